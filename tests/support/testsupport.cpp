@@ -1,0 +1,68 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+namespace {
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = QDir(from).relativeFilePath(it.filePath());
+        const QString target = QDir(to).filePath(rel);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(it.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ScratchAppRoot::ScratchAppRoot()
+    : m_previous(qgetenv("ORVANTA_APP_ROOT"))
+{
+    copyTree(QStringLiteral(ORVANTA_SOURCE_DIR "/data"), QDir(m_dir.path()).filePath("data"));
+    qputenv("ORVANTA_APP_ROOT", m_dir.path().toLocal8Bit());
+}
+
+ScratchAppRoot::~ScratchAppRoot()
+{
+    if (m_previous.isEmpty())
+        qunsetenv("ORVANTA_APP_ROOT");
+    else
+        qputenv("ORVANTA_APP_ROOT", m_previous);
+}
+
+QString fixturePath(const QString &name)
+{
+    return QDir(QStringLiteral(ORVANTA_FIXTURES_DIR)).filePath(name);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size();
+}
+
+} // namespace testsupport

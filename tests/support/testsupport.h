@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A scratch program folder: a temporary copy of the built data/ folder, with
+// ORVANTA_APP_ROOT pointing at it for as long as the object lives.
+class ScratchAppRoot
+{
+public:
+    ScratchAppRoot();
+    ~ScratchAppRoot();
+    QString path() const { return m_dir.path(); }
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+// Path of a file under tests/fixtures.
+QString fixturePath(const QString &name);
+
+// Whole content of a file, or an empty array when it cannot be read.
+QByteArray readAll(const QString &path);
+
+// Writes a file in one go; returns false on failure.
+bool writeAll(const QString &path, const QByteArray &data);
+
+} // namespace testsupport

@@ -1,0 +1,1 @@
+// The view library: every window, the document control and the document model.
