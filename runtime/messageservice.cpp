@@ -1,0 +1,155 @@
+#include "messageservice.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+
+namespace orv {
+
+namespace {
+
+MessageService::Handler &currentHandler()
+{
+    static MessageService::Handler handler;
+    return handler;
+}
+
+QPointer<QWidget> &parentWindow()
+{
+    static QPointer<QWidget> parent;
+    return parent;
+}
+
+QMessageBox::StandardButton toButton(MessageAnswer a)
+{
+    switch (a) {
+    case MessageAnswer::Ok:
+        return QMessageBox::Ok;
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageAnswer::Yes:
+        return QMessageBox::Yes;
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageAnswer showGui(const MessageRequest &r)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(r.title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(r.text);
+    switch (r.icon) {
+    case MessageIcon::None:
+        break;
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageIcon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    QMessageBox::StandardButtons buttons;
+    switch (r.buttons) {
+    case MessageButtons::Ok:
+        buttons = QMessageBox::Ok;
+        break;
+    case MessageButtons::OkCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MessageButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageButtons::YesNoCancel:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(toButton(r.defaultAnswer));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    default:
+        // Closing a box with Escape or the window button counts as its cancel choice.
+        if (r.buttons == MessageButtons::YesNo)
+            return MessageAnswer::No;
+        if (r.buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        return MessageAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+MessageAnswer MessageService::show(const MessageRequest &request)
+{
+    const Handler &h = currentHandler();
+    return h ? h(request) : showGui(request);
+}
+
+void MessageService::error(const QString &text, const QString &title)
+{
+    show({title, text, MessageIcon::None, MessageButtons::Ok, MessageAnswer::Ok});
+}
+
+void MessageService::notice(const QString &text, const QString &title)
+{
+    show({title, text, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+}
+
+MessageAnswer MessageService::question(const QString &text, MessageButtons buttons, const QString &title,
+                                       MessageAnswer defaultAnswer)
+{
+    return show({title, text, MessageIcon::Exclamation, buttons, defaultAnswer});
+}
+
+MessageService::Handler MessageService::setHandler(Handler handler)
+{
+    Handler previous = std::move(currentHandler());
+    currentHandler() = std::move(handler);
+    return previous;
+}
+
+void MessageService::setParentWindow(QWidget *parent)
+{
+    parentWindow() = parent;
+}
+
+MessageRecorder::MessageRecorder()
+{
+    m_previous = MessageService::setHandler([this](const MessageRequest &r) {
+        m_messages.append(r);
+        if (m_duringBox)
+            m_duringBox(r);
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        return r.defaultAnswer;
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    MessageService::setHandler(std::move(m_previous));
+}
+
+QStringList MessageRecorder::texts() const
+{
+    QStringList out;
+    for (const MessageRequest &r : m_messages)
+        out.append(r.text);
+    return out;
+}
+
+} // namespace orv
