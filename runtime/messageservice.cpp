@@ -1,5 +1,7 @@
 #include "messageservice.h"
 
+#include "postqueue.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -95,6 +97,8 @@ MessageAnswer showGui(const MessageRequest &r)
 
 MessageAnswer MessageService::show(const MessageRequest &request)
 {
+    // Calls posted by the code that asks must wait for its answer, not run inside the box.
+    PostQueue::NestedLoopGuard hold;
     const Handler &h = currentHandler();
     return h ? h(request) : showGui(request);
 }

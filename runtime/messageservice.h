@@ -28,7 +28,8 @@ struct MessageRequest
 };
 
 // The one way the program shows a message box. The GUI handler shows a QMessageBox (text as plain
-// text); tests install a handler that records each box and answers it.
+// text); tests install a handler that records each box and answers it. Calls posted before a box
+// opens wait until it is answered (PostQueue), whichever handler shows it.
 class MessageService
 {
 public:

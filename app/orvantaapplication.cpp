@@ -1,0 +1,36 @@
+#include "orvantaapplication.h"
+
+#include "errorhook.h"
+#include "orvanta_app.h"
+
+#include <QMetaEnum>
+#include <QPointer>
+
+namespace orv {
+
+OrvantaApplication::OrvantaApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("orvanta"));
+    m_previousTerminate = installTerminateHook();
+}
+
+OrvantaApplication::~OrvantaApplication()
+{
+    std::set_terminate(m_previousTerminate);
+}
+
+bool OrvantaApplication::notify(QObject *receiver, QEvent *event)
+{
+    // The failing handler may have deleted its receiver, or the event, before throwing.
+    const QPointer<QObject> guard(receiver);
+    const QEvent::Type type = event->type();
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        const QString script = QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type));
+        orvanta::systemerror(describeException(std::current_exception(), script, guard.data()));
+    }
+    return false;
+}
+
+} // namespace orv

@@ -1,0 +1,579 @@
+#include "table.h"
+#include "table_p.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orv {
+
+using detail::RowData;
+using detail::RowPtr;
+using detail::Schema;
+using detail::TableData;
+
+namespace {
+
+struct TypeWord
+{
+    const char *word;
+    ColumnType type;
+    TypeClass typeClass;
+};
+
+// Row copying carries only the classes named here; "string", "ulong", "integer", "date" and "time"
+// are read and stored like their relatives but are not copied between layouts.
+constexpr TypeWord kTypeWords[] = {
+    {"char", ColumnType::Text, TypeClass::Text},
+    {"nchar", ColumnType::Text, TypeClass::Text},
+    {"nvarchar", ColumnType::Text, TypeClass::Text},
+    {"varchar", ColumnType::Text, TypeClass::Text},
+    {"string", ColumnType::Text, TypeClass::Other},
+    {"long", ColumnType::Integer, TypeClass::Number},
+    {"int", ColumnType::Integer, TypeClass::Number},
+    {"ulong", ColumnType::Integer, TypeClass::Other},
+    {"integer", ColumnType::Integer, TypeClass::Other},
+    {"decimal", ColumnType::Decimal, TypeClass::Number},
+    {"number", ColumnType::Decimal, TypeClass::Number},
+    {"real", ColumnType::Decimal, TypeClass::Number},
+    {"datetime", ColumnType::DateTime, TypeClass::DateTime},
+    {"date", ColumnType::DateTime, TypeClass::Other},
+    {"time", ColumnType::DateTime, TypeClass::Other},
+};
+
+bool isBlankText(const Value &v)
+{
+    return v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty();
+}
+
+// The value as the column stores it, or nullopt when it does not convert.
+std::optional<Value> convertFor(const Column &column, const Value &v)
+{
+    using Kind = Value::Kind;
+    if (v.isNull())
+        return Value();
+    switch (column.type) {
+    case ColumnType::Text:
+        return v.kind() == Kind::Text ? v : Value(v.toString());
+    case ColumnType::Integer: {
+        if (isBlankText(v))
+            return Value();
+        if (v.kind() == Kind::Integer)
+            return v;
+        if (v.kind() == Kind::Decimal) {
+            // A fraction would be lost silently; only whole decimals fit a whole-number column.
+            const Decimal dec = v.toDecimal();
+            const qint64 whole = dec.toInt64();
+            if (Decimal(whole) != dec)
+                return std::nullopt;
+            return Value(whole);
+        }
+        bool ok = false;
+        const qint64 n = v.toInt(&ok);
+        return ok ? std::optional<Value>(Value(n)) : std::nullopt;
+    }
+    case ColumnType::Decimal: {
+        if (isBlankText(v))
+            return Value();
+        if (v.kind() == Kind::Decimal)
+            return v;
+        bool ok = false;
+        const Decimal dec = v.toDecimal(&ok);
+        return ok ? std::optional<Value>(Value(dec)) : std::nullopt;
+    }
+    case ColumnType::DateTime: {
+        if (isBlankText(v))
+            return Value();
+        if (v.kind() == Kind::DateTime)
+            return v;
+        if (v.kind() != Kind::Text)
+            return std::nullopt;
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? std::optional<Value>(Value(dt)) : std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+// Nulls first; values of one column share a kind.
+int compareValues(const Value &a, const Value &b)
+{
+    using Kind = Value::Kind;
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    if (a.kind() != b.kind())
+        return int(a.kind()) - int(b.kind());
+    switch (a.kind()) {
+    case Kind::Text:
+        return a.toString().compare(b.toString());
+    case Kind::Integer: {
+        const qint64 x = a.toInt(), y = b.toInt();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case Kind::Decimal: {
+        const auto order = a.toDecimal() <=> b.toDecimal();
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    case Kind::DateTime: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case Kind::Null:
+        break;
+    }
+    return 0;
+}
+
+std::shared_ptr<const Schema> makeSchema(const QString &layout, const QList<ColumnDef> &defs)
+{
+    auto schema = std::make_shared<Schema>();
+    schema->layout = layout;
+    schema->columns.reserve(defs.size());
+    for (const ColumnDef &def : defs) {
+        const QString folded = def.name.toCaseFolded();
+        if (!schema->byFoldedName.contains(folded))
+            schema->byFoldedName.insert(folded, int(schema->columns.size()));
+        schema->columns.append(Column::fromDef(def));
+    }
+    return schema;
+}
+
+// Shared by every default-constructed or moved-from table; its count never drops to zero.
+TableData *emptyTableData()
+{
+    static TableData *const empty = [] {
+        auto *data = new TableData;
+        data->schema = makeSchema(QString(), {});
+        data->ref.ref();
+        return data;
+    }();
+    return empty;
+}
+
+RowPtr newRow(int columnCount)
+{
+    RowPtr row(new RowData);
+    row->values.resize(columnCount);
+    row->modified.resize(columnCount);
+    return row;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Column
+
+Column Column::fromDef(const ColumnDef &def)
+{
+    Column c;
+    c.name = def.name;
+    c.typeText = def.typeText;
+    c.type = ColumnType::Text;
+    c.typeClass = TypeClass::Other;
+
+    const QString text = def.typeText.trimmed().toLower();
+    const qsizetype open = text.indexOf(u'(');
+    const QString word = (open < 0 ? text : text.left(open)).trimmed();
+    int argument = -1;
+    if (open >= 0) {
+        const qsizetype close = text.indexOf(u')', open);
+        bool ok = false;
+        const int n = text.mid(open + 1, close < 0 ? -1 : close - open - 1).trimmed().toInt(&ok);
+        if (ok)
+            argument = n;
+    }
+    for (const TypeWord &entry : kTypeWords) {
+        if (word == QLatin1String(entry.word)) {
+            c.type = entry.type;
+            c.typeClass = entry.typeClass;
+            break;
+        }
+    }
+    if (c.type == ColumnType::Text && c.typeClass == TypeClass::Text)
+        c.length = argument;
+    else if (c.type == ColumnType::Decimal)
+        c.decimals = argument;
+    return c;
+}
+
+// ---------------------------------------------------------------- Record
+
+Value Record::value(int column) const
+{
+    if (!m_row || column < 0 || column >= m_row->values.size())
+        return Value();
+    return m_row->values.at(column);
+}
+
+Value Record::value(QStringView name) const
+{
+    return m_schema ? value(m_schema->indexOf(name)) : Value();
+}
+
+RowStatus Record::status() const
+{
+    return m_row ? m_row->status : RowStatus::NotModified;
+}
+
+// ---------------------------------------------------------------- Table
+
+Table::Table() : d(emptyTableData()) { }
+
+Table::Table(const QString &layout, const QList<ColumnDef> &columns) : d(new TableData)
+{
+    d->schema = makeSchema(layout, columns);
+}
+
+Table::~Table() = default;
+Table::Table(const Table &) = default;
+Table &Table::operator=(const Table &) = default;
+
+Table::Table(Table &&other) noexcept
+    : d(std::exchange(other.d, QSharedDataPointer<TableData>(emptyTableData())))
+{ }
+
+Table &Table::operator=(Table &&other) noexcept
+{
+    d.swap(other.d);
+    return *this;
+}
+
+QString Table::layout() const
+{
+    return d->schema->layout;
+}
+
+int Table::columnCount() const
+{
+    return int(d->schema->columns.size());
+}
+
+const Column &Table::column(int index) const
+{
+    static const Column none;
+    const auto &columns = d->schema->columns;
+    return index >= 0 && index < columns.size() ? columns.at(index) : none;
+}
+
+QList<ColumnDef> Table::columnDefs() const
+{
+    QList<ColumnDef> defs;
+    defs.reserve(d->schema->columns.size());
+    for (const Column &c : d->schema->columns)
+        defs.append({c.name, c.typeText});
+    return defs;
+}
+
+int Table::columnIndex(QStringView name) const
+{
+    return d->schema->indexOf(name);
+}
+
+Table Table::emptyCopy() const
+{
+    Table copy;
+    copy.d = new TableData;
+    copy.d->schema = d->schema;
+    return copy;
+}
+
+int Table::rowCount() const
+{
+    return rowCount(Buffer::Primary);
+}
+
+int Table::rowCount(Buffer buffer) const
+{
+    return int(d->rows(buffer).size());
+}
+
+int Table::modifiedCount() const
+{
+    int count = 0;
+    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+        for (const RowPtr &row : d->rows(b)) {
+            if (row->status == RowStatus::NewModified || row->status == RowStatus::Modified)
+                ++count;
+        }
+    }
+    return count;
+}
+
+int Table::insertRow(int before)
+{
+    QList<RowPtr> &rows = d->rows(Buffer::Primary);
+    const int at = (before < 1 || before > rows.size()) ? int(rows.size()) : before - 1;
+    rows.insert(at, newRow(columnCount()));
+    return at + 1;
+}
+
+bool Table::deleteRow(int row)
+{
+    if (row < 1 || row > rowCount())
+        return false;
+    RowPtr taken = d->rows(Buffer::Primary).takeAt(row - 1);
+    d->rows(Buffer::Delete).append(std::move(taken));
+    return true;
+}
+
+bool Table::discardRows(int first, int last, Buffer buffer)
+{
+    if (first < 1 || last < first || last > rowCount(buffer))
+        return false;
+    d->rows(buffer).remove(first - 1, last - first + 1);
+    return true;
+}
+
+bool Table::moveRow(int from, int to)
+{
+    const int n = rowCount();
+    if (from < 1 || from > n || to < 1 || to > n)
+        return false;
+    if (from != to)
+        d->rows(Buffer::Primary).move(from - 1, to - 1);
+    return true;
+}
+
+void Table::reset()
+{
+    if (rowCount(Buffer::Primary) == 0 && rowCount(Buffer::Filter) == 0 && rowCount(Buffer::Delete) == 0)
+        return;
+    for (QList<RowPtr> &rows : d->buffers)
+        rows.clear();
+}
+
+Record Table::record(int row, Buffer buffer) const
+{
+    const QList<RowPtr> &rows = d->rows(buffer);
+    const RowData *data = (row >= 1 && row <= rows.size()) ? rows.at(row - 1).constData() : nullptr;
+    return Record(d->schema.get(), data);
+}
+
+Value Table::value(int row, int column, Buffer buffer) const
+{
+    return record(row, buffer).value(column);
+}
+
+Value Table::value(int row, QStringView name, Buffer buffer) const
+{
+    return value(row, columnIndex(name), buffer);
+}
+
+bool Table::setValue(int row, int column, const Value &value, Buffer buffer)
+{
+    if (row < 1 || row > rowCount(buffer) || column < 0 || column >= columnCount())
+        return false;
+    const std::optional<Value> stored = convertFor(this->column(column), value);
+    if (!stored)
+        return false;
+    RowData *data = d->rows(buffer)[row - 1].data();
+    data->values[column] = *stored;
+    data->modified.setBit(column);
+    if (data->status == RowStatus::New)
+        data->status = RowStatus::NewModified;
+    else if (data->status == RowStatus::NotModified)
+        data->status = RowStatus::Modified;
+    return true;
+}
+
+bool Table::setValue(int row, QStringView name, const Value &value, Buffer buffer)
+{
+    return setValue(row, columnIndex(name), value, buffer);
+}
+
+RowStatus Table::rowStatus(int row, Buffer buffer) const
+{
+    return record(row, buffer).status();
+}
+
+bool Table::setRowStatus(int row, RowStatus status, Buffer buffer)
+{
+    if (row < 1 || row > rowCount(buffer))
+        return false;
+    const RowData *current = std::as_const(d)->rows(buffer).at(row - 1).constData();
+    RowStatus next = status;
+    bool clearFlags = false;
+    switch (status) {
+    case RowStatus::NotModified:
+        next = current->status == RowStatus::NewModified ? RowStatus::New : RowStatus::NotModified;
+        clearFlags = true;
+        break;
+    case RowStatus::Modified:
+        if (current->status == RowStatus::New)
+            next = RowStatus::NewModified;
+        else if (current->status == RowStatus::NotModified)
+            next = RowStatus::Modified;
+        else
+            next = current->status;
+        break;
+    case RowStatus::New:
+        clearFlags = true;
+        break;
+    case RowStatus::NewModified:
+        break;
+    }
+    if (next == current->status && (!clearFlags || current->modified.count(true) == 0))
+        return true; // leave the row shared with other copies
+    RowData *data = d->rows(buffer)[row - 1].data();
+    data->status = next;
+    if (clearFlags)
+        data->modified.fill(false);
+    return true;
+}
+
+bool Table::isColumnModified(int row, int column, Buffer buffer) const
+{
+    const QList<RowPtr> &rows = d->rows(buffer);
+    if (row < 1 || row > rows.size() || column < 0 || column >= columnCount())
+        return false;
+    return rows.at(row - 1)->modified.testBit(column);
+}
+
+void Table::resetUpdate()
+{
+    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+        const int n = rowCount(b);
+        for (int i = 0; i < n; ++i) {
+            const RowData *row = std::as_const(d)->rows(b).at(i).constData();
+            if (row->status == RowStatus::NotModified && row->modified.count(true) == 0)
+                continue;
+            RowData *data = d->rows(b)[i].data();
+            data->status = RowStatus::NotModified;
+            data->modified.fill(false);
+        }
+    }
+    if (rowCount(Buffer::Delete) > 0)
+        d->rows(Buffer::Delete).clear();
+}
+
+void Table::setFilter(RowPredicate predicate)
+{
+    d->filter = std::move(predicate);
+}
+
+bool Table::hasFilter() const
+{
+    return bool(d->filter);
+}
+
+void Table::applyFilter()
+{
+    if (rowCount(Buffer::Primary) == 0 && rowCount(Buffer::Filter) == 0)
+        return;
+    const RowPredicate &pass = d->filter;
+    const Schema *schema = d->schema.get();
+    auto passes = [&](const RowPtr &row) { return !pass || pass(Record(schema, row.constData())); };
+
+    QList<RowPtr> primary, filtered;
+    for (const RowPtr &row : std::as_const(d)->rows(Buffer::Primary))
+        (passes(row) ? primary : filtered).append(row);
+    for (const RowPtr &row : std::as_const(d)->rows(Buffer::Filter))
+        (passes(row) ? primary : filtered).append(row);
+    d->rows(Buffer::Primary) = std::move(primary);
+    d->rows(Buffer::Filter) = std::move(filtered);
+}
+
+void Table::sort(const RowLess &less)
+{
+    if (!less || rowCount() < 2)
+        return;
+    const Schema *schema = d->schema.get();
+    QList<RowPtr> &rows = d->rows(Buffer::Primary);
+    std::stable_sort(rows.begin(), rows.end(), [&](const RowPtr &a, const RowPtr &b) {
+        return less(Record(schema, a.constData()), Record(schema, b.constData()));
+    });
+}
+
+void Table::sort(const QList<SortKey> &keys)
+{
+    QList<std::pair<int, bool>> columns;
+    for (const SortKey &key : keys) {
+        const int index = columnIndex(key.column);
+        if (index >= 0)
+            columns.append({index, key.ascending});
+    }
+    if (columns.isEmpty())
+        return;
+    sort([&columns](const Record &a, const Record &b) {
+        for (const auto &[index, ascending] : columns) {
+            const int order = compareValues(a.value(index), b.value(index));
+            if (order != 0)
+                return ascending ? order < 0 : order > 0;
+        }
+        return false;
+    });
+}
+
+int Table::find(const RowPredicate &predicate, int start, int end) const
+{
+    const QList<RowPtr> &rows = d->rows(Buffer::Primary);
+    const int n = int(rows.size());
+    if (!predicate || n == 0)
+        return 0;
+    const Schema *schema = d->schema.get();
+    auto matches = [&](int row) { return predicate(Record(schema, rows.at(row - 1).constData())); };
+
+    if (end >= 1 && end < start) {
+        for (int row = std::min(start, n); row >= end; --row) {
+            if (matches(row))
+                return row;
+        }
+        return 0;
+    }
+    const int last = (end < 1 || end > n) ? n : end;
+    for (int row = std::max(start, 1); row <= last; ++row) {
+        if (matches(row))
+            return row;
+    }
+    return 0;
+}
+
+int Table::copyRows(int first, int last, Buffer buffer, Table &target, int before) const
+{
+    const int columns = columnCount();
+    if (columns != target.columnCount() || first < 1)
+        return -1;
+    const QList<RowPtr> &source = d->rows(buffer);
+    last = std::min(last, int(source.size()));
+    if (last < first)
+        return 0;
+
+    bool sameTypes = d->schema == std::as_const(target.d)->schema;
+    if (!sameTypes) {
+        sameTypes = true;
+        for (int c = 0; c < columns && sameTypes; ++c)
+            sameTypes = column(c).type == target.column(c).type;
+    }
+
+    // Gathered before the target changes: the target may be this very table.
+    QList<RowPtr> copies;
+    copies.reserve(last - first + 1);
+    for (int r = first; r <= last; ++r) {
+        const RowPtr &row = source.at(r - 1);
+        if (sameTypes && row->status == RowStatus::New && row->modified.count(true) == 0) {
+            copies.append(row);
+            continue;
+        }
+        RowPtr copy = newRow(columns);
+        for (int c = 0; c < columns; ++c) {
+            const Value &v = row->values.at(c);
+            copy->values[c] = sameTypes ? v : convertFor(target.column(c), v).value_or(Value());
+        }
+        copies.append(std::move(copy));
+    }
+
+    QList<RowPtr> &rows = target.d->rows(Buffer::Primary);
+    const int at = (before < 1 || before > rows.size()) ? int(rows.size()) : before - 1;
+    for (int i = 0; i < copies.size(); ++i)
+        rows.insert(at + i, copies.at(i));
+    return int(copies.size());
+}
+
+bool Table::isRowSharedWith(const Table &other, int row, Buffer buffer) const
+{
+    const QList<RowPtr> &mine = d->rows(buffer);
+    const QList<RowPtr> &theirs = other.d->rows(buffer);
+    if (row < 1 || row > mine.size() || row > theirs.size())
+        return false;
+    return mine.at(row - 1).constData() == theirs.at(row - 1).constData();
+}
+
+} // namespace orv

@@ -1,0 +1,201 @@
+#pragma once
+
+#include "value.h"
+
+#include <QBitArray>
+#include <QExplicitlySharedDataPointer>
+#include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orv {
+
+enum class ColumnType { Text, Integer, Decimal, DateTime };
+
+// Which columns row copying carries between layouts: text (char, nchar, nvarchar, varchar),
+// number (long, int, decimal, number, real), date-time (datetime); any other type text is Other.
+enum class TypeClass { Text, Number, DateTime, Other };
+
+struct ColumnDef
+{
+    QString name; // as the layout spells it (also the XML element name)
+    QString typeText; // "char(40)", "long", "decimal(2)", "number", "datetime", …
+};
+
+class Column
+{
+public:
+    // Parses the type text (without regard to case). Unknown type texts give a Text column of class Other.
+    static Column fromDef(const ColumnDef &def);
+
+    QString name;
+    QString typeText;
+    ColumnType type = ColumnType::Text;
+    TypeClass typeClass = TypeClass::Text;
+    int length = -1; // char(n): n
+    int decimals = -1; // decimal(n): n
+};
+
+// Row status of the update model:
+//   New          inserted and not changed since (or inserted, changed, then set to NotModified)
+//   NewModified  inserted, then changed
+//   Modified     NotModified, then changed
+//   NotModified  unchanged since the last resetUpdate()
+enum class RowStatus { New, NewModified, Modified, NotModified };
+
+enum class Buffer { Primary, Filter, Delete };
+
+namespace detail {
+struct RowData;
+struct TableData;
+struct Schema;
+} // namespace detail
+
+// Read access to one row, whichever buffer it is in. Valid until the table changes. A record of a row
+// that does not exist reads null everywhere.
+class Record
+{
+public:
+    Record(const detail::Schema *schema, const detail::RowData *row) : m_schema(schema), m_row(row) { }
+
+    bool isValid() const { return m_row != nullptr; }
+
+    Value value(int column) const;
+    Value value(QStringView name) const; // null for an unknown column
+    QString text(QStringView name) const { return value(name).toString(); }
+    qint64 integer(QStringView name) const { return value(name).toInt(); }
+    Decimal decimal(QStringView name) const { return value(name).toDecimal(); }
+    QDateTime dateTime(QStringView name) const { return value(name).toDateTime(); }
+    RowStatus status() const;
+
+private:
+    const detail::Schema *m_schema;
+    const detail::RowData *m_row;
+};
+
+using RowPredicate = std::function<bool(const Record &)>;
+using RowLess = std::function<bool(const Record &, const Record &)>;
+
+struct SortKey
+{
+    QString column;
+    bool ascending = true;
+};
+
+// An in-memory table with named, typed columns, three row buffers (primary, filtered, deleted) and
+// the row-status model above.
+//
+// Rows of a buffer are numbered from 1 (row 0 means "none"), as every caller of the program counts
+// them. Columns are addressed by name without regard to case, or by 0-based index.
+//
+// Table is a value type with implicit sharing: copying it is cheap, and rows that neither copy changes
+// stay shared between the copies (the undo history keeps one copy per step). Views that must see the
+// same rows and statuses hold one std::shared_ptr<Table>.
+class Table
+{
+public:
+    Table();
+    Table(const QString &layout, const QList<ColumnDef> &columns);
+    ~Table();
+    Table(const Table &);
+    Table &operator=(const Table &);
+    Table(Table &&) noexcept;
+    Table &operator=(Table &&) noexcept;
+
+    // --- layout
+    QString layout() const;
+    int columnCount() const;
+    const Column &column(int index) const;
+    QList<ColumnDef> columnDefs() const;
+    int columnIndex(QStringView name) const; // -1 when unknown
+    bool hasColumn(QStringView name) const { return columnIndex(name) >= 0; }
+    // Another table with the same columns and no rows.
+    Table emptyCopy() const;
+
+    // --- rows
+    int rowCount() const; // primary buffer
+    int rowCount(Buffer buffer) const;
+    int filteredCount() const { return rowCount(Buffer::Filter); }
+    int deletedCount() const { return rowCount(Buffer::Delete); }
+    // New-modified and modified rows of the primary and filter buffers (plain new rows do not count).
+    int modifiedCount() const;
+
+    // Inserts an empty row (status New, every value null) before `before`; 0 or a row past the end
+    // appends. Returns the new row's number.
+    int insertRow(int before);
+    int appendRow() { return insertRow(0); }
+    // Moves the row to the deleted buffer. False for a row that does not exist.
+    bool deleteRow(int row);
+    // Drops rows first..last of a buffer without keeping them as deleted.
+    bool discardRows(int first, int last, Buffer buffer = Buffer::Primary);
+    // Moves a primary row so that it ends up at position `to` (1..rowCount()).
+    bool moveRow(int from, int to);
+    // Removes every row of every buffer (the counts become 0); the filter stays set.
+    void reset();
+
+    // --- values (primary buffer unless a buffer is given)
+    Record record(int row, Buffer buffer = Buffer::Primary) const;
+    Value value(int row, int column, Buffer buffer = Buffer::Primary) const;
+    Value value(int row, QStringView name, Buffer buffer = Buffer::Primary) const;
+    QString text(int row, QStringView name) const { return value(row, name).toString(); }
+    qint64 integer(int row, QStringView name) const { return value(row, name).toInt(); }
+    Decimal decimal(int row, QStringView name) const { return value(row, name).toDecimal(); }
+    QDateTime dateTime(int row, QStringView name) const { return value(row, name).toDateTime(); }
+
+    // Stores the value converted to the column's type, marks the column modified and moves the row
+    // New → NewModified or NotModified → Modified. A null value or blank text stores null in a number or
+    // date column; a decimal with a fraction does not convert to a whole-number column. Returns false (and
+    // changes nothing) for an unknown row or column or a value that does not convert.
+    bool setValue(int row, int column, const Value &value, Buffer buffer = Buffer::Primary);
+    bool setValue(int row, QStringView name, const Value &value, Buffer buffer = Buffer::Primary);
+
+    // --- update flags
+    RowStatus rowStatus(int row, Buffer buffer = Buffer::Primary) const;
+    // NotModified turns NewModified into New and any other status into NotModified (and clears the
+    // column flags); Modified turns New into NewModified and NotModified into Modified; New and
+    // NewModified are set as given.
+    bool setRowStatus(int row, RowStatus status, Buffer buffer = Buffer::Primary);
+    bool isColumnModified(int row, int column, Buffer buffer = Buffer::Primary) const;
+    // Every row becomes NotModified and the deleted rows are forgotten.
+    void resetUpdate();
+
+    // --- filter, sort, find
+    // An empty predicate means no filter. The filter is kept until replaced.
+    void setFilter(RowPredicate predicate);
+    bool hasFilter() const;
+    // Moves primary rows that fail the filter to the filter buffer and filtered rows that pass back to
+    // the primary buffer, after its own rows (each group keeps its relative order); with no filter every
+    // row returns.
+    void applyFilter();
+    // Stable sort of the primary buffer.
+    void sort(const RowLess &less);
+    // Stable sort by columns: text by Unicode order, numbers and dates by value, nulls first.
+    void sort(const QList<SortKey> &keys);
+    // First primary row from `start` to `end` (inclusive; end < 1 means the last row) that matches, or 0.
+    // When end < start (and end >= 1) the search runs backwards, from min(start, rowCount()).
+    int find(const RowPredicate &predicate, int start = 1, int end = -1) const;
+
+    // --- copying
+    // Copies rows first..last of a buffer into `target` before row `before` (0 appends), matching columns
+    // by position; the copies are New rows with the column values of the source (statuses are not
+    // carried). A value that does not fit the target column's type is copied as null. `last` past the end
+    // means the last row; last < first copies nothing and returns 0. Returns the number of rows copied, or
+    // -1 when the layouts have different column counts or first < 1.
+    int copyRows(int first, int last, Buffer buffer, Table &target, int before) const;
+
+    // True when both tables hold the very same row data at that position (for tests of the sharing).
+    bool isRowSharedWith(const Table &other, int row, Buffer buffer = Buffer::Primary) const;
+
+private:
+    QSharedDataPointer<detail::TableData> d;
+};
+
+using SharedTable = std::shared_ptr<Table>;
+
+} // namespace orv

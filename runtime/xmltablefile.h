@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace orv {
+
+class Table;
+
+// The XML form in which a table is saved to and loaded from a file:
+//
+//   <?xml version="1.0" encoding="UTF-8"?>
+//   <layout>
+//     <layout_row>
+//       <column>value</column>
+//       ...
+//
+// one row element per row of the primary buffer, one element per column in layout order, named as the
+// layout spells it. A null value has no element; an empty text has an empty one. Numbers are plain
+// text with "."; date-times "yyyy-MM-ddTHH:mm:ss". Carriage returns are written as "&#13;" so that no
+// reader's line-end normalisation can lose them, and blanks are kept as they are. Characters that XML 1.0
+// cannot carry at all (control characters other than tab, line feed and carriage return, U+FFFE, U+FFFF,
+// unpaired surrogates) are left out, so that every file written can be read back.
+//
+// The reader accepts any root element and takes every child element of it as a row. Columns are matched
+// by element name without regard to case; unknown elements are ignored, a missing element leaves the
+// value null, and so does an empty element in a number or date column. A document with a document type
+// declaration is refused, so no entity of a DTD is ever expanded and no external entity is ever fetched.
+class XmlTableFile
+{
+public:
+    // The document for the table's primary rows. Empty (with *error set) when the layout or a column
+    // name cannot be an XML element name.
+    static QByteArray toXml(const Table &table, QString *error = nullptr);
+    // Writes toXml() to the file through a temporary file renamed over it; a failed write leaves any
+    // previous file intact. False with *error set on failure.
+    static bool write(const Table &table, const QString &path, QString *error = nullptr);
+
+    // Appends the rows of the document to the primary buffer of the table, each as an inserted row whose
+    // values were then set (status NewModified). A value that the column does not accept stays null.
+    // Returns the number of rows appended, or -1 with *error set when the document is not well-formed or
+    // is refused; the table is then unchanged.
+    static int fromXml(Table &table, const QByteArray &xml, QString *error = nullptr);
+    // fromXml() of the file's content; -1 with *error set also when the file cannot be read.
+    static int read(Table &table, const QString &path, QString *error = nullptr);
+};
+
+} // namespace orv

@@ -1,0 +1,301 @@
+#include "ziparchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace orv {
+
+namespace {
+
+// Read-only archives are closed without writing anything back.
+struct ZipDiscard
+{
+    void operator()(zip_t *za) const { zip_discard(za); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipDiscard>;
+
+struct ZipFileClose
+{
+    void operator()(zip_file_t *zf) const { zip_fclose(zf); }
+};
+using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileClose>;
+
+QString zipErrorText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
+}
+
+QString zipErrorText(zip_t *za)
+{
+    return QString::fromUtf8(zip_error_strerror(zip_get_error(za)));
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// A name that, joined to a folder, names a file directly inside that folder on any system.
+bool isBareName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return false;
+    if (name.size() >= 2 && name.at(1) == u':' && name.at(0).isLetter() && name.at(0).unicode() < 128)
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// Checks the files to pack and gives their entry names.
+bool entryNamesFor(const QStringList &files, QStringList *names, QString *error)
+{
+    for (const QString &path : files) {
+        const QFileInfo info(path);
+        if (info.isSymLink() || !info.isFile())
+            return fail(error, QStringLiteral("%1 is not a regular file").arg(path));
+        const QString name = info.fileName();
+        if (!isBareName(name))
+            return fail(error, QStringLiteral("%1 cannot be stored under its name").arg(path));
+        if (names->contains(name))
+            return fail(error, QStringLiteral("Two files named %1").arg(name));
+        names->append(name);
+    }
+    return true;
+}
+
+// Adds the files and closes the archive; libzip writes the result to a temporary file beside the
+// archive and renames it over the archive only when everything was written.
+bool addAndClose(zip_t *raw, const QStringList &files, const QStringList &names, const QString &archivePath,
+                 QString *error)
+{
+    ZipPtr za(raw);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        zip_error_t zerr;
+        zip_error_init(&zerr);
+        zip_source_t *src = zip_source_file_create(QFile::encodeName(files.at(i)).constData(), 0, -1, &zerr);
+        if (!src) {
+            const QString text = QString::fromUtf8(zip_error_strerror(&zerr));
+            zip_error_fini(&zerr);
+            return fail(error, QStringLiteral("Cannot read %1: %2").arg(files.at(i), text));
+        }
+        zip_error_fini(&zerr);
+        if (zip_file_add(za.get(), names.at(i).toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+            < 0) {
+            zip_source_free(src);
+            return fail(error,
+                        QStringLiteral("Cannot add %1 to %2: %3")
+                            .arg(files.at(i), archivePath, zipErrorText(za.get())));
+        }
+    }
+    if (zip_close(za.get()) != 0)
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, zipErrorText(za.get())));
+    za.release();
+    return true;
+}
+
+// libzip removes an archive that ends up without entries, so an empty one is written directly:
+// just the end-of-central-directory record.
+bool writeEmptyArchive(const QString &archivePath, QString *error)
+{
+    QByteArray bytes(22, '\0');
+    std::memcpy(bytes.data(), "PK\x05\x06", 4);
+    QSaveFile file(archivePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, file.errorString()));
+    return true;
+}
+
+// Entry names carry no reliable encoding mark: tools on Chinese Windows store GBK without the
+// UTF-8 flag. Valid UTF-8 is taken as such, else GBK, else the zip standard's CP437.
+QString entryName(zip_t *za, zip_uint64_t index)
+{
+    const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+    if (!raw)
+        return {};
+    const QByteArray bytes(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8(bytes);
+    if (!utf8.hasError())
+        return asUtf8;
+    QStringDecoder gbk("GBK");
+    if (gbk.isValid()) {
+        const QString asGbk = gbk(bytes);
+        if (!gbk.hasError())
+            return asGbk;
+    }
+    const char *cp437 = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
+    return cp437 ? QString::fromUtf8(cp437) : QString();
+}
+
+// Directory, symlink and device entries are recognised by the attributes their system stored.
+bool isPlainFileEntry(zip_t *za, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
+        return false;
+    if (opsys == ZIP_OPSYS_UNIX || opsys == ZIP_OPSYS_OS_X) {
+        const zip_uint32_t type = (attributes >> 16) & S_IFMT;
+        return type == 0 || type == S_IFREG;
+    }
+    if (opsys == ZIP_OPSYS_DOS || opsys == ZIP_OPSYS_WINDOWS_NTFS || opsys == ZIP_OPSYS_VFAT)
+        return (attributes & 0x10) == 0; // the MS-DOS directory bit
+    return true;
+}
+
+struct PlannedEntry
+{
+    zip_uint64_t index;
+    QString name;
+    zip_uint64_t size;
+};
+
+} // namespace
+
+bool ZipArchive::create(const QString &archivePath, const QStringList &files, QString *error)
+{
+    QStringList names;
+    if (!entryNamesFor(files, &names, error))
+        return false;
+    if (files.isEmpty())
+        return writeEmptyArchive(archivePath, error);
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za)
+        return fail(error, QStringLiteral("Cannot create %1: %2").arg(archivePath, zipErrorText(code)));
+    return addAndClose(za, files, names, archivePath, error);
+}
+
+bool ZipArchive::addFile(const QString &archivePath, const QString &file, QString *error)
+{
+    QStringList names;
+    if (!entryNamesFor({file}, &names, error))
+        return false;
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE, &code);
+    if (!za)
+        return fail(error, QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(code)));
+    return addAndClose(za, {file}, names, archivePath, error);
+}
+
+ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, const QString &folder,
+                                                 const Limits &limits)
+{
+    ExtractResult result;
+    const auto failWith = [&result](const QString &text) {
+        result.ok = false;
+        result.errorString = text;
+        return result;
+    };
+
+    if (!QFileInfo(folder).isDir())
+        return failWith(QStringLiteral("%1 is not a folder").arg(folder));
+
+    int code = 0;
+    ZipPtr za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!za)
+        return failWith(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(code)));
+
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    if (count < 0)
+        return failWith(QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za.get())));
+    if (count > limits.maxEntries)
+        return failWith(QStringLiteral("%1 holds too many entries (%2)").arg(archivePath).arg(count));
+
+    // Every check that can refuse the whole archive runs before the first file is written.
+    QList<PlannedEntry> plan;
+    zip_uint64_t declaredTotal = 0;
+    const auto maxTotal = static_cast<zip_uint64_t>(qMax<qint64>(limits.maxTotalSize, 0));
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        const QString name = entryName(za.get(), i);
+        if (!isBareName(name) || !isPlainFileEntry(za.get(), i)) {
+            result.skipped.append(name);
+            continue;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return failWith(QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za.get())));
+        if (st.size > maxTotal || declaredTotal + st.size > maxTotal)
+            return failWith(QStringLiteral("%1 is larger than allowed").arg(archivePath));
+        declaredTotal += st.size;
+        plan.append({i, name, st.size});
+    }
+
+    const QDir dir(folder);
+    zip_uint64_t written = 0;
+    std::unique_ptr<char[]> buffer(new char[64 * 1024]);
+    for (const PlannedEntry &entry : std::as_const(plan)) {
+        ZipFilePtr zf(zip_fopen_index(za.get(), entry.index, 0));
+        if (!zf)
+            return failWith(QStringLiteral("Cannot read %1 in %2: %3")
+                                .arg(entry.name, archivePath, zipErrorText(za.get())));
+
+        QTemporaryFile temp(dir.filePath(QStringLiteral(".unzip-XXXXXX")));
+        if (!temp.open())
+            return failWith(QStringLiteral("Cannot write in %1: %2").arg(folder, temp.errorString()));
+
+        zip_uint64_t entryBytes = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(zf.get(), buffer.get(), 64 * 1024);
+            if (n < 0)
+                return failWith(
+                    QStringLiteral("Cannot read %1 in %2: %3")
+                        .arg(entry.name, archivePath, QString::fromUtf8(zip_file_strerror(zf.get()))));
+            if (n == 0)
+                break;
+            entryBytes += static_cast<zip_uint64_t>(n);
+            written += static_cast<zip_uint64_t>(n);
+            // The declared size was what the total was checked against; data beyond it is refused.
+            if (entryBytes > entry.size || written > maxTotal)
+                return failWith(
+                    QStringLiteral("%1 in %2 is larger than it declares").arg(entry.name, archivePath));
+            if (temp.write(buffer.get(), n) != n)
+                return failWith(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()));
+        }
+        if (entryBytes != entry.size)
+            return failWith(QStringLiteral("%1 in %2 is damaged").arg(entry.name, archivePath));
+        if (!temp.flush())
+            return failWith(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()));
+
+        // rename() replaces the directory entry itself: an existing symlink of that name is replaced,
+        // not followed.
+        const QString target = dir.filePath(entry.name);
+        if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData())
+            != 0)
+            return failWith(QStringLiteral("Cannot replace %1: %2")
+                                .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        temp.setAutoRemove(false);
+        result.extracted.append(entry.name);
+    }
+
+    result.ok = true;
+    return result;
+}
+
+} // namespace orv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orv {
+
+// An archive can claim anything about itself; extraction stops at these bounds.
+struct ZipLimits
+{
+    static constexpr qint64 kMaxTotalSize = 512LL * 1024 * 1024;
+    static constexpr qint64 kMaxEntries = 10000;
+
+    qint64 maxTotalSize = kMaxTotalSize; // bytes written by one extraction, all entries together
+    qint64 maxEntries = kMaxEntries; // entries of the archive, skipped ones included
+};
+
+// Flat zip archives: every entry is a file stored under its bare name, with no folders. This is the
+// layout of a document file, whose entries are the files at the top of its working folder.
+class ZipArchive
+{
+public:
+    using Limits = ZipLimits;
+
+    struct ExtractResult
+    {
+        bool ok = false;
+        QString errorString; // why extraction failed, when !ok
+        QStringList extracted; // names of the files written, in archive order
+        QStringList skipped; // names of the entries left out (see extractAll)
+    };
+
+    // Writes a new archive at archivePath holding each of files under its bare file name, replacing
+    // an archive that is there. The archive is built under a temporary name in the same folder and
+    // renamed over the target only when complete, so a failure leaves the previous file untouched.
+    // Every file must be a regular file (not a symlink) and no two may share a name. Returns false
+    // and, when error is given, sets it on failure.
+    [[nodiscard]] static bool create(const QString &archivePath, const QStringList &files,
+                                     QString *error = nullptr);
+
+    // Adds file to the archive under its bare file name, replacing an entry of that name and
+    // creating the archive when it is missing. An existing file that is not a readable archive is
+    // left alone and reported as a failure. Written like create().
+    [[nodiscard]] static bool addFile(const QString &archivePath, const QString &file,
+                                      QString *error = nullptr);
+
+    // Extracts every entry into the existing folder, replacing files of the same name. Written are
+    // only regular-file entries whose name is a bare file name: entries with "/" or "\" in their
+    // name (folders included), ".", "..", drive names such as "C:x", control characters, and
+    // symlink or other special entries are skipped and listed in skipped. A name in the folder is
+    // replaced by a rename, so an existing symlink there is replaced itself and never written
+    // through. New files are readable and writable by their owner only.
+    //
+    // Fails (ok false, errorString set) when the archive cannot be opened or is corrupt, has more
+    // than limits.maxEntries entries, declares or actually yields more than limits.maxTotalSize
+    // bytes, or a file cannot be written. The size and count checks come before anything is
+    // written; files written before a later failure stay.
+    //
+    // Entry names stored without the UTF-8 flag by Chinese Windows tools are read as GBK.
+    [[nodiscard]] static ExtractResult extractAll(const QString &archivePath, const QString &folder,
+                                                  const Limits &limits = {});
+};
+
+} // namespace orv

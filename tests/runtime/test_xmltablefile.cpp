@@ -1,0 +1,279 @@
+#include "runtime/table.h"
+#include "runtime/xmltablefile.h"
+
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+Table makeTable()
+{
+    return Table(QStringLiteral("d_orv_test"),
+                 {{QStringLiteral("mc"), QStringLiteral("char(40)")},
+                  {QStringLiteral("sl"), QStringLiteral("long")},
+                  {QStringLiteral("je"), QStringLiteral("decimal(2)")},
+                  {QStringLiteral("rq"), QStringLiteral("datetime")},
+                  {QStringLiteral("bz"), QStringLiteral("varchar(2000)")}});
+}
+
+Decimal dec(const char *text)
+{
+    return Decimal::fromString(QString::fromUtf8(text)).value();
+}
+
+// Writes the table and reads it back into an empty table of the same layout.
+Table roundTrip(const Table &table)
+{
+    QString error;
+    const QByteArray xml = XmlTableFile::toXml(table, &error);
+    EXPECT_FALSE(xml.isEmpty()) << error.toStdString();
+    Table back = table.emptyCopy();
+    EXPECT_EQ(XmlTableFile::fromXml(back, xml, &error), table.rowCount()) << error.toStdString();
+    return back;
+}
+
+QByteArray doc(const char *body)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + body;
+}
+
+} // namespace
+
+TEST(XmlTableFile, WritesTheDocumentedForm)
+{
+    Table t = makeTable();
+    const int r = t.appendRow();
+    t.setValue(r, u"mc", Value(QString::fromUtf8("A&B <x> \"q\"\r\n2")));
+    t.setValue(r, u"sl", Value(12));
+    t.setValue(r, u"je", Value(dec("120.50")));
+    t.setValue(r, u"rq", Value(QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12))));
+    t.setValue(r, u"bz", Value(QString()));
+    t.appendRow(); // every value null
+
+    const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<d_orv_test>\n"
+                                " <d_orv_test_row>\n"
+                                "  <mc>A&amp;B &lt;x&gt; \"q\"&#13;\n2</mc>\n"
+                                "  <sl>12</sl>\n"
+                                "  <je>120.5</je>\n"
+                                "  <rq>2024-03-15T09:30:12</rq>\n"
+                                "  <bz></bz>\n"
+                                " </d_orv_test_row>\n"
+                                " <d_orv_test_row>\n"
+                                " </d_orv_test_row>\n"
+                                "</d_orv_test>\n";
+    EXPECT_EQ(XmlTableFile::toXml(t), expected);
+}
+
+TEST(XmlTableFile, RoundTripKeepsEveryTextExactly)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral(" "),
+        QStringLiteral("   "),
+        QStringLiteral("  lead and trail  "),
+        QStringLiteral("\r"),
+        QStringLiteral("\n"),
+        QStringLiteral("\r\n"),
+        QStringLiteral("a\rb\nc\r\nd\r\n\r\n"),
+        QStringLiteral(" \r\n \t "),
+        QStringLiteral("<&>\"' ]]> &amp; &#13;"),
+        QStringLiteral("<orv:换行>"),
+        QString::fromUtf8("北京三日游 — 报价单 😀"),
+    };
+    Table t = makeTable();
+    for (const QString &text : texts) {
+        const int r = t.appendRow();
+        if (!text.isNull()) {
+            ASSERT_TRUE(t.setValue(r, u"bz", Value(text)));
+        }
+    }
+    const Table back = roundTrip(t);
+    ASSERT_EQ(back.rowCount(), t.rowCount());
+    for (int r = 1; r <= t.rowCount(); ++r) {
+        EXPECT_EQ(back.value(r, u"bz"), t.value(r, u"bz")) << "row " << r;
+        EXPECT_EQ(back.value(r, u"bz").isNull(), texts[r - 1].isNull()) << "row " << r;
+    }
+}
+
+TEST(XmlTableFile, RoundTripKeepsNumbersAndDates)
+{
+    struct Row
+    {
+        Value sl, je, rq;
+    };
+    const Row rows[] = {
+        {Value(0), Value(dec("0")), Value(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)))},
+        {Value(-5), Value(dec("-0.25")), Value(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)))},
+        {Value(std::numeric_limits<qint64>::max()), Value(dec("-1234567890123456.0000000001")), Value()},
+        {Value(std::numeric_limits<qint64>::min()), Value(dec("99999999999999999.99")), Value()},
+        {Value(), Value(), Value()},
+    };
+    Table t = makeTable();
+    for (const Row &row : rows) {
+        const int r = t.appendRow();
+        ASSERT_TRUE(t.setValue(r, u"sl", row.sl));
+        ASSERT_TRUE(t.setValue(r, u"je", row.je));
+        ASSERT_TRUE(t.setValue(r, u"rq", row.rq));
+    }
+    const Table back = roundTrip(t);
+    ASSERT_EQ(back.rowCount(), t.rowCount());
+    for (int r = 1; r <= t.rowCount(); ++r) {
+        for (int c = 0; c < t.columnCount(); ++c)
+            EXPECT_EQ(back.value(r, c), t.value(r, c)) << "row " << r << " column " << c;
+    }
+}
+
+TEST(XmlTableFile, LeavesOutCharactersXmlCannotCarry)
+{
+    Table t = makeTable();
+    const int r = t.appendRow();
+    QString text = QStringLiteral("a\x01"
+                                  "b\x0B"
+                                  "c\x1F"
+                                  "d\t");
+    text += QChar(0xFFFE);
+    text += QChar(0xD800); // unpaired surrogate
+    text += QStringLiteral("e");
+    ASSERT_TRUE(t.setValue(r, u"mc", Value(text)));
+    const Table back = roundTrip(t);
+    ASSERT_EQ(back.rowCount(), 1);
+    EXPECT_EQ(back.text(1, u"mc"), QStringLiteral("abcd\te"));
+}
+
+TEST(XmlTableFile, WritesOnlyThePrimaryRows)
+{
+    Table t = makeTable();
+    for (const char *name : {"keep", "filtered", "deleted", "keep too"}) {
+        const int r = t.appendRow();
+        t.setValue(r, u"mc", Value(name));
+    }
+    t.deleteRow(3);
+    t.setFilter([](const Record &rec) { return rec.text(u"mc") != QStringLiteral("filtered"); });
+    t.applyFilter();
+    const Table back = roundTrip(t);
+    ASSERT_EQ(back.rowCount(), 2);
+    EXPECT_EQ(back.text(1, u"mc"), QStringLiteral("keep"));
+    EXPECT_EQ(back.text(2, u"mc"), QStringLiteral("keep too"));
+}
+
+TEST(XmlTableFile, RefusesNamesThatAreNoXmlNames)
+{
+    const Table badLayout(QStringLiteral("d orv"), {{QStringLiteral("mc"), QStringLiteral("char(10)")}});
+    const Table badColumn(QStringLiteral("d_orv"), {{QStringLiteral("1mc"), QStringLiteral("char(10)")}});
+    for (const Table &t : {badLayout, badColumn}) {
+        QString error;
+        EXPECT_TRUE(XmlTableFile::toXml(t, &error).isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(XmlTableFile, ReadsAnyRootAndMatchesColumnsWithoutCase)
+{
+    Table t = makeTable();
+    const int existing = t.appendRow();
+    t.setValue(existing, u"mc", Value("before"));
+
+    const QByteArray xml = doc("<!-- exported elsewhere -->\n"
+                               "<OtherRoot>\n"
+                               "  <anything>\n"
+                               "    <MC>first</MC><SL> 7 </SL><Je>1.5</Je><RQ>2024-03-15T09:30:12</RQ>\n"
+                               "    <unknown>ignored</unknown>\n"
+                               "  </anything>\n"
+                               "  <row2><sl></sl><je/><rq>  </rq><bz/><mc>x<nested>y</nested></mc></row2>\n"
+                               "  <empty/>\n"
+                               "</OtherRoot>\n");
+    QString error;
+    ASSERT_EQ(XmlTableFile::fromXml(t, xml, &error), 3) << error.toStdString();
+    ASSERT_EQ(t.rowCount(), 4);
+    EXPECT_EQ(t.text(1, u"mc"), QStringLiteral("before"));
+
+    EXPECT_EQ(t.value(2, u"mc"), Value("first"));
+    EXPECT_EQ(t.value(2, u"sl"), Value(7));
+    EXPECT_EQ(t.value(2, u"je"), Value(dec("1.5")));
+    EXPECT_EQ(t.value(2, u"rq"), Value(QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12))));
+    EXPECT_TRUE(t.value(2, u"bz").isNull()); // missing element
+
+    EXPECT_TRUE(t.value(3, u"sl").isNull()); // empty number
+    EXPECT_TRUE(t.value(3, u"je").isNull());
+    EXPECT_TRUE(t.value(3, u"rq").isNull()); // blank date
+    EXPECT_EQ(t.value(3, u"bz"), Value(QString(""))); // empty text stays text
+    EXPECT_EQ(t.value(3, u"mc"), Value("x"));
+
+    for (int c = 0; c < t.columnCount(); ++c)
+        EXPECT_TRUE(t.value(4, c).isNull());
+    for (int r = 2; r <= 4; ++r)
+        EXPECT_EQ(t.rowStatus(r), RowStatus::NewModified) << "row " << r;
+}
+
+TEST(XmlTableFile, ReadsAnEmptyTable)
+{
+    Table t = makeTable();
+    EXPECT_EQ(XmlTableFile::fromXml(t, doc("<d_orv_test/>")), 0);
+    EXPECT_EQ(XmlTableFile::fromXml(t, XmlTableFile::toXml(t)), 0);
+    EXPECT_EQ(t.rowCount(), 0);
+}
+
+TEST(XmlTableFile, RefusesBrokenDocumentsAndDtdsWithoutChangingTheTable)
+{
+    const QByteArray cases[] = {
+        "",
+        "not xml at all",
+        doc("<a><a_row><mc>x</mc>"),
+        doc("<a><a_row><mc>x</sl></a_row></a>"),
+        doc("<a><a_row><mc>x</mc></a_row></a><b/>"),
+        doc("<a><a_row><mc>&undeclared;</mc></a_row></a>"),
+        doc("<a><a_row><mc>x & y</mc></a_row></a>"),
+        doc("<!DOCTYPE a [<!ENTITY e \"expanded\">]>\n<a><a_row><mc>&e;</mc></a_row></a>"),
+        doc("<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>\n<a><a_row><mc>&x;</mc></a_row></a>"),
+        doc("<!DOCTYPE a [<!ENTITY l0 \"ha\"><!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+            "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">]>\n<a><a_row><mc>&l2;</mc></a_row></a>"),
+        doc("<!DOCTYPE a SYSTEM \"http://example.invalid/a.dtd\">\n<a><a_row><mc>x</mc></a_row></a>"),
+    };
+    for (const QByteArray &xml : cases) {
+        Table t = makeTable();
+        t.setValue(t.appendRow(), u"mc", Value("kept"));
+        QString error;
+        EXPECT_EQ(XmlTableFile::fromXml(t, xml, &error), -1) << xml.constData();
+        EXPECT_FALSE(error.isEmpty()) << xml.constData();
+        ASSERT_EQ(t.rowCount(), 1) << xml.constData();
+        EXPECT_EQ(t.text(1, u"mc"), QStringLiteral("kept"));
+    }
+}
+
+TEST(XmlTableFile, WritesAndReadsFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("ORV_TEST_DATA.xml"));
+
+    Table t = makeTable();
+    t.setValue(t.appendRow(), u"mc", Value(QString::fromUtf8("第一天\r\n")));
+    QString error;
+    ASSERT_TRUE(XmlTableFile::write(t, path, &error)) << error.toStdString();
+    EXPECT_EQ(testsupport::readAll(path), XmlTableFile::toXml(t));
+
+    Table back = t.emptyCopy();
+    ASSERT_EQ(XmlTableFile::read(back, path, &error), 1) << error.toStdString();
+    EXPECT_EQ(back.text(1, u"mc"), QString::fromUtf8("第一天\r\n"));
+
+    // A failed write reports it and leaves the previous file as it was.
+    const Table unwritable(QStringLiteral("bad name"), {});
+    EXPECT_FALSE(XmlTableFile::write(unwritable, path, &error));
+    EXPECT_EQ(testsupport::readAll(path), XmlTableFile::toXml(t));
+
+    error.clear();
+    EXPECT_FALSE(XmlTableFile::write(t, QDir(dir.path()).filePath(QStringLiteral("missing/x.xml")), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    error.clear();
+    EXPECT_EQ(XmlTableFile::read(back, QDir(dir.path()).filePath(QStringLiteral("absent.xml")), &error), -1);
+    EXPECT_FALSE(error.isEmpty());
+}
