@@ -20,8 +20,16 @@ bool copyTree(const QString &from, const QString &to)
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(target))
                 return false;
-        } else if (!QFile::copy(it.filePath(), target)) {
-            return false;
+        } else {
+            // Plain read and write: QFile::copy syncs every file, which adds up over the picture folder.
+            QFile in(it.filePath());
+            QFile out(target);
+            if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return false;
+            const QByteArray bytes = in.readAll();
+            if (out.write(bytes) != bytes.size())
+                return false;
+            out.setPermissions(in.permissions());
         }
     }
     return true;

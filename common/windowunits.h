@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRect>
+
+namespace orv {
+
+// Window units, the layout units of the program's window designs, in pixels. Layout arithmetic stays
+// in units; only the final geometry is converted.
+constexpr int xPixels(int units)
+{
+    return units * 7 / 32;
+}
+
+constexpr int yPixels(int units)
+{
+    return units / 4;
+}
+
+inline QRect unitsRect(int x, int y, int width, int height)
+{
+    return QRect(xPixels(x), yPixels(y), xPixels(width), yPixels(height));
+}
+
+} // namespace orv

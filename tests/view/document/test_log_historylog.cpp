@@ -1,0 +1,217 @@
+// The history log shared by all instances and the recent-files list it gives.
+
+#include "app/orvanta.h"
+#include "runtime/xmltablefile.h"
+#include "view/document/historylog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+namespace lc = orv::loglayout;
+
+namespace {
+
+const QDateTime kBase(QDate(2024, 3, 5), QTime(9, 0, 0));
+
+struct LogRow
+{
+    QString orvname;
+    QString pathname;
+    QDateTime mtime;
+    Value hadclose = 0;
+};
+
+class LogHistoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.isValid());
+        resetGlobals();
+        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
+        globals().gs_logfile = HistoryLog::filePath(app.path());
+    }
+    void TearDown() override { resetGlobals(); }
+
+    static void setDocument(const QString &name, const QString &path,
+                            const QString &folder = "/docs/Orvanta/Temp/orv240305090000")
+    {
+        globals().as_filename = name;
+        globals().as_pathfile = path;
+        globals().as_tempname = folder;
+    }
+
+    void writeLog(const QList<LogRow> &rows)
+    {
+        Table log = HistoryLog::newTable();
+        for (const LogRow &r : rows) {
+            const int row = log.appendRow();
+            log.setValue(row, lc::orvname, r.orvname);
+            log.setValue(row, lc::pathname, r.pathname);
+            log.setValue(row, lc::mtime, r.mtime);
+            log.setValue(row, lc::hadclose, r.hadclose);
+            log.setValue(row, lc::haderror, 0);
+        }
+        ASSERT_TRUE(XmlTableFile::write(log, globals().gs_logfile));
+    }
+
+    // The rows of the log file as "name|path|hadclose", in file order.
+    static QStringList fileRows()
+    {
+        Table log = HistoryLog::newTable();
+        EXPECT_GE(XmlTableFile::read(log, globals().gs_logfile), 0);
+        QStringList rows;
+        for (int row = 1; row <= log.rowCount(); ++row)
+            rows << log.text(row, lc::orvname) + "|" + log.text(row, lc::pathname) + "|"
+                    + log.text(row, lc::hadclose);
+        return rows;
+    }
+
+    static QStringList visibleTexts(const RecentFiles &list)
+    {
+        QStringList texts;
+        for (const RecentEntry &entry : list.entries)
+            texts << (entry.visible ? entry.text : QStringLiteral("-"));
+        return texts;
+    }
+
+    QTemporaryDir app;
+};
+
+TEST_F(LogHistoryTest, DocumentNeverSavedWritesNoRow)
+{
+    const QList<QPair<QString, QString>> cases = {{"", ""}, {"  ", "/docs/a.orv"}, {"a.orv", " "}};
+    for (const auto &[name, path] : cases) {
+        setDocument(name, path);
+        EXPECT_EQ(HistoryLog::record(0), -1);
+        EXPECT_FALSE(QFileInfo::exists(globals().gs_logfile));
+    }
+}
+
+TEST_F(LogHistoryTest, WithoutLogFileOnlyNoneShows)
+{
+    const RecentFiles list = HistoryLog::load();
+
+    EXPECT_TRUE(list.noneVisible);
+    EXPECT_EQ(visibleTexts(list), QStringList(7, "-"));
+    ASSERT_TRUE(globals().ds_log);
+    EXPECT_EQ(globals().ds_log->rowCount(), 0);
+}
+
+TEST_F(LogHistoryTest, FirstRecordCreatesTheFileWithTheDocumentsRow)
+{
+    setDocument("Guilin.orv", "/trips/Guilin.orv", "/docs/Orvanta/Temp/orv240305090102");
+    const QDateTime when = kBase.addSecs(62);
+
+    ASSERT_EQ(HistoryLog::record(0, when), 0);
+
+    Table log = HistoryLog::newTable();
+    ASSERT_EQ(XmlTableFile::read(log, globals().gs_logfile), 1);
+    EXPECT_EQ(log.text(1, lc::orvname), "Guilin.orv");
+    EXPECT_EQ(log.text(1, lc::pathname), "/trips/Guilin.orv");
+    EXPECT_EQ(log.dateTime(1, lc::mtime), when);
+    EXPECT_EQ(log.text(1, lc::tempname), "/docs/Orvanta/Temp/orv240305090102");
+    EXPECT_EQ(log.value(1, lc::hadclose), Value(0));
+    EXPECT_EQ(log.value(1, lc::haderror), Value(0));
+    EXPECT_EQ(log.text(1, lc::orvver), "202010");
+
+    const RecentFiles list = HistoryLog::load();
+    EXPECT_FALSE(list.noneVisible);
+    EXPECT_EQ(list.entries[0].text, "Guilin.orv");
+    EXPECT_EQ(list.entries[0].tag, "/trips/Guilin.orv");
+    EXPECT_EQ(visibleTexts(list).mid(1), QStringList(6, "-"));
+}
+
+TEST_F(LogHistoryTest, SevenNewestRowsShowNewestFirst)
+{
+    const int order[] = {4, 9, 0, 7, 2, 8, 1, 6, 3, 5};
+    QList<LogRow> rows;
+    for (int minute : order)
+        rows.append({QStringLiteral("d%1.orv").arg(minute), QStringLiteral("/t/d%1.orv").arg(minute),
+                     kBase.addSecs(60 * minute)});
+    writeLog(rows);
+
+    const RecentFiles list = HistoryLog::load();
+
+    EXPECT_FALSE(list.noneVisible);
+    EXPECT_EQ(visibleTexts(list),
+              (QStringList {"d9.orv", "d8.orv", "d7.orv", "d6.orv", "d5.orv", "d4.orv", "d3.orv"}));
+    EXPECT_EQ(list.entries[0].tag, "/t/d9.orv");
+}
+
+TEST_F(LogHistoryTest, RowWithoutNameOrPathKeepsItsEntryHidden)
+{
+    writeLog({{"a.orv", "/t/a.orv", kBase.addSecs(40)},
+              {"", "/t/b.orv", kBase.addSecs(30)},
+              {"c.orv", "  ", kBase.addSecs(20)},
+              {"d.orv", "/t/d.orv", kBase.addSecs(10)}});
+    RecentFiles list = HistoryLog::load();
+    EXPECT_FALSE(list.noneVisible);
+    EXPECT_EQ(visibleTexts(list), (QStringList {"a.orv", "-", "-", "d.orv", "-", "-", "-"}));
+
+    writeLog({{" ", "/t/b.orv", kBase}, {"c.orv", "", kBase}});
+    list = HistoryLog::load();
+    EXPECT_FALSE(list.noneVisible);
+    EXPECT_EQ(visibleTexts(list), QStringList(7, "-"));
+}
+
+TEST_F(LogHistoryTest, RecordReplacesTheRowOfTheSameFileNameInAnyFolder)
+{
+    const QStringList names = {"Guilin.orv", "O'Neil \"tour\" 100%.orv"};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        writeLog(
+            {{"other.orv", "/t/other.orv", kBase.addSecs(20)}, {name, "/old/" + name, kBase.addSecs(10)}});
+        setDocument(name, "/new/" + name);
+
+        ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(30)), 0);
+
+        EXPECT_EQ(fileRows(), (QStringList {name + "|/new/" + name + "|0", "other.orv|/t/other.orv|0"}));
+    }
+}
+
+TEST_F(LogHistoryTest, OfTwoRowsOfOneNameOnlyTheNewerGoes)
+{
+    writeLog({{"a.orv", "/old/a.orv", kBase.addSecs(10)}, {"a.orv", "/newer/a.orv", kBase.addSecs(20)}});
+    setDocument("a.orv", "/now/a.orv");
+
+    ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(30)), 0);
+
+    EXPECT_EQ(fileRows(), (QStringList {"a.orv|/now/a.orv|0", "a.orv|/old/a.orv|0"}));
+}
+
+TEST_F(LogHistoryTest, ClosingMarksTheRowAndSavingAgainReopensIt)
+{
+    writeLog({{"b.orv", "/t/b.orv", kBase.addSecs(50)}});
+    setDocument("a.orv", "/t/a.orv");
+    struct Step
+    {
+        int logflags;
+        QString hadclose;
+    };
+    const Step steps[] = {{0, "0"}, {1, "1"}, {0, "0"}, {2, ""}};
+    int second = 100;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.logflags);
+        ASSERT_EQ(HistoryLog::record(step.logflags, kBase.addSecs(second++)), 0);
+        EXPECT_EQ(fileRows(), (QStringList {"a.orv|/t/a.orv|" + step.hadclose, "b.orv|/t/b.orv|0"}));
+    }
+}
+
+TEST_F(LogHistoryTest, RowsWrittenMeanwhileByAnotherInstanceAreKept)
+{
+    writeLog({{"a.orv", "/t/a.orv", kBase}});
+    (void)HistoryLog::load();
+    writeLog({{"a.orv", "/t/a.orv", kBase}, {"other.orv", "/t/other.orv", kBase.addSecs(5)}});
+    setDocument("b.orv", "/t/b.orv");
+
+    ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(10)), 0);
+
+    EXPECT_EQ(fileRows(), (QStringList {"b.orv|/t/b.orv|0", "other.orv|/t/other.orv|0", "a.orv|/t/a.orv|0"}));
+}
+
+} // namespace

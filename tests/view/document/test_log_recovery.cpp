@@ -1,0 +1,280 @@
+// The crash check and the recovery of documents left open by a crash.
+
+#include "app/orvanta.h"
+#include "runtime/inifile.h"
+#include "runtime/instanceregistry.h"
+#include "runtime/messageservice.h"
+#include "runtime/processstarter.h"
+#include "runtime/xmltablefile.h"
+#include "support/testsupport.h"
+#include "view/document/historylog.h"
+#include "view/document/recovery.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+namespace lc = orv::loglayout;
+
+namespace {
+
+struct LogRow
+{
+    QString orvname;
+    QString tempname;
+    Value hadclose = 0;
+};
+
+class LogRecoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.isValid() && docs.isValid() && runtimeDir.isValid());
+        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
+        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+        resetGlobals();
+        GlobalState &g = globals();
+        g.as_appname = kAppName;
+        g.as_apppath = app.path();
+        g.as_mydocuments = docs.path();
+        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
+        g.gs_logfile = HistoryLog::filePath(app.path());
+    }
+
+    void TearDown() override
+    {
+        resetGlobals();
+        if (m_previousRuntimeDir.isEmpty())
+            qunsetenv("ORVANTA_RUNTIME_DIR");
+        else
+            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
+    }
+
+    // A working folder of ours: under <documents>/Orvanta/Temp with its ini.
+    QString workingFolder(const QString &name) const
+    {
+        return makeFolder(QDir(docs.path()).filePath("Orvanta/Temp/" + name));
+    }
+
+    static QString makeFolder(const QString &path)
+    {
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_TRUE(
+            IniFile::writeString(QDir(path).filePath("ORVConfig.ini"), "Config", "DBversion", "202010"));
+        return path;
+    }
+
+    // Writes the log file and loads it into ds_log; each row's path is /trips/<orvname>.
+    static void writeLog(const QList<LogRow> &rows)
+    {
+        Table log = HistoryLog::newTable();
+        const QDateTime base(QDate(2024, 3, 5), QTime(9, 0, 0));
+        for (const LogRow &r : rows) {
+            const int row = log.appendRow();
+            log.setValue(row, lc::orvname, r.orvname);
+            log.setValue(row, lc::pathname, "/trips/" + r.orvname);
+            log.setValue(row, lc::mtime, base.addSecs(-row));
+            log.setValue(row, lc::tempname, r.tempname);
+            log.setValue(row, lc::hadclose, r.hadclose);
+            log.setValue(row, lc::haderror, 0);
+            log.setValue(row, lc::orvver, "202010");
+        }
+        ASSERT_TRUE(XmlTableFile::write(log, globals().gs_logfile));
+        (void)HistoryLog::load();
+    }
+
+    // hadclose and haderror of each row of the log file, in file order: "name:hadclose/haderror".
+    static QStringList fileMarks()
+    {
+        Table log = HistoryLog::newTable();
+        EXPECT_GE(XmlTableFile::read(log, globals().gs_logfile), 0);
+        QStringList marks;
+        for (int row = 1; row <= log.rowCount(); ++row)
+            marks << log.text(row, lc::orvname) + ":" + log.text(row, lc::hadclose) + "/"
+                    + log.text(row, lc::haderror);
+        return marks;
+    }
+
+    // The crash check on ds_log, then the recovery list of what it marked.
+    static std::unique_ptr<Recovery> checkAndList()
+    {
+        (void)Recovery::checkErrFile(*globals().ds_log);
+        return std::make_unique<Recovery>(*globals().ds_log);
+    }
+
+    QTemporaryDir app;
+    QTemporaryDir docs;
+    QTemporaryDir runtimeDir;
+    MessageRecorder messages;
+    ProcessStarterRecorder starter;
+
+private:
+    QByteArray m_previousRuntimeDir;
+};
+
+TEST_F(LogRecoveryTest, CrashCheckMarksOnlyDocumentsThatCanBeReopenedAndAreNotOpenElsewhere)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = makeFolder(QDir(elsewhere.path()).filePath("orv240305090006"));
+    const QString link = QDir(docs.path()).filePath("Orvanta/Temp/orv240305090007");
+    workingFolder("orv240305090001");
+    ASSERT_TRUE(QFile::link(outside, link));
+    InstanceRegistry otherInstance;
+    ASSERT_TRUE(otherInstance.setTitle(kAppName + "︱open"));
+
+    writeLog({
+        {"crashed.orv", workingFolder("orv240305090001")},
+        {"gone.orv", QDir(docs.path()).filePath("Orvanta/Temp/orv240305090002")},
+        {"closed.orv", workingFolder("orv240305090003"), 1},
+        {"open.orv", workingFolder("orv240305090004")},
+        {"outside.orv", outside},
+        {"link.orv", link},
+        {"  ", workingFolder("orv240305090008")},
+        {"unknown.orv", workingFolder("orv240305090009"), Value()},
+        {"crashed.again.orv", workingFolder("orv24030509001011")},
+    });
+    Table &log = *globals().ds_log;
+
+    EXPECT_EQ(Recovery::checkErrFile(log), 2);
+
+    QStringList marks;
+    for (int row = 1; row <= log.rowCount(); ++row)
+        marks << log.text(row, lc::orvname) + ":" + log.text(row, lc::haderror);
+    EXPECT_EQ(marks,
+              (QStringList {"crashed.orv:1", "gone.orv:0", "closed.orv:0", "open.orv:0", "outside.orv:0",
+                            "link.orv:0", "  :0", "unknown.orv:0", "crashed.again.orv:1"}));
+    // Only memory is marked.
+    EXPECT_EQ(fileMarks().first(), "crashed.orv:0/0");
+}
+
+TEST_F(LogRecoveryTest, AllClosedMarksNothing)
+{
+    writeLog(
+        {{"a.orv", workingFolder("orv240305090001"), 1}, {"b.orv", workingFolder("orv240305090002"), 1}});
+
+    EXPECT_EQ(Recovery::checkErrFile(*globals().ds_log), 0);
+    EXPECT_EQ(Recovery(*globals().ds_log).rowCount(), 0);
+}
+
+TEST_F(LogRecoveryTest, RecoverOneStartsAnInstanceOnTheFolderAndMarksTheRow)
+{
+    const QString first = workingFolder("orv240305090001");
+    const QString second = workingFolder("orv240305090002");
+    writeLog({{"O'Neil's.orv", first}, {"b.orv", second}});
+    const std::unique_ptr<Recovery> list = checkAndList();
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->fileText(1), "O'Neil's.orv（/trips/O'Neil's.orv）");
+
+    ASSERT_TRUE(list->recoverOne(1));
+
+    ASSERT_EQ(starter.requests().size(), 1);
+    EXPECT_EQ(starter.requests().first().program, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(starter.requests().first().arguments, QStringList {first});
+    EXPECT_EQ(fileMarks(), (QStringList {"O'Neil's.orv:1/0", "b.orv:0/0"}));
+    EXPECT_EQ(list->rowCount(), 1);
+    EXPECT_EQ(list->fileText(1), "b.orv（/trips/b.orv）");
+
+    ASSERT_TRUE(list->recoverOne(1));
+    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(fileMarks(), (QStringList {"O'Neil's.orv:1/0", "b.orv:1/0"}));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(LogRecoveryTest, DocumentShownMeanwhileIsBroughtForwardInsteadOfStarted)
+{
+    writeLog({{"a.orv", workingFolder("orv240305090001")}});
+    const std::unique_ptr<Recovery> list = checkAndList();
+    InstanceRegistry otherInstance;
+    ASSERT_TRUE(otherInstance.setTitle(kAppName + "︱a"));
+    int raised = 0;
+    QObject::connect(&otherInstance, &InstanceRegistry::raiseRequested, [&raised] { ++raised; });
+
+    ASSERT_TRUE(list->recoverOne(1));
+
+    EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }));
+    EXPECT_TRUE(starter.requests().isEmpty());
+    EXPECT_EQ(fileMarks(), QStringList {"a.orv:1/0"});
+}
+
+TEST_F(LogRecoveryTest, FailedReopeningIsReportedAndTheRowIsStillMarked)
+{
+    struct Case
+    {
+        const char *name;
+        bool starts;
+        bool dropIni;
+        int requests;
+    };
+    const Case cases[] = {
+        {"program does not start", false, false, 1},
+        {"folder no longer a working folder", true, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = workingFolder("orv240305090001");
+        writeLog({{"a.orv", folder}});
+        const std::unique_ptr<Recovery> list = checkAndList();
+        ASSERT_EQ(list->rowCount(), 1);
+        starter.setStarted(c.starts);
+        starter.clear();
+        messages.clear();
+        if (c.dropIni)
+            QFile::remove(QDir(folder).filePath("ORVConfig.ini"));
+
+        ASSERT_TRUE(list->recoverOne(1));
+
+        EXPECT_EQ(starter.requests().size(), c.requests);
+        EXPECT_EQ(messages.texts(), QStringList {"恢复“a.orv”文件出错！"});
+        EXPECT_EQ(messages.messages().first().title, "错误提示");
+        EXPECT_EQ(fileMarks(), QStringList {"a.orv:1/0"});
+        EXPECT_EQ(list->rowCount(), 0);
+    }
+}
+
+TEST_F(LogRecoveryTest, RecoverAllStartsEachInListOrderAndMarksAll)
+{
+    const QString a = workingFolder("orv240305090001");
+    const QString c = workingFolder("orv240305090003");
+    writeLog({{"a.orv", a}, {"b.orv", a, 1}, {"c.orv", c}});
+    const std::unique_ptr<Recovery> list = checkAndList();
+
+    list->recoverAll();
+
+    ASSERT_EQ(starter.requests().size(), 2);
+    EXPECT_EQ(starter.requests().at(0).arguments, QStringList {a});
+    EXPECT_EQ(starter.requests().at(1).arguments, QStringList {c});
+    EXPECT_EQ(fileMarks(), (QStringList {"a.orv:1/0", "b.orv:1/0", "c.orv:1/0"}));
+    EXPECT_EQ(list->rowCount(), 0);
+}
+
+TEST_F(LogRecoveryTest, ClearAllAsksAndOnlyYesMarksTheRows)
+{
+    writeLog({{"a.orv", workingFolder("orv240305090001")}, {"b.orv", workingFolder("orv240305090002")}});
+    const std::unique_ptr<Recovery> list = checkAndList();
+    const QByteArray before = testsupport::readAll(globals().gs_logfile);
+
+    messages.answer(MessageAnswer::No);
+    EXPECT_FALSE(list->clearAll());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text, "您确定要清除所有待恢复文件数据吗？");
+    EXPECT_EQ(messages.messages().first().title, "操作提示");
+    EXPECT_EQ(messages.messages().first().buttons, MessageButtons::YesNo);
+    EXPECT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(testsupport::readAll(globals().gs_logfile), before);
+
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_TRUE(list->clearAll());
+    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(fileMarks(), (QStringList {"a.orv:1/0", "b.orv:1/0"}));
+    EXPECT_TRUE(starter.requests().isEmpty());
+}
+
+} // namespace

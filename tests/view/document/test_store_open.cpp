@@ -1,0 +1,430 @@
+// Opening a document file, reopening a working folder and the data-version check.
+
+#include "test_store_support.h"
+
+#include "runtime/opener.h"
+#include "view/document/layoutregistry.h"
+
+#include <QFile>
+
+using namespace orv;
+using storetest::StoreTest;
+using storetest::Tables;
+
+namespace {
+
+class StoreOpenTest : public StoreTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const QString &name : std::as_const(m_registered))
+            LayoutRegistry::remove(name);
+        StoreTest::TearDown();
+    }
+
+    // Opens the file into a fresh working folder of a fresh document control.
+    int open(const QString &path, const QString &folder = QStringLiteral("orv240315093013"))
+    {
+        doc = std::make_unique<uo_bjd>();
+        useWorkingFolder(makeWorkingFolder(folder));
+        GlobalState &g = globals();
+        g.as_pathfile = path;
+        g.as_filename = QFileInfo(path).fileName();
+        g.as_bjdmc.clear();
+        return doc->ue_openfile();
+    }
+
+    void registerLayout(const QString &name, const QList<ColumnDef> &columns)
+    {
+        LayoutRegistry::add(name, columns);
+        m_registered << name;
+    }
+
+    static Tables simple(const QString &bjdmc = QStringLiteral("存的名字"))
+    {
+        Tables t;
+        t.header.setValue(t.header.appendRow(), col::bjdmc, bjdmc);
+        t.days.setValue(t.days.appendRow(), col::rcid, 1);
+        return t;
+    }
+
+private:
+    QStringList m_registered;
+};
+
+// Builds a document that uses every kind of column and value the tables hold.
+void fillRichDocument(uo_bjd &d)
+{
+    Table &h = *d.dw_orv_bjd_data();
+    h.setValue(1, col::bjdmc, "Rich");
+    h.setValue(1, col::renshu, 16);
+    h.setValue(1, col::ksrq, QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    h.setValue(1, col::zk, Decimal::fromString(u"0.95").value());
+    h.setValue(1, col::zbj, Decimal::fromString(u"123456.78").value());
+    h.setValue(1, col::hsbj, Decimal::fromString(u"-0.01").value());
+    h.setValue(1, col::wxts, "请带好证件\r\n注意安全\r\n");
+    h.setValue(1, col::zysx, "lone\nfeed");
+    h.setValue(1, col::bz, "  前后有空格  ");
+    h.setValue(1, col::scmb, "");
+    h.setValue(1, col::rcjtbz, "<orv:城市>旅游大巴 & \"空调\" <b>");
+
+    d.uf_addrc(0, 2);
+    Table &days = *d.dw_orv_bjd_rc_data();
+    days.setValue(1, col::rcmc, "桂林—阳朔");
+    days.setValue(1, col::ifzs, 1);
+    days.setValue(2, col::rcsm, "第一段\r\n\r\n第三段\rCR only");
+    days.setValue(3, col::xcap, "3<sxt>1<sxt>漓江<sxt>1<sxrn>");
+
+    Table &items = *d.dw_orv_bjd_rc_jindian_data();
+    struct Item
+    {
+        int jdid, sx, rcid, tc;
+        const char *lx;
+        const char *name;
+    };
+    for (const Item &i : {Item {1, 1, 1, 0, "景点", "漓江"}, Item {2, 2, 1, 2, "套餐", "套餐一"},
+                          Item {3, 3, 1, 1, "餐饮", "啤酒鱼"}, Item {4, 1, 2, 0, "住宿", "酒店"}}) {
+        const int r = items.appendRow();
+        items.setValue(r, col::jdid, i.jdid);
+        items.setValue(r, col::sx, i.sx);
+        items.setValue(r, col::rcid, i.rcid);
+        items.setValue(r, col::tc, i.tc);
+        items.setValue(r, col::lx, i.lx);
+        items.setValue(r, col::jdmc, i.name);
+        items.setValue(r, col::mpjg, Decimal::fromString(u"210.5").value());
+        items.setValue(r, col::jsff, "<1>,<2>");
+    }
+    items.setValue(3, col::ssjdid, 2);
+    items.setValue(3, col::tcid, 1);
+    items.setValue(2, col::tcid, 1);
+    items.setValue(4, col::ylsj, Decimal::fromString(u"1.5").value());
+
+    Table &interfaces = *d.dw_orv_bjd_sq_data();
+    const int s = interfaces.appendRow();
+    interfaces.setValue(s, col::sqid, 9);
+    interfaces.setValue(s, col::sqmc, "自定义书签");
+    interfaces.setValue(s, col::czdlb, "jdmc,mpjg");
+}
+
+TEST_F(StoreOpenTest, RichDocumentReadsBackExactly)
+{
+    doc->ue_newfile();
+    PostQueue::drain();
+    fillRichDocument(*doc);
+    doc->uf_updatets();
+    chooseFile(docPath("Rich.orv"));
+    ASSERT_EQ(doc->ue_savefile(0), 1);
+    const Tables saved = {*doc->dw_orv_bjd_data(), *doc->dw_orv_bjd_rc_data(),
+                          *doc->dw_orv_bjd_rc_jindian_data(), *doc->dw_orv_bjd_sq_data()};
+
+    ASSERT_EQ(open(docPath("Rich.orv")), 1) << messages.texts().join('|').toStdString();
+    PostQueue::drain();
+
+    using storetest::cells;
+    EXPECT_EQ(cells(*doc->dw_orv_bjd_data(), {col::SGSJ}), cells(saved.header, {col::SGSJ}));
+    EXPECT_EQ(cells(*doc->dw_orv_bjd_rc_data()), cells(saved.days));
+    EXPECT_EQ(cells(*doc->dw_orv_bjd_rc_jindian_data()), cells(saved.items));
+    EXPECT_EQ(cells(*doc->dw_orv_bjd_sq_data()), cells(saved.interfaces));
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsm), "第一段\r\n\r\n第三段\rCR only");
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(StoreOpenTest, OpenedDocumentIsNamedAfterItsFileAndNotModified)
+{
+    storetest::writeDocument(docPath("Guilin.orv"), simple());
+    QStringList trace;
+    RowStatus dayAtUndoStep = RowStatus::NotModified;
+
+    doc = std::make_unique<uo_bjd>();
+    QObject::connect(doc.get(), &uo_bjd::waitMessageOpened, [&](const QString &text) { trace << text; });
+    QObject::connect(doc.get(), &uo_bjd::waitMessageClosed, [&] { trace << "closed"; });
+    QObject::connect(doc.get(), &uo_bjd::flashHsRequested, [&] { trace << "hs"; });
+    QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [&] {
+        trace << "savedo";
+        dayAtUndoStep = doc->dw_rc()->rowStatus(1);
+    });
+    globals().as_pathfile = docPath("Guilin.orv");
+    globals().as_filename = "Guilin.orv";
+    ASSERT_EQ(doc->ue_openfile(), 1);
+
+    EXPECT_EQ(globals().as_bjdmc, "Guilin");
+    EXPECT_EQ(doc->dw_title()->text(1, col::bjdmc), "Guilin");
+    EXPECT_EQ(globals().as_currentpath, globals().as_tempname);
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(globals().as_tempname).canonicalFilePath());
+    EXPECT_TRUE(doc->uf_checkmodified());
+
+    PostQueue::drain();
+    EXPECT_EQ(trace, QStringList({"正在打开文件，请稍候……", "closed", "hs", "savedo"}));
+    EXPECT_EQ(dayAtUndoStep, RowStatus::NewModified);
+    EXPECT_FALSE(doc->uf_checkmodified());
+}
+
+TEST_F(StoreOpenTest, DataVersions)
+{
+    struct Case
+    {
+        const char *name;
+        QString version; // null: the ini has no DBversion
+        MessageAnswer answer;
+        int result;
+        QString message;
+        QString title;
+        QStringList urls;
+    };
+    const QString newer = "无法打开较高版本的文件，是否下载最新版本的软件？";
+    const Case cases[] = {
+        {"current", "202010", MessageAnswer::Ok, 1, {}, {}, {}},
+        {"no version", QString(), MessageAnswer::Ok, 1, {}, {}, {}},
+        {"newer, declined", "202011", MessageAnswer::No, -1, newer, kTitleNotice, {}},
+        {"newer, download",
+         "999999",
+         MessageAnswer::Yes,
+         -1,
+         newer,
+         kTitleNotice,
+         {"https://example.com/orvanta"}},
+        {"older without layouts",
+         "201912",
+         MessageAnswer::Ok,
+         -1,
+         "程序无法匹配到d_orv_bjd_data201912数据模型，无法打开文件！",
+         kTitleError,
+         {}},
+        {"not a number",
+         "abc",
+         MessageAnswer::Ok,
+         -1,
+         "程序无法匹配到d_orv_bjd_dataabc数据模型，无法打开文件！",
+         kTitleError,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storetest::writeDocument(docPath("Doc.orv"), simple(), c.version);
+        MessageRecorder boxes;
+        if (c.answer != MessageAnswer::Ok)
+            boxes.answer(c.answer);
+        OpenerRecorder opener;
+        globals().mrwz_web = "https://example.com/orvanta";
+
+        EXPECT_EQ(open(docPath("Doc.orv")), c.result);
+        ASSERT_EQ(boxes.messages().size(), c.message.isEmpty() ? 0 : 1);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(boxes.messages().first().text, c.message);
+            EXPECT_EQ(boxes.messages().first().title, c.title);
+        }
+        QStringList urls;
+        for (const QUrl &url : opener.urls())
+            urls << url.toString();
+        EXPECT_EQ(urls, c.urls);
+        QDir(globals().as_tempname).removeRecursively();
+    }
+}
+
+TEST_F(StoreOpenTest, NewerVersionWithoutAddressOffersTheMakersSite)
+{
+    storetest::writeDocument(docPath("Doc.orv"), simple(), "202101");
+    OpenerRecorder opener;
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(open(docPath("Doc.orv")), -1);
+    ASSERT_EQ(opener.urls().size(), 1);
+    EXPECT_TRUE(opener.urls().first().scheme().startsWith("http"));
+}
+
+TEST_F(StoreOpenTest, OlderVersionIsReadThroughItsLayoutsAndSavedAsCurrent)
+{
+    // Version 201912 had no zysx in the header, an extra column, a column of a type that is not carried
+    // and a sized text type.
+    QList<ColumnDef> header;
+    for (const ColumnDef &def : doctables::headerColumns()) {
+        if (def.name == col::zysx)
+            continue;
+        header << (def.name == col::bz ? ColumnDef {col::bz, "blob"} : def);
+    }
+    header << ColumnDef {"oldcol", "char(10)"};
+    QList<ColumnDef> days = doctables::dayColumns();
+    for (ColumnDef &def : days) {
+        if (def.name == col::rcmc)
+            def.typeText = "varchar(20)";
+    }
+    registerLayout("d_orv_bjd_data201912", header);
+    registerLayout("d_orv_bjd_rc_data201912", days);
+    registerLayout("d_orv_bjd_rc_jindian_data201912", doctables::itemColumns());
+    registerLayout("d_sq_data201912", doctables::interfaceColumns());
+
+    Tables t = simple();
+    t.header.setValue(1, col::zysx, "新列");
+    t.header.setValue(1, col::bz, "不搬");
+    t.header.setValue(1, col::wxts, "旧<orv:换行>文");
+    t.days.setValue(1, col::rcmc, "第一天");
+    storetest::writeDocument(docPath("Old.orv"), t, "201912");
+
+    ASSERT_EQ(open(docPath("Old.orv")), 1) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(doc->dw_dr_bjd_data()->layout(), "d_orv_bjd_data201912");
+    const Table &h = *doc->dw_orv_bjd_data();
+    EXPECT_TRUE(h.value(1, col::zysx).isNull());
+    EXPECT_TRUE(h.value(1, col::bz).isNull());
+    EXPECT_EQ(h.text(1, col::wxts), "旧\r\n文");
+    EXPECT_EQ(doc->dw_rc()->text(1, col::rcmc), "第一天");
+    PostQueue::drain();
+
+    // Saved in the current layouts and version.
+    EXPECT_EQ(doc->ue_savefile(0), 1);
+    EXPECT_EQ(doc->dw_dr_bjd_data()->layout(), "d_orv_bjd_data");
+    QTemporaryDir out;
+    ASSERT_TRUE(ZipArchive::extractAll(docPath("Old.orv"), out.path()).ok);
+    EXPECT_EQ(IniFile::readString(QDir(out.path()).filePath("ORVConfig.ini"), "Config", "DBversion"),
+              "202010");
+
+    // The same control opens a current document afterwards.
+    storetest::writeDocument(docPath("Current.orv"), simple("现行"));
+    globals().as_pathfile = docPath("Current.orv");
+    globals().as_filename = "Current.orv";
+    EXPECT_EQ(doc->uf_changeversion("201912"), 0);
+    EXPECT_EQ(doc->ue_openfile(), 1);
+    EXPECT_EQ(doc->dw_dr_bjd_data()->layout(), "d_orv_bjd_data");
+}
+
+TEST_F(StoreOpenTest, OpeningFailures)
+{
+    const QString notArchive = docPath("Broken.orv");
+    testsupport::writeAll(notArchive, "not a zip archive");
+    const QString noIni = docPath("NoIni.orv");
+    {
+        QTemporaryDir dir;
+        simple().write(dir.path());
+        QList<QPair<QString, QByteArray>> files;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            files.append({name, testsupport::readAll(QDir(dir.path()).filePath(name))});
+        storetest::writeArchive(noIni, files);
+    }
+
+    EXPECT_EQ(open(notArchive), -1);
+    EXPECT_EQ(messages.texts(), QStringList({"打开文件出错！"}));
+
+    messages.clear();
+    doc = std::make_unique<uo_bjd>();
+    useWorkingFolder(makeWorkingFolder("orv240315093014"));
+    QFile::remove(QDir(globals().as_tempname).filePath("ORVConfig.ini"));
+    globals().as_pathfile = noIni;
+    globals().as_filename = "NoIni.orv";
+    EXPECT_EQ(doc->ue_openfile(), -1);
+    EXPECT_EQ(messages.texts(), QStringList({"获取文件配置信息出错，无法打开文件！"}));
+
+    // No file: nothing happens, not even the wait pop-up.
+    messages.clear();
+    bool waited = false;
+    QObject::connect(doc.get(), &uo_bjd::waitMessageOpened, [&] { waited = true; });
+    globals().as_pathfile = "   ";
+    EXPECT_EQ(doc->ue_openfile(), -1);
+    EXPECT_FALSE(waited);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(StoreOpenTest, OpensOnlyIntoAWorkingFolderOfOurs)
+{
+    storetest::writeDocument(docPath("Doc.orv"), simple());
+    QTemporaryDir elsewhere;
+    const QString stray = QDir(elsewhere.path()).filePath("orv240315093012");
+    QDir().mkpath(stray);
+
+    for (const QString &folder : {docPath("Orvanta/Temp/orv111111111111"), stray}) {
+        SCOPED_TRACE(folder.toStdString());
+        messages.clear();
+        useWorkingFolder(folder);
+        globals().as_pathfile = docPath("Doc.orv");
+        globals().as_filename = "Doc.orv";
+        EXPECT_EQ(doc->ue_openfile(), -1);
+        EXPECT_EQ(messages.texts(), QStringList({"获取文件缓存目录出错！"}));
+    }
+    EXPECT_TRUE(QDir(stray).isEmpty());
+}
+
+TEST_F(StoreOpenTest, NamesInAnotherLetterCaseAreTheDocumentsOwn)
+{
+    // Packed elsewhere in lower case; the archive's ini (of a newer version) replaces the folder's own.
+    QTemporaryDir dir;
+    simple().write(dir.path());
+    QList<QPair<QString, QByteArray>> files;
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        files.append({name.toLower(), testsupport::readAll(QDir(dir.path()).filePath(name))});
+    files.append({QStringLiteral("orvconfig.ini"), QByteArray("[config]\r\ndbversion=202010\r\n")});
+    storetest::writeArchive(docPath("Lower.orv"), files);
+
+    ASSERT_EQ(open(docPath("Lower.orv")), 1) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(doc->dw_rc()->rowCount(), 1);
+    QStringList names = QDir(globals().as_tempname).entryList(QDir::Files);
+    names.sort();
+    EXPECT_EQ(names,
+              QStringList({"ORVConfig.ini", "ORV_BJD_DATA.xml", "ORV_BJD_RC_DATA.xml",
+                           "ORV_BJD_RC_JINDIAN_DATA.xml", "ORV_BJD_SQ_DATA.xml"}));
+
+    files.last() = {"orvconfig.ini", "[Config]\r\nDBversion=202105\r\n"};
+    storetest::writeArchive(docPath("Lower.orv"), files);
+    messages.answer(MessageAnswer::No);
+    EXPECT_EQ(open(docPath("Lower.orv"), "orv240315093014"), -1);
+    EXPECT_EQ(messages.texts().last(), "无法打开较高版本的文件，是否下载最新版本的软件？");
+}
+
+TEST_F(StoreOpenTest, ReopenedWorkingFolderCountsAsModified)
+{
+    const QString target = newSavedDocument("Trip.orv");
+    const QString folder = globals().as_tempname;
+
+    // The program ended without closing: a new instance reopens the folder as it stands.
+    doc = std::make_unique<uo_bjd>();
+    globals().as_bjdmc.clear();
+    globals().as_currentpath = docs.path();
+    ASSERT_EQ(doc->ue_opentemp(), 1);
+    PostQueue::drain();
+    EXPECT_EQ(globals().as_bjdmc, "Trip");
+    EXPECT_EQ(globals().as_orvprofile, QDir(folder).filePath("ORVConfig.ini"));
+    EXPECT_EQ(globals().as_currentpath, folder);
+    EXPECT_TRUE(doc->uf_checkmodified());
+
+    globals().as_pathfile = target;
+    EXPECT_EQ(doc->ue_savefile(0), 1);
+    EXPECT_FALSE(doc->uf_checkmodified());
+}
+
+TEST_F(StoreOpenTest, ReopenRefusesFoldersThatAreNotOurs)
+{
+    const QString valid = globals().as_tempname;
+    Tables t = simple();
+    t.write(valid);
+    const QString unnamed = makeWorkingFolder("orvabc");
+    const QString noIni = makeWorkingFolder("orv240315093099");
+    QFile::remove(QDir(noIni).filePath("ORVConfig.ini"));
+    const QString link = docPath("Orvanta/Temp/orv240315093088");
+    QFile::link(valid, link);
+    QTemporaryDir elsewhere;
+    const QString stray = QDir(elsewhere.path()).filePath("orv240315093012");
+    QDir().mkpath(stray);
+    t.write(stray);
+    (void)IniFile::writeString(QDir(stray).filePath("ORVConfig.ini"), "Config", "DBversion", "202010");
+
+    struct Case
+    {
+        QString folder;
+        QString message;
+    };
+    const Case cases[] = {
+        {"  ", "文件缓存目录不存在！"},
+        {docPath("Orvanta/Temp/orv000000000000"), "获取文件缓存目录出错！"},
+        {unnamed, "文件缓存目录不存在！"},
+        {link, "文件缓存目录不存在！"},
+        {stray, "文件缓存目录不存在！"},
+        {noIni, "获取文件配置信息出错，无法打开文件！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        messages.clear();
+        globals().as_tempname = c.folder;
+        EXPECT_EQ(doc->ue_opentemp(), -1);
+        EXPECT_EQ(messages.texts(), QStringList({c.message}));
+    }
+    EXPECT_EQ(QDir(stray).entryList(QDir::Files).size(), 5);
+}
+
+} // namespace

@@ -1,0 +1,387 @@
+// The main window's side of the document store: start-up by command line, working folder, history
+// log, recent files, closing and the crash check.
+
+#include "app/orvanta.h"
+#include "runtime/instanceregistry.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "runtime/processstarter.h"
+#include "runtime/xmltablefile.h"
+#include "support/testsupport.h"
+#include "view/document/historylog.h"
+#include "view/document/uo_bjd.h"
+#include "view/document/workingfoldercheck.h"
+#include "view/mainwin/w_orv_bjd.h"
+#include "view/mainwin/w_recoverfile.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace orv;
+namespace lc = orv::loglayout;
+
+namespace {
+
+const QString kTitlePrefix = QStringLiteral("Orvanta澜帆计调︱");
+
+class MainwinWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.isValid() && docs.isValid() && runtimeDir.isValid());
+        m_previousCurrent = QDir::currentPath();
+        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
+        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+        resetGlobals();
+        GlobalState &g = globals();
+        g.as_appname = kAppName;
+        g.as_apppath = app.path();
+        g.as_mydocuments = docs.path();
+        g.as_currentpath = docs.path();
+        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
+    }
+
+    void TearDown() override
+    {
+        windows.clear();
+        PostQueue::drain();
+        QDir::setCurrent(m_previousCurrent);
+        resetGlobals();
+        if (m_previousRuntimeDir.isEmpty())
+            qunsetenv("ORVANTA_RUNTIME_DIR");
+        else
+            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
+    }
+
+    // A window started with the command-line argument, its start-up and posted work done. Each window
+    // names its working folder one second after the previous one.
+    w_orv_bjd *start(const QString &argument = {})
+    {
+        globals().as_command = argument;
+        auto window = std::make_unique<w_orv_bjd>();
+        const QDateTime when = QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0)).addSecs(qint64(windows.size()));
+        window->setClock([when] { return when; });
+        window->uo_bjdview()->setSaveFileDialog([this](const SaveFileDialogRequest &) {
+            return dialogAnswers.isEmpty() ? SaveFileDialogAnswer {0, {}, {}} : dialogAnswers.takeFirst();
+        });
+        window->ue_opened();
+        PostQueue::drain();
+        windows.push_back(std::move(window));
+        return windows.back().get();
+    }
+
+    // Ends a window as a crash would: nothing of its closing runs.
+    void crash(w_orv_bjd *window)
+    {
+        std::erase_if(windows, [window](const auto &w) { return w.get() == window; });
+        forgetDocument();
+    }
+
+    // What a fresh process knows of a document: nothing.
+    static void forgetDocument()
+    {
+        GlobalState &g = globals();
+        g.as_pathfile.clear();
+        g.as_filename.clear();
+        g.as_bjdmc.clear();
+        g.as_tempname.clear();
+    }
+
+    void chooseFile(const QString &path) { dialogAnswers.append({1, path, QFileInfo(path).fileName()}); }
+
+    QString docPath(const QString &name) const { return QDir(docs.path()).filePath(name); }
+
+    // A document file saved and closed by a window of its own.
+    QString savedDocument(const QString &name)
+    {
+        w_orv_bjd *window = start();
+        chooseFile(docPath(name));
+        EXPECT_EQ(window->ue_save(), 0);
+        PostQueue::drain();
+        EXPECT_TRUE(window->close());
+        forgetDocument();
+        messages.clear();
+        return docPath(name);
+    }
+
+    static void modify(w_orv_bjd *window)
+    {
+        uo_bjd *doc = window->uo_bjdview();
+        ASSERT_TRUE(
+            doc->dw_orv_bjd_data()->setValue(doc->titleRow(), QStringLiteral("bjdmc"), QStringLiteral("改")));
+    }
+
+    // "name:hadclose" of each row of the log file, newest first; empty when there is no file.
+    static QStringList logMarks()
+    {
+        Table log = HistoryLog::newTable();
+        if (XmlTableFile::read(log, globals().gs_logfile) < 0)
+            return {};
+        HistoryLog::sortNewestFirst(log);
+        QStringList marks;
+        for (int row = 1; row <= log.rowCount(); ++row)
+            marks << log.text(row, lc::orvname) + ":" + log.text(row, lc::hadclose);
+        return marks;
+    }
+
+    QTemporaryDir app;
+    QTemporaryDir docs;
+    QTemporaryDir runtimeDir;
+    MessageRecorder messages;
+    ProcessStarterRecorder starter;
+    QList<SaveFileDialogAnswer> dialogAnswers;
+    std::vector<std::unique_ptr<w_orv_bjd>> windows;
+
+private:
+    QString m_previousCurrent;
+    QByteArray m_previousRuntimeDir;
+};
+
+TEST_F(MainwinWindowTest, StartsWithAnUntitledDocumentInAWorkingFolderOfItsOwn)
+{
+    w_orv_bjd *first = start();
+
+    EXPECT_EQ(first->windowTitle(), kTitlePrefix + "新建");
+    EXPECT_TRUE(InstanceRegistry::find(kTitlePrefix + "新建"));
+    EXPECT_TRUE(isValidWorkingFolder(globals().as_tempname));
+    EXPECT_EQ(globals().gs_logfile, QDir(app.path()).filePath("data/log/202010.xml"));
+    EXPECT_TRUE(first->m_lognone()->isVisible());
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_FALSE(first->m_log(i)->isVisible()) << i;
+    EXPECT_EQ(first->recoverWindow(), nullptr);
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    const QString firstFolder = globals().as_tempname;
+    EXPECT_EQ(start()->windowTitle(), kTitlePrefix + "新建1");
+    EXPECT_NE(globals().as_tempname, firstFolder);
+}
+
+TEST_F(MainwinWindowTest, SavingLogsTheDocumentAndClosingMarksItClosedAndDeletesTheFolder)
+{
+    w_orv_bjd *window = start();
+    const QString folder = globals().as_tempname;
+    const QString file = docPath("Guilin & Yangshuo.orv");
+    chooseFile(file);
+
+    ASSERT_EQ(window->ue_save(), 0);
+    PostQueue::drain();
+
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Guilin & Yangshuo");
+    EXPECT_TRUE(InstanceRegistry::find(kTitlePrefix + "Guilin & Yangshuo"));
+    EXPECT_EQ(logMarks(), QStringList {"Guilin & Yangshuo.orv:0"});
+    EXPECT_FALSE(window->m_lognone()->isVisible());
+    EXPECT_TRUE(window->m_log(1)->isVisible());
+    EXPECT_EQ(window->m_log(1)->text(), "Guilin && Yangshuo.orv");
+    EXPECT_EQ(window->m_log(1)->data().toString(), file);
+
+    EXPECT_TRUE(window->close());
+
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(logMarks(), QStringList {"Guilin & Yangshuo.orv:1"});
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_FALSE(InstanceRegistry::find(kTitlePrefix + "Guilin & Yangshuo"));
+}
+
+TEST_F(MainwinWindowTest, ClosingAChangedDocumentFollowsTheAnswer)
+{
+    struct Case
+    {
+        const char *name;
+        MessageAnswer answer;
+        bool chooseFile;
+        bool closes;
+        QStringList marks;
+    };
+    const Case cases[] = {
+        {"cancel", MessageAnswer::Cancel, false, false, {}},
+        {"no", MessageAnswer::No, false, true, {}},
+        {"yes, save dialog cancelled", MessageAnswer::Yes, false, false, {}},
+        // The save posts its log write; the close mark written after it must stay.
+        {"yes, saved", MessageAnswer::Yes, true, true, {"a.orv:1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(globals().gs_logfile);
+        w_orv_bjd *window = start();
+        const QString folder = globals().as_tempname;
+        modify(window);
+        messages.clear();
+        messages.answer(c.answer);
+        if (c.chooseFile)
+            chooseFile(docPath("a.orv"));
+
+        EXPECT_EQ(window->close(), c.closes);
+        PostQueue::drain();
+
+        ASSERT_FALSE(messages.messages().isEmpty());
+        EXPECT_EQ(messages.messages().first().text, "您要保存文件所作的修改吗？");
+        EXPECT_EQ(messages.messages().first().title, "操作提示");
+        EXPECT_EQ(messages.messages().first().buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(QFileInfo::exists(folder), !c.closes);
+        EXPECT_EQ(logMarks(), c.marks);
+        dialogAnswers.clear();
+    }
+}
+
+TEST_F(MainwinWindowTest, CommandLineFolderThatIsNotAWorkingFolderOfOursIsRefusedAndKept)
+{
+    auto makeFolder = [](const QString &path) {
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_TRUE(
+            testsupport::writeAll(QDir(path).filePath("ORVConfig.ini"), "[Config]\r\nDBversion=202010\r\n"));
+        EXPECT_TRUE(testsupport::writeAll(QDir(path).filePath("ORV_BJD_DATA.xml"), "<d_orv_bjd_data/>"));
+        return path;
+    };
+    QTemporaryDir elsewhere;
+    const QString outside = makeFolder(QDir(elsewhere.path()).filePath("orv240305090001"));
+    const QString link = docPath("Orvanta/Temp/orv240305090002");
+    ASSERT_TRUE(QDir().mkpath(docPath("Orvanta/Temp")));
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString wrongName = makeFolder(docPath("Orvanta/Temp/orv2403050900"));
+
+    for (const QString &folder : {outside, link, wrongName}) {
+        SCOPED_TRACE(folder.toStdString());
+        messages.clear();
+        w_orv_bjd *window = start(folder);
+
+        EXPECT_EQ(messages.texts(), QStringList {"文件缓存目录不存在！"});
+        EXPECT_TRUE(window->windowTitle().startsWith(kTitlePrefix + "新建"));
+        EXPECT_NE(globals().as_tempname, folder);
+        EXPECT_TRUE(isValidWorkingFolder(globals().as_tempname));
+
+        EXPECT_TRUE(window->close());
+        EXPECT_TRUE(QFileInfo(QDir(folder).filePath("ORV_BJD_DATA.xml")).isFile());
+        EXPECT_TRUE(QFileInfo(QDir(folder).filePath("ORVConfig.ini")).isFile());
+    }
+}
+
+TEST_F(MainwinWindowTest, CommandLineFileThatGivesNoDocumentStartsAnUntitledOne)
+{
+    ASSERT_TRUE(testsupport::writeAll(docPath("notes.txt"), "text"));
+    ASSERT_TRUE(testsupport::writeAll(docPath("TRIP.ORV"), "zip"));
+    struct Case
+    {
+        QString argument;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {docPath("notes.txt"), {docPath("notes.txt") + " 不是有效的计调文件！"}},
+        {docPath("TRIP.ORV"), {docPath("TRIP.ORV") + " 不是有效的计调文件！"}},
+        {docPath("missing.orv"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        messages.clear();
+        // As the start-up sets them for a file argument.
+        globals().as_pathfile = c.argument;
+        globals().as_filename = QFileInfo(c.argument).fileName();
+
+        w_orv_bjd *window = start(c.argument);
+
+        EXPECT_EQ(messages.texts(), c.messages);
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(messages.messages().first().title, kAppName);
+        }
+        EXPECT_TRUE(window->windowTitle().startsWith(kTitlePrefix + "新建"));
+        // Saving must never write over the refused file.
+        EXPECT_TRUE(globals().as_pathfile.isEmpty());
+        EXPECT_TRUE(globals().as_filename.isEmpty());
+    }
+}
+
+TEST_F(MainwinWindowTest, DocumentFileOnTheCommandLineOpensAndIsLogged)
+{
+    const QString file = savedDocument("Beijing.orv");
+
+    w_orv_bjd *window = start(file);
+
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Beijing");
+    EXPECT_EQ(globals().as_pathfile, file);
+    EXPECT_EQ(globals().as_filename, "Beijing.orv");
+    EXPECT_FALSE(window->uo_bjdview()->uf_checkmodified());
+    EXPECT_EQ(logMarks(), QStringList {"Beijing.orv:0"});
+}
+
+TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWhileNotShown)
+{
+    w_orv_bjd *first = start();
+    const QString folder = globals().as_tempname;
+    chooseFile(docPath("Xian.orv"));
+    ASSERT_EQ(first->ue_save(), 0);
+    PostQueue::drain();
+    crash(first);
+    ASSERT_EQ(logMarks(), QStringList {"Xian.orv:0"});
+
+    w_orv_bjd *reopened = start(folder);
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(reopened->windowTitle(), kTitlePrefix + "Xian");
+    EXPECT_EQ(globals().as_tempname, QFileInfo(folder).canonicalFilePath());
+    EXPECT_TRUE(reopened->uo_bjdview()->uf_checkmodified());
+
+    // Shown by a running window: not offered.
+    forgetDocument();
+    EXPECT_EQ(start()->recoverWindow(), nullptr);
+
+    crash(reopened);
+    w_orv_bjd *next = start();
+    ASSERT_NE(next->recoverWindow(), nullptr);
+    EXPECT_EQ(next->recoverWindow()->rowCount(), 1);
+}
+
+TEST_F(MainwinWindowTest, RecentEntryOpensInAnUntouchedWindowElseInANewInstance)
+{
+    const QString file = savedDocument("Lhasa.orv");
+
+    w_orv_bjd *untouched = start();
+    ASSERT_TRUE(untouched->m_log(1)->isVisible());
+    ASSERT_EQ(untouched->m_log(1)->data().toString(), file);
+    untouched->m_log(1)->trigger();
+    PostQueue::drain();
+    EXPECT_EQ(untouched->windowTitle(), kTitlePrefix + "Lhasa");
+    EXPECT_TRUE(starter.requests().isEmpty());
+    EXPECT_EQ(logMarks(), QStringList {"Lhasa.orv:0"});
+
+    untouched->close();
+    forgetDocument();
+    w_orv_bjd *changed = start();
+    modify(changed);
+    changed->ue_hisopenfile(file);
+    ASSERT_EQ(starter.requests().size(), 1);
+    EXPECT_EQ(starter.requests().first().program, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(starter.requests().first().arguments, QStringList {file});
+    EXPECT_EQ(changed->windowTitle(), kTitlePrefix + "新建");
+}
+
+TEST_F(MainwinWindowTest, RecentEntryShownElsewhereIsBroughtForwardAndMissingOneReported)
+{
+    const QString file = savedDocument("Lhasa.orv");
+    w_orv_bjd *window = start();
+    InstanceRegistry otherInstance;
+    ASSERT_TRUE(otherInstance.setTitle(kTitlePrefix + "Lhasa"));
+    int raised = 0;
+    QObject::connect(&otherInstance, &InstanceRegistry::raiseRequested, [&raised] { ++raised; });
+
+    window->ue_hisopenfile(file);
+    EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }));
+    EXPECT_TRUE(starter.requests().isEmpty());
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "新建");
+
+    window->ue_hisopenfile(docPath("gone.orv"));
+    EXPECT_EQ(messages.texts(), QStringList {"无法找到" + docPath("gone.orv") + "文件！"});
+    EXPECT_EQ(messages.messages().first().title, "错误提示");
+}
+
+} // namespace

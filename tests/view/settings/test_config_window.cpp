@@ -1,0 +1,103 @@
+// The options window's widgets: the value editor of the settings list is built for the row being
+// edited.
+
+#include "test_config_support.h"
+#include "view/settings/configlistmodel.h"
+#include "view/settings/w_config.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+using namespace orv;
+
+namespace {
+
+class ConfigWindowTest : public configtest::ConfigFixture
+{
+protected:
+    QStringList items(const QComboBox &combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo.count(); ++i)
+            out << combo.itemText(i);
+        return out;
+    }
+};
+
+TEST_F(ConfigWindowTest, ValueChooserFollowsTheRowBeingEdited)
+{
+    for (const char *name : {"b.docx", "a.doc", "notes.txt"})
+        ASSERT_TRUE(testsupport::writeAll(globals().as_dcmcpath + "/" + QString::fromUtf8(name), "x"));
+    w_config window;
+    window.ue_opened();
+    QTableView *view = window.view(ConfigList::Settings);
+    ConfigListModel *model = window.model(ConfigList::Settings);
+    const int valueColumn = model->columnOf(refcol::configvalues);
+    QAbstractItemDelegate *delegate = view->itemDelegate();
+    auto editorFor = [&](int row) {
+        const QModelIndex index = model->index(row - 1, valueColumn);
+        QWidget *editor = delegate->createEditor(view->viewport(), QStyleOptionViewItem(), index);
+        delegate->setEditorData(editor, index);
+        return std::unique_ptr<QComboBox>(qobject_cast<QComboBox *>(editor));
+    };
+
+    // The date format row was clicked last; every row still gets its own chooser.
+    window.options().dw_1_clicked(2, refcol::configvalues);
+    auto tag = editorFor(4);
+    ASSERT_TRUE(tag);
+    EXPECT_TRUE(tag->isEditable());
+    EXPECT_EQ(items(*tag), QStringList({"系统默认"}));
+    EXPECT_EQ(tag->currentText(), "<orv:住宿>");
+
+    auto date = editorFor(2);
+    ASSERT_TRUE(date);
+    EXPECT_FALSE(date->isEditable());
+    EXPECT_EQ(items(*date), QStringList({"yyyy年mm月dd日", "yyyy-mm-dd", "mm月dd日", "mm-dd"}));
+    EXPECT_EQ(date->currentText(), "yyyy-mm-dd");
+
+    // The default template: the Word files of the template folder, and the current value even when
+    // its file is missing, so that opening the editor changes nothing.
+    auto templates = editorFor(1);
+    ASSERT_TRUE(templates);
+    EXPECT_FALSE(templates->isEditable());
+    EXPECT_EQ(items(*templates), QStringList({"默认模板.docx", "a.doc", "b.docx"}));
+
+    // Stored values: the built-in text stores a blank, a typed text itself, a format its value.
+    tag->setEditText("系统默认");
+    delegate->setModelData(tag.get(), model, model->index(3, valueColumn));
+    EXPECT_EQ(window.options().dw_1()->text(4, refcol::configvalues), " ");
+    EXPECT_EQ(model->index(3, valueColumn).data().toString(), "系统默认");
+    tag->setEditText("<orv:景点名称>");
+    delegate->setModelData(tag.get(), model, model->index(3, valueColumn));
+    EXPECT_EQ(window.options().dw_1()->text(4, refcol::configvalues), "<orv:景点名称>");
+    date->setCurrentIndex(3);
+    delegate->setModelData(date.get(), model, model->index(1, valueColumn));
+    EXPECT_EQ(window.options().dw_1()->text(2, refcol::configvalues), "mm-dd");
+
+    // An editor closed without a change leaves the row unchanged.
+    auto untouched = editorFor(3);
+    delegate->setModelData(untouched.get(), model, model->index(2, valueColumn));
+    EXPECT_EQ(window.options().dw_1()->rowStatus(3), RowStatus::NotModified);
+}
+
+TEST_F(ConfigWindowTest, CloseButtonAsksAboutUnsavedEdits)
+{
+    w_config window;
+    window.ue_opened();
+    ConfigListModel *model = window.model(ConfigList::Regions);
+    ASSERT_TRUE(model->setData(model->index(1, model->columnOf(refcol::shi)), "温州"));
+
+    window.show();
+    messages.answer(MessageAnswer::Cancel);
+    window.cb_2()->click();
+    EXPECT_TRUE(window.isVisible());
+    messages.answer(MessageAnswer::No);
+    window.cb_2()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(messages.texts(), QStringList(2, "您对数据已作了修改，是否保存？"));
+    EXPECT_EQ(globals().ds_dic_dq->text(2, refcol::shi), "宁波");
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include "test_parts_support.h"
+
+#include "view/sheet/parts/dw_rc.h"
+
+namespace partstest {
+namespace {
+
+class DayListTest : public PartsTest
+{
+protected:
+    void SetUp() override
+    {
+        PartsTest::SetUp();
+        addDays(3);
+        list = std::make_unique<dw_rc>(*doc);
+        show(*list);
+        log.clear();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        PartsTest::TearDown();
+    }
+
+    std::unique_ptr<dw_rc> list;
+};
+
+// A day list whose drop script a test can run with a record that the toolbox would carry.
+class DroppingDayList : public dw_rc
+{
+public:
+    using dw_rc::dropped;
+    using dw_rc::dw_rc;
+};
+
+struct ClickCase
+{
+    const char *object;
+    int row;
+    QStringList expected;
+};
+
+TEST_F(DayListTest, EachDayObjectRaisesItsCommand)
+{
+    const QList<ClickCase> cases {
+        {"p_edit", 2, L({"editrc 2", "--"})},
+        {"p_addjd", 2, L({"editjd 景点/0//2/0", "--"})},
+        {"p_del", 2, L({"delrc 2", "--"})},
+        {"compute_ifzs", 2, L({"editrcjd 2 住宿", "--"})},
+        {"zs", 3, L({"editrcjd 3 住宿", "--"})},
+        {"compute_ifzc", 2, L({"editrcjd 2 早餐", "--"})},
+        {"t_wc", 1, L({"editrcjd 1 午餐", "--"})},
+        {"compute_ifyc", 3, L({"editrcjd 3 晚餐", "--"})},
+        {"rcmc", 2, L({"--"})},
+    };
+    for (const ClickCase &c : cases) {
+        SCOPED_TRACE(c.object);
+        click(*list, c.row, QString::fromUtf8(c.object));
+        EXPECT_EQ(takeLog(), c.expected);
+        EXPECT_EQ(list->currentRow(), c.row);
+        list->cancelEdit();
+    }
+}
+
+TEST_F(DayListTest, MovesAndAdditionsChangeTheDays)
+{
+    click(*list, 2, QStringLiteral("p_up"));
+    EXPECT_EQ(days().integer(1, col::rcid), 2);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(takeLog().filter(QStringLiteral("savedo")).size(), 1);
+
+    click(*list, 1, QStringLiteral("p_down"));
+    EXPECT_EQ(days().integer(2, col::rcid), 2);
+
+    click(*list, 2, QStringLiteral("p_ints"));
+    ASSERT_EQ(days().rowCount(), 4);
+    EXPECT_EQ(days().integer(2, col::rcid), 4);
+    EXPECT_EQ(days().integer(3, col::rcid), 2);
+
+    click(*list, 1, QStringLiteral("p_add"));
+    ASSERT_EQ(days().rowCount(), 5);
+    EXPECT_EQ(days().integer(5, col::rcid), 5);
+}
+
+TEST_F(DayListTest, ALodgingClickOnADayWithoutIdShowsTheErrorAndOpensNothing)
+{
+    days().setValue(2, col::rcid, Value());
+    list->reload();
+    click(*list, 2, QStringLiteral("compute_ifzs"));
+    ASSERT_EQ(messages.texts(), QStringList {QStringLiteral("获取行程ID出错！")});
+    EXPECT_EQ(messages.messages().first().title, kTitleError);
+    EXPECT_EQ(takeLog(), L({"--"}));
+}
+
+TEST_F(DayListTest, DayTextOpensCodeViewAndThePaletteOfItsDayOnly)
+{
+    click(*list, 2, QStringLiteral("rcsm"));
+    EXPECT_EQ(takeLog(), L({"listxmbq 2", "--"}));
+    EXPECT_EQ(marks().dayCode(), 2);
+    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    ASSERT_TRUE(list->isEditing());
+    EXPECT_EQ(list->editColumn(), col::rcsmcode);
+
+    // A click on the template of the palette's own day keeps code view and palette.
+    list->cancelEdit();
+    click(*list, 2, col::rcsmcode);
+    EXPECT_EQ(marks().dayCode(), 2);
+    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    list->cancelEdit();
+
+    // The text of another day moves both; any other object ends code view.
+    log.clear();
+    click(*list, 3, QStringLiteral("b_menu"));
+    EXPECT_EQ(marks().dayCode(), 3);
+    EXPECT_EQ(takeLog(), L({"listxmbq 3", "--"}));
+    click(*list, 1, QStringLiteral("rcmc"));
+    EXPECT_EQ(marks().dayCode(), 0);
+    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    list->cancelEdit();
+
+    click(*list, 1, QStringLiteral("rcsm"));
+    click(*list, 1, QStringLiteral("p_menuchoose"));
+    EXPECT_EQ(marks().dayCode(), SheetMarks::kMenuChosen);
+    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    EXPECT_EQ(list->currentColumn(), col::rcsm);
+}
+
+TEST_F(DayListTest, ClicksMoveTheFocusMarkAndCloseThePopups)
+{
+    marks().setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
+    doc->setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    doc->setPopupVisible(SheetPopup::dw_orv_jdtp, true);
+    const QRect below(0, list->rowRect(3).bottom() + 1, 10, 10);
+    list->resize(800, below.bottom() + 20);
+    QTest::mouseClick(list.get(), Qt::LeftButton, {}, below.center());
+    EXPECT_TRUE(marks().focusMark(MarkedView::dw_rc));
+    EXPECT_FALSE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_orv_jdtp));
+}
+
+TEST_F(DayListTest, EditsAreWrittenAndPostTheirRefreshes)
+{
+    edit(*list, 2, col::rcmc, QStringLiteral("桂林—阳朔"));
+    EXPECT_EQ(days().text(2, col::rcmc), QStringLiteral("桂林—阳朔"));
+    EXPECT_EQ(takeLog(), L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo"}));
+
+    click(*list, 2, QStringLiteral("rcsm"));
+    edit(*list, 2, col::rcsmcode, QStringLiteral("上午游漓江\n下午游阳朔"));
+    EXPECT_EQ(days().text(2, col::rcsmcode), QStringLiteral("上午游漓江\r\n下午游阳朔"));
+    EXPECT_EQ(takeLog(), L({"--", "flashrcsm", "savedo"}));
+}
+
+TEST_F(DayListTest, ACityFromTheRegionListBringsCountryAndProvince)
+{
+    auto regions
+        = std::make_shared<Table>(QStringLiteral("d_dq_data"),
+                                  QList<ColumnDef> {{QStringLiteral("guo"), QStringLiteral("char(20)")},
+                                                    {QStringLiteral("sheng"), QStringLiteral("char(20)")},
+                                                    {QStringLiteral("shi"), QStringLiteral("char(20)")}});
+    const int r = regions->appendRow();
+    regions->setValue(r, QStringLiteral("guo"), QStringLiteral("中国"));
+    regions->setValue(r, QStringLiteral("sheng"), QStringLiteral("广西"));
+    regions->setValue(r, QStringLiteral("shi"), QStringLiteral("桂林"));
+    globals().ds_dic_dq = regions;
+
+    edit(*list, 1, col::sscs, QStringLiteral("桂林"));
+    EXPECT_EQ(days().text(1, col::guo), QStringLiteral("中国"));
+    EXPECT_EQ(days().text(1, col::sheng), QStringLiteral("广西"));
+    EXPECT_EQ(takeLog(), L({"--", "flashrcsm", "savedo"}));
+
+    edit(*list, 2, col::sscs, QStringLiteral("不在列表"));
+    EXPECT_TRUE(days().text(2, col::guo).isEmpty());
+    EXPECT_EQ(takeLog(), L({"--", "flashrcsm", "savedo"}));
+}
+
+TEST_F(DayListTest, AClickCommitsThePendingEditBeforeItsOwnCommand)
+{
+    click(*list, 1, QStringLiteral("rcsm"));
+    list->setEditorText(QStringLiteral("新模板"));
+    log.clear();
+    click(*list, 2, QStringLiteral("p_up"));
+    EXPECT_EQ(days().text(2, col::rcsmcode), QStringLiteral("新模板"));
+    // The template's refreshes were posted before the move's, and run after the click.
+    const QStringList entries = takeLog();
+    const int end = entries.indexOf(QStringLiteral("--"));
+    EXPECT_EQ(entries.mid(end + 1, 2), L({"flashrcsm", "savedo"}));
+    EXPECT_EQ(days().integer(1, col::rcid), 2);
+}
+
+TEST_F(DayListTest, ADropOnARowTargetsThatDay)
+{
+    DroppingDayList dropping(*doc);
+    st_tools_drop record;
+    record.droptype = QStringLiteral("rc");
+    dropping.dropped(record, 3);
+    dropping.dropped(record, 0);
+    EXPECT_EQ(takeLog(), L({"drop rc/3/<3>", "drop rc/0/"}));
+    EXPECT_EQ(doc->st_dropdata().rcid, 0);
+}
+
+TEST_F(DayListTest, DropsFromOutsideTheProgramAreRefused)
+{
+    // A drag that no widget of this process started has no source.
+    auto *mime = new ToolsDropMimeData(
+        st_tools_drop {QStringLiteral("rc"), 1, 2, 0, QStringLiteral("外部"), {}, {}});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(list.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(list.get(), &drop);
+    EXPECT_TRUE(takeLog().isEmpty());
+    delete mime;
+}
+
+} // namespace
+} // namespace partstest

@@ -1,0 +1,152 @@
+#include "test_parts_support.h"
+
+#include "view/sheet/parts/dw_orv_bjd_jdbzsm.h"
+
+namespace partstest {
+namespace {
+
+class PanelTest : public PartsTest
+{
+protected:
+    void SetUp() override
+    {
+        PartsTest::SetUp();
+        panel = std::make_unique<dw_orv_bjd_jdbzsm>(*doc);
+        show(*panel);
+        log.clear();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        PartsTest::TearDown();
+    }
+
+    std::unique_ptr<dw_orv_bjd_jdbzsm> panel;
+};
+
+TEST_F(PanelTest, AStandardTextOpensItsTemplateWithThePalette)
+{
+    click(*panel, 1, col::mpbzsm);
+    EXPECT_EQ(takeLog(), L({"listjdbq 门票", "--"}));
+    EXPECT_EQ(panel->bMenuPosition(), 728);
+    EXPECT_EQ(marks().standardCode(), 5);
+    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_EQ(panel->currentColumn(), col::mpbz);
+    ASSERT_TRUE(panel->isEditing());
+    EXPECT_EQ(panel->editColumn(), col::mpbz);
+
+    // A click on the template in code view changes neither code view nor palette.
+    panel->cancelEdit();
+    click(*panel, 1, col::mpbz);
+    EXPECT_EQ(marks().standardCode(), 5);
+    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_EQ(takeLog(), L({"--"}));
+}
+
+TEST_F(PanelTest, ANewItemTakesTheKindOfTheCurrentStandard)
+{
+    struct Case
+    {
+        QString before; // object clicked first
+        const char *expected;
+    };
+    const QList<Case> cases {
+        {col::cybzsm, "editjd 餐饮/0//0/0"},
+        {col::mpbzsm, "editjd 景点/0//0/0"},
+        {col::zk, "editjd 交通/0//0/0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        click(*panel, 1, c.before);
+        panel->cancelEdit();
+        doc->rcxm().rcid = 9;
+        log.clear();
+        click(*panel, 1, QStringLiteral("p_add"));
+        EXPECT_EQ(takeLog(), QStringList({QString::fromUtf8(c.expected), QStringLiteral("--")}));
+        EXPECT_EQ(marks().standardCode(), 0);
+        EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    }
+}
+
+TEST_F(PanelTest, ClearingPricesAsksFirst)
+{
+    struct Case
+    {
+        const char *object;
+        MessageAnswer answer;
+        QStringList questions;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        {"p_delfzf", MessageAnswer::Yes, L({"您确定要清除所有标配项目的价格吗？"}), L({"clearjg 1", "--"})},
+        {"p_delzf", MessageAnswer::No, L({"您确定要清除所有自费项目的价格吗？"}), L({"--"})},
+        {"p_delhs", MessageAnswer::Yes, L({"您确定要清除所有项目的价格吗？"}), L({"clearjg 3", "--"})},
+        {"p_delyh", MessageAnswer::Yes, {}, L({"clearjg 4", "--"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.object);
+        messages.clear();
+        if (!c.questions.isEmpty())
+            messages.answer(c.answer);
+        click(*panel, 1, QString::fromUtf8(c.object));
+        EXPECT_EQ(messages.texts(), c.questions);
+        EXPECT_EQ(takeLog(), c.expected);
+    }
+}
+
+TEST_F(PanelTest, ATypedKeyOnAStandardTextOpensItsTemplate)
+{
+    QTest::keyClick(panel.get(), Qt::Key_Down);
+    QTest::keyClick(panel.get(), Qt::Key_Down);
+    QTest::keyClick(panel.get(), Qt::Key_Up);
+    EXPECT_EQ(panel->currentColumn(), col::jdsm);
+    QTest::keyClick(panel.get(), Qt::Key_PageDown);
+    QTest::keyClick(panel.get(), Qt::Key_A, Qt::ShiftModifier);
+    QTest::keyClick(panel.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(marks().standardCode(), 0);
+    EXPECT_TRUE(log.isEmpty());
+
+    QTest::keyClick(panel.get(), Qt::Key_A);
+    EXPECT_EQ(marks().standardCode(), 1);
+    EXPECT_EQ(panel->currentColumn(), col::rcjtbz);
+    EXPECT_TRUE(panel->isEditing());
+    EXPECT_EQ(takeLog(), L({"listjdbq 交通"}));
+}
+
+TEST_F(PanelTest, AcceptedChangesPostTheirRefreshesAndOneStep)
+{
+    edit(*panel, 1, col::zk, QStringLiteral("0.9"));
+    EXPECT_EQ(header().decimal(1, col::zk).toString(), QStringLiteral("0.9"));
+    EXPECT_EQ(takeLog(), L({"--", "flashdata", "flashhs", "savedo"}));
+
+    click(*panel, 1, col::bxbzsm);
+    edit(*panel, 1, col::bxbz, QStringLiteral("含旅游意外险\n每人10万元"));
+    EXPECT_EQ(header().text(1, col::bxbz), QStringLiteral("含旅游意外险\r\n每人10万元"));
+    EXPECT_EQ(takeLog(), L({"--", "flashjdsm", "flashhs", "savedo"}));
+
+    edit(*panel, 1, col::zk, QStringLiteral("九折"));
+    EXPECT_EQ(messages.texts(), L({"您输入的数值无效！"}));
+    EXPECT_EQ(header().decimal(1, col::zk).toString(), QStringLiteral("0.9"));
+    EXPECT_FALSE(panel->isEditing());
+    EXPECT_EQ(takeLog(), L({"--"}));
+}
+
+TEST_F(PanelTest, AClickMovesTheFocusMarkFromTheDayList)
+{
+    marks().setFocusMark(MarkedView::dw_rc, true);
+    doc->setPopupVisible(SheetPopup::dw_bq_rcxm, true);
+    doc->setPopupVisible(SheetPopup::dw_orv_jdtp, true);
+    click(*panel, 1, QStringLiteral("t_title"));
+    EXPECT_FALSE(marks().focusMark(MarkedView::dw_rc));
+    EXPECT_TRUE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_orv_jdtp));
+
+    doc->setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    click(*panel, 1, QStringLiteral("p_list"));
+    EXPECT_FALSE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+}
+
+} // namespace
+} // namespace partstest

@@ -1,0 +1,176 @@
+#include "test_parts_support.h"
+
+#include "support/testsupport.h"
+#include "view/sheet/parts/dw_orv_jdtp.h"
+#include "view/sheet/parts/dw_rc.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace partstest {
+namespace {
+
+class PicturesTest : public PartsTest
+{
+protected:
+    void SetUp() override
+    {
+        PartsTest::SetUp();
+        addDays(3);
+        addItem(1, QStringLiteral("景点"), QStringLiteral("漓江"), QStringLiteral("<2>"), 0, 0, 0,
+                QStringLiteral("lijiang.jpg"));
+        addItem(2, QStringLiteral("景点"), QStringLiteral("象鼻山"), QStringLiteral("<2>"), 0, 0, 0,
+                QStringLiteral("xiangbi.jpg"));
+        addItem(3, QStringLiteral("景点"), QStringLiteral("西街"), QStringLiteral("<3>"));
+        // Day 2 lists 象鼻山 before 漓江.
+        days().setValue(2, col::xcap,
+                        QStringLiteral("2<sxt>2<sxt>象鼻山<sxt>1<sxrn>2<sxt>1<sxt>漓江<sxt>2<sxrn>"));
+        ASSERT_TRUE(source.isValid());
+        sourceFile = QDir(source.path()).filePath(QStringLiteral("tower.jpg"));
+        ASSERT_TRUE(testsupport::writeAll(sourceFile, QByteArray("jpeg bytes")));
+
+        list = std::make_unique<dw_rc>(*doc);
+        show(*list);
+        popup = std::make_unique<dw_orv_jdtp>(*doc, *list, host.get());
+        popup->setClock([] { return QDateTime(QDate(2020, 10, 5), QTime(14, 3, 9)); });
+        popup->setOpenFileDialog([this](const templatefiles::OpenFileRequest &request) {
+            requests << request;
+            return answer;
+        });
+        answer = {1, sourceFile, QStringLiteral("tower.jpg")};
+        log.clear();
+    }
+    void TearDown() override
+    {
+        popup.reset();
+        list.reset();
+        PartsTest::TearDown();
+    }
+
+    void openDay(int row)
+    {
+        click(*list, row, col::rctp);
+        log.clear();
+    }
+
+    QTemporaryDir source;
+    QString sourceFile;
+    std::unique_ptr<dw_rc> list;
+    std::unique_ptr<dw_orv_jdtp> popup;
+    QList<templatefiles::OpenFileRequest> requests;
+    templatefiles::OpenFileAnswer answer;
+};
+
+TEST_F(PicturesTest, TheDayPictureListsTheDaysItemsInTheDaysOrder)
+{
+    openDay(2);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_orv_jdtp));
+    EXPECT_EQ(popup->listedDay(), 2);
+    EXPECT_EQ(list->currentRow(), 2);
+    SheetView &items = *popup->list();
+    ASSERT_EQ(items.rowCount(), 2);
+    EXPECT_EQ(items.objectText(1, col::jdmc), QStringLiteral("象鼻山"));
+    EXPECT_EQ(items.objectText(2, col::jdmc), QStringLiteral("漓江"));
+
+    doc->hidePopups();
+    EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(PicturesTest, AListedItemOrCloseSetsTheDayPictureAndRecordsAStep)
+{
+    openDay(2);
+    click(*popup->list(), 2, col::jdtp);
+    EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("lijiang.jpg"));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+
+    openDay(2);
+    click(*popup->list(), 0, QStringLiteral("p_close"));
+    EXPECT_TRUE(days().text(2, col::rctp).isEmpty());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+}
+
+TEST_F(PicturesTest, APictureAddedTwiceInOneSecondKeepsBothFiles)
+{
+    QTemporaryDir last;
+    QTemporaryDir documents;
+    globals().as_lastpath = last.path();
+    globals().as_mydocuments = documents.path();
+    globals().as_currentpath = QStringLiteral("/elsewhere");
+
+    openDay(2);
+    click(*popup->list(), 0, QStringLiteral("p_open"));
+    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+    openDay(3);
+    click(*popup->list(), 0, QStringLiteral("p_open"));
+    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+
+    const QDir folder(work.path());
+    EXPECT_TRUE(folder.exists(QStringLiteral("201005140309.jpg")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("201005140309_1.jpg")));
+    EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("201005140309.jpg"));
+    EXPECT_EQ(days().text(3, col::rctp), QStringLiteral("201005140309_1.jpg"));
+    EXPECT_EQ(testsupport::readAll(folder.filePath(QStringLiteral("201005140309.jpg"))),
+              QByteArray("jpeg bytes"));
+
+    // The first dialog starts in the last folder; once a picture went into the working folder, in the
+    // documents folder.
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.at(0).title, QStringLiteral("选择日程图片"));
+    EXPECT_EQ(requests.at(0).startFolder, last.path());
+    EXPECT_EQ(requests.at(1).startFolder, documents.path());
+    EXPECT_EQ(globals().as_currentpath, work.path());
+}
+
+TEST_F(PicturesTest, AFailedCopyShowsAnErrorAndSetsNothing)
+{
+    days().setValue(2, col::rctp, QStringLiteral("old.jpg"));
+    globals().as_tempname = QDir(work.path()).filePath(QStringLiteral("gone"));
+    openDay(2);
+    click(*popup->list(), 0, QStringLiteral("p_open"));
+    ASSERT_EQ(messages.texts(), L({"复制图片文件出错！"}));
+    EXPECT_EQ(messages.messages().first().title, kTitleError);
+    EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("old.jpg"));
+}
+
+TEST_F(PicturesTest, ACancelledDialogChangesNoDayButRecordsAStep)
+{
+    answer = {};
+    openDay(2);
+    click(*popup->list(), 0, QStringLiteral("p_open"));
+    EXPECT_TRUE(days().text(2, col::rctp).isEmpty());
+    EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.jpg")}), QStringList());
+    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+}
+
+// Exposes the picture lookup of the views.
+class PictureLookup : public dw_rc
+{
+public:
+    using dw_rc::picturePath;
+};
+
+TEST_F(PicturesTest, PictureNamesFromTheDocumentStayInsideTheWorkingFolder)
+{
+    ASSERT_TRUE(testsupport::writeAll(QDir(work.path()).filePath(QStringLiteral("day.jpg")), "x"));
+    const QString outside = sourceFile;
+    struct Case
+    {
+        QString name;
+        bool found;
+    };
+    const QList<Case> cases {
+        {QStringLiteral("day.jpg"), true},       {QStringLiteral("missing.jpg"), false},
+        {QStringLiteral("../tower.jpg"), false}, {outside, false},
+        {QStringLiteral("sub\\day.jpg"), false}, {QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(!PictureLookup::picturePath(c.name).isEmpty(), c.found);
+    }
+}
+
+} // namespace
+} // namespace partstest

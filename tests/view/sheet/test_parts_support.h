@@ -1,0 +1,215 @@
+#pragma once
+
+// A document with days and items, the sheet's views over it and a log of every command and refresh
+// the views raise, in the order raised; "--" in the log marks the end of the event, so that what
+// follows it was posted.
+
+#include "app/orvanta.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "view/document/doctables.h"
+#include "view/document/uo_bjd.h"
+#include "view/sheet/parts/sheetcommands.h"
+#include "view/sheet/parts/sheetmarks.h"
+#include "view/sheet/parts/sheetview.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace partstest {
+
+using namespace orv;
+
+class PartsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetGlobals();
+        ASSERT_TRUE(work.isValid());
+        globals().as_tempname = work.path();
+        doc = std::make_unique<uo_bjd>();
+        doc->ue_newfile();
+        PostQueue::drain();
+        host = std::make_unique<QWidget>();
+        host->resize(900, 1400);
+        record();
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        doc.reset();
+        PostQueue::drain();
+        resetGlobals();
+    }
+
+    // Days 1..n with rcid 1..n (the new document has day 1).
+    void addDays(int total)
+    {
+        while (doc->dw_rc()->rowCount() < total)
+            doc->uf_addrc(0, 1);
+        PostQueue::drain();
+        log.clear();
+    }
+
+    // A selected item row: its id, kind, name, day list, package role, main item, package and picture.
+    void addItem(qint64 jdid, const QString &lx, const QString &jdmc, const QString &jsff = {}, int tc = 0,
+                 qint64 ssjdid = 0, qint64 tcid = 0, const QString &jdtp = {})
+    {
+        Table &items = *doc->dw_orv_bjd_jdbz();
+        const int row = items.appendRow();
+        items.setValue(row, col::jdid, jdid);
+        items.setValue(row, col::lx, lx);
+        items.setValue(row, col::jdmc, jdmc);
+        items.setValue(row, col::jsff, jsff);
+        items.setValue(row, col::tc, tc);
+        items.setValue(row, col::ssjdid, ssjdid);
+        items.setValue(row, col::tcid, tcid);
+        items.setValue(row, col::ifsx, 1);
+        if (!jdtp.isEmpty())
+            items.setValue(row, col::jdtp, jdtp);
+    }
+
+    // Shows a view in the host window at the width of the sheet and the height of its content.
+    template<class View> View &show(View &view, int top = 0)
+    {
+        view.setParent(host.get());
+        view.setGeometry(0, top, 800, 10);
+        view.reload();
+        view.resize(800, view.contentHeight(800));
+        if (!host->isVisible()) {
+            host->show();
+            QApplication::setActiveWindow(host.get());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        }
+        view.show();
+        return view;
+    }
+
+    void click(SheetView &view, int row, const QString &object)
+    {
+        const QRect rect = view.objectRect(row, object);
+        ASSERT_FALSE(rect.isEmpty()) << object.toStdString() << " not drawn on row " << row;
+        QTest::mouseClick(&view, Qt::LeftButton, {}, rect.center());
+        endEvent();
+    }
+
+    void doubleClick(SheetView &view, int row, const QString &object)
+    {
+        const QRect rect = view.objectRect(row, object);
+        ASSERT_FALSE(rect.isEmpty()) << object.toStdString() << " not drawn on row " << row;
+        // The press of a double-click raises the click first, as on screen.
+        QTest::mouseDClick(&view, Qt::LeftButton, {}, rect.center());
+        endEvent();
+    }
+
+    // Types a value into an object's editor and accepts it with Enter (Ctrl+Enter for texts of
+    // several lines).
+    void edit(SheetView &view, int row, const QString &object, const QString &text)
+    {
+        const QRect rect = view.objectRect(row, object);
+        ASSERT_FALSE(rect.isEmpty()) << object.toStdString() << " not drawn on row " << row;
+        if (!view.isEditing() || view.editRow() != row || view.editColumn() != object)
+            QTest::mouseClick(&view, Qt::LeftButton, {}, rect.center());
+        ASSERT_TRUE(view.isEditing());
+        ASSERT_EQ(view.editColumn(), object);
+        log.clear();
+        view.setEditorText(text);
+        QTest::keyClick(view.editor(), Qt::Key_Return, Qt::ControlModifier);
+        endEvent();
+    }
+
+    // Marks the end of the event and runs what it posted.
+    void endEvent()
+    {
+        log << QStringLiteral("--");
+        PostQueue::drain();
+    }
+
+    QStringList takeLog()
+    {
+        QStringList taken = log;
+        log.clear();
+        return taken;
+    }
+
+    Table &days() { return *doc->dw_rc(); }
+    Table &items() { return *doc->dw_orv_bjd_jdbz(); }
+    Table &header() { return *doc->dw_title(); }
+    SheetMarks &marks() { return SheetMarks::of(*doc); }
+
+    QTemporaryDir work;
+    MessageRecorder messages;
+    std::unique_ptr<uo_bjd> doc;
+    std::unique_ptr<QWidget> host;
+    QStringList log;
+
+private:
+    void record()
+    {
+        uo_bjd *d = doc.get();
+        const auto note = [this](const QString &entry) { log << entry; };
+        QObject::connect(d, &uo_bjd::flashHeightRequested, [=] { note(QStringLiteral("flashheight")); });
+        QObject::connect(d, &uo_bjd::flashXmListRequested, [=] { note(QStringLiteral("flashxmlist")); });
+        QObject::connect(d, &uo_bjd::flashRcsmRequested, [=] { note(QStringLiteral("flashrcsm")); });
+        QObject::connect(d, &uo_bjd::flashHsRequested, [=] { note(QStringLiteral("flashhs")); });
+        QObject::connect(d, &uo_bjd::saveDoRequested, [=] { note(QStringLiteral("savedo")); });
+        QObject::connect(d, &uo_bjd::flashDataRequested, [=] { note(QStringLiteral("flashdata")); });
+        QObject::connect(d, &uo_bjd::editJdRequested, [=](const st_rcxm &x) {
+            note(QStringLiteral("editjd %1/%2/%3/%4/%5")
+                     .arg(x.lx)
+                     .arg(x.id)
+                     .arg(x.jdmc)
+                     .arg(x.rcid)
+                     .arg(x.tc));
+        });
+        QObject::connect(d, &uo_bjd::editRcRequested,
+                         [=](int rcid) { note(QStringLiteral("editrc %1").arg(rcid)); });
+        QObject::connect(d, &uo_bjd::editTcRequested,
+                         [=](qint64 id) { note(QStringLiteral("edittc %1").arg(id)); });
+        QObject::connect(d, &uo_bjd::editRcJdRequested, [=](int rcid, const QString &lx) {
+            note(QStringLiteral("editrcjd %1 %2").arg(rcid).arg(lx));
+        });
+        QObject::connect(d, &uo_bjd::dropDataRequested, [=](const st_tools_drop &r) {
+            note(QStringLiteral("drop %1/%2/%3").arg(r.droptype).arg(r.rcid).arg(r.jsff));
+        });
+        SheetCommands *c = &SheetCommands::of(*d);
+        QObject::connect(c, &SheetCommands::delRcRequested,
+                         [=](int id) { note(QStringLiteral("delrc %1").arg(id)); });
+        QObject::connect(c, &SheetCommands::delXmRequested,
+                         [=](qint64 id) { note(QStringLiteral("delxm %1").arg(id)); });
+        QObject::connect(c, &SheetCommands::cancelTcRequested,
+                         [=](qint64 id) { note(QStringLiteral("canceltc %1").arg(id)); });
+        QObject::connect(c, &SheetCommands::clearJgRequested,
+                         [=](int type) { note(QStringLiteral("clearjg %1").arg(type)); });
+        QObject::connect(c, &SheetCommands::flashJdsmRequested, [=] { note(QStringLiteral("flashjdsm")); });
+        QObject::connect(c, &SheetCommands::listXmBqRequested,
+                         [=](qint64 id) { note(QStringLiteral("listxmbq %1").arg(id)); });
+        QObject::connect(c, &SheetCommands::listJdBqRequested,
+                         [=](const QString &bq) { note(QStringLiteral("listjdbq ") + bq); });
+    }
+};
+
+inline QStringList L(std::initializer_list<const char *> entries)
+{
+    QStringList list;
+    for (const char *e : entries)
+        list << QString::fromUtf8(e);
+    return list;
+}
+
+} // namespace partstest

@@ -1,0 +1,323 @@
+// The sheet widget: stacking, accepting edits, clicks, wheel and bringing a day into view. Simple
+// parts of fixed row heights stand in for the program's views.
+
+#include "app/orvanta.h"
+#include "runtime/postqueue.h"
+#include "view/document/doctables.h"
+#include "view/document/uo_bjd.h"
+#include "view/sheet/parts/dw_orv_bjd_jdbz.h"
+#include "view/sheet/parts/dw_rc.h"
+#include "view/sheet/sheetpart.h"
+#include "view/sheet/uo_bjdview.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+using Kind = uo_bjdview::PartKind;
+
+namespace {
+
+constexpr int kDayHeight = 100;
+constexpr int kBandHeight = 40;
+
+class StubPart : public SheetPart
+{
+public:
+    StubPart(uo_bjd &doc, QWidget *parent, QString name, QStringList &log, bool days)
+        : SheetPart(doc, parent), m_name(std::move(name)), m_log(log), m_days(days)
+    { }
+
+    int rows() const { return m_days ? document().dw_rc()->rowCount() : 0; }
+    void reload() override { m_log << m_name + " reload"; }
+    int contentHeight(int) const override { return kBandHeight + rows() * kDayHeight; }
+    int acceptText() override
+    {
+        m_log << m_name + " accept";
+        return refuse ? -1 : 1;
+    }
+    bool setCurrentRow(int row) override
+    {
+        current = row;
+        return true;
+    }
+    QRect rowRect(int row) const override
+    {
+        if (row < 1 || row > rows())
+            return {};
+        return QRect(0, kBandHeight + (row - 1) * kDayHeight, width(), kDayHeight);
+    }
+    void takeFocus(int part) { emit focusTaken(part); }
+
+    bool refuse = false;
+    int current = 0;
+
+private:
+    QString m_name;
+    QStringList &m_log;
+    bool m_days;
+};
+
+class SheetViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetGlobals();
+        ASSERT_TRUE(work.isValid());
+        globals().as_tempname = work.path();
+        doc = std::make_unique<uo_bjd>();
+        doc->ue_newfile();
+        PostQueue::drain();
+        view = std::make_unique<uo_bjdview>(*doc, nullptr, [this](Kind kind, uo_bjd &d, QWidget *page) {
+            static const char *names[] = {"title", "rc", "jdbzsm", "titlebg", "jdbz"};
+            auto *made
+                = new StubPart(d, page, QString::fromLatin1(names[int(kind)]), log, kind == Kind::dw_rc);
+            stubs[int(kind)] = made;
+            return made;
+        });
+        view->resize(900, 600);
+        view->show();
+        log.clear();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        doc.reset();
+        PostQueue::drain();
+        resetGlobals();
+    }
+
+    void addDays(int total)
+    {
+        while (doc->dw_rc()->rowCount() < total)
+            doc->uf_addrc(0, 1);
+        PostQueue::drain();
+        log.clear();
+    }
+
+    StubPart *stub(Kind kind) const { return stubs[int(kind)]; }
+    QScrollBar *bar() const { return view->verticalScrollBar(); }
+    // Scroll offset that puts day `row` at the top, as the day list's first row stands at offset 0.
+    int dayOffset(int row) const { return (row - 1) * kDayHeight; }
+
+    QTemporaryDir work;
+    std::unique_ptr<uo_bjd> doc;
+    std::unique_ptr<uo_bjdview> view;
+    StubPart *stubs[5] = {};
+    QStringList log;
+};
+
+TEST_F(SheetViewTest, stacksThePartsAtTheirContentHeights)
+{
+    addDays(3);
+    doc->ue_flashheight();
+    const Kind order[] = {Kind::dw_title, Kind::dw_rc, Kind::dw_orv_bjd_jdbzsm, Kind::dw_orv_xmlb_titlebg,
+                          Kind::dw_orv_bjd_jdbz};
+    EXPECT_EQ(stub(Kind::dw_rc)->height(), kBandHeight + 3 * kDayHeight);
+    // Below the title band by the gap of 12 units.
+    EXPECT_EQ(stub(Kind::dw_rc)->y(), stub(Kind::dw_title)->geometry().bottom() + 1 + 3);
+    for (int i = 1; i < 5; ++i) {
+        const QRect above = stub(order[i - 1])->geometry();
+        const QRect part = stub(order[i])->geometry();
+        EXPECT_GE(part.top(), above.bottom()) << i;
+        EXPECT_LE(part.top(), above.bottom() + 4) << i;
+    }
+    const QRect last = stub(Kind::dw_orv_bjd_jdbz)->geometry();
+    EXPECT_GT(view->page()->height(), last.bottom());
+    EXPECT_EQ(bar()->maximum(), view->page()->height() - view->viewport()->height());
+    EXPECT_EQ(bar()->singleStep(), view->sheetLayout().unitsPerLine() / 4);
+
+    // A day more grows the day list and moves everything below it.
+    const int before = stub(Kind::dw_orv_bjd_jdbz)->y();
+    addDays(4);
+    EXPECT_EQ(stub(Kind::dw_orv_bjd_jdbz)->y(), before + kDayHeight);
+}
+
+TEST_F(SheetViewTest, relayoutAfterTheRefreshChainReadsThePartsAgain)
+{
+    QObject::connect(doc.get(), &uo_bjd::flashHsRequested, [this] { log << "figures"; });
+    doc->uf_addrc(0, 1);
+    EXPECT_EQ(log,
+              QStringList({"title reload", "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload"}));
+    PostQueue::drain();
+    // Once more after the figures the chain posted were regenerated.
+    ASSERT_TRUE(log.contains("figures"));
+    EXPECT_GT(log.lastIndexOf("rc reload"), log.indexOf("figures"));
+}
+
+TEST_F(SheetViewTest, acceptingEditsAsksThePartsInOrderUntilOneRefuses)
+{
+    struct Case
+    {
+        Kind refusing;
+        int result;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {Kind::dw_title, -1, {"rc accept", "jdbz accept", "jdbzsm accept", "title accept"}},
+        {Kind::dw_orv_bjd_jdbz, -1, {"rc accept", "jdbz accept"}},
+        {Kind::dw_orv_xmlb_titlebg, 0, {"rc accept", "jdbz accept", "jdbzsm accept", "title accept"}},
+    };
+    for (const Case &c : cases) {
+        for (StubPart *s : stubs)
+            s->refuse = false;
+        stub(c.refusing)->refuse = true;
+        log.clear();
+        EXPECT_EQ(doc->uf_accepttext(), c.result);
+        EXPECT_EQ(log, c.asked);
+    }
+    // Saving and publishing stop on a refusal.
+    EXPECT_EQ(doc->uf_checkinput(), 0);
+    stub(Kind::dw_rc)->refuse = true;
+    EXPECT_EQ(doc->uf_checkinput(), -1);
+}
+
+TEST_F(SheetViewTest, partTakingTheFocusIsWhereFindGoesOn)
+{
+    stub(Kind::dw_orv_bjd_jdbzsm)->takeFocus(3);
+    EXPECT_EQ(doc->ii_findtext(), 3);
+    stub(Kind::dw_title)->takeFocus(1);
+    EXPECT_EQ(doc->ii_findtext(), 1);
+}
+
+TEST_F(SheetViewTest, clickOnTheBarePageHidesPopupsAndFocusesTheDays)
+{
+    for (SheetPopup p : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
+        doc->setPopupVisible(p, true);
+    stub(Kind::dw_rc)->setFocusPolicy(Qt::StrongFocus);
+    QTest::mouseClick(view->page(), Qt::LeftButton, {}, QPoint(2, 2));
+    for (SheetPopup p : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
+        EXPECT_FALSE(doc->popupVisible(p));
+    EXPECT_EQ(view->window()->focusWidget(), stub(Kind::dw_rc));
+}
+
+TEST_F(SheetViewTest, wheelOverAnyPartScrollsThePageOneLinePerNotch)
+{
+    addDays(12);
+    doc->ue_flashheight();
+    ASSERT_GT(bar()->maximum(), 20 * bar()->singleStep());
+    const int step = bar()->singleStep();
+    struct Case
+    {
+        int delta;
+        int lines; // down
+    };
+    for (const Case c : {Case {120, -1}, Case {-120, 1}, Case {240, -2}, Case {-240, 2}}) {
+        bar()->setValue(10 * step);
+        QWidget *target = stub(Kind::dw_orv_bjd_jdbzsm);
+        QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, c.delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        EXPECT_EQ(bar()->value(), (10 + c.lines) * step) << c.delta;
+    }
+}
+
+TEST_F(SheetViewTest, bringingADayIntoViewKeepsTheDayBeforeItInSight)
+{
+    addDays(12);
+    doc->ue_flashheight();
+    bar()->setValue(0);
+    EXPECT_EQ(view->uf_getscrollpos(), 0.0f);
+
+    struct Step
+    {
+        int row;
+        int offset; // scroll offset afterwards
+    };
+    const Step steps[] = {
+        {5, dayOffset(4)}, // from the top: three pages down
+        {5, dayOffset(4)}, // on the second page already
+        {4, dayOffset(4)}, // on the first page
+        {6, dayOffset(5)},
+        {12, dayOffset(11)},
+        {3, 0}, // the first three days: the top
+        {2, 0},
+    };
+    for (const Step s : steps) {
+        view->uf_scrolltorow(s.row);
+        EXPECT_EQ(bar()->value(), qMin(s.offset, bar()->maximum())) << s.row;
+        EXPECT_EQ(stub(Kind::dw_rc)->current, s.row);
+    }
+
+    doc->setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    view->uf_scrolltorow(0);
+    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_EQ(stub(Kind::dw_rc)->current, 2);
+    view->uf_scrolltorow(7);
+    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+
+    bar()->setValue(bar()->maximum());
+    EXPECT_EQ(view->uf_getscrollpos(), 1.0f);
+}
+
+TEST_F(SheetViewTest, dayIdsFindTheirDay)
+{
+    addDays(12);
+    doc->ue_flashheight();
+    bar()->setValue(0);
+    const qint64 ninth = doc->dw_rc()->integer(9, col::rcid);
+
+    doc->ue_scrolltorc(ninth);
+    EXPECT_EQ(stub(Kind::dw_rc)->current, 9);
+    EXPECT_EQ(bar()->value(), dayOffset(8));
+
+    doc->ue_scrolltorc(9999);
+    EXPECT_EQ(stub(Kind::dw_rc)->current, 9);
+
+    doc->ue_scrolltorc(0);
+    EXPECT_EQ(stub(Kind::dw_rc)->current, 12);
+}
+
+// The program's own views, over a document with days and items.
+TEST(SheetViewProgramParts, stacksTheProgramsViewsWithoutOverlap)
+{
+    resetGlobals();
+    QTemporaryDir work;
+    globals().as_tempname = work.path();
+    auto doc = std::make_unique<uo_bjd>();
+    doc->ue_newfile();
+    doc->uf_addrc(0, 4);
+    Table &items = *doc->dw_orv_bjd_jdbz();
+    for (int i = 1; i <= 6; ++i) {
+        const int row = items.appendRow();
+        items.setValue(row, col::jdid, i);
+        items.setValue(row, col::lx, QStringLiteral("景点"));
+        items.setValue(row, col::jdmc, QStringLiteral("景点%1").arg(i));
+    }
+    PostQueue::drain();
+    {
+        uo_bjdview view(*doc);
+        view.resize(1000, 700);
+        view.show();
+        doc->ue_flashheight();
+        PostQueue::drain();
+        EXPECT_NE(qobject_cast<dw_rc *>(view.part(Kind::dw_rc)), nullptr);
+        EXPECT_NE(qobject_cast<dw_orv_bjd_jdbz *>(view.part(Kind::dw_orv_bjd_jdbz)), nullptr);
+        EXPECT_NE(view.pictureList(), nullptr);
+        int bottom = 0;
+        for (Kind kind : {Kind::dw_title, Kind::dw_rc, Kind::dw_orv_bjd_jdbzsm, Kind::dw_orv_xmlb_titlebg,
+                          Kind::dw_orv_bjd_jdbz}) {
+            const QRect r = view.part(kind)->geometry();
+            EXPECT_GT(r.height(), 0);
+            EXPECT_GE(r.top(), bottom - 1);
+            bottom = r.bottom();
+        }
+        EXPECT_GT(view.page()->height(), bottom);
+        view.ue_scrolltorc(0);
+        EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    }
+    doc.reset();
+    PostQueue::drain();
+    resetGlobals();
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "calc_order.h"
+
+#include "doctables.h"
+
+#include <tuple>
+
+namespace orv::calc {
+
+bool runsOnDay(const DocCtx &ctx, int row, std::optional<qint64> day)
+{
+    return day && ctx.isItemRow(row) && runsOn(ctx.item(row), *day);
+}
+
+DayPositions parseXcap(const QString &xcap)
+{
+    DayPositions positions;
+    if (isBlank(xcap))
+        return positions;
+    const QStringList entries = xcap.split(kXcapEntrySep);
+    for (const QString &entry : entries) {
+        const QStringList fields = entry.split(kXcapFieldSep);
+        if (fields.size() < 4)
+            continue;
+        bool idOk = false;
+        bool posOk = false;
+        const qint64 jdid = fields.at(1).trimmed().toLongLong(&idOk);
+        const qint64 position = fields.at(3).trimmed().toLongLong(&posOk);
+        if (idOk && posOk && !positions.contains(jdid))
+            positions.insert(jdid, position);
+    }
+    return positions;
+}
+
+DayPositions dayPositions(const DocCtx &ctx, qint64 day)
+{
+    const int row = ctx.dayRow(day);
+    return row > 0 ? parseXcap(ctx.days().text(row, col::xcap)) : DayPositions();
+}
+
+DayOrderKey dayOrderKey(const DayPositions &positions, const Record &r)
+{
+    const qint64 jdid = wholeOf(r, col::jdid);
+    const auto found = positions.constFind(jdid);
+    if (found != positions.constEnd())
+        return {0, *found, jdid};
+    return {1, wholeOf(r, col::rcid), jdid};
+}
+
+DayOrderKey dayOrderKey(const DocCtx &ctx, int row, qint64 day)
+{
+    return dayOrderKey(dayPositions(ctx, day), ctx.item(row));
+}
+
+QString dayOrderText(const DocCtx &ctx, int row, qint64 day)
+{
+    if (!ctx.isItemRow(row))
+        return QString();
+    const DayOrderKey key = dayOrderKey(ctx, row, day);
+    return key.group == 0 ? QString::number(key.position) : QString();
+}
+
+qint64 displaySortKey(const Record &r)
+{
+    if (isPkg(r))
+        return 0;
+    if (isSub(r))
+        return 2 * wholeOf(r, col::ssjdid) + 1;
+    return 2 * wholeOf(r, col::jdid);
+}
+
+bool displayOrderLess(const Record &a, const Record &b)
+{
+    const auto keyOf = [](const Record &r) {
+        return std::tuple(wholeOf(r, col::tcid), displaySortKey(r), wholeOf(r, col::jdid));
+    };
+    return keyOf(a) < keyOf(b);
+}
+
+QString allDaysList(const DocCtx &ctx)
+{
+    QStringList tokens;
+    for (const qint64 id : ctx.dayIds())
+        tokens.append(tok(id));
+    return tokens.join(QLatin1Char(','));
+}
+
+} // namespace orv::calc

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "calc_base.h"
+
+#include <QHash>
+
+#include <compare>
+#include <optional>
+
+// Which items a day lists, in which order, and the display order of the items table.
+namespace orv::calc {
+
+// 1 for a row that runs on the day; 0 when no day is set. Selection, package rows and the text scope
+// are left to the reader of the day's list.
+bool runsOnDay(const DocCtx &ctx, int row, std::optional<qint64> day);
+
+// A day's stored item order (xcap): item id → position of the first entry naming it. Entries are
+// separated by "<sxrn>" and hold day id, item id, name and position separated by "<sxt>"; an entry
+// whose item id or position is no whole number orders nothing.
+using DayPositions = QHash<qint64, qint64>;
+DayPositions parseXcap(const QString &xcap);
+// The stored order of a day of the document (empty for an unknown day).
+DayPositions dayPositions(const DocCtx &ctx, qint64 day);
+
+// Sort key of a row within a day's list: positioned items first by position, then the others by their
+// ordering key (rcid); ties by jdid. A caller that sorts a whole list parses the day's order once
+// (dayPositions) and uses the first overload.
+struct DayOrderKey
+{
+    int group = 1; // 0 positioned, 1 not
+    qint64 position = 0;
+    qint64 jdid = 0;
+    friend auto operator<=>(const DayOrderKey &, const DayOrderKey &) = default;
+};
+DayOrderKey dayOrderKey(const DayPositions &positions, const Record &r);
+DayOrderKey dayOrderKey(const DocCtx &ctx, int row, qint64 day);
+// The evaluated position: the stored position, or "" when the day's order does not name the item.
+QString dayOrderText(const DocCtx &ctx, int row, qint64 day);
+
+// Second key of the display order "tcid, key, jdid": 0 for a package row, 2 × ssjdid + 1 for a
+// sub-item, 2 × jdid otherwise, so that each item is followed by its sub-items and each package row
+// by its members.
+qint64 displaySortKey(const Record &r);
+// The display order of the items table (tcid, displaySortKey, jdid; null tcid as 0).
+bool displayOrderLess(const Record &a, const Record &b);
+
+// Tokens of every day in trip order joined ","; "" without days.
+QString allDaysList(const DocCtx &ctx);
+
+} // namespace orv::calc

@@ -1,0 +1,172 @@
+#include "calc_texts.h"
+
+#include "calc_money.h"
+#include "calc_selection.h"
+#include "doctables.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace orv::calc {
+
+namespace {
+QString gradeSuffix(const Record &r)
+{
+    const QString grade = textOf(r, col::jdjb);
+    return isBlank(grade) ? QString() : QStringLiteral("（") + grade + QStringLiteral("）");
+}
+
+bool flagIsOne(const Record &r, QStringView column)
+{
+    return numberOf(r, column) == Decimal(1);
+}
+} // namespace
+
+QString autoItemText(const DocCtx &ctx, int row)
+{
+    if (!ctx.isItemRow(row))
+        return QString();
+    const Record r = ctx.item(row);
+    QString head = name(r) + gradeSuffix(r);
+    if (isSelfPaid(ctx, row))
+        head += QStringLiteral("（自费）");
+
+    QStringList parts;
+    QStringList models;
+    for (const QString &column : {col::xh1, col::xh2, col::xh3}) {
+        const QString model = textOf(r, column);
+        if (!isBlank(model))
+            models.append(model);
+    }
+    if (!models.isEmpty())
+        parts.append(models.join(QStringLiteral("、")));
+    const Decimal visit = numberOf(r, col::ylsj);
+    if (visit.sign() > 0)
+        parts.append(QStringLiteral("游览约") + plain(visit) + textOf(r, col::sjdw));
+    const QString subItems = textOf(r, col::fjxm);
+    if (!isSub(r) && !isBlank(subItems))
+        parts.append(QStringLiteral("含") + subItems);
+
+    QString text = head;
+    if (!parts.isEmpty())
+        text += QStringLiteral("：") + parts.join(QStringLiteral("，"));
+    return text.isEmpty() ? QString() : text + QStringLiteral("。");
+}
+
+QString dayMealText(const Record &day)
+{
+    QStringList meals;
+    if (flagIsOne(day, col::zc))
+        meals.append(kind::kBreakfast);
+    if (flagIsOne(day, col::wc))
+        meals.append(kind::kLunch);
+    if (flagIsOne(day, col::yc))
+        meals.append(kind::kDinner);
+    return meals.isEmpty() ? QStringLiteral("自理") : meals.join(QStringLiteral("、"));
+}
+
+QString dayMealText(const DocCtx &ctx, int dayRow)
+{
+    if (dayRow < 1 || dayRow > ctx.days().rowCount())
+        return QString();
+    return dayMealText(ctx.days().record(dayRow));
+}
+
+QString dayFlagMark(const Record &day, QStringView flagColumn)
+{
+    return flagIsOne(day, flagColumn) ? QStringLiteral("√") : QString();
+}
+
+int arrangedItemCount(const DocCtx &ctx, qint64 day, const QString &kind)
+{
+    int count = 0;
+    for (int row = 1; row <= ctx.itemCount(); ++row) {
+        const Record r = ctx.item(row);
+        if (!isPkg(r) && textOf(r, col::lx) == kind && runsOn(r, day) && isSelected(ctx, row))
+            ++count;
+    }
+    return count;
+}
+
+QString standardListName(const Record &r)
+{
+    const QString range = textOf(r, col::zxfw);
+    const bool hasRange = !isBlank(range) && range != kUnsetRangeText;
+    return (hasRange ? QStringLiteral("：") : QString()) + name(r) + gradeSuffix(r);
+}
+
+QString kindList(const DocCtx &ctx, const QString &kind)
+{
+    QList<int> rows;
+    for (int row = 1; row <= ctx.itemCount(); ++row) {
+        const Record r = ctx.item(row);
+        if (!isPkg(r) && textOf(r, col::lx) == kind && isSelected(ctx, row))
+            rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&ctx](int a, int b) {
+        const Record ra = ctx.item(a);
+        const Record rb = ctx.item(b);
+        return std::tuple(wholeOf(ra, col::rcid), wholeOf(ra, col::jdid))
+            < std::tuple(wholeOf(rb, col::rcid), wholeOf(rb, col::jdid));
+    });
+    QStringList entries;
+    for (const int row : rows) {
+        const Record r = ctx.item(row);
+        const QString range = textOf(r, col::zxfw);
+        entries.append((range == kUnsetRangeText ? QString() : range) + standardListName(r));
+    }
+    return entries.join(QStringLiteral("；"));
+}
+
+QString itemLabel(const DocCtx &ctx, int row)
+{
+    if (!ctx.isItemRow(row))
+        return QString();
+    return name(ctx.item(row)) + (isSelfPaid(ctx, row) ? QStringLiteral("（自费）") : QString());
+}
+
+bool isMarkedSelfPaidSub(const DocCtx &ctx, int row)
+{
+    const int main = mainOf(ctx, row);
+    if (main == 0)
+        return false;
+    const Value mainFlag = ctx.item(main).value(col::ifzf);
+    const Value ownFlag = ctx.item(row).value(col::ifzf);
+    return !mainFlag.isNull() && mainFlag.toDecimal() < Decimal(1) && !ownFlag.isNull()
+        && ownFlag.toDecimal().sign() > 0;
+}
+
+QString subItemLabel(const DocCtx &ctx, int row)
+{
+    if (!ctx.isItemRow(row))
+        return QString();
+    const Record r = ctx.item(row);
+    const Decimal cost = costTotal(r);
+    if (cost.sign() <= 0)
+        return name(r);
+    const int main = mainOf(ctx, row);
+    const QString unit = main > 0 ? textOf(ctx.item(main), col::dw) : QString();
+    const QString mark = isMarkedSelfPaidSub(ctx, row) ? QStringLiteral("自费") : QString();
+    return name(r) + QLatin1Char('(') + mark + plain(cost) + unit + QLatin1Char(')');
+}
+
+QString paletteCaption(PaletteCell cell)
+{
+    switch (cell) {
+    case PaletteCell::Name:
+        return QStringLiteral("名称");
+    case PaletteCell::Detail:
+        return QStringLiteral("详情");
+    case PaletteCell::Cost:
+        return QStringLiteral("费用");
+    }
+    return QString();
+}
+
+QString paletteTag(const Record &r, PaletteCell cell)
+{
+    return QStringLiteral("<orv:项目ID") + plain(wholeOf(r, col::jdid)) + paletteCaption(cell)
+        + QLatin1Char('>');
+}
+
+} // namespace orv::calc

@@ -1,0 +1,114 @@
+#include "documentfile.h"
+
+#include "common/stringhelpers.h"
+#include "doctables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+
+#include <filesystem>
+#include <system_error>
+
+namespace orv::docfile {
+
+StoredClass storedClass(const QString &typeText)
+{
+    const QString word = typeText.section(u'(', 0, 0);
+    if (word == u"char" || word == u"nchar" || word == u"nvarchar" || word == u"varchar")
+        return StoredClass::Text;
+    if (word == u"long" || word == u"int" || word == u"decimal" || word == u"number" || word == u"real")
+        return StoredClass::Number;
+    if (word == u"datetime")
+        return StoredClass::DateTime;
+    return StoredClass::None;
+}
+
+QString markLineBreaks(const QString &text)
+{
+    QString marked = text;
+    gf_replacechar(marked, QStringLiteral("\r\n"), kLineBreakTag);
+    return marked;
+}
+
+QString unmarkLineBreaks(const QString &text)
+{
+    QString unmarked = text;
+    gf_replacechar(unmarked, kLineBreakTag, QStringLiteral("\r\n"));
+    return unmarked;
+}
+
+QDateTime currentStamp()
+{
+    QDateTime now = QDateTime::currentDateTime();
+    const QTime t = now.time();
+    now.setTime(QTime(t.hour(), t.minute(), t.second()));
+    return now;
+}
+
+QStringList requiredNames()
+{
+    return {kConfigFile, kHeaderFile, kDaysFile, kItemsFile, kInterfacesFile};
+}
+
+QString findFile(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    const QString exact = dir.filePath(name);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return exact;
+}
+
+bool normaliseExtractedNames(const QString &folder, const QStringList &extracted)
+{
+    const QDir dir(folder);
+    bool ok = true;
+    for (const QString &name : requiredNames()) {
+        QStringList spellings;
+        for (const QString &entry : extracted) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0 && !spellings.contains(entry))
+                spellings.append(entry);
+        }
+        if (spellings.isEmpty())
+            continue;
+        if (!spellings.contains(name)) {
+            const QString first = spellings.takeFirst();
+            if (!replaceFile(dir.filePath(first), dir.filePath(name)))
+                ok = false;
+        }
+        for (const QString &other : std::as_const(spellings)) {
+            if (other != name)
+                QFile::remove(dir.filePath(other));
+        }
+    }
+    return ok;
+}
+
+QStringList packableFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    QStringList files;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &info : entries) {
+        if (!info.isSymLink() && info.isFile())
+            files.append(info.absoluteFilePath());
+    }
+    return files;
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    return !ec;
+}
+
+} // namespace orv::docfile

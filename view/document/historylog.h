@@ -1,0 +1,77 @@
+#pragma once
+
+#include "runtime/table.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace orv {
+
+// The layout of the history log and its columns. One row per logged document.
+namespace loglayout {
+inline const QString kLog = QStringLiteral("d_log_data");
+inline const QString kErrors = QStringLiteral("d_log_error"); // the recovery list: the same columns
+inline const QString orvname = QStringLiteral("orvname"); // file name with extension
+inline const QString pathname = QStringLiteral("pathname"); // full path of the document file
+inline const QString mtime = QStringLiteral("mtime"); // when the row was last written
+inline const QString tempname = QStringLiteral("tempname"); // the document's working folder
+inline const QString hadclose = QStringLiteral("hadclose"); // 0 open, 1 closed (or recovered)
+inline const QString haderror = QStringLiteral("haderror"); // 1: left open by a crash (in memory only)
+inline const QString orvver = QStringLiteral("orvver"); // data version of the program that wrote it
+} // namespace loglayout
+
+// One entry of the recent-files list.
+struct RecentEntry
+{
+    QString text; // the document's file name
+    QString tag; // the document's path
+    bool visible = false;
+};
+
+// What the recent-files submenu shows: "无" alone while the log has no row, else up to seven entries
+// newest first. An entry keeps the position of its row, so a row without name or path leaves its
+// entry hidden.
+struct RecentFiles
+{
+    static constexpr int kEntries = 7;
+
+    bool noneVisible = true;
+    QList<RecentEntry> entries = QList<RecentEntry>(kEntries);
+};
+
+// The history log shared by every instance: <program>/data/log/202010.xml (gs_logfile), held in the
+// global store ds_log. Instances share the file without a lock: every write re-reads the file, changes
+// one row and replaces the whole file (atomically), so the last writer wins.
+class HistoryLog
+{
+public:
+    // An empty table on the layout d_log_data.
+    static Table newTable();
+    // <apppath>/data/log/202010.xml
+    static QString filePath(const QString &apppath);
+
+    // Replaces ds_log by the rows of gs_logfile (none when the file is missing or cannot be read),
+    // newest first, and returns the recent-files list they give.
+    static RecentFiles load();
+    // The recent-files list of a log sorted newest first.
+    static RecentFiles recentFiles(const Table &log);
+
+    // Records the open document (as_filename, as_pathfile, as_tempname) as the newest row: re-reads
+    // gs_logfile when it exists, drops the newest row of the same file name (in whatever folder),
+    // inserts the new row on top with hadclose = logflags (0 open, 1 closing; any other value leaves it
+    // empty) and haderror 0, and saves the log. Returns -1 without writing when as_pathfile or
+    // as_filename is blank (a document never saved), else 0; a failed save leaves the previous file
+    // as it was and is not reported. `now` stamps the row (the current time when null).
+    static int record(int logflags, const QDateTime &now = {});
+
+    // Sorts a log newest first (by mtime, stable).
+    static void sortNewestFirst(Table &log);
+    // When gs_logfile exists: empties the table and reads the file into it; false when the file cannot
+    // be read (the table is then empty). A missing file leaves the table as it is.
+    static bool reload(Table &log);
+    // Saves the log to gs_logfile; false when the file could not be replaced.
+    static bool save(const Table &log);
+};
+
+} // namespace orv

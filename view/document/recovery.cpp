@@ -1,0 +1,152 @@
+#include "recovery.h"
+
+#include "app/orvanta.h"
+#include "calc_misc.h"
+#include "common/stringhelpers.h"
+#include "historylog.h"
+#include "runtime/instanceregistry.h"
+#include "runtime/messageservice.h"
+#include "runtime/processstarter.h"
+#include "workingfoldercheck.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
+
+namespace orv {
+
+namespace {
+
+const QString kClearQuestion = QStringLiteral("您确定要清除所有待恢复文件数据吗？");
+
+QString reopenFailed(const QString &orvname)
+{
+    return QStringLiteral("恢复“") + orvname + QStringLiteral("”文件出错！");
+}
+
+Table &logStore()
+{
+    SharedTable &store = globals().ds_log;
+    if (!store)
+        store = std::make_shared<Table>(HistoryLog::newTable());
+    return *store;
+}
+
+} // namespace
+
+QString Recovery::windowTitle(const QString &orvname)
+{
+    const QString name = orvname.left(orvname.size() - gf_getfileextname(orvname).size());
+    return documentWindowTitle(kAppName, name);
+}
+
+int Recovery::checkErrFile(Table &log)
+{
+    using namespace loglayout;
+    if (log.rowCount() < 1)
+        return 0;
+
+    // The titles of every live document window, read once for the whole check.
+    const QStringList live = InstanceRegistry::list();
+    const QSet<QString> open(live.cbegin(), live.cend());
+
+    for (int row = 1; row <= log.rowCount(); ++row) {
+        const QString name = log.text(row, orvname);
+        if (name.trimmed().isEmpty())
+            continue;
+        const Value closed = log.value(row, hadclose);
+        if (closed.isNull() || closed.toInt() == 1)
+            continue;
+        // Only a working folder of ours can be reopened.
+        if (!isValidWorkingFolder(log.text(row, tempname))) {
+            log.setValue(row, haderror, 0);
+            continue;
+        }
+        log.setValue(row, haderror, open.contains(windowTitle(name)) ? 0 : 1);
+    }
+    return calc::errorCount(log);
+}
+
+bool Recovery::reopen(const QString &orvname, const QString &tempname)
+{
+    const QString title = windowTitle(orvname);
+    if (InstanceRegistry::find(title) && InstanceRegistry::raise(title))
+        return true;
+    if (isValidWorkingFolder(tempname)
+        && ProcessStarter::start(QCoreApplication::applicationFilePath(), {tempname}))
+        return true;
+    MessageService::error(reopenFailed(orvname));
+    return false;
+}
+
+Recovery::Recovery(const Table &log) : m_list(std::make_shared<Table>(loglayout::kErrors, log.columnDefs()))
+{
+    if (log.rowCount() > 0)
+        log.copyRows(1, log.rowCount(), Buffer::Primary, *m_list, 0);
+    m_list->setFilter([](const Record &r) { return r.value(loglayout::haderror).toInt() > 0; });
+    m_list->applyFilter();
+}
+
+QString Recovery::fileText(int row) const
+{
+    if (row < 1 || row > m_list->rowCount())
+        return {};
+    return calc::logFileText(m_list->record(row));
+}
+
+void Recovery::markHandled(int first, int last)
+{
+    using namespace loglayout;
+    Table &log = logStore();
+    (void)HistoryLog::reload(log);
+    for (int row = first; row <= last; ++row) {
+        const QString name = m_list->text(row, orvname);
+        const QString path = m_list->text(row, pathname);
+        // Plain values: quotes and apostrophes in names are ordinary characters.
+        const int found = log.find(
+            [&name, &path](const Record &r) { return r.text(orvname) == name && r.text(pathname) == path; });
+        if (found > 0) {
+            log.setValue(found, hadclose, 1);
+            log.setValue(found, haderror, 0);
+        }
+    }
+    (void)HistoryLog::save(log);
+}
+
+bool Recovery::recoverOne(int row)
+{
+    if (row < 1 || row > m_list->rowCount())
+        return false;
+    (void)reopen(m_list->text(row, loglayout::orvname), m_list->text(row, loglayout::tempname));
+    markHandled(row, row);
+    m_list->deleteRow(row);
+    return true;
+}
+
+void Recovery::recoverAll()
+{
+    const int rows = m_list->rowCount();
+    if (rows < 1)
+        return;
+    for (int row = 1; row <= rows; ++row) {
+        (void)reopen(m_list->text(row, loglayout::orvname), m_list->text(row, loglayout::tempname));
+        markHandled(row, row);
+    }
+    m_list->reset();
+}
+
+bool Recovery::clearAll()
+{
+    const int rows = m_list->rowCount();
+    if (rows < 1)
+        return false;
+    if (MessageService::question(kClearQuestion) != MessageAnswer::Yes)
+        return false;
+    markHandled(1, rows);
+    m_list->reset();
+    return true;
+}
+
+} // namespace orv

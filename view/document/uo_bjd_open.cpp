@@ -1,0 +1,274 @@
+#include "uo_bjd.h"
+
+#include "app/orvanta.h"
+#include "common/stringhelpers.h"
+#include "doctables.h"
+#include "documentfile.h"
+#include "layoutregistry.h"
+#include "runtime/decimal.h"
+#include "runtime/inifile.h"
+#include "runtime/messageservice.h"
+#include "runtime/opener.h"
+#include "runtime/postqueue.h"
+#include "runtime/xmltablefile.h"
+#include "runtime/ziparchive.h"
+#include "workingfoldercheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orv {
+
+namespace {
+
+// Offered for downloading a newer program when the setting mrwz_web is blank.
+const QString kDefaultMakerWebAddress = QStringLiteral("https://www.orvanta.com");
+
+const QString kWaitText = QStringLiteral("正在打开文件，请稍候……");
+const QString kNoWorkingFolder = QStringLiteral("获取文件缓存目录出错！");
+const QString kNoConfig = QStringLiteral("获取文件配置信息出错，无法打开文件！");
+const QString kWorkingFolderMissing = QStringLiteral("文件缓存目录不存在！");
+
+struct LoadMessages
+{
+    QString missing;
+    QString failed;
+};
+
+// By table: header, days, items, interfaces.
+const LoadMessages kLoadMessages[] = {
+    {QStringLiteral("找不到文件数据！"), QStringLiteral("获取文件数据错误！")},
+    {QStringLiteral("找不到行程数据！"), QStringLiteral("获取行程数据错误！")},
+    {QStringLiteral("找不到项目数据！"), QStringLiteral("获取项目数据错误！")},
+    {QStringLiteral("找不到接口数据！"), QStringLiteral("获取接口数据错误！")},
+};
+
+enum TableIndex { HeaderTable = 0, DaysTable = 1, ItemsTable = 2, InterfacesTable = 3 };
+
+// Copies one buffer row into one live row by column name. The buffer's type text decides what is
+// carried; a column the live layout lacks, or of another type, is skipped, and a value the live
+// column refuses leaves it as it was.
+void copyColumns(const Table &buffer, int bufferRow, Table &live, int liveRow)
+{
+    for (int c = 0; c < buffer.columnCount(); ++c) {
+        const Column &column = buffer.column(c);
+        const int target = live.columnIndex(column.name);
+        if (target < 0)
+            continue;
+        const Value value = buffer.value(bufferRow, c);
+        switch (docfile::storedClass(column.typeText)) {
+        case docfile::StoredClass::Text:
+            live.setValue(liveRow, target,
+                          value.isNull() ? Value() : Value(docfile::unmarkLineBreaks(value.toString())));
+            break;
+        case docfile::StoredClass::Number:
+        case docfile::StoredClass::DateTime:
+            live.setValue(liveRow, target, value);
+            break;
+        case docfile::StoredClass::None:
+            break;
+        }
+    }
+}
+
+// A version as a whole number; an empty or non-numeric text counts as 0.
+qint64 versionNumber(const QString &version)
+{
+    const std::optional<Decimal> number = Decimal::fromString(version);
+    return number ? number->toInt64() : 0;
+}
+
+} // namespace
+
+void uo_bjd::restoreBufferLayouts()
+{
+    for (const TableFile &file : tableFiles())
+        *file.buffer = file.live->emptyCopy();
+}
+
+int uo_bjd::uf_changeversion(const QString &vermsg)
+{
+    // Named after the live layouts, which the buffers hold until they are switched, so that a second
+    // document opened in the same window is not read through a name with the version twice in it.
+    for (const TableFile &file : tableFiles()) {
+        const QString name = file.live->layout() + vermsg;
+        *file.buffer = Table();
+        std::optional<Table> layout = LayoutRegistry::create(name);
+        if (!layout) {
+            MessageService::error(QStringLiteral("程序无法匹配到") + name
+                                  + QStringLiteral("数据模型，无法打开文件！"));
+            return -1;
+        }
+        *file.buffer = std::move(*layout);
+    }
+    return 0;
+}
+
+bool uo_bjd::checkDataVersion(const QString &version)
+{
+    // A buffer that an earlier document left on an older layout goes back to the current one first.
+    restoreBufferLayouts();
+    if (version == kDataVersion)
+        return true;
+    if (versionNumber(version) > versionNumber(kDataVersion)) {
+        if (MessageService::question(QStringLiteral("无法打开较高版本的文件，是否下载最新版本的软件？"))
+            == MessageAnswer::Yes) {
+            const QString web = globals().mrwz_web;
+            (void)Opener::openWebAddress(web.trimmed().isEmpty() ? kDefaultMakerWebAddress : web);
+        }
+        return false;
+    }
+    return uf_changeversion(version) == 0;
+}
+
+void uo_bjd::loadRows(int index, const Table &buffer)
+{
+    Table &live = *tableFiles().at(index).live;
+    const int rows = buffer.rowCount();
+    switch (index) {
+    case HeaderTable: {
+        const int row = live.appendRow();
+        if (rows > 0)
+            copyColumns(buffer, rows, live, row);
+        m_titleRow = row;
+        GlobalState &g = globals();
+        if (g.as_bjdmc.trimmed().isEmpty())
+            g.as_bjdmc = live.text(row, col::bjdmc);
+        else
+            live.setValue(row, col::bjdmc, g.as_bjdmc);
+        break;
+    }
+    case DaysTable:
+        for (int r = 1; r <= rows; ++r)
+            copyColumns(buffer, r, live, live.appendRow());
+        live.sort(QList<SortKey> {{col::ssts, true}});
+        break;
+    case ItemsTable:
+        for (int r = 1; r <= rows; ++r) {
+            const Value jdid = buffer.value(r, col::jdid);
+            if (jdid.isNull() || jdid.toInt() < 1)
+                continue;
+            copyColumns(buffer, r, live, live.appendRow());
+        }
+        live.sort(QList<SortKey> {{col::rcid, true}, {col::sx, true}});
+        break;
+    default:
+        for (int r = 1; r <= rows; ++r)
+            copyColumns(buffer, r, live, live.appendRow());
+        break;
+    }
+}
+
+bool uo_bjd::uf_importorvdata()
+{
+    const QString folder = globals().as_tempname;
+    const QList<TableFile> files = tableFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const TableFile &file = files.at(i);
+        file.buffer->reset();
+        const QString path = docfile::findFile(folder, file.fileName);
+        if (!QFileInfo(path).isFile()) {
+            MessageService::error(kLoadMessages[i].missing);
+            return false;
+        }
+        if (XmlTableFile::read(*file.buffer, path) < 0) {
+            MessageService::error(kLoadMessages[i].failed);
+            return false;
+        }
+        file.live->reset();
+        loadRows(i, *file.buffer);
+    }
+
+    uf_setrenshu();
+    uf_updatets();
+    ue_flashheight();
+    uf_flashxmlist();
+    uf_flashrcsm();
+    PostQueue::post(this, [this] { ue_flashhs(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+
+    const int headerRow = titleRow();
+    m_header->setValue(headerRow, col::SGSJ, docfile::currentStamp());
+    m_header->setRowStatus(headerRow, RowStatus::NotModified);
+    return true;
+}
+
+int uo_bjd::ue_openfile()
+{
+    GlobalState &g = globals();
+    if (g.as_pathfile.trimmed().isEmpty())
+        return -1;
+
+    emit waitMessageOpened(kWaitText);
+    PostQueue::post(this, [this] { emit waitMessageClosed(); });
+
+    if (!QFileInfo(g.as_tempname).isDir() || !isWorkingFolderPath(g.as_tempname)) {
+        MessageService::error(kNoWorkingFolder);
+        return -1;
+    }
+    QDir::setCurrent(g.as_apppath);
+    const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(g.as_pathfile, g.as_tempname);
+    if (!extracted.ok || !docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
+        MessageService::error(QStringLiteral("打开文件出错！"));
+        return -1;
+    }
+
+    const QString config = docfile::findFile(g.as_tempname, docfile::kConfigFile);
+    if (!QFileInfo(config).isFile()) {
+        MessageService::error(kNoConfig);
+        return -1;
+    }
+    g.as_orvprofile = config;
+    if (!checkDataVersion(
+            IniFile::readString(config, docfile::kConfigSection, docfile::kVersionKey, QString())))
+        return -1;
+
+    g.as_bjdmc = g.as_filename.left(g.as_filename.size() - gf_getfileextname(g.as_filename).size());
+    if (!uf_importorvdata())
+        return -1;
+
+    g.as_currentpath = g.as_tempname;
+    QDir::setCurrent(g.as_tempname);
+    PostQueue::post(this, [this] { ue_resetupdate(); });
+    return 1;
+}
+
+int uo_bjd::ue_opentemp()
+{
+    GlobalState &g = globals();
+    if (g.as_tempname.trimmed().isEmpty()) {
+        MessageService::error(kWorkingFolderMissing);
+        return -1;
+    }
+
+    emit waitMessageOpened(kWaitText);
+    PostQueue::post(this, [this] { emit waitMessageClosed(); });
+
+    if (!QFileInfo(g.as_tempname).isDir()) {
+        MessageService::error(kNoWorkingFolder);
+        return -1;
+    }
+    // The folder may come from the command line or the history log: only a working folder of ours.
+    if (!isWorkingFolderPath(g.as_tempname)) {
+        MessageService::error(kWorkingFolderMissing);
+        return -1;
+    }
+    const QString config = docfile::findFile(g.as_tempname, docfile::kConfigFile);
+    g.as_orvprofile = config;
+    if (!QFileInfo(config).isFile()) {
+        MessageService::error(kNoConfig);
+        return -1;
+    }
+    if (!checkDataVersion(
+            IniFile::readString(config, docfile::kConfigSection, docfile::kVersionKey, QString())))
+        return -1;
+    if (!uf_importorvdata())
+        return -1;
+
+    g.as_bjdmc = m_header->text(titleRow(), col::bjdmc);
+    g.as_currentpath = g.as_tempname;
+    QDir::setCurrent(g.as_tempname);
+    return 1;
+}
+
+} // namespace orv

@@ -1,0 +1,52 @@
+#include "workingfoldercheck.h"
+
+#include "app/orvanta.h"
+#include "documentfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace orv {
+
+QString workingFoldersRoot()
+{
+    const QString documents = globals().as_mydocuments;
+    if (documents.trimmed().isEmpty())
+        return {};
+    return QDir(documents).filePath(QStringLiteral("Orvanta/Temp"));
+}
+
+bool isWorkingFolderPath(const QString &path)
+{
+    static const QRegularExpression kName(QStringLiteral("^orv(?:[0-9]{12}|[0-9]{14})$"));
+
+    if (path.trimmed().isEmpty())
+        return false;
+    QString cleaned = QDir::cleanPath(path);
+    while (cleaned.size() > 1 && cleaned.endsWith(u'/'))
+        cleaned.chop(1);
+    const QFileInfo info(cleaned);
+    if (info.isSymLink() || !info.isDir())
+        return false;
+
+    const QString rootPath = workingFoldersRoot();
+    if (rootPath.isEmpty())
+        return false;
+    const QString root = QFileInfo(rootPath).canonicalFilePath();
+    const QString canonical = info.canonicalFilePath();
+    if (root.isEmpty() || canonical.isEmpty())
+        return false;
+    const QFileInfo canonicalInfo(canonical);
+    return canonicalInfo.absolutePath() == root && kName.match(canonicalInfo.fileName()).hasMatch();
+}
+
+bool isValidWorkingFolder(const QString &path)
+{
+    if (!isWorkingFolderPath(path))
+        return false;
+    const QFileInfo ini(docfile::findFile(path, docfile::kConfigFile));
+    return ini.isFile() && !ini.isSymLink();
+}
+
+} // namespace orv

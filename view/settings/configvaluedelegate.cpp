@@ -1,0 +1,92 @@
+#include "configvaluedelegate.h"
+
+#include "configlistmodel.h"
+#include "configoptions.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace orv {
+
+namespace {
+
+std::optional<ValueChooser> chooserFor(const ConfigOptions &options, const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const ConfigListModel *>(index.model());
+    if (!model)
+        return std::nullopt;
+    return options.valueChooser(model->list(), index.row() + 1, model->columnName(index.column()));
+}
+
+} // namespace
+
+ConfigValueDelegate::ConfigValueDelegate(ConfigOptions &options, QObject *parent)
+    : QStyledItemDelegate(parent), m_options(options)
+{ }
+
+QWidget *ConfigValueDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    const std::optional<ValueChooser> chooser = chooserFor(m_options, index);
+    if (!chooser)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(chooser->allowEdit);
+    if (combo->isEditable())
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    for (const ValueChooser::Entry &entry : chooser->entries) {
+        // Several stored values may share one text (the built-in text of a blank template); the
+        // first one is the value the entry stores.
+        if (combo->findText(entry.display, Qt::MatchExactly) < 0)
+            combo->addItem(entry.display, entry.value);
+    }
+    return combo;
+}
+
+void ConfigValueDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString value = index.data(Qt::EditRole).toString();
+    const std::optional<ValueChooser> chooser = chooserFor(m_options, index);
+    const QString shown = chooser ? chooser->displayFor(value) : value;
+    const int found = combo->findText(shown, Qt::MatchExactly);
+    if (found >= 0) {
+        combo->setCurrentIndex(found);
+    } else if (combo->isEditable()) {
+        combo->setEditText(value);
+    } else {
+        // A stored value the chooser no longer offers (a template file since removed) stays
+        // selectable, so opening the editor never changes the value by itself.
+        combo->insertItem(0, value, value);
+        combo->setCurrentIndex(0);
+    }
+}
+
+void ConfigValueDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                       const QModelIndex &index) const
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo) {
+        // An editor left without a change must not mark the row as changed.
+        const auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line || line->text() != index.data(Qt::EditRole).toString())
+            QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    QString value;
+    if (combo->isEditable()) {
+        const std::optional<ValueChooser> chooser = chooserFor(m_options, index);
+        const QString text = combo->currentText();
+        value = chooser ? chooser->valueFor(text) : text;
+    } else {
+        value = combo->currentData().toString();
+    }
+    if (value != index.data(Qt::EditRole).toString())
+        model->setData(index, value, Qt::EditRole);
+}
+
+} // namespace orv

@@ -1,0 +1,139 @@
+#include "templatefiles.h"
+
+#include "app/orvanta.h"
+#include "runtime/messageservice.h"
+#include "runtime/opener.h"
+#include "runtime/postqueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace orv::templatefiles {
+
+QStringList wordExtensions()
+{
+    return {QStringLiteral("doc"), QStringLiteral("docx")};
+}
+
+bool hasWordExtension(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix();
+    return wordExtensions().contains(suffix, Qt::CaseInsensitive);
+}
+
+bool isBareFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QString pathInFolder(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || !isBareFileName(name))
+        return {};
+    const QString path = QDir(folder).filePath(name);
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || canonicalFolder.isEmpty()
+            || QFileInfo(canonical).absolutePath() != canonicalFolder)
+            return {};
+    }
+    return path;
+}
+
+QStringList listTemplates(const QString &folder)
+{
+    QStringList names;
+    if (folder.isEmpty())
+        return names;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isWritable() && hasWordExtension(entry.fileName()))
+            names.append(entry.fileName());
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+bool copyOver(const QString &source, const QString &target, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString from = QFileInfo(source).canonicalFilePath();
+    if (!from.isEmpty() && from == QFileInfo(target).canonicalFilePath())
+        return true;
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(in.errorString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    constexpr qint64 kChunk = 1 << 16;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return fail(in.errorString()); // QSaveFile drops its temporary file
+        if (out.write(chunk) != chunk.size())
+            return fail(out.errorString());
+    }
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
+}
+
+QString programTemplateFolder()
+{
+    const GlobalState &g = globals();
+    if (!g.as_dcmcpath.isEmpty())
+        return g.as_dcmcpath;
+    return QDir(g.as_apppath).filePath(QStringLiteral("data/template"));
+}
+
+OpenFileRequest templateImportRequest(const QString &startFolder)
+{
+    return {text::kChooseTemplate, QStringLiteral("doc"), {text::kFilterDoc, text::kFilterDocx}, startFolder};
+}
+
+OpenFileAnswer runOpenFileDialog(QWidget *parent, const OpenFileRequest &request)
+{
+    QFileDialog dialog(parent, request.title, request.startFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.filters);
+    dialog.setDefaultSuffix(request.defaultExtension);
+    int accepted = 0;
+    {
+        PostQueue::NestedLoopGuard guard;
+        accepted = dialog.exec();
+    }
+    if (accepted != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    return {1, path, QFileInfo(path).fileName()};
+}
+
+int openInWord(const QString &path)
+{
+    QString why;
+    if (!Opener::openFile(path, wordExtensions(), &why)) {
+        MessageService::error(text::wordConnectFailed(-1));
+        return -1;
+    }
+    return 1;
+}
+
+} // namespace orv::templatefiles

@@ -1,0 +1,322 @@
+#include "dw_orv_bjd_jdbzsm.h"
+
+#include "receptionstandards.h"
+#include "sheetcommands.h"
+#include "sheetlook.h"
+#include "sheetmarks.h"
+
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "view/document/calc.h"
+#include "view/document/doctables.h"
+#include "view/document/uo_bjd.h"
+
+#include <QKeyEvent>
+
+namespace orv {
+
+using namespace sheetlook;
+
+namespace {
+
+constexpr int kWordWidth = 44;
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+dw_orv_bjd_jdbzsm::dw_orv_bjd_jdbzsm(uo_bjd &doc, QWidget *parent) : SheetView(doc, parent)
+{
+    connect(&SheetMarks::of(doc), &SheetMarks::changed, this, &dw_orv_bjd_jdbzsm::reload);
+}
+
+int dw_orv_bjd_jdbzsm::rowCount() const
+{
+    return document().titleRow() > 0 ? 1 : 0;
+}
+
+SharedTable dw_orv_bjd_jdbzsm::viewTable() const
+{
+    return document().dw_orv_bjd_jdbzsm();
+}
+
+int dw_orv_bjd_jdbzsm::tableRow(int row) const
+{
+    return row == 1 ? document().titleRow() : 0;
+}
+
+bool dw_orv_bjd_jdbzsm::focusMarkShown() const
+{
+    return SheetMarks::of(document()).focusMark(MarkedView::dw_orv_bjd_jdbzsm);
+}
+
+QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
+{
+    using K = SheetObject::Kind;
+    using F = SheetObject::Flag;
+    uo_bjd &doc = document();
+    const Table &header = *viewTable();
+    const Record record = header.record(tableRow(row));
+    QList<SheetObject> objects;
+    const int x0 = kMargin + kFocusMarkWidth;
+    const int inner = qMax(width - x0 - kMargin, 160);
+
+    // Heading with the panel's own buttons.
+    objects.append({QStringLiteral("t_band"), QRect(0, 0, width, 32), {}, K::Frame});
+    objects.append({QStringLiteral("t_title"),
+                    QRect(x0, 5, 120, kButtonHeight),
+                    QStringLiteral("接待标准"),
+                    K::Caption,
+                    {},
+                    F::Bold | F::Accent});
+    int bx = x0 + inner;
+    const auto button = [&](const QString &name, const QString &label, const QString &tip, int y) {
+        const int w = textWidth(label, F::Small) + 12;
+        bx -= w;
+        objects.append({name, QRect(bx, y, w, kButtonHeight), label, K::Button, {}, F::Small, {}, tip});
+        bx -= 4;
+    };
+    button(QStringLiteral("p_list"), QStringLiteral("隐藏标签"), QStringLiteral("关闭标签列表"), 5);
+    button(QStringLiteral("p_add"), QStringLiteral("添加项目"), QStringLiteral("添加当前标准类型的项目"), 5);
+
+    // The seven standards.
+    const int code = SheetMarks::of(doc).standardCode();
+    const int tx = x0 + 16 + kWordWidth + kGap;
+    const int tw = x0 + inner - tx;
+    int y = 32 + kGap;
+    for (const ReceptionStandard &standard : receptionStandards()) {
+        if (standard.bMenuY == m_bMenuY)
+            objects.append({QStringLiteral("b_menu"),
+                            QRect(x0, y, 14, kLineHeight),
+                            QStringLiteral("▶"),
+                            K::Caption,
+                            {},
+                            F::Accent | F::Small});
+        objects.append({QStringLiteral("t_") + standard.codeColumn,
+                        QRect(x0 + 16, y, kWordWidth, kLineHeight),
+                        standard.word,
+                        K::Caption,
+                        {},
+                        F::Bold});
+        int h = 0;
+        if (code == standard.number) {
+            const QString template_ = record.text(standard.codeColumn);
+            h = qMax(textHeight(template_, tw - 8, F::Wrap) + 12, 3 * kLineHeight);
+            objects.append({standard.codeColumn, QRect(tx, y, tw, h), template_, K::Text, standard.codeColumn,
+                            F::Wrap | F::Multiline | F::Shaded});
+        } else {
+            const QString text = record.text(standard.textColumn);
+            const bool blank = text.trimmed().isEmpty();
+            const QString shown = blank ? QStringLiteral("（点击编写）") : text;
+            h = qMax(textHeight(shown, tw, F::Wrap), kLineHeight);
+            const int current = currentColumn() == standard.textColumn ? F::Shaded : 0;
+            objects.append({standard.textColumn,
+                            QRect(tx, y + 2, tw, h),
+                            shown,
+                            K::Text,
+                            {},
+                            F::Wrap | current | (blank ? F::Muted : 0)});
+        }
+        y += h + kGap;
+    }
+
+    // Price figures.
+    const calc::DocCtx ctx(*doc.dw_orv_bjd_rc_jindian_data(), *doc.dw_rc(), header, doc.headCount());
+    const int figuresTop = y + kGap;
+    objects.append({QStringLiteral("t_figures"), QRect(0, figuresTop, width, 0), {}, K::Frame});
+    y = figuresTop + kGap;
+    int x = x0;
+    const auto caption = [&](const QString &name, const QString &text) {
+        const int w = textWidth(text, F::Muted);
+        objects.append({name, QRect(x, y, w, kLineHeight), text, K::Caption, {}, F::Muted});
+        x += w + 2;
+    };
+    const auto figure
+        = [&](const QString &name, const QString &text, const QString &column, int w, int flags) {
+              objects.append({name, QRect(x, y, w, kLineHeight), text, K::Text, column, F::Bold | flags});
+              x += w + 4;
+          };
+    const auto clear = [&](const QString &name, const QString &tip) {
+        const QString label = QStringLiteral("清除");
+        const int w = textWidth(label, F::Small) + 10;
+        objects.append({name, QRect(x, y, w, kButtonHeight), label, K::Button, {}, F::Small, {}, tip});
+        x += w + 4 * kGap;
+    };
+    const auto money = [&](const QString &column) { return calc::plain(record.decimal(column)); };
+
+    caption(QStringLiteral("t_ftdyf"), QStringLiteral("标配项目合计"));
+    figure(col::FTDYF, money(col::FTDYF), {}, 80, 0);
+    clear(QStringLiteral("p_delfzf"), QStringLiteral("清除所有标配项目的价格"));
+    caption(QStringLiteral("t_zkbj"), QStringLiteral("自费项目合计"));
+    figure(col::zkbj, money(col::zkbj), {}, 80, 0);
+    clear(QStringLiteral("p_delzf"), QStringLiteral("清除所有自费项目的价格"));
+    y += kLineHeight + kGap;
+
+    x = x0;
+    caption(QStringLiteral("t_hsbj"), QStringLiteral("核算价"));
+    const QString costPrice = calc::costPriceDisplay(ctx);
+    figure(col::hsbj, costPrice, {}, textWidth(costPrice, F::Bold) + 4, 0);
+    clear(QStringLiteral("p_delhs"), QStringLiteral("清除所有项目的价格"));
+    y += kLineHeight + kGap;
+
+    x = x0;
+    caption(QStringLiteral("t_zk"), QStringLiteral("优惠折扣"));
+    figure(col::zk, record.value(col::zk).isNull() ? QString() : money(col::zk), col::zk, 70, 0);
+    clear(QStringLiteral("p_delyh"), QStringLiteral("清除优惠折扣"));
+    caption(QStringLiteral("t_zkje"), QStringLiteral("优惠金额"));
+    figure(QStringLiteral("compute_zkje"), calc::plain(calc::discountAmount(ctx)), {}, 80, 0);
+    x += 2 * kGap;
+    caption(QStringLiteral("t_zbj"), QStringLiteral("报价"));
+    const bool quoted = !record.value(col::zbj).isNull();
+    figure(col::zbj, quoted ? money(col::zbj) : calc::plain(calc::defaultQuote(ctx)), col::zbj, 90,
+           quoted ? F::Accent : F::Muted);
+    y += kLineHeight + kGap;
+
+    for (SheetObject &object : objects) {
+        if (object.name == QLatin1String("t_figures"))
+            object.rect.setBottom(y);
+    }
+    objects.append({QStringLiteral("t_bottom"), QRect(x0, y, 1, 1), {}, K::Caption});
+    return objects;
+}
+
+void dw_orv_bjd_jdbzsm::beforeClick()
+{
+    uo_bjd &doc = document();
+    doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+    doc.setPopupVisible(SheetPopup::dw_orv_jdtp, false);
+    SheetMarks &marks = SheetMarks::of(doc);
+    marks.setFocusMark(MarkedView::dw_rc, false);
+    marks.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
+}
+
+void dw_orv_bjd_jdbzsm::endCodeView()
+{
+    SheetMarks::of(document()).setStandardCode(0);
+    document().setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+}
+
+void dw_orv_bjd_jdbzsm::listStandard(const QString &word)
+{
+    SheetCommands::of(document()).uf_listjdbq(word);
+    const ReceptionStandard *standard = standardByWord(word);
+    if (!standard || rowCount() < 1)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    setCurrentColumn(standard->codeColumn);
+    editObject(1, standard->codeColumn);
+}
+
+void dw_orv_bjd_jdbzsm::clearPrices(const QString &question, int jgtype)
+{
+    if (MessageService::question(question) != MessageAnswer::Yes)
+        return;
+    SheetCommands::of(document()).uf_clearjg(jgtype);
+}
+
+void dw_orv_bjd_jdbzsm::clicked(int, const QString &object)
+{
+    (void)acceptText();
+    beforeClick();
+    uo_bjd &doc = document();
+    if (object == QLatin1String("p_list")) {
+        SheetMarks::of(doc).setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
+        doc.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+    } else if (object == col::rcsm) {
+        // No command of its own.
+    } else if (const ReceptionStandard *standard = standardByTextColumn(object)) {
+        m_bMenuY = standard->bMenuY;
+        SheetMarks::of(doc).setStandardCode(0);
+        listStandard(standard->word);
+    } else if (standardByCodeColumn(object)) {
+        // Code view and palette stay as they are.
+    } else if (object == QLatin1String("p_add")) {
+        endCodeView();
+        const ReceptionStandard *standard = standardByColumn(currentColumn());
+        st_rcxm &xm = doc.rcxm();
+        xm.lx = standard ? standard->newItemKind : kind::kTransport;
+        xm.id = 0;
+        xm.jdmc.clear();
+        xm.rcid = 0;
+        doc.ue_editjd(xm);
+    } else if (object == QLatin1String("p_delfzf")) {
+        clearPrices(text::kClearStandardPrices, 1);
+    } else if (object == QLatin1String("p_delzf")) {
+        clearPrices(text::kClearSelfPaidPrices, 2);
+    } else if (object == QLatin1String("p_delhs")) {
+        clearPrices(text::kClearAllPrices, 3);
+    } else if (object == QLatin1String("p_delyh")) {
+        SheetCommands::of(doc).uf_clearjg(4);
+    } else {
+        endCodeView();
+    }
+}
+
+void dw_orv_bjd_jdbzsm::doubleClicked(int, const QString &object)
+{
+    beforeClick();
+    if (const ReceptionStandard *standard = standardByColumn(object))
+        listStandard(standard->word);
+    else
+        endCodeView();
+}
+
+bool dw_orv_bjd_jdbzsm::keyDown(QKeyEvent *event)
+{
+    const ReceptionStandard *standard = standardByTextColumn(currentColumn());
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const int key = event->key();
+    if (held == Qt::NoModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        // Up and Down move through the standards' texts without opening anything.
+        const int count = int(receptionStandards().size());
+        const int index = standard ? standard->number - 1 : (key == Qt::Key_Down ? -1 : count);
+        const int next = qBound(0, key == Qt::Key_Down ? index + 1 : index - 1, count - 1);
+        setCurrentColumn(receptionStandards().at(next).textColumn);
+        reload();
+        return true;
+    }
+    if (held != Qt::NoModifier || isNavigationKey(key) || !standard)
+        return false;
+    listStandard(standard->word);
+    return true;
+}
+
+void dw_orv_bjd_jdbzsm::itemChanged(int, const QString &column, const QString &)
+{
+    uo_bjd *doc = &document();
+    const QString name = column.toLower();
+    if (name == col::hsbj || name == col::zk || name == col::zbj || name == col::dw)
+        PostQueue::post(doc, [doc] { doc->ue_flashdata(); });
+    else if (standardByCodeColumn(column))
+        PostQueue::post(doc, [doc] { SheetCommands::of(*doc).uf_flashjdsm(); });
+    PostQueue::post(doc, [doc] { doc->ue_flashhs(); });
+    PostQueue::post(doc, [doc] { doc->ue_savedo(); });
+}
+
+void dw_orv_bjd_jdbzsm::gotFocus()
+{
+    document().setFindText(3);
+    emit focusTaken(3);
+}
+
+void dw_orv_bjd_jdbzsm::dropped(const st_tools_drop &record, int)
+{
+    document().ue_dropdata(record);
+}
+
+} // namespace orv

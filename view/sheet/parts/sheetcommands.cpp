@@ -1,0 +1,67 @@
+#include "sheetcommands.h"
+
+#include "receptionstandards.h"
+#include "sheetmarks.h"
+
+#include "view/document/uo_bjd.h"
+
+namespace orv {
+
+SheetCommands &SheetCommands::of(uo_bjd &doc)
+{
+    if (auto *commands = doc.findChild<SheetCommands *>(QString(), Qt::FindDirectChildrenOnly))
+        return *commands;
+    return *new SheetCommands(doc);
+}
+
+SheetCommands::SheetCommands(uo_bjd &doc) : QObject(&doc), m_doc(doc) { }
+
+int SheetCommands::uf_delrc(int rcid)
+{
+    emit delRcRequested(rcid);
+    return 0;
+}
+
+int SheetCommands::uf_delxm(qint64 jdid)
+{
+    emit delXmRequested(jdid);
+    return 0;
+}
+
+int SheetCommands::uf_canceltc(qint64 jdid)
+{
+    emit cancelTcRequested(jdid);
+    return 0;
+}
+
+int SheetCommands::uf_clearjg(int jgtype)
+{
+    emit clearJgRequested(jgtype);
+    return 0;
+}
+
+void SheetCommands::uf_flashjdsm()
+{
+    emit flashJdsmRequested();
+}
+
+void SheetCommands::uf_listxmbq(qint64 rcid)
+{
+    m_doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+    SheetMarks::of(m_doc).setDayPaletteDay(rcid);
+    m_doc.setPopupVisible(SheetPopup::dw_bq_rcxm, true);
+    emit listXmBqRequested(rcid);
+}
+
+void SheetCommands::uf_listjdbq(const QString &bq)
+{
+    m_doc.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+    const ReceptionStandard *standard = standardByWord(bq.trimmed());
+    if (!standard)
+        return;
+    SheetMarks::of(m_doc).setStandardCode(standard->number);
+    m_doc.setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    emit listJdBqRequested(standard->word);
+}
+
+} // namespace orv

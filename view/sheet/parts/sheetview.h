@@ -1,0 +1,224 @@
+#pragma once
+
+#include "view/sheet/sheetpart.h"
+
+#include "runtime/table.h"
+
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QKeyEvent;
+class QPainter;
+
+namespace orv {
+
+struct st_tools_drop;
+
+// One drawn object of a sheet view: a column, a computed value, a caption or a picture button. The
+// view's event scripts tell objects apart by `name`, which is the column name for columns.
+struct SheetObject
+{
+    enum class Kind {
+        Text, // a text; editable when `column` is set
+        Caption, // a fixed label
+        Button, // a picture button (clickable text button)
+        Mark, // a small tick box showing `text` ("√" or empty)
+        Picture, // a picture drawn from `picturePath`, a frame with `text` when there is none
+        Frame, // a filled area behind other objects
+    };
+    enum Flag {
+        Wrap = 0x1,
+        Bold = 0x2,
+        Center = 0x4,
+        Right = 0x8,
+        Muted = 0x10,
+        Large = 0x20,
+        Multiline = 0x40, // edited in a multi-line editor
+        Small = 0x80,
+        Accent = 0x100, // drawn in the sheet's accent colour
+        Choice = 0x200, // edited with a list of choices (SheetView::editChoices)
+        Shaded = 0x400, // filled with the panel colour
+        Inverse = 0x800, // light text on the accent colour
+    };
+
+    SheetObject() = default;
+    SheetObject(QString name_, QRect rect_, QString text_, Kind kind_ = Kind::Text, QString column_ = {},
+                int flags_ = 0, QString picturePath_ = {}, QString toolTip_ = {})
+        : name(std::move(name_)), rect(rect_), text(std::move(text_)), kind(kind_),
+          column(std::move(column_)), flags(flags_), picturePath(std::move(picturePath_)),
+          toolTip(std::move(toolTip_))
+    { }
+
+    QString name;
+    QRect rect;
+    QString text;
+    Kind kind = Kind::Text;
+    QString column; // the table column an in-place edit writes; empty when read-only
+    int flags = 0;
+    QString picturePath; // Picture: checked full path of the file, empty when none
+    QString toolTip;
+};
+
+// Base of the sheet's table views: draws rows of objects sized to their content, maps clicks,
+// double-clicks and keys to (row, object) for the view's event scripts, edits one column at a time
+// in place and takes drops of toolbox nodes. The view reloads itself once after each refresh chain of
+// the document control (posted behind the chain); contentHeight() always measures the tables as they
+// stand.
+//
+// Row numbers are the view's rows from 1; row 0 stands for "no row" (a click on the band above the
+// rows or below the last one). Editing writes through Table::setValue() on the view's table: text
+// columns hold CRLF line breaks, editors show and hand back "\n".
+//
+// The accepting of a pending edit (acceptText) runs the view's item-changed script before the value
+// is written to the row, as the scripts expect; refreshes the scripts post therefore see the new
+// value. A value the column cannot take runs the item-error script instead.
+class SheetView : public SheetPart
+{
+    Q_OBJECT
+
+public:
+    explicit SheetView(uo_bjd &doc, QWidget *parent = nullptr);
+    ~SheetView() override;
+
+    // Rows the view shows.
+    virtual int rowCount() const = 0;
+
+    void reload() override;
+    int contentHeight(int width) const override;
+
+    // --- current row and column (SetRow / GetRow, SetColumn / GetColumnName)
+    int currentRow() const { return m_currentRow; }
+    // Rows outside 1..rowCount() are refused (false).
+    bool setCurrentRow(int row) override;
+    QString currentColumn() const { return m_currentColumn; }
+    void setCurrentColumn(const QString &column) { m_currentColumn = column; }
+
+    // --- what is drawn, in widget coordinates
+    struct Hit
+    {
+        int row = 0;
+        QString object;
+    };
+    Hit hitTest(const QPoint &pos) const;
+    // The rectangle of a named object of a row (row 0: the band above the rows); empty when the row
+    // does not draw it.
+    QRect objectRect(int row, const QString &name) const;
+    QStringList objectNames(int row) const;
+    QString objectText(int row, const QString &name) const;
+    // The area of a row; empty for a row not shown.
+    QRect rowRect(int row) const override;
+
+    // --- in-place editing
+    // Opens the editor on an editable object of a row; false when the row draws no editable object of
+    // that name.
+    bool editObject(int row, const QString &name);
+    bool isEditing() const { return m_editor != nullptr; }
+    QWidget *editor() const { return m_editor; }
+    int editRow() const { return m_editRow; }
+    QString editColumn() const { return m_editColumn; }
+    // The editor's text as a widget holds it ("\n" line breaks).
+    QString editorText() const;
+    void setEditorText(const QString &text);
+    // AcceptText: commits the pending edit. 1 when there was none or it was taken, -1 when refused.
+    int acceptText() override;
+    // Drops the pending edit.
+    void cancelEdit();
+
+protected:
+    // The table whose columns the view edits, and the table row of a view row.
+    virtual SharedTable viewTable() const = 0;
+    virtual int tableRow(int row) const { return row; }
+
+    // --- layout, in pixels relative to the block's top-left corner
+    // Runs before a layout pass asks for the objects of the blocks.
+    virtual void prepareLayout() const { }
+    virtual QList<SheetObject> headerObjects(int width) const;
+    virtual QList<SheetObject> rowObjects(int row, int width) const = 0;
+    virtual QList<SheetObject> footerObjects(int width) const;
+    // Space below the last object of a block.
+    virtual int blockPadding() const { return 6; }
+    // Choices of a Choice object's editor.
+    virtual QStringList editChoices(int row, const QString &column) const;
+
+    // --- event scripts
+    virtual void clicked(int row, const QString &object);
+    virtual void doubleClicked(int row, const QString &object);
+    virtual void itemChanged(int row, const QString &column, const QString &text);
+    // The value is refused; returns 1 to keep the editor open with its text, 3 to drop it. The
+    // default shows "您输入的数值无效！" and returns 3.
+    virtual int itemError(int row, const QString &column, const QString &text);
+    virtual void gotFocus() { }
+    // The default commits the pending edit.
+    virtual void lostFocus();
+    // A key typed while the view itself (not its editor) has the focus; true when used.
+    virtual bool keyDown(QKeyEvent *event);
+    // A toolbox node dropped on a row (0: on no row).
+    virtual void dropped(const st_tools_drop &record, int row);
+    // Whether the view's focus mark (compute_focus) is shown.
+    virtual bool focusMarkShown() const { return false; }
+    // Tint of a row's background; invalid for none.
+    virtual QColor rowColor(int row) const;
+
+    // --- helpers for the layouts
+    static QFont fontFor(int flags);
+    // Width of a one-line text under the flags.
+    static int textWidth(const QString &text, int flags);
+    // Height that a text needs at a width under the flags.
+    static int textHeight(const QString &text, int width, int flags);
+    // Text as drawn: CRLF and CR shown as line breaks.
+    static QString shownText(const QString &text);
+    // Bottom of the lowest object.
+    static int bottomOf(const QList<SheetObject> &objects);
+    // A day or item picture: its checked path inside the working folder, empty when none.
+    static QString picturePath(const QString &name);
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    struct Block
+    {
+        int row = 0; // 0 header, -1 footer
+        QRect rect;
+        QList<SheetObject> objects; // widget coordinates
+    };
+    QList<Block> buildLayout(int width) const;
+    void relayout();
+    const Block *blockOf(int row) const;
+    const SheetObject *findObject(int row, const QString &name) const;
+    void paintObject(QPainter &painter, const SheetObject &object);
+    QPixmap pixmapFor(const QString &path);
+    void closeEditor();
+    void onFocusChanged(QWidget *old, QWidget *now);
+    void scheduleReload();
+    bool isInside(QWidget *widget) const;
+
+    QList<Block> m_blocks;
+    int m_layoutWidth = -1;
+    int m_currentRow = 0;
+    QString m_currentColumn;
+    QPointer<QWidget> m_editor;
+    int m_editRow = 0;
+    QString m_editColumn;
+    QString m_editOriginal;
+    bool m_accepting = false;
+    bool m_hadFocus = false;
+    bool m_reloadPending = false;
+    QHash<QString, QPixmap> m_pixmaps;
+};
+
+} // namespace orv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+namespace orv {
+
+class uo_bjd;
+
+// One stacked part of the quotation sheet (title band, day list, standards panel, item-type band,
+// item list). The sheet control lays the parts out one below the other at the height each needs and
+// scrolls them as one page.
+class SheetPart : public QWidget
+{
+    Q_OBJECT
+public:
+    SheetPart(uo_bjd &doc, QWidget *parent = nullptr) : QWidget(parent), m_doc(doc) { }
+
+    // Re-reads the document tables after a change.
+    virtual void reload() = 0;
+    // Height the part needs for its whole content at the given width, in pixels.
+    virtual int contentHeight(int width) const = 0;
+    // AcceptText: commits the part's pending edit. 1 when there was none or it was taken, -1 when
+    // the part refused it (and shows why).
+    virtual int acceptText() { return 1; }
+    // Makes `row` the current row; false for a row the part does not show.
+    virtual bool setCurrentRow(int row)
+    {
+        Q_UNUSED(row);
+        return false;
+    }
+    // Area of a row in the part's own coordinates, in pixels; empty for a row not shown.
+    virtual QRect rowRect(int row) const
+    {
+        Q_UNUSED(row);
+        return {};
+    }
+
+    uo_bjd &document() const { return m_doc; }
+
+signals:
+    // The part's content height changed; the sheet relayouts.
+    void contentHeightChanged();
+    // The part took the focus: 1 title band, 2 day list, 3 standards panel, 4 item list.
+    void focusTaken(int part);
+
+private:
+    uo_bjd &m_doc;
+};
+
+} // namespace orv

@@ -1,0 +1,436 @@
+#include "uo_bjdview.h"
+
+#include "sheetpart.h"
+
+#include "app/orvanta.h"
+#include "common/windowunits.h"
+#include "runtime/postqueue.h"
+#include "view/document/doctables.h"
+#include "view/document/ststructs.h"
+#include "view/document/uo_bjd.h"
+#include "view/sheet/parts/dw_orv_bjd_jdbz.h"
+#include "view/sheet/parts/dw_orv_bjd_jdbzsm.h"
+#include "view/sheet/parts/dw_orv_jdtp.h"
+#include "view/sheet/parts/dw_orv_xmlb_titlebg.h"
+#include "view/sheet/parts/dw_rc.h"
+#include "view/sheet/parts/dw_title.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace orv {
+
+namespace {
+
+using Kind = uo_bjdview::PartKind;
+
+constexpr Kind kKinds[] = {Kind::dw_title, Kind::dw_rc, Kind::dw_orv_bjd_jdbzsm, Kind::dw_orv_xmlb_titlebg,
+                           Kind::dw_orv_bjd_jdbz};
+
+const QColor kControlColor(90, 128, 179);
+const QColor kPageColor(229, 235, 225);
+const QColor kFrameColor(200, 206, 214);
+
+// Window units of a pixel size, the inverse of xPixels and yPixels.
+int xUnits(int pixels)
+{
+    return pixels * 32 / 7;
+}
+
+int yUnits(int pixels)
+{
+    return pixels * 4;
+}
+
+SheetLayout::Part layoutPart(Kind kind)
+{
+    switch (kind) {
+    case Kind::dw_title:
+        return SheetLayout::dw_title;
+    case Kind::dw_rc:
+        return SheetLayout::dw_rc;
+    case Kind::dw_orv_bjd_jdbzsm:
+        return SheetLayout::dw_orv_bjd_jdbzsm;
+    case Kind::dw_orv_xmlb_titlebg:
+        return SheetLayout::dw_orv_xmlb_titlebg;
+    case Kind::dw_orv_bjd_jdbz:
+        return SheetLayout::dw_orv_bjd_jdbz;
+    }
+    return SheetLayout::dw_title;
+}
+
+SheetPart *makeProgramPart(Kind kind, uo_bjd &doc, QWidget *page)
+{
+    switch (kind) {
+    case Kind::dw_title:
+        return new dw_title(doc, page);
+    case Kind::dw_rc:
+        return new dw_rc(doc, page);
+    case Kind::dw_orv_bjd_jdbzsm:
+        return new dw_orv_bjd_jdbzsm(doc, page);
+    case Kind::dw_orv_xmlb_titlebg:
+        return new dw_orv_xmlb_titlebg(doc, page);
+    case Kind::dw_orv_bjd_jdbz:
+        return new dw_orv_bjd_jdbz(doc, page);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The page: the control's background, the page sheet and the frame behind the stacked parts. A click
+// on it outside every part, and a toolbox node dropped on it, belong to the sheet as a whole.
+class uo_bjdview::Page : public QWidget
+{
+public:
+    Page(uo_bjdview &view, QWidget *parent) : QWidget(parent), m_view(view)
+    {
+        setAcceptDrops(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    QRect sheetRect;
+    QRect frameRect;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kControlColor);
+        painter.fillRect(sheetRect, kPageColor);
+        painter.fillRect(frameRect, kFrameColor);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        m_view.ue_clicked();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
+
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (isToolsDrop(event))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+
+    void dragMoveEvent(QDragMoveEvent *event) override
+    {
+        if (isToolsDrop(event))
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+
+    void dropEvent(QDropEvent *event) override
+    {
+        const std::optional<st_tools_drop> record = toolsDropRecord(event);
+        if (!record) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        m_view.document().dragdrop(record);
+    }
+
+private:
+    uo_bjdview &m_view;
+};
+
+uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
+    : QAbstractScrollArea(parent), m_doc(doc)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, kControlColor);
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
+    verticalScrollBar()->installEventFilter(this);
+
+    // The program-wide Word templates, which the template commands and publishing read.
+    if (!globals().as_apppath.isEmpty())
+        globals().as_dcmcpath = QDir(globals().as_apppath).filePath(QStringLiteral("data/template"));
+
+    m_page = new Page(*this, viewport());
+    if (!factory)
+        factory = makeProgramPart;
+    for (Kind kind : kKinds) {
+        SheetPart *made = factory(kind, doc, m_page);
+        m_parts[int(kind)] = made;
+        if (!made)
+            continue;
+        made->installEventFilter(this);
+        connect(made, &SheetPart::contentHeightChanged, this, &uo_bjdview::relayout);
+        connect(made, &SheetPart::focusTaken, this, [this](int which) { m_doc.setFindText(which); });
+    }
+    if (auto *days = qobject_cast<dw_rc *>(part(Kind::dw_rc)))
+        m_pictureList = new dw_orv_jdtp(doc, *days, m_page);
+
+    doc.setAcceptText([this] { return uf_accepttext(); });
+    connect(&doc, &uo_bjd::flashHeightRequested, this, &uo_bjdview::ue_flashheight);
+    // Texts, day item lists and figures are regenerated after the signal that announces them; the
+    // parts are read again once the whole chain has run.
+    for (auto signal : {&uo_bjd::flashXmListRequested, &uo_bjd::flashRcsmRequested, &uo_bjd::flashHsRequested,
+                        &uo_bjd::flashDataRequested})
+        connect(&doc, signal, this, &uo_bjdview::postRefresh);
+    connect(&doc, &uo_bjd::scrollToRcRequested, this, [this](qint64 rcid) {
+        ue_scrolltorc(rcid);
+        PostQueue::post(this, [this] {
+            if (SheetPart *days = part(Kind::dw_rc))
+                days->setFocus();
+        });
+    });
+    connect(&doc, &uo_bjd::dayRowRequested, this, [this](int row) {
+        if (SheetPart *days = part(Kind::dw_rc))
+            days->setCurrentRow(row);
+    });
+    connect(&doc, &uo_bjd::focusRequested, this, [this](const QString &view) {
+        SheetPart *target = view == QLatin1String("dw_title") ? part(Kind::dw_title)
+            : view == QLatin1String("dw_rc")                  ? part(Kind::dw_rc)
+                                                              : nullptr;
+        if (target)
+            target->setFocus();
+    });
+
+    relayout();
+}
+
+uo_bjdview::~uo_bjdview()
+{
+    m_doc.setAcceptText({});
+}
+
+dw_orv_jdtp *uo_bjdview::pictureList() const
+{
+    return m_pictureList;
+}
+
+QWidget *uo_bjdview::page() const
+{
+    return m_page;
+}
+
+SheetPart *uo_bjdview::part(PartKind kind) const
+{
+    return m_parts[int(kind)];
+}
+
+// ---------------------------------------------------------------- layout
+
+void uo_bjdview::ue_flashheight()
+{
+    uf_flashallheight();
+    postRefresh();
+}
+
+void uo_bjdview::uf_flashallheight()
+{
+    for (SheetPart *each : m_parts) {
+        if (each)
+            each->reload();
+    }
+    relayout();
+}
+
+void uo_bjdview::postRefresh()
+{
+    if (m_refreshPosted)
+        return;
+    m_refreshPosted = true;
+    PostQueue::post(this, [this] {
+        m_refreshPosted = false;
+        uf_flashallheight();
+    });
+}
+
+void uo_bjdview::relayout()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+
+    const int viewportWidth = viewport()->width();
+    m_layout.resize(xUnits(viewportWidth));
+    const int pageLeft = m_layout.rect(SheetLayout::st_1).x();
+    // A control narrower than the page sheet would cut its left edge off; the page moves right
+    // instead and the horizontal scroll bar reaches all of it.
+    const int shift = pageLeft < 0 ? xPixels(-pageLeft) : 0;
+
+    int heights[5] = {};
+    for (Kind kind : kKinds) {
+        SheetPart *each = part(kind);
+        if (!each)
+            continue;
+        const int width = xPixels(m_layout.rect(layoutPart(kind)).width());
+        heights[int(kind)] = qMax(0, each->contentHeight(width));
+        m_layout.setHeight(layoutPart(kind), yUnits(heights[int(kind)]));
+    }
+    m_layout.stack(m_doc.dw_rc()->rowCount());
+
+    for (Kind kind : kKinds) {
+        SheetPart *each = part(kind);
+        if (!each)
+            continue;
+        const QRect r = m_layout.rect(layoutPart(kind));
+        each->setGeometry(xPixels(r.x()) + shift, yPixels(r.y()), xPixels(r.width()), heights[int(kind)]);
+    }
+    const auto toPixels = [shift](const QRect &r) {
+        return QRect(xPixels(r.x()) + shift, yPixels(r.y()), xPixels(r.width()), yPixels(r.height()));
+    };
+    m_page->sheetRect = toPixels(m_layout.rect(SheetLayout::st_1));
+    m_page->frameRect = toPixels(m_layout.rect(SheetLayout::st_2));
+    m_page->resize(qMax(viewportWidth, xPixels(m_layout.pageWidth()) + 2 * shift),
+                   qMax(viewport()->height(), yPixels(m_layout.pageHeight())));
+    m_page->update();
+    updateScrollBars();
+
+    m_inLayout = false;
+}
+
+void uo_bjdview::updateScrollBars()
+{
+    QScrollBar *vertical = verticalScrollBar();
+    const int line = qMax(1, yPixels(m_layout.unitsPerLine()));
+    vertical->setRange(0, qMax(0, m_page->height() - viewport()->height()));
+    vertical->setSingleStep(line);
+    vertical->setPageStep(qMax(1, m_layout.linesPerPage() * line));
+
+    QScrollBar *horizontal = horizontalScrollBar();
+    horizontal->setRange(0, qMax(0, m_page->width() - viewport()->width()));
+    horizontal->setSingleStep(qMax(1, xPixels(m_layout.unitsPerLine())));
+    horizontal->setPageStep(qMax(1, viewport()->width()));
+    m_page->move(-horizontal->value(), -vertical->value());
+}
+
+int uo_bjdview::uf_accepttext()
+{
+    for (Kind kind : {Kind::dw_rc, Kind::dw_orv_bjd_jdbz, Kind::dw_orv_bjd_jdbzsm, Kind::dw_title}) {
+        SheetPart *each = part(kind);
+        if (each && each->acceptText() < 0)
+            return -1;
+    }
+    return 0;
+}
+
+void uo_bjdview::ue_clicked()
+{
+    m_doc.hidePopups();
+    if (SheetPart *days = part(Kind::dw_rc))
+        days->setFocus();
+}
+
+// ---------------------------------------------------------------- scrolling
+
+float uo_bjdview::uf_getscrollpos() const
+{
+    return sheetscroll::fraction(verticalScrollBar()->value(), verticalScrollBar()->maximum());
+}
+
+QList<int> uo_bjdview::dayPageTops() const
+{
+    const int days = m_doc.dw_rc()->rowCount();
+    const SheetPart *list = part(Kind::dw_rc);
+    const QRect listRect = m_layout.rect(SheetLayout::dw_rc);
+    QList<int> tops;
+    int bottom = listRect.y() + listRect.height();
+    for (int row = 1; row <= days; ++row) {
+        const QRect r = list ? list->rowRect(row) : QRect();
+        if (r.isValid()) {
+            tops.append(yUnits(list->y() + r.top()));
+            bottom = yUnits(list->y() + r.bottom() + 1);
+        } else {
+            // A part that does not tell its rows: the day rows share its height evenly.
+            tops.append(listRect.y() + int(qint64(listRect.height()) * (row - 1) / days));
+        }
+    }
+    return sheetscroll::pageTops(tops, bottom, qMax(0, m_layout.pagecount() - days));
+}
+
+void uo_bjdview::uf_scrolltorow(int row)
+{
+    if (row < 1)
+        return;
+    m_doc.hidePopups();
+    if (SheetPart *days = part(Kind::dw_rc))
+        days->setCurrentRow(row);
+
+    const QList<int> tops = dayPageTops();
+    const int topPage = sheetscroll::pageAt(tops, yUnits(verticalScrollBar()->value()));
+    const int steps = sheetscroll::pageSteps(row, topPage);
+    if (steps == 0 || steps == 1)
+        return;
+    verticalScrollBar()->setValue(yPixels(sheetscroll::offsetOfPage(tops, topPage - steps)));
+}
+
+void uo_bjdview::ue_scrolltorc(qint64 rcid)
+{
+    const SharedTable &days = m_doc.dw_rc();
+    if (rcid > 0) {
+        const int row = days->find([rcid](const Record &r) {
+            const Value id = r.value(col::rcid);
+            return !id.isNull() && id.toInt() == rcid;
+        });
+        if (row > 0)
+            uf_scrolltorow(row);
+        return;
+    }
+    uf_scrolltorow(days->rowCount());
+}
+
+void uo_bjdview::scrollLines(int lines)
+{
+    QScrollBar *vertical = verticalScrollBar();
+    vertical->setValue(vertical->value() + lines * vertical->singleStep());
+}
+
+void uo_bjdview::scrollPages(int pages)
+{
+    QScrollBar *vertical = verticalScrollBar();
+    vertical->setValue(vertical->value() + pages * vertical->pageStep());
+}
+
+// ---------------------------------------------------------------- events
+
+bool uo_bjdview::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        relayout();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void uo_bjdview::scrollContentsBy(int, int)
+{
+    m_page->move(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+void uo_bjdview::wheelEvent(QWheelEvent *event)
+{
+    scrollLines(m_wheel.add(event->angleDelta().y()));
+    event->accept();
+}
+
+bool uo_bjdview::eventFilter(QObject *watched, QEvent *event)
+{
+    // The wheel scrolls the page, never a part of it, and over the scroll bar by the same steps.
+    if (event->type() == QEvent::Wheel
+        && (watched == verticalScrollBar()
+            || std::find(std::begin(m_parts), std::end(m_parts), watched) != std::end(m_parts))) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+} // namespace orv

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "sheetlayout.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+
+#include <functional>
+
+namespace orv {
+
+class SheetPart;
+class dw_orv_jdtp;
+class uo_bjd;
+
+// The quotation sheet of a document window: the document control's tables shown as one page that
+// scrolls as a whole. The page holds, one below the other, the title band, the day list, the
+// reception standards with prices and totals, the item-type band and the item list, each as tall as
+// its content; the picture list of a day floats over it.
+//
+// The sheet follows the document control: a relayout request (ue_flashheight) re-reads the parts and
+// stacks them again, a scroll request (ue_scrolltorc) brings a day into view, and the control's
+// accept of pending edits asks the parts. The focus of a part becomes the control's find position.
+class uo_bjdview : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    enum class PartKind { dw_title, dw_rc, dw_orv_bjd_jdbzsm, dw_orv_xmlb_titlebg, dw_orv_bjd_jdbz };
+    // Makes one part of the sheet, a child of `page`. The default makes the program's views.
+    using PartFactory = std::function<SheetPart *(PartKind kind, uo_bjd &doc, QWidget *page)>;
+
+    explicit uo_bjdview(uo_bjd &doc, QWidget *parent = nullptr, PartFactory factory = {});
+    ~uo_bjdview() override;
+
+    uo_bjd &document() const { return m_doc; }
+    SheetPart *part(PartKind kind) const;
+    // The picture list of a day (none when the day list is not the program's own).
+    dw_orv_jdtp *pictureList() const;
+    // The widget that carries the page; the pop-ups float over it.
+    QWidget *page() const;
+    const SheetLayout &sheetLayout() const { return m_layout; }
+
+    // --- layout
+    // Re-reads every part and lays the sheet out again (ue_flashheight).
+    void ue_flashheight();
+    // Stacks the parts at their content heights and derives the scroll steps.
+    void uf_flashallheight();
+    // Accepts the pending edits of the day list, the item list, the standards panel and the title
+    // band, in this order: -1 at the first that refuses (the later ones are not asked), else 0.
+    int uf_accepttext();
+    // A click on the bare page: hides the pop-ups and gives the focus to the day list.
+    void ue_clicked();
+
+    // --- scrolling
+    // The vertical scroll position as a fraction: 0 at the top, 1 at the bottom.
+    float uf_getscrollpos() const;
+    // Makes day `row` the current day and brings it onto the second page from the top (the first
+    // three days: the top of the sheet); a day already on the first or second page stays where it
+    // is. Hides the pop-ups. Nothing for a row below 1.
+    void uf_scrolltorow(int row);
+    // Brings the day with id rcid into view; nothing when no day has it; 0 or below: the last day.
+    void ue_scrolltorc(qint64 rcid);
+    // Line and page steps of the vertical scroll bar (negative: up).
+    void scrollLines(int lines);
+    void scrollPages(int pages);
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Page;
+
+    void relayout();
+    // Reads every part again once the current command, with all it posted so far, has run.
+    void postRefresh();
+    void updateScrollBars();
+    QList<int> dayPageTops() const;
+
+    uo_bjd &m_doc;
+    Page *m_page = nullptr;
+    SheetPart *m_parts[5] = {};
+    QPointer<dw_orv_jdtp> m_pictureList;
+    SheetLayout m_layout;
+    sheetscroll::WheelSteps m_wheel;
+    bool m_inLayout = false;
+    bool m_refreshPosted = false;
+};
+
+} // namespace orv
