@@ -16,6 +16,8 @@ class uo_getsyspath;
 inline const QString kAppName = QStringLiteral("Orvanta澜帆计调");
 // Stands between the application name and the document name in a document window's title.
 inline const QString kTitleSeparator = QStringLiteral("︱");
+// The maker's web address when Orvanta.ini names none ([config] web).
+inline const QString kDefaultMakerWebAddress = QStringLiteral("https://www.orvanta.com");
 
 // Program-wide state of the one process: folders, the open document's names, the reference-data
 // stores. One process shows one document, so every member describes that document or the process.

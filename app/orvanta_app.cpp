@@ -31,6 +31,7 @@ const QString kKeyFile = QStringLiteral("file");
 const QString kKeySha256 = QStringLiteral("sha256");
 const QString kKeySignature = QStringLiteral("signature");
 const QString kKeyPublicKey = QStringLiteral("publickey");
+const QString kKeyWeb = QStringLiteral("web");
 const QByteArray kNewProgramIni = QByteArrayLiteral("[config]\r\n[update]\r\n");
 
 constexpr qint64 kCopyChunk = 1 << 16;
@@ -157,6 +158,11 @@ StartOutcome orvanta::open(const QString &commandline)
     ensureProgramIni(g.as_profile);
     // The start-up goes on whether or not the ini can be written.
     (void)IniFile::writeString(g.as_profile, kSectionConfig, kKeyVersion, kSoftwareVersion);
+    // The maker's web address is a setting, not a constant of the program.
+    g.mrwz_web = IniFile::readString(g.as_profile, kSectionConfig, kKeyWeb).trimmed();
+    if (g.mrwz_web.isEmpty())
+        g.mrwz_web = kDefaultMakerWebAddress;
+    g.mrwz_update = g.mrwz_web + QStringLiteral("/update.html");
 
     // A branch answers OpenedMainWindow when the start-up goes on to the main window.
     const StartOutcome outcome = g.as_command.isEmpty() ? updateBranch() : argumentBranch();

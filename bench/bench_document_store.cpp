@@ -3,6 +3,10 @@
 // the four table files with pugixml and packing the folder with libzip (save). The figure to watch is the
 // ratio printed at the end; opening and saving should stay within twice their yardstick.
 //
+// Like the program, the packing yardstick stores pictures, Office files and archives without deflating
+// them again. It does not sync anything to the disk, while a save syncs its table files and the archive:
+// CPU time compares the work, real time includes that wait.
+//
 // Run: <build>/bench/bin/bench_document_store [--benchmark_repetitions=5 ...]
 
 #include "app/orvanta.h"
@@ -273,7 +277,17 @@ bool rawUnpack(const QString &archive, const QString &folder)
     return ok;
 }
 
-// Packs the files under their bare names into a new archive replacing the target, with libzip's defaults.
+// Files the program stores in a document without deflating them, being compressed already; the yardstick
+// does the same, so that both pack the same bytes the same way.
+bool isCompressedAlready(const QString &file)
+{
+    static const QStringList extensions = {"jpg",  "jpeg", "png", "gif", "webp", "docx", "xlsx",
+                                           "pptx", "zip",  "7z",  "rar", "gz",   "mp3",  "mp4"};
+    return extensions.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
+}
+
+// Packs the files under their bare names into a new archive replacing the target, with libzip's defaults
+// but for the files that are compressed already, which are stored.
 bool rawPack(const QString &archive, const QStringList &files)
 {
     int code = 0;
@@ -282,10 +296,16 @@ bool rawPack(const QString &archive, const QStringList &files)
         return false;
     for (const QString &file : files) {
         zip_source_t *source = zip_source_file(za, QFile::encodeName(file).constData(), 0, -1);
-        if (!source
-            || zip_file_add(za, QFileInfo(file).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
-                < 0) {
+        const zip_int64_t index = source
+            ? zip_file_add(za, QFileInfo(file).fileName().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
+            : -1;
+        if (index < 0) {
             zip_source_free(source);
+            zip_discard(za);
+            return false;
+        }
+        if (isCompressedAlready(file)
+            && zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0) {
             zip_discard(za);
             return false;
         }

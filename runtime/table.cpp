@@ -2,6 +2,7 @@
 #include "table_p.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace orv {
@@ -94,6 +95,24 @@ std::optional<Value> convertFor(const Column &column, const Value &v)
     return std::nullopt;
 }
 
+bool isOwnKind(const Column &column, const Value &v)
+{
+    using Kind = Value::Kind;
+    switch (v.kind()) {
+    case Kind::Null:
+        return true;
+    case Kind::Text:
+        return column.type == ColumnType::Text;
+    case Kind::Integer:
+        return column.type == ColumnType::Integer;
+    case Kind::Decimal:
+        return column.type == ColumnType::Decimal;
+    case Kind::DateTime:
+        return column.type == ColumnType::DateTime;
+    }
+    return false;
+}
+
 // Nulls first; values of one column share a kind.
 int compareValues(const Value &a, const Value &b)
 {
@@ -128,10 +147,17 @@ std::shared_ptr<const Schema> makeSchema(const QString &layout, const QList<Colu
     auto schema = std::make_shared<Schema>();
     schema->layout = layout;
     schema->columns.reserve(defs.size());
+    qsizetype slotCount = 0;
+    for (qsizetype wanted = 2 * defs.size(); slotCount < wanted;)
+        slotCount = slotCount ? 2 * slotCount : 8;
+    schema->asciiSlots.resize(slotCount);
     for (const ColumnDef &def : defs) {
         const QString folded = def.name.toCaseFolded();
-        if (!schema->byFoldedName.contains(folded))
-            schema->byFoldedName.insert(folded, int(schema->columns.size()));
+        const int index = int(schema->columns.size());
+        if (!schema->byFoldedName.contains(folded)) {
+            schema->byFoldedName.insert(folded, index);
+            schema->addAsciiSlot(folded, index);
+        }
         schema->columns.append(Column::fromDef(def));
     }
     return schema;
@@ -158,6 +184,58 @@ RowPtr newRow(int columnCount)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- Schema
+
+void Schema::addAsciiSlot(const QString &folded, int index)
+{
+    quint32 hash = kHashStart;
+    for (const QChar ch : folded) {
+        if (ch.unicode() >= 0x80)
+            return;
+        hash = hashStep(hash, ch.unicode());
+    }
+    const qsizetype mask = asciiSlots.size() - 1;
+    qsizetype i = qsizetype(hash) & mask;
+    while (asciiSlots.at(i).index >= 0)
+        i = (i + 1) & mask;
+    asciiSlots[i] = {hash, index, folded};
+}
+
+int Schema::indexOf(QStringView name) const
+{
+    constexpr qsizetype kShortName = 48;
+    const qsizetype size = name.size();
+    if (size <= kShortName) {
+        char16_t folded[kShortName];
+        const char16_t *chars = reinterpret_cast<const char16_t *>(name.data());
+        quint32 hash = kHashStart;
+        qsizetype i = 0;
+        for (; i < size; ++i) {
+            const char16_t c = chars[i];
+            if (c >= 0x80)
+                break;
+            folded[i] = foldAscii(c);
+            hash = hashStep(hash, folded[i]);
+        }
+        if (i == size) {
+            if (asciiSlots.isEmpty())
+                return -1;
+            const qsizetype mask = asciiSlots.size() - 1;
+            for (qsizetype at = qsizetype(hash) & mask;; at = (at + 1) & mask) {
+                const Slot &slot = asciiSlots.at(at);
+                if (slot.index < 0)
+                    return -1;
+                if (slot.hash == hash && slot.folded.size() == size
+                    && std::char_traits<char16_t>::compare(
+                           reinterpret_cast<const char16_t *>(slot.folded.constData()), folded, size_t(size))
+                        == 0)
+                    return slot.index;
+            }
+        }
+    }
+    return byFoldedName.value(name.toString().toCaseFolded(), -1);
+}
 
 // ---------------------------------------------------------------- Column
 
@@ -361,11 +439,16 @@ bool Table::setValue(int row, int column, const Value &value, Buffer buffer)
 {
     if (row < 1 || row > rowCount(buffer) || column < 0 || column >= columnCount())
         return false;
-    const std::optional<Value> stored = convertFor(this->column(column), value);
-    if (!stored)
-        return false;
+    // A value of the column's own kind is stored as it is, which is what convertFor() would return.
+    const Column &target = std::as_const(d)->schema->columns.at(column);
+    std::optional<Value> converted;
+    if (!isOwnKind(target, value)) {
+        converted = convertFor(target, value);
+        if (!converted)
+            return false;
+    }
     RowData *data = d->rows(buffer)[row - 1].data();
-    data->values[column] = *stored;
+    data->values[column] = converted ? *converted : value;
     data->modified.setBit(column);
     if (data->status == RowStatus::New)
         data->status = RowStatus::NewModified;

@@ -15,7 +15,29 @@ struct Schema
     QList<Column> columns;
     QHash<QString, int> byFoldedName; // case-folded name → index; the first of equal names wins
 
-    int indexOf(QStringView name) const { return byFoldedName.value(name.toString().toCaseFolded(), -1); }
+    // Columns are looked up by name all the time, nearly always by a short ASCII name: those whose
+    // folded name is ASCII are also kept in a small open-addressing table, which such a name is folded
+    // into on the stack and looked up in without a copy. Other names take the general way.
+    struct Slot
+    {
+        quint32 hash = 0;
+        int index = -1; // -1: empty
+        QString folded; // the column's folded name
+    };
+    QList<Slot> asciiSlots; // a power of two in size, at least twice the entries; empty without entries
+
+    static quint32 hashStep(quint32 hash, char16_t folded) { return (hash ^ folded) * 16777619u; }
+    static constexpr quint32 kHashStart = 2166136261u;
+    static char16_t foldAscii(char16_t c)
+    {
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    }
+
+    // Adds the column to asciiSlots when its folded name is ASCII and no earlier column has that name.
+    void addAsciiSlot(const QString &folded, int index);
+
+    // The index of the column of that name without regard to case, or -1.
+    int indexOf(QStringView name) const;
 };
 
 struct RowData : QSharedData

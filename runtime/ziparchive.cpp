@@ -9,7 +9,9 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -88,8 +90,51 @@ bool entryNamesFor(const QStringList &files, QStringList *names, QString *error)
     return true;
 }
 
+// Formats that are compressed already (pictures, Office documents, archives): deflating them again costs
+// time and gains nothing, so they are stored as they are. Any zip reader reads stored entries.
+bool isCompressedAlready(const QString &name)
+{
+    static const QStringList extensions = {
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
+        QStringLiteral("webp"), QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
+        QStringLiteral("zip"),  QStringLiteral("7z"),   QStringLiteral("rar"),  QStringLiteral("gz"),
+        QStringLiteral("mp3"),  QStringLiteral("mp4"),
+    };
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QStringView extension = QStringView(name).sliced(dot + 1);
+    for (const QString &known : extensions) {
+        if (extension.compare(known, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Puts the file's content on the disk, so that a rename over a previous file cannot leave an empty or
+// partial one after a crash.
+bool syncToDisk(const QString &path, QString *error)
+{
+    const auto failed = [&](int code) {
+        return fail(
+            error,
+            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))));
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    if (::fdatasync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return failed(code);
+    }
+    if (::close(fd) != 0)
+        return failed(errno);
+    return true;
+}
+
 // Adds the files and closes the archive; libzip writes the result to a temporary file beside the
-// archive and renames it over the archive only when everything was written.
+// archive and renames it over the archive only when everything was written. The archive is then synced.
 bool addAndClose(zip_t *raw, const QStringList &files, const QStringList &names, const QString &archivePath,
                  QString *error)
 {
@@ -104,18 +149,24 @@ bool addAndClose(zip_t *raw, const QStringList &files, const QStringList &names,
             return fail(error, QStringLiteral("Cannot read %1: %2").arg(files.at(i), text));
         }
         zip_error_fini(&zerr);
-        if (zip_file_add(za.get(), names.at(i).toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
-            < 0) {
+        const zip_int64_t index = zip_file_add(za.get(), names.at(i).toUtf8().constData(), src,
+                                               ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(src);
             return fail(error,
                         QStringLiteral("Cannot add %1 to %2: %3")
                             .arg(files.at(i), archivePath, zipErrorText(za.get())));
         }
+        if (isCompressedAlready(names.at(i))
+            && zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
+            return fail(error,
+                        QStringLiteral("Cannot add %1 to %2: %3")
+                            .arg(files.at(i), archivePath, zipErrorText(za.get())));
     }
     if (zip_close(za.get()) != 0)
         return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, zipErrorText(za.get())));
     za.release();
-    return true;
+    return syncToDisk(archivePath, error);
 }
 
 // libzip removes an archive that ends up without entries, so an empty one is written directly:

@@ -166,6 +166,19 @@ TEST_F(StartupTest, ExistingProgramIniKeepsItsLines)
     EXPECT_EQ(startedPrograms(), QStringList {updater()});
 }
 
+TEST_F(StartupTest, MakerWebAddressComesFromTheProgramIni)
+{
+    EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
+    EXPECT_EQ(globals().mrwz_web, QStringLiteral("https://www.orvanta.com"));
+    EXPECT_EQ(globals().mrwz_update, QStringLiteral("https://www.orvanta.com/update.html"));
+
+    resetGlobals();
+    ASSERT_TRUE(IniFile::writeString(ini(), QStringLiteral("config"), QStringLiteral("web"),
+                                     QStringLiteral("https://agency.example/orvanta")));
+    EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
+    EXPECT_EQ(globals().mrwz_update, QStringLiteral("https://agency.example/orvanta/update.html"));
+}
+
 TEST_F(StartupTest, OnlyANumericallyNewerVersionIsHandedOver)
 {
     const struct

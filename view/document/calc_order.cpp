@@ -21,10 +21,12 @@ DayPositions parseXcap(const QString &xcap)
         const QStringList fields = entry.split(kXcapFieldSep);
         if (fields.size() < 4)
             continue;
+        // Day and item number lead, the position closes the entry: read it from the right so a
+        // name that still holds a separator cannot shift it.
         bool idOk = false;
         bool posOk = false;
         const qint64 jdid = fields.at(1).trimmed().toLongLong(&idOk);
-        const qint64 position = fields.at(3).trimmed().toLongLong(&posOk);
+        const qint64 position = fields.last().trimmed().toLongLong(&posOk);
         if (idOk && posOk && !positions.contains(jdid))
             positions.insert(jdid, position);
     }

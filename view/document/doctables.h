@@ -50,6 +50,7 @@ inline const QString qtfysm = QStringLiteral("qtfysm");
 inline const QString wxts = QStringLiteral("wxts");
 inline const QString zysx = QStringLiteral("zysx");
 inline const QString bz = QStringLiteral("bz");
+inline const QString doid = QStringLiteral("doid"); // header: the undo step the document was saved at
 // days
 inline const QString rcid = QStringLiteral("rcid");
 inline const QString ssts = QStringLiteral("ssts");

@@ -1,6 +1,5 @@
 #include "documentfile.h"
 
-#include "common/stringhelpers.h"
 #include "doctables.h"
 
 #include <QDir>
@@ -15,7 +14,8 @@ namespace orv::docfile {
 
 StoredClass storedClass(const QString &typeText)
 {
-    const QString word = typeText.section(u'(', 0, 0);
+    const qsizetype open = typeText.indexOf(u'(');
+    const QStringView word = open < 0 ? QStringView(typeText) : QStringView(typeText).first(open);
     if (word == u"char" || word == u"nchar" || word == u"nvarchar" || word == u"varchar")
         return StoredClass::Text;
     if (word == u"long" || word == u"int" || word == u"decimal" || word == u"number" || word == u"real")
@@ -27,15 +27,22 @@ StoredClass storedClass(const QString &typeText)
 
 QString markLineBreaks(const QString &text)
 {
+    if (!text.contains(u'\r'))
+        return text;
     QString marked = text;
-    gf_replacechar(marked, QStringLiteral("\r\n"), kLineBreakTag);
+    marked.replace(QStringLiteral("\r\n"), kLineBreakTag);
     return marked;
 }
 
 QString unmarkLineBreaks(const QString &text)
 {
+    // Nearly every text is without the tag: a search for the character after its colon (one that other
+    // texts seldom hold) settles that faster than a search for the whole tag.
+    static const QChar rare = kLineBreakTag.at(kLineBreakTag.indexOf(u':') + 1);
+    if (!text.contains(rare))
+        return text;
     QString unmarked = text;
-    gf_replacechar(unmarked, kLineBreakTag, QStringLiteral("\r\n"));
+    unmarked.replace(kLineBreakTag, QStringLiteral("\r\n"));
     return unmarked;
 }
 

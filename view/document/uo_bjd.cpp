@@ -246,51 +246,11 @@ int uo_bjd::uf_addrc(int currentRow, int days)
     return lastRow;
 }
 
-int uo_bjd::uf_setrenshu()
-{
-    const int row = titleRow();
-    if (row < 1)
-        return -1;
-    const Value renshu = m_header->value(row, col::renshu);
-    if (renshu.isNull())
-        return 1;
-    const qint64 count = renshu.toInt();
-    m_headCount = count < 1 ? 1 : int(qMin<qint64>(count, std::numeric_limits<int>::max()));
-    return 1;
-}
-
 // The bodies below are the hooks that the sheet, editing and undo, text generation and costing fill in.
 
 void uo_bjd::ue_flashheight()
 {
     emit flashHeightRequested();
-}
-
-int uo_bjd::uf_flashxmlist()
-{
-    emit flashXmListRequested();
-    return 1;
-}
-
-int uo_bjd::uf_flashrcsm()
-{
-    emit flashRcsmRequested();
-    return 1;
-}
-
-void uo_bjd::ue_flashhs()
-{
-    emit flashHsRequested();
-}
-
-void uo_bjd::ue_savedo()
-{
-    emit saveDoRequested();
-}
-
-void uo_bjd::ue_cleardo()
-{
-    emit clearDoRequested();
 }
 
 void uo_bjd::ue_scrolltorc(qint64 rcid)

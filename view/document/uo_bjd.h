@@ -2,6 +2,8 @@
 
 #include "runtime/table.h"
 #include "ststructs.h"
+#include "view/costing/costingfigures.h"
+#include "view/text/templateview.h"
 
 #include <QObject>
 #include <QString>
@@ -251,17 +253,85 @@ signals:
 
 public:
     // --- editing, day item lists and undo
+    // uf_flashxmlist (above) removes the item rows without an item number, recomputes the derived item
+    // columns and the item and package texts, rebuilds the day item list table dw_orv_bjd_rc_jindians_data
+    // (one row per day and item running on it, rcid = the day, in the day's order), puts the items into
+    // their display order, emits flashXmListRequested and posts ue_flashdata. ue_savedo and ue_cleardo
+    // (above) record a step of and empty the undo history (view/editing/undohistory.h), then emit
+    // saveDoRequested and clearDoRequested. uf_delsq (above) also refuses a built-in interface (xt = 1)
+    // with "不能删除系统内置接口。" and -1, and returns 0 silently for an empty interfaces table.
+
+    // The full refresh (refresh command, undo and redo, imported references); records no undo step.
+    void uf_flash();
+    // One step back or forward in the undo history; a full refresh is posted. 0 done, -1 nothing to do.
+    int ue_undo();
+    int ue_redo();
+    // Editing commands (view/editing/documentcommands.h). Each asks first; -1 refused, 0 done or
+    // declined; uf_clearjg 1 when it cleared something.
+    int uf_delrcxm(qint64 rcid, qint64 jdid); // takes an item off a day
+    int uf_canceltc(qint64 jdid); // dissolves a package
+    int uf_delrc(qint64 rcid); // deletes a day with its items
+    int uf_delxm(qint64 jdid); // deletes an item or package with its sub-items and members
+    int uf_clearjg(int jgtype); // clears prices (1 standard, 2 self-paid, 3 all), discount (4), total (5)
+    // Finds the next occurrence of ftext on the sheet from the view that last had the focus: 1 when a
+    // hit is shown, 0 past the end of the item list or for a text of blanks (view/editing/textfinder.h).
+    int uf_findtext(const QString &ftext);
 
     // --- item calculation and costing
+    // uf_setrenshu (above) takes the head count from the current header row: its whole part, 1 when
+    // below 1 or without a current row; a null head count keeps the previous one. ue_flashhs (above)
+    // runs uf_flashhs and then emits flashHsRequested. uf_outputexcel (above) runs the cost sheet
+    // export (view/costing/costsheet.h) with the save dialog of setSaveFileDialog, unless a service was
+    // installed with setOutputExcel.
+
+    // Rewrites the derived columns of every item row (view/costing/itemcolumns.h) under the wait
+    // pointer. Returns 0.
+    int uf_flashxm();
+    // Recomputes the costing figures: the lodging and meal lists, the head count (uf_setrenshu) and,
+    // after accepting pending edits, FTDYF, zkbj and hsbj of header row 1 (each written only when it
+    // changes).
+    void uf_flashhs();
+    // The lodging and meal lists of the day view as the last uf_flashhs built them.
+    const costing::DayViewLists &dayViewLists() const { return m_dayViewLists; }
 
     // --- text generation
+    // uf_flashrcsm (above) regenerates every day's rcsm and rcsmflag from its template and then the
+    // reception-standard texts: -1 when a pending edit is refused, when there is no day or when a day
+    // with a template has an rcid below 1 (after "获取行程ID出错！"); otherwise uf_flashjdsm's result.
+    // Emits flashRcsmRequested when it ends.
+
+    // Regenerates the seven reception-standard texts of the header row from their code columns. -1
+    // (texts unchanged) when there is no header row, a pending edit is refused or the document has no
+    // day; 0 when done.
+    int uf_flashjdsm();
+    // Regenerates xmsm and xmsmflag of every item row except package rows, sub-items first. Returns 0.
+    int uf_getxmsm();
+    // Regenerates xmsm and xmsmflag of every package row from its members' marked texts. Returns 0.
+    int uf_gettcsm();
+    // Tag operations, posted by the tag palettes. Each changes one template and then posts the
+    // regeneration (uf_flashrcsm for a day, uf_flashjdsm for a standard) and ue_savedo.
+    // Inserts bq at the caret of the current day's template (rcsmcode).
+    void uf_addbq(const QString &bq);
+    // Inserts bq at the caret of the current standard template; a blank bq empties that template.
+    // Nothing (and nothing posted) without a current row or when the current column is no code column.
+    void uf_addjdbq(const QString &bq);
+    // Replaces the current day's template by its display text rcsm (fixed text).
+    void uf_converttxt();
+    // Replaces the current standard's template by its generated text.
+    void uf_convertjdtxt();
+    // The sheet views that hold the day templates and the standard templates; without them the tag
+    // operations find no current row and do nothing.
+    void setTemplateViews(std::shared_ptr<TemplateView> days, std::shared_ptr<TemplateView> standards);
 
 private:
     // --- editing, day item lists and undo (private)
 
     // --- item calculation and costing (private)
+    costing::DayViewLists m_dayViewLists;
 
     // --- text generation (private)
+    std::shared_ptr<TemplateView> m_dayTemplates;
+    std::shared_ptr<TemplateView> m_standardTemplates;
 
     // One of the four document tables as its table file carries it.
     struct TableFile

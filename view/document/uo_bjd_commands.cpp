@@ -1,5 +1,7 @@
 #include "uo_bjd.h"
 
+#include "common/waitpointer.h"
+
 #include "app/orvanta.h"
 #include "doctables.h"
 #include "exclusiveopen.h"
@@ -22,7 +24,6 @@ const QString kBjdOpener = QStringLiteral("bjd");
 const QString kNoTemplateName = QStringLiteral("获取模板文件名出错！");
 const QString kTemplateInUse = QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。");
 const QString kOpeningTemplate = QStringLiteral("正在打开模板文件，请稍候……");
-const QString kInterfaceNotFound = QStringLiteral("无法找到该接口！");
 
 QString templateNotFound(const QString &path)
 {
@@ -32,15 +33,6 @@ QString templateNotFound(const QString &path)
 bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-// The wait pointer stays up until the command that set it, with everything it triggered, has ended.
-void showWaitPointerForCommand()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    PostQueue::post(nullptr, [] { QGuiApplication::restoreOverrideCursor(); });
 }
 
 // A template or file name handed to a command: a bare name inside the working folder, or a path whose
@@ -174,11 +166,6 @@ int uo_bjd::uf_outputword()
     return m_outputWord ? m_outputWord() : 0;
 }
 
-int uo_bjd::uf_outputexcel()
-{
-    return m_outputExcel ? m_outputExcel() : -1;
-}
-
 int uo_bjd::ue_output()
 {
     const int result = uf_outputword();
@@ -215,32 +202,6 @@ void uo_bjd::ue_delsq(int sqid)
         return;
     (void)uf_delsq(sqid);
     PostQueue::post(this, [this] { ue_flashdata(); });
-}
-
-int uo_bjd::uf_delsq(int sqid)
-{
-    if (sqid < 1)
-        return -1;
-    const int row = m_interfaces->find([sqid](const Record &r) {
-        const Value id = r.value(col::sqid);
-        return !id.isNull() && id.toInt() == sqid;
-    });
-    if (row < 1) {
-        MessageService::error(kInterfaceNotFound);
-        return -1;
-    }
-    const QString name = m_interfaces->text(row, col::sqmc);
-    if (MessageService::question(QStringLiteral("您确定要删除“") + name + QStringLiteral("”接口吗？"))
-        != MessageAnswer::Yes)
-        return 0;
-    m_interfaces->deleteRow(row);
-    const auto isField = [sqid](const Record &r) {
-        const Value owner = r.value(col::sssqid);
-        return !owner.isNull() && owner.toInt() == sqid;
-    };
-    for (int field = m_interfaces->find(isField); field > 0; field = m_interfaces->find(isField, field))
-        m_interfaces->deleteRow(field);
-    return 0;
 }
 
 // ---------------------------------------------------------------- templates

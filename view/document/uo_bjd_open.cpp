@@ -21,9 +21,6 @@ namespace orv {
 
 namespace {
 
-// Offered for downloading a newer program when the setting mrwz_web is blank.
-const QString kDefaultMakerWebAddress = QStringLiteral("https://www.orvanta.com");
-
 const QString kWaitText = QStringLiteral("正在打开文件，请稍候……");
 const QString kNoWorkingFolder = QStringLiteral("获取文件缓存目录出错！");
 const QString kNoConfig = QStringLiteral("获取文件配置信息出错，无法打开文件！");
@@ -45,29 +42,42 @@ const LoadMessages kLoadMessages[] = {
 
 enum TableIndex { HeaderTable = 0, DaysTable = 1, ItemsTable = 2, InterfacesTable = 3 };
 
-// Copies one buffer row into one live row by column name. The buffer's type text decides what is
-// carried; a column the live layout lacks, or of another type, is skipped, and a value the live
-// column refuses leaves it as it was.
-void copyColumns(const Table &buffer, int bufferRow, Table &live, int liveRow)
+// One buffer column carried into the live table: the buffer's type text decides how; a column the live
+// layout lacks, or of a type that is not carried, has none.
+struct ColumnCopy
 {
+    int from;
+    int to;
+    docfile::StoredClass storedClass;
+};
+
+// Worked out once per table, in buffer column order (so that of two buffer columns matching one live
+// column, the later wins).
+QList<ColumnCopy> columnCopies(const Table &buffer, const Table &live)
+{
+    QList<ColumnCopy> copies;
     for (int c = 0; c < buffer.columnCount(); ++c) {
         const Column &column = buffer.column(c);
         const int target = live.columnIndex(column.name);
-        if (target < 0)
-            continue;
-        const Value value = buffer.value(bufferRow, c);
-        switch (docfile::storedClass(column.typeText)) {
-        case docfile::StoredClass::Text:
-            live.setValue(liveRow, target,
-                          value.isNull() ? Value() : Value(docfile::unmarkLineBreaks(value.toString())));
-            break;
-        case docfile::StoredClass::Number:
-        case docfile::StoredClass::DateTime:
-            live.setValue(liveRow, target, value);
-            break;
-        case docfile::StoredClass::None:
-            break;
-        }
+        const docfile::StoredClass storedClass = docfile::storedClass(column.typeText);
+        if (target >= 0 && storedClass != docfile::StoredClass::None)
+            copies.append({c, target, storedClass});
+    }
+    return copies;
+}
+
+// Copies one buffer row into one live row by column name. A value the live column refuses leaves it as
+// it was.
+void copyColumns(const QList<ColumnCopy> &copies, const Table &buffer, int bufferRow, Table &live,
+                 int liveRow)
+{
+    const Record record = buffer.record(bufferRow);
+    for (const ColumnCopy &copy : copies) {
+        const Value value = record.value(copy.from);
+        if (copy.storedClass == docfile::StoredClass::Text && !value.isNull())
+            live.setValue(liveRow, copy.to, Value(docfile::unmarkLineBreaks(value.toString())));
+        else
+            live.setValue(liveRow, copy.to, value);
     }
 }
 
@@ -124,12 +134,13 @@ bool uo_bjd::checkDataVersion(const QString &version)
 void uo_bjd::loadRows(int index, const Table &buffer)
 {
     Table &live = *tableFiles().at(index).live;
+    const QList<ColumnCopy> copies = columnCopies(buffer, live);
     const int rows = buffer.rowCount();
     switch (index) {
     case HeaderTable: {
         const int row = live.appendRow();
         if (rows > 0)
-            copyColumns(buffer, rows, live, row);
+            copyColumns(copies, buffer, rows, live, row);
         m_titleRow = row;
         GlobalState &g = globals();
         if (g.as_bjdmc.trimmed().isEmpty())
@@ -140,21 +151,23 @@ void uo_bjd::loadRows(int index, const Table &buffer)
     }
     case DaysTable:
         for (int r = 1; r <= rows; ++r)
-            copyColumns(buffer, r, live, live.appendRow());
+            copyColumns(copies, buffer, r, live, live.appendRow());
         live.sort(QList<SortKey> {{col::ssts, true}});
         break;
-    case ItemsTable:
+    case ItemsTable: {
+        const int jdidColumn = buffer.columnIndex(col::jdid);
         for (int r = 1; r <= rows; ++r) {
-            const Value jdid = buffer.value(r, col::jdid);
+            const Value jdid = buffer.value(r, jdidColumn);
             if (jdid.isNull() || jdid.toInt() < 1)
                 continue;
-            copyColumns(buffer, r, live, live.appendRow());
+            copyColumns(copies, buffer, r, live, live.appendRow());
         }
         live.sort(QList<SortKey> {{col::rcid, true}, {col::sx, true}});
         break;
+    }
     default:
         for (int r = 1; r <= rows; ++r)
-            copyColumns(buffer, r, live, live.appendRow());
+            copyColumns(copies, buffer, r, live, live.appendRow());
         break;
     }
 }

@@ -25,16 +25,23 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("保存文件出错！");
 
-// Marks the line breaks of the text columns in rows first..last.
+// Marks the line breaks of the text columns in rows first..last. The buffer is only written out, so only
+// values that hold a line break are set again.
 void markLineBreaks(Table &buffer, int first, int last)
 {
+    QList<int> textColumns;
+    for (int c = 0; c < buffer.columnCount(); ++c) {
+        if (docfile::storedClass(buffer.column(c).typeText) == docfile::StoredClass::Text)
+            textColumns.append(c);
+    }
     for (int row = first; row <= last; ++row) {
-        for (int c = 0; c < buffer.columnCount(); ++c) {
-            if (docfile::storedClass(buffer.column(c).typeText) != docfile::StoredClass::Text)
-                continue;
+        for (const int c : std::as_const(textColumns)) {
             const Value value = buffer.value(row, c);
-            if (!value.isNull())
-                buffer.setValue(row, c, docfile::markLineBreaks(value.toString()));
+            if (value.isNull())
+                continue;
+            const QString text = value.toString();
+            if (text.contains(u"\r\n"))
+                buffer.setValue(row, c, docfile::markLineBreaks(text));
         }
     }
 }

@@ -1,49 +1,72 @@
 #include "w_orv_bjd.h"
 
+#include "helppanel.h"
+#include "m_main.h"
+#include "maincommands.h"
+#include "mainlayout.h"
+#include "maintoolbar.h"
+#include "untitledname.h"
+#include "uo_pcibutton.h"
+#include "w_message.h"
 #include "w_recoverfile.h"
 
 #include "app/orvanta.h"
 #include "app/orvanta_app.h"
 #include "common/stringhelpers.h"
+#include "common/windowunits.h"
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
-#include "runtime/xmltablefile.h"
-#include "view/document/doctables.h"
 #include "view/document/documentfile.h"
 #include "view/document/exclusiveopen.h"
 #include "view/document/historylog.h"
-#include "view/document/layoutregistry.h"
 #include "view/document/recovery.h"
 #include "view/document/uo_bjd.h"
 #include "view/document/workingfolder.h"
 #include "view/document/workingfoldercheck.h"
+#include "view/editing/editdispatch.h"
+#include "view/editing/findhistory.h"
+#include "view/editing/undohistory.h"
+#include "view/settings/refdataloader.h"
+#include "view/settings/templatesnapshot.h"
+#include "view/settings/w_out_mb.h"
+#include "view/sheet/parts/sheetview.h"
+#include "view/sheet/uo_bjdview.h"
+#include "view/text/tagpalettes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
+#include "view/editing/w_orv_addrc.h"
+#include "view/editing/w_orv_clearjg.h"
+#include "view/editing/w_orv_find.h"
 
-#include <memory>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
 
 namespace orv {
 
 namespace {
 
-const QString kUntitled = QStringLiteral("新建");
-const QString kInterfaceDictionary = QStringLiteral("data/sq/ORV_SQ.xml");
-
 const QString kSaveQuestion = QStringLiteral("您要保存文件所作的修改吗？");
 const QString kNoWorkingFolder = QStringLiteral("文件缓存目录不存在！");
 const QString kNotADocument = QStringLiteral("不是有效的计调文件！");
 const QString kFileInUse = QStringLiteral("文件被占用无法打开！");
-const QString kNewInstanceFailed = QStringLiteral("新建Orvanta澜帆计调文件出错！");
 const QString kOpenDialogTitle = QStringLiteral("打开文件");
 const QString kOpenDialogFilter = QStringLiteral("Orvanta澜舟计调(.orv) (*.orv)");
+const QString kTemplateFolder = QStringLiteral("data/template");
+const QString kWindowIcon = QStringLiteral("resource\\Orvanta16.ico");
+
+// Size of the restored window and colour of the toolbar's dark frame lines, set at opening.
+constexpr int kOpenWidth = 4832;
+constexpr int kOpenHeight = 3312;
+const QColor kLineColour(202, 202, 198);
 
 QString fileMissing(const QString &path)
 {
@@ -75,13 +98,6 @@ QString withoutExtension(const QString &fileName)
     return fileName.left(fileName.size() - gf_getfileextname(fileName).size());
 }
 
-// Menu texts treat "&" as a mnemonic mark; a file name shows as it is.
-QString menuText(const QString &text)
-{
-    QString escaped = text;
-    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 void clearDocumentNames()
 {
     GlobalState &g = globals();
@@ -90,82 +106,212 @@ void clearDocumentNames()
     g.as_bjdmc.clear();
 }
 
+int xUnits(int pixels)
+{
+    return pixels * 32 / 7;
+}
+
+int yUnits(int pixels)
+{
+    return pixels * 4;
+}
+
+w_orv_bjd::ProcessEnd &processEnd()
+{
+    static w_orv_bjd::ProcessEnd end;
+    return end;
+}
+
+// The commands whose window is not part of the program yet.
+std::optional<int> editorNotAvailable(const QString &editor)
+{
+    MessageService::notice(notYetAvailableText(editor));
+    return std::nullopt;
+}
+
 } // namespace
+
+w_orv_bjd::ProcessEnd w_orv_bjd::setProcessEnd(ProcessEnd end)
+{
+    return std::exchange(processEnd(), std::move(end));
+}
 
 w_orv_bjd::w_orv_bjd(QWidget *parent) : QMainWindow(parent)
 {
-    const GlobalState &g = globals();
+    GlobalState &g = globals();
+    setObjectName(QStringLiteral("w_orv_bjd"));
     setWindowTitle(g.as_appname);
+    const QString icon = uo_picbutton2::pictureFile(g.as_apppath + QLatin1Char('\\') + kWindowIcon);
+    if (QFileInfo(icon).isFile())
+        setWindowIcon(QIcon(icon));
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->installEventFilter(this);
+    setCentralWidget(client);
     if (g.gl_color.isValid()) {
-        QPalette palette = this->palette();
+        QPalette palette = client->palette();
         palette.setColor(QPalette::Window, g.gl_color);
-        setPalette(palette);
+        client->setPalette(palette);
+        client->setAutoFillBackground(true);
     }
 
     m_document = new uo_bjd(this);
     m_document->setObjectName(QStringLiteral("uo_bjdview"));
-    // The sheet that shows the document comes with its own widget; until then the area stays empty.
-    setCentralWidget(new QWidget(this));
+
+    m_toolbar = new MainToolbar(client);
+    m_sheet = new orv::uo_bjdview(*m_document, client);
+    m_sheet->setFrameShape(QFrame::Panel);
+    m_sheet->setFrameShadow(QFrame::Sunken);
+    // The tag palettes float over the sheet and give the document control its template views.
+    orv::TagPalettes::install(*m_sheet);
+    m_help = new HelpPanel(client);
+    QPalette helpPalette = m_help->palette();
+    helpPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
+    m_help->setPalette(helpPalette);
+    m_help->setFont(QFont(QStringLiteral("Arial"), 10));
+    m_help->raise();
+
+    m_menu = new m_main(this);
+    setMenuBar(m_menu);
+    m_menu->setToolbar(m_toolbar);
+    connect(m_menu, &m_main::ue_hisopenfile, this, &w_orv_bjd::ue_hisopenfile);
+    // Micro-help of the menu items.
+    statusBar()->setSizeGripEnabled(true);
 
     m_registry = new InstanceRegistry(this);
     connect(m_registry, &InstanceRegistry::raiseRequested, this, [this] {
-        showNormal();
+        if (isMinimized())
+            showNormal();
         raise();
         activateWindow();
     });
 
-    buildMenu();
+    buildCommands();
+    resize(xPixels(kOpenWidth), yPixels(kOpenHeight));
 }
 
-w_orv_bjd::~w_orv_bjd() = default;
+w_orv_bjd::~w_orv_bjd()
+{
+    // The pop-ups of a long operation must not outlive the window they were opened for.
+    if (w_message *message = w_message::instance())
+        message->wf_close();
+}
+
+void w_orv_bjd::buildCommands()
+{
+    m_commands = new MainCommands(*m_document, *m_toolbar, *m_menu, this);
+    MainCommands::Hooks &hooks = m_commands->hooks();
+    hooks.save = [this] { return ue_save(); };
+    hooks.saveAs = [this] { return ue_saveas(); };
+    hooks.openFile = [this] { openDocument(); };
+    hooks.closeWindow = [this] { close(); };
+    hooks.templateManager = [this] { w_out_mb::open(this, m_document->dw_orv_bjd_data()); };
+    hooks.focusedDayRow = [this] { return focusedDayRow(); };
+    hooks.findDialog = [this] { w_orv_find::showFor(this, [this](const QString &text) { ue_findtext(text); }); };
+    hooks.addDaysDialog = [this] { (void)w_orv_addrc::openModal(*m_document, this); };
+    hooks.clearPricesDialog = [this] { (void)w_orv_clearjg::openModal(*m_document, this); };
+    // The find, add-days and clear-prices dialogs, the toolbox and the interface manager are not part
+    // of this version: their hooks stay unset and their commands say so.
+    m_commands->connectButtons();
+    m_menu->setToolbox([this] { return m_commands->toolbox() != nullptr; }, {});
+
+    m_dispatch = new EditDispatch(*m_document, this);
+    m_dispatch->setItemEditor(
+        [](const st_editxm &) { return editorNotAvailable(QStringLiteral("项目编辑")); });
+    m_dispatch->setPackageEditor(
+        [](const st_editxm &) { return editorNotAvailable(QStringLiteral("套餐编辑")); });
+    m_dispatch->setDayEditor([](qint64) { return editorNotAvailable(QStringLiteral("行程编辑")); });
+    m_dispatch->setDayArrangementEditor(
+        [](const st_editrcjd &) { return editorNotAvailable(QStringLiteral("行程项目安排")); });
+    m_dispatch->setToolboxOpen([this] { return m_commands->toolbox() != nullptr; });
+    connect(m_dispatch, &EditDispatch::scrollToRowRequested, m_sheet, &orv::uo_bjdview::uf_scrolltorow);
+    connect(m_dispatch, &EditDispatch::dayListFocusRequested, this,
+            [this] { emit m_document->focusRequested(QStringLiteral("dw_rc")); });
+    m_document->setInterfaceEditor(
+        [](const st_editsq &) { return editorNotAvailable(QStringLiteral("接口编辑")); });
+    m_document->setOutputWord([] {
+        MessageService::notice(notYetAvailableText(QStringLiteral("发布报价单")));
+        return 0;
+    });
+
+    connect(&UndoHistory::of(*m_document), &UndoHistory::doStatusChanged, this, &w_orv_bjd::ue_setdostatus);
+
+    // Long operations of the document control show the please-wait pop-up and the busy pointer until
+    // the operation's handler chain has ended.
+    connect(m_document, &uo_bjd::waitMessageOpened, this,
+            [](const QString &text) { w_message::openForWork(text); });
+    connect(m_document, &uo_bjd::waitMessageClosed, this, [] {
+        if (w_message *message = w_message::instance())
+            message->wf_close();
+    });
+}
 
 w_orv_bjd *w_orv_bjd::open()
 {
     auto *window = new w_orv_bjd;
     window->setAttribute(Qt::WA_DeleteOnClose);
     MessageService::setParentWindow(window);
-    window->show();
+    window->m_toolbar->setDarkLineColour(kLineColour);
+    // Restored size centred on the screen; the window opens maximized.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect geometry = window->geometry();
+        geometry.moveCenter(screen->availableGeometry().center());
+        window->setGeometry(geometry);
+    }
+    window->showMaximized();
     PostQueue::post(window, [window] { window->ue_opened(); });
+    PostQueue::post(window, [window] { window->ue_showrighthelp(); });
     return window;
 }
 
-void w_orv_bjd::buildMenu()
+QMenu *w_orv_bjd::m_file() const
 {
-    m_fileMenu = menuBar()->addMenu(QStringLiteral(" 文件(&F) "));
-    m_fileMenu->setObjectName(QStringLiteral("m_file"));
+    return m_menu->menu(QStringLiteral("m_file"));
+}
 
-    QAction *newAction = m_fileMenu->addAction(QStringLiteral("新建"), this, &w_orv_bjd::newCommand);
-    newAction->setObjectName(QStringLiteral("m_new"));
-    newAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    QAction *openAction = m_fileMenu->addAction(QStringLiteral("打开"), this, &w_orv_bjd::openCommand);
-    openAction->setObjectName(QStringLiteral("m_open"));
-    openAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    QAction *saveAction = m_fileMenu->addAction(QStringLiteral("保存"), this, [this] { (void)ue_save(); });
-    saveAction->setObjectName(QStringLiteral("m_save"));
-    saveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    QAction *saveAsAction
-        = m_fileMenu->addAction(QStringLiteral("另存为"), this, [this] { (void)ue_saveas(); });
-    saveAsAction->setObjectName(QStringLiteral("m_saveas"));
-    m_fileMenu->addSeparator();
+QMenu *w_orv_bjd::m_history() const
+{
+    return m_menu->menu(QStringLiteral("m_history"));
+}
 
-    // The sixth item of the File menu.
-    m_historyMenu = m_fileMenu->addMenu(QStringLiteral("最近使用列表"));
-    m_historyMenu->setObjectName(QStringLiteral("m_history"));
-    m_logNone = m_historyMenu->addAction(QStringLiteral("无"));
-    m_logNone->setObjectName(QStringLiteral("m_lognone"));
-    for (int i = 1; i <= RecentFiles::kEntries; ++i) {
-        QAction *entry = m_historyMenu->addAction(QString::number(i));
-        entry->setObjectName(QStringLiteral("m_log%1").arg(i));
-        entry->setVisible(false);
-        connect(entry, &QAction::triggered, this,
-                [this, entry] { ue_hisopenfile(entry->data().toString()); });
-        m_logs.append(entry);
-    }
+QAction *w_orv_bjd::m_lognone() const
+{
+    return m_menu->m_lognone();
+}
 
-    m_fileMenu->addSeparator();
-    QAction *closeAction = m_fileMenu->addAction(QStringLiteral("关闭"), this, &QWidget::close);
-    closeAction->setObjectName(QStringLiteral("m_close"));
-    closeAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+QAction *w_orv_bjd::m_log(int i) const
+{
+    return m_menu->m_log(i);
+}
+
+void w_orv_bjd::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    relayout();
+}
+
+bool w_orv_bjd::eventFilter(QObject *watched, QEvent *event)
+{
+    // The client area also changes size when the menu or the status bar does.
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        relayout();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void w_orv_bjd::relayout()
+{
+    // The rule works on the window's outer size; the sheet never reaches past the client area.
+    const QRect frame = frameGeometry();
+    const MainLayout layout = MainLayout::forWindow(xUnits(frame.width()), yUnits(frame.height()));
+    QWidget *client = centralWidget();
+    m_toolbar->setGeometry(0, 0, client->width(), yPixels(MainToolbar::kHeightUnits));
+    const QRect sheet
+        = unitsRect(layout.sheet.x(), layout.sheet.y(), layout.sheet.width(), layout.sheet.height());
+    m_sheet->setGeometry(sheet.intersected(client->rect()));
+    m_help->setGeometry(
+        unitsRect(layout.help.x(), layout.help.y(), layout.help.width(), layout.help.height()));
+    m_help->setVisible(layout.helpVisible);
 }
 
 void w_orv_bjd::setDocumentTitle(const QString &name)
@@ -178,14 +324,7 @@ void w_orv_bjd::setDocumentTitle(const QString &name)
 
 QString w_orv_bjd::untitledName() const
 {
-    const QString appname = globals().as_appname;
-    const QString own = m_registry->title();
-    for (int number = 0;; ++number) {
-        const QString name = number == 0 ? kUntitled : kUntitled + QString::number(number);
-        const QString title = documentWindowTitle(appname, name);
-        if (title == own || !InstanceRegistry::find(title))
-            return name;
-    }
+    return firstUntitledName(InstanceRegistry::list(), globals().as_appname, m_registry->title());
 }
 
 void w_orv_bjd::closeRecoverWindow()
@@ -194,18 +333,21 @@ void w_orv_bjd::closeRecoverWindow()
         m_recoverWindow->close();
 }
 
+void w_orv_bjd::focusTitleBand()
+{
+    emit m_document->focusRequested(QStringLiteral("dw_title"));
+}
+
 void w_orv_bjd::ue_opened()
 {
     GlobalState &g = globals();
+    g.as_dcmcpath = QDir(g.as_apppath).filePath(kTemplateFolder);
     g.gs_logfile = HistoryLog::filePath(g.as_apppath);
     wf_getlog();
-
-    std::optional<Table> dictionary = LayoutRegistry::create(layout::kInterfaces);
-    auto store = std::make_shared<Table>(dictionary ? std::move(*dictionary) : Table());
-    const QString dictionaryFile = QDir(g.as_apppath).filePath(kInterfaceDictionary);
-    if (QFileInfo(dictionaryFile).isFile())
-        (void)XmlTableFile::read(*store, dictionaryFile);
-    g.ds_dic_sq = store;
+    // Every step reports its own trouble; a missing file leaves its store empty.
+    (void)loadReferenceData();
+    g.ds_find = std::make_shared<Table>(FindHistory::newTable());
+    focusTitleBand();
 
     if (g.ab_debug)
         m_document->ue_setdebug(true);
@@ -225,8 +367,8 @@ void w_orv_bjd::ue_opened()
             return;
         }
         g.as_tempname = info.canonicalFilePath();
-        if (ue_opentemp() != 0) {
-            // The folder stays as it is: it holds the document left behind, not one of this window.
+        // A folder gone meanwhile gives a new document; a failed reopen has ended the process.
+        if (ue_opentemp() != 0 && !m_closed) {
             g.as_tempname.clear();
             newDocumentInstead();
         }
@@ -251,41 +393,70 @@ void w_orv_bjd::ue_opened()
     g.as_pathfile = QDir::cleanPath(info.absoluteFilePath());
     g.as_filename = fileName;
     g.as_bjdmc = withoutExtension(fileName);
-    if (ue_openfile() != 0) {
-        // The working folder was made for this attempt and may hold part of the archive.
-        (void)WorkingFolder::remove(g.as_tempname);
-        g.as_tempname.clear();
-        newDocumentInstead();
-    }
+    (void)ue_openfile();
 }
 
 void w_orv_bjd::newDocumentInstead()
 {
-    // A refused or failed file must never become the target of a later save.
+    // A refused file must never become the target of a later save.
     clearDocumentNames();
     (void)ue_newfile();
 }
 
+void w_orv_bjd::endProcess(const QString &extractedFolder)
+{
+    if (!extractedFolder.isEmpty()) {
+        QDir::setCurrent(globals().as_apppath);
+        (void)WorkingFolder::remove(extractedFolder);
+    }
+    m_closed = true;
+    (void)m_registry->setTitle({});
+    hide();
+    if (processEnd())
+        processEnd()(1);
+    else
+        QCoreApplication::exit(1);
+}
+
 int w_orv_bjd::ue_newfile()
 {
-    if (wf_createcache() < 0)
-        return -1;
-    m_document->ue_newfile();
     setDocumentTitle(untitledName());
+    if (wf_createcache() < 0) {
+        endProcess();
+        return -1;
+    }
+    if (m_document->ue_newfile() != 1) {
+        endProcess();
+        return -1;
+    }
+    snapshotDocumentTemplates();
+    PostQueue::post(this, [this] { ue_opentools(); });
     PostQueue::post(this, [this] { ue_checkerrfile(); });
     return 0;
+}
+
+void w_orv_bjd::postOpenedWork()
+{
+    snapshotDocumentTemplates();
+    PostQueue::post(this, [this] { (void)wf_log(0); });
+    PostQueue::post(this, [this] { ue_opentools(); });
 }
 
 int w_orv_bjd::ue_openfile()
 {
     closeRecoverWindow();
     GlobalState &g = globals();
-    if (!QFileInfo(g.as_tempname).isDir() && wf_createcache() < 0)
+    if (!QFileInfo(g.as_tempname).isDir() && wf_createcache() < 0) {
+        endProcess();
         return -1;
-    if (m_document->ue_openfile() != 1)
+    }
+    if (m_document->ue_openfile() != 1) {
+        // The working folder now holds what the failed open unpacked into it.
+        endProcess(g.as_tempname);
         return -1;
+    }
     setDocumentTitle(g.as_bjdmc);
-    PostQueue::post(this, [this] { (void)wf_log(0); });
+    postOpenedWork();
     return 0;
 }
 
@@ -295,11 +466,14 @@ int w_orv_bjd::ue_opentemp()
     GlobalState &g = globals();
     if (g.as_tempname.trimmed().isEmpty() || !QFileInfo(g.as_tempname).isDir())
         return -1;
-    if (m_document->ue_opentemp() != 1)
+    if (m_document->ue_opentemp() != 1) {
+        // The folder holds a document left behind by a crash: it stays for a later recovery.
+        endProcess();
         return -1;
+    }
     // A document that was never saved carries no name of its own.
     setDocumentTitle(g.as_bjdmc.trimmed().isEmpty() ? untitledName() : g.as_bjdmc);
-    PostQueue::post(this, [this] { (void)wf_log(0); });
+    postOpenedWork();
     return 0;
 }
 
@@ -309,6 +483,7 @@ int w_orv_bjd::ue_save()
         return -1;
     setDocumentTitle(globals().as_bjdmc);
     m_document->ue_cleardo();
+    snapshotDocumentTemplates();
     PostQueue::post(this, [this] { (void)wf_log(0); });
     return 0;
 }
@@ -319,8 +494,41 @@ int w_orv_bjd::ue_saveas()
         return -1;
     setDocumentTitle(globals().as_bjdmc);
     m_document->ue_cleardo();
+    snapshotDocumentTemplates();
     PostQueue::post(this, [this] { (void)wf_log(0); });
     return 0;
+}
+
+bool w_orv_bjd::wf_checkmodified()
+{
+    return m_document->uf_checkmodified() || templatesChangedOnDisk();
+}
+
+void w_orv_bjd::wf_datareset()
+{
+    for (const SharedTable &table :
+         {m_document->dw_orv_bjd_data(), m_document->dw_orv_bjd_rc_data(),
+          m_document->dw_orv_bjd_rc_jindian_data(), m_document->dw_orv_bjd_sq_data()})
+        table->reset();
+}
+
+int w_orv_bjd::wf_addrc(int currentrow)
+{
+    Q_UNUSED(currentrow);
+    return 0;
+}
+
+void w_orv_bjd::openHereOrElsewhere(const QString &path)
+{
+    GlobalState &g = globals();
+    if (g.as_filename.trimmed().isEmpty() && !wf_checkmodified()) {
+        g.as_pathfile = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        g.as_filename = QFileInfo(path).fileName();
+        (void)ue_openfile();
+        return;
+    }
+    if (!ProcessStarter::start(QCoreApplication::applicationFilePath(), {path}))
+        MessageService::error(openInstanceFailed(path));
 }
 
 void w_orv_bjd::ue_hisopenfile(const QString &filename)
@@ -339,27 +547,74 @@ void w_orv_bjd::ue_hisopenfile(const QString &filename)
         refuse(filename + kFileInUse);
         return;
     }
-
     // The document may be shown already, by this window or another instance's.
     const QString title = documentWindowTitle(globals().as_appname, withoutExtension(fileName));
     if (InstanceRegistry::find(title) && InstanceRegistry::raise(title))
         return;
+    openHereOrElsewhere(filename);
+}
 
-    GlobalState &g = globals();
-    if (g.as_filename.trimmed().isEmpty() && !m_document->uf_checkmodified()) {
-        g.as_pathfile = QDir::cleanPath(info.absoluteFilePath());
-        g.as_filename = fileName;
-        if (ue_openfile() != 0) {
-            // The untitled document's folder now holds part of the other archive: start afresh.
-            (void)WorkingFolder::remove(g.as_tempname);
-            g.as_tempname.clear();
-            newDocumentInstead();
-        }
+void w_orv_bjd::openDocument()
+{
+    const GlobalState &g = globals();
+    QString start = g.as_currentpath;
+    // The working folder is no place to look for documents.
+    if (!QFileInfo(start).isDir() || start == g.as_tempname)
+        start = QFileInfo(g.as_mydocuments).isDir() ? g.as_mydocuments : g.as_apppath;
+    const QString path = runOpenFileDialog(start);
+    if (path.isEmpty())
+        return;
+
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        refuse(fileMissing(path));
         return;
     }
+    if (!canOpenExclusively(path)) {
+        refuse(path + kFileInUse);
+        return;
+    }
+    // A name typed into the dialog may name a file of any kind; only documents are opened.
+    const QString fileName = info.fileName();
+    if (!isDocumentFileName(fileName)) {
+        refuse(path + kNotADocument);
+        return;
+    }
+    const QString title = documentWindowTitle(g.as_appname, withoutExtension(fileName));
+    if (InstanceRegistry::find(title) && InstanceRegistry::raise(title))
+        return;
+    openHereOrElsewhere(path);
+}
 
-    if (!ProcessStarter::start(QCoreApplication::applicationFilePath(), {filename}))
-        MessageService::error(openInstanceFailed(filename));
+QString w_orv_bjd::runOpenFileDialog(const QString &startFolder)
+{
+    if (m_openFileDialog)
+        return m_openFileDialog(startFolder);
+    QFileDialog dialog(this, kOpenDialogTitle, startFolder, kOpenDialogFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(docfile::kExtension.mid(1));
+    PostQueue::NestedLoopGuard hold;
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+void w_orv_bjd::ue_opentools()
+{
+    m_commands->ue_opentools();
+    focusTitleBand();
+}
+
+void w_orv_bjd::ue_findtext(const QString &finddata)
+{
+    m_dispatch->ue_findtext(finddata);
+}
+
+void w_orv_bjd::ue_showrighthelp()
+{
+    (void)m_help->showRightHelp();
 }
 
 void w_orv_bjd::ue_checkerrfile()
@@ -379,6 +634,30 @@ void w_orv_bjd::ue_openrecoverfile()
     m_recoverWindow->raise();
 }
 
+void w_orv_bjd::ue_setdostatus(bool undo, bool redo)
+{
+    const auto apply = [this](const QString &name, QAction *item, bool enabled) {
+        QPointer<uo_icobutton> button = m_toolbar->button(name);
+        button->setEnabled(enabled);
+        PostQueue::post(button, [button, enabled] {
+            if (button)
+                button->ue_enabled(enabled);
+        });
+        item->setEnabled(enabled);
+    };
+    apply(tb::uo_undo, m_menu->m_undo(), undo);
+    apply(tb::uo_redo, m_menu->m_redo(), redo);
+}
+
+int w_orv_bjd::focusedDayRow() const
+{
+    auto *days = qobject_cast<SheetView *>(m_sheet->part(orv::uo_bjdview::PartKind::dw_rc));
+    const QWidget *focus = QApplication::focusWidget();
+    if (!days || !focus || (focus != days && !days->isAncestorOf(focus)))
+        return 0;
+    return days->currentRow();
+}
+
 int w_orv_bjd::wf_createcache()
 {
     return WorkingFolder::create(m_clock);
@@ -386,7 +665,7 @@ int w_orv_bjd::wf_createcache()
 
 int w_orv_bjd::wf_log(int logflags)
 {
-    // The closing has marked the row closed; a save posted before it must not mark it open again.
+    // After the close mark, a write posted before it (by a save) must not mark the row open again.
     if (m_closed)
         return -1;
     const int result = HistoryLog::record(logflags);
@@ -397,21 +676,27 @@ int w_orv_bjd::wf_log(int logflags)
 
 void w_orv_bjd::wf_getlog()
 {
-    const RecentFiles list = HistoryLog::load();
-    m_logNone->setVisible(list.noneVisible);
-    for (int i = 0; i < m_logs.size(); ++i) {
-        const RecentEntry &entry = list.entries.at(i);
-        m_logs[i]->setText(menuText(entry.text));
-        m_logs[i]->setData(entry.tag);
-        m_logs[i]->setVisible(entry.visible);
+    m_menu->showRecentFiles(HistoryLog::load());
+}
+
+void w_orv_bjd::activated()
+{
+    GlobalState &g = globals();
+    if (!g.as_tempname.isEmpty() && QFileInfo(g.as_tempname).isDir()) {
+        QDir::setCurrent(g.as_tempname);
+        g.as_currentpath = g.as_tempname;
     }
+    // Rows written meanwhile by other instances show in the list.
+    wf_getlog();
+    m_menu->m_undo()->setEnabled(m_toolbar->button(tb::uo_undo)->isEnabled());
+    m_menu->m_redo()->setEnabled(m_toolbar->button(tb::uo_redo)->isEnabled());
 }
 
 int w_orv_bjd::closequery()
 {
     if (m_closed)
         return 0;
-    if (m_document->uf_checkmodified()) {
+    if (wf_checkmodified()) {
         switch (MessageService::question(kSaveQuestion, MessageButtons::YesNoCancel)) {
         case MessageAnswer::Yes:
             if (ue_save() != 0)
@@ -446,43 +731,9 @@ void w_orv_bjd::closeEvent(QCloseEvent *event)
 
 bool w_orv_bjd::event(QEvent *event)
 {
-    // Rows written meanwhile by other instances show in the list.
-    if (event->type() == QEvent::WindowActivate)
-        wf_getlog();
+    if (event->type() == QEvent::WindowActivate && !m_closed)
+        activated();
     return QMainWindow::event(event);
-}
-
-void w_orv_bjd::openCommand()
-{
-    const GlobalState &g = globals();
-    QString start = g.as_currentpath;
-    if (!QFileInfo(start).isDir() || start == g.as_tempname)
-        start = QFileInfo(g.as_mydocuments).isDir() ? g.as_mydocuments : g.as_apppath;
-    const QString path = runOpenFileDialog(start);
-    if (!path.isEmpty())
-        ue_hisopenfile(path);
-}
-
-void w_orv_bjd::newCommand()
-{
-    // One document per process: a new document opens in an instance of its own.
-    if (!ProcessStarter::start(QCoreApplication::applicationFilePath()))
-        MessageService::error(kNewInstanceFailed);
-}
-
-QString w_orv_bjd::runOpenFileDialog(const QString &startFolder)
-{
-    if (m_openFileDialog)
-        return m_openFileDialog(startFolder);
-    QFileDialog dialog(this, kOpenDialogTitle, startFolder, kOpenDialogFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(docfile::kExtension.mid(1));
-    PostQueue::NestedLoopGuard hold;
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 } // namespace orv

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -13,17 +12,30 @@ class QMenu;
 
 namespace orv {
 
+class EditDispatch;
+class HelpPanel;
 class InstanceRegistry;
+class MainCommands;
+class MainToolbar;
+class m_main;
 class uo_bjd;
+class uo_bjdview;
 class w_recoverfile;
 
 // The main document window: one per process, showing one document held by its document control
-// uo_bjdview. Its title is as_appname + "︱" + the document name, registered with the instance
-// registry so that other instances can find it and ask it to come forward. It keeps the document's
-// working folder, writes the document's row of the history log, shows the recent-files list and runs
-// the crash check after setting up a new document.
+// (uo_bjdview(), an uo_bjd) in the quotation sheet (sheet()). Along the top runs the toolbar of caption
+// picture buttons whose commands MainCommands carries, the help panel sits in the top right corner,
+// and the menu bar m_main forwards to the buttons.
 //
-// Window events return 0 when done and -1 after a failure (the message, if any, has been shown).
+// Its title is as_appname + "︱" + the document name, registered with the instance registry so that
+// other instances can find it and ask it to come forward. It keeps the document's working folder,
+// writes the document's row of the history log, shows the recent-files list and runs the crash check
+// after setting up a new document.
+//
+// Document events return 0 when done and -1 after a failure (the message, if any, has been shown).
+// When a document cannot be made ready (no working folder, or the document control fails to create,
+// open or reopen it) the process ends at once, without the closing question; a working folder that
+// the failed open had just unpacked into is removed first.
 class w_orv_bjd : public QMainWindow
 {
     Q_OBJECT
@@ -32,42 +44,70 @@ public:
     // Asks for a document file to open, starting in `startFolder`; the chosen path, or empty.
     using OpenFileDialog = std::function<QString(const QString &startFolder)>;
     using Clock = std::function<QDateTime()>;
+    // Ends the process with the exit code; nothing of the window's closing runs.
+    using ProcessEnd = std::function<void(int code)>;
 
     explicit w_orv_bjd(QWidget *parent = nullptr);
     ~w_orv_bjd() override;
 
     // The main window of the process as the start-up opens it: deleted when closed, message boxes
-    // parented to it, shown, with ue_opened posted.
+    // parented to it, shown maximized, with ue_opened and then ue_showrighthelp posted.
     static w_orv_bjd *open();
 
     uo_bjd *uo_bjdview() const { return m_document; }
+    orv::uo_bjdview *sheet() const { return m_sheet; }
+    MainToolbar *toolbar() const { return m_toolbar; }
+    m_main *menu() const { return m_menu; }
+    MainCommands *commands() const { return m_commands; }
+    EditDispatch *editDispatch() const { return m_dispatch; }
+    HelpPanel *ole_webhelp() const { return m_help; }
 
-    // Start-up, once the window is shown: names the history log (gs_logfile), loads it, loads the
-    // interface dictionary ds_dic_sq, then follows the command line (as_command): nothing → a new
-    // document; a working folder → reopened; a ".orv" file → opened. A folder that is not a working
-    // folder of ours, a file of another kind, a file another program holds, a path that names nothing,
-    // or a document that fails to open or reopen give a new untitled document instead.
+    // Start-up, once the window is shown: names the history log (gs_logfile), loads it and the
+    // reference data, prepares the find history, then follows the command line (as_command): nothing
+    // → a new document; a working folder of ours → reopened; a ".orv" file → opened. A folder that is
+    // not a working folder of ours, a file of another kind, a file another program holds or a path
+    // that names nothing give a new untitled document instead.
     void ue_opened();
 
     // A new untitled document in a fresh working folder, titled "新建" or "新建" + the first number no
-    // live window uses; posts the crash check.
+    // live window uses; posts ue_opentools, then the crash check.
     int ue_newfile();
     // Opens the document file as_pathfile (into the working folder, made first when missing); on
-    // success sets the title and posts the log write.
+    // success sets the title and posts the log write, then ue_opentools.
     int ue_openfile();
-    // Reopens the working folder as_tempname; on success sets the title and posts the log write.
+    // Reopens the working folder as_tempname; -1 without a folder. On success sets the title and posts
+    // the log write, then ue_opentools.
     int ue_opentemp();
     // Saves (asking for a file only when the document has none) or saves under a new name; on
-    // success sets the title, empties the undo history and posts the log write.
+    // success sets the title, empties the undo history and posts the log write. -1 when not saved.
     int ue_save();
     int ue_saveas();
-    // Opens a document file from the recent-files list or the Open command: brings forward the window
-    // that shows it, opens it here when this window holds an untitled document without changes, else
-    // starts a new instance on it.
+    // Opens a document file from the recent-files list: brings forward the window that shows it,
+    // opens it here when this window holds an untitled document without changes, else starts a new
+    // instance on it.
     void ue_hisopenfile(const QString &filename);
+    // The open command: asks for a file and shows it as ue_hisopenfile does.
+    void openDocument();
+    // Shows the toolbox beside the document (when the program has one) and gives the title band the
+    // focus.
+    void ue_opentools();
+    // Finds the next occurrence of the text, once more from the top when none follows.
+    void ue_findtext(const QString &finddata);
+    // Writes and shows the help page in the help panel.
+    void ue_showrighthelp();
     // The crash check: opens the recovery window when documents left open by a crash are found.
     void ue_checkerrfile();
     void ue_openrecoverfile();
+    // Switches the undo and redo buttons and menu items (raised by the undo history).
+    void ue_setdostatus(bool undo, bool redo);
+
+    // True when the document has unsaved changes: in its tables, or a template of its working folder
+    // changed on disk since the document was loaded or saved.
+    bool wf_checkmodified();
+    // Empties the four document tables without counting their rows as deleted.
+    void wf_datareset();
+    int wf_addrc(int currentrow);
+    int wf_find() { return 1; }
 
     // The working folder, the history log and the recent-files list.
     int wf_createcache();
@@ -75,47 +115,64 @@ public:
     void wf_getlog();
 
     // Runs before the window closes: 1 keeps it open, 0 lets it close. Asks whether to save changes,
-    // marks the log row closed and deletes the working folder (only a working folder of ours).
+    // marks the log row closed and deletes the working folder (only a working folder of ours). After
+    // the mark no history-log write of this window runs any more.
     int closequery();
 
     w_recoverfile *recoverWindow() const { return m_recoverWindow; }
 
     // The File menu and the recent-files list: m_lognone ("无") and m_log1..m_log7.
-    QMenu *m_file() const { return m_fileMenu; }
-    QMenu *m_history() const { return m_historyMenu; }
-    QAction *m_lognone() const { return m_logNone; }
-    QAction *m_log(int i) const { return m_logs.value(i - 1); }
+    QMenu *m_file() const;
+    QMenu *m_history() const;
+    QAction *m_lognone() const;
+    QAction *m_log(int i) const;
 
     // The file dialog of the Open command; an empty one restores the program's own.
     void setOpenFileDialog(OpenFileDialog dialog) { m_openFileDialog = std::move(dialog); }
     // The clock that names working folders; an empty one reads the system clock.
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // How every main window ends the process; returns the previous way. An empty one restores the
+    // program's own (the application's event loop ends with the code).
+    static ProcessEnd setProcessEnd(ProcessEnd end);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildMenu();
+    void buildCommands();
+    void relayout();
+    // The window's activate event: current folder, recent files, Edit menu.
+    void activated();
     void setDocumentTitle(const QString &name);
     QString untitledName() const;
     void closeRecoverWindow();
     // Falls back to a new untitled document after a command-line argument that gave none.
     void newDocumentInstead();
-    void openCommand();
-    void newCommand();
+    // Opens `path` here when this window holds an untitled document without changes, else in a new
+    // instance; the checks of the caller have passed.
+    void openHereOrElsewhere(const QString &path);
+    void postOpenedWork();
+    void endProcess(const QString &extractedFolder = {});
     QString runOpenFileDialog(const QString &startFolder);
+    void focusTitleBand();
+    int focusedDayRow() const;
 
     uo_bjd *m_document = nullptr;
+    orv::uo_bjdview *m_sheet = nullptr;
+    MainToolbar *m_toolbar = nullptr;
+    m_main *m_menu = nullptr;
+    MainCommands *m_commands = nullptr;
+    EditDispatch *m_dispatch = nullptr;
+    HelpPanel *m_help = nullptr;
     InstanceRegistry *m_registry = nullptr;
     QPointer<w_recoverfile> m_recoverWindow;
-    QMenu *m_fileMenu = nullptr;
-    QMenu *m_historyMenu = nullptr;
-    QAction *m_logNone = nullptr;
-    QList<QAction *> m_logs;
     OpenFileDialog m_openFileDialog;
     Clock m_clock;
-    // Set once the closing has marked the log row closed: no later write may reopen it.
+    // Set once the closing has marked the log row closed, or the process is ending: no later log
+    // write may reopen the row, and the window closes without asking again.
     bool m_closed = false;
 };
 

@@ -1,5 +1,8 @@
 #include "w_mstest.h"
 
+#include "common/waitpointer.h"
+#include "common/windowunits.h"
+
 #include "app/orvanta.h"
 #include "runtime/messageservice.h"
 
@@ -22,30 +25,7 @@ const QString kFontName = QStringLiteral("宋体");
 constexpr int kWidthUnits = 1705;
 constexpr int kHeightUnits = 688;
 
-constexpr int xPixels(int units)
-{
-    return units * 7 / 32;
-}
 
-constexpr int yPixels(int units)
-{
-    return units / 4;
-}
-
-QRect unitsRect(int x, int y, int width, int height)
-{
-    return QRect(xPixels(x), yPixels(y), xPixels(width), yPixels(height));
-}
-
-// The wait pointer for the time a check runs; gone before any message box shows.
-class WaitPointer
-{
-public:
-    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
 
 } // namespace
 

@@ -81,6 +81,8 @@ TEST(CalcOrder, ParseXcapSkipsMalformedEntries)
     EXPECT_EQ(positions, (DayPositions {{7, 3}}));
     EXPECT_TRUE(parseXcap("   ").isEmpty());
     EXPECT_TRUE(parseXcap(QString()).isEmpty());
+    // The position is the last field, also when an older file left a separator inside a name.
+    EXPECT_EQ(parseXcap("1<sxt>8<sxt>漓江<sxt>游船<sxt>2<sxrn>"), (DayPositions {{8, 2}}));
 }
 
 TEST(CalcOrder, DisplayOrderPutsSubItemsAndMembersUnderTheirParent)

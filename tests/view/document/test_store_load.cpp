@@ -20,8 +20,8 @@ protected:
         QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [this] { trace << "savedo"; });
     }
 
-    // A document as another program would have stored it: rows out of their standing order, items
-    // without a usable number, text with stored line breaks.
+    // A document as another program would have stored it: rows out of their order, items without a
+    // usable number, a sub-item stored before its main item, text with stored line breaks.
     static Tables stored()
     {
         Tables t;
@@ -39,13 +39,16 @@ protected:
             Value jdid;
             int rcid;
             int sx;
+            int ssjdid;
         };
-        for (const Item &i : {Item {Value(1), 20, 2}, Item {Value(), 10, 1}, Item {Value(2), 10, 5},
-                              Item {Value(0), 10, 1}, Item {Value(3), 20, 1}, Item {Value(-2), 10, 1}}) {
+        for (const Item &i :
+             {Item {Value(1), 20, 2, 0}, Item {Value(), 10, 1, 0}, Item {Value(2), 10, 5, 3},
+              Item {Value(0), 10, 1, 0}, Item {Value(3), 20, 1, 0}, Item {Value(-2), 10, 1, 0}}) {
             const int r = t.items.appendRow();
             t.items.setValue(r, col::jdid, i.jdid);
             t.items.setValue(r, col::rcid, i.rcid);
             t.items.setValue(r, col::sx, i.sx);
+            t.items.setValue(r, col::ssjdid, i.ssjdid);
         }
         for (const int sqid : {7, 3, 5}) {
             const int r = t.interfaces.appendRow();
@@ -84,7 +87,10 @@ TEST_F(StoreLoadTest, LoadsTheTablesInTheirStandingOrder)
     EXPECT_EQ(doc->headCount(), 6);
     EXPECT_EQ(column(*doc->dw_orv_bjd_rc_data(), col::rcid), QList<qint64>({10, 20, 30}));
     EXPECT_EQ(column(*doc->dw_orv_bjd_rc_data(), col::ssts), QList<qint64>({1, 2, 3}));
-    EXPECT_EQ(column(*doc->dw_orv_bjd_rc_jindian_data(), col::jdid), QList<qint64>({2, 3, 1}));
+    // Days in their standing order; items in the display order that the load's refresh gives them
+    // (package, then main item followed by its sub-items), which neither the file nor the standing
+    // order (rcid, sx) has.
+    EXPECT_EQ(column(*doc->dw_orv_bjd_rc_jindian_data(), col::jdid), QList<qint64>({1, 3, 2}));
     EXPECT_EQ(column(*doc->dw_orv_bjd_sq_data(), col::sqid), QList<qint64>({7, 3, 5}));
 
     // The header counts as not modified, the other tables as changed until the caller clears them.

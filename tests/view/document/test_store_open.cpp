@@ -53,7 +53,9 @@ private:
     QStringList m_registered;
 };
 
-// Builds a document that uses every kind of column and value the tables hold.
+// Builds a document that uses every kind of column and value the tables hold. Only columns that the
+// user types are filled here; the derived ones (item figures and texts, day texts, the header's cost
+// figures) follow from them through the refresh.
 void fillRichDocument(uo_bjd &d)
 {
     Table &h = *d.dw_orv_bjd_data();
@@ -62,7 +64,6 @@ void fillRichDocument(uo_bjd &d)
     h.setValue(1, col::ksrq, QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
     h.setValue(1, col::zk, Decimal::fromString(u"0.95").value());
     h.setValue(1, col::zbj, Decimal::fromString(u"123456.78").value());
-    h.setValue(1, col::hsbj, Decimal::fromString(u"-0.01").value());
     h.setValue(1, col::wxts, "请带好证件\r\n注意安全\r\n");
     h.setValue(1, col::zysx, "lone\nfeed");
     h.setValue(1, col::bz, "  前后有空格  ");
@@ -73,7 +74,7 @@ void fillRichDocument(uo_bjd &d)
     Table &days = *d.dw_orv_bjd_rc_data();
     days.setValue(1, col::rcmc, "桂林—阳朔");
     days.setValue(1, col::ifzs, 1);
-    days.setValue(2, col::rcsm, "第一段\r\n\r\n第三段\rCR only");
+    days.setValue(2, col::rcsmcode, "第一段\r\n\r\n第三段\rCR only");
     days.setValue(3, col::xcap, "3<sxt>1<sxt>漓江<sxt>1<sxrn>");
 
     Table &items = *d.dw_orv_bjd_rc_jindian_data();
@@ -99,6 +100,7 @@ void fillRichDocument(uo_bjd &d)
     items.setValue(3, col::tcid, 1);
     items.setValue(2, col::tcid, 1);
     items.setValue(4, col::ylsj, Decimal::fromString(u"1.5").value());
+    items.setValue(1, col::mpjg, Decimal::fromString(u"-0.01").value());
 
     Table &interfaces = *d.dw_orv_bjd_sq_data();
     const int s = interfaces.appendRow();
@@ -112,7 +114,12 @@ TEST_F(StoreOpenTest, RichDocumentReadsBackExactly)
     doc->ue_newfile();
     PostQueue::drain();
     fillRichDocument(*doc);
-    doc->uf_updatets();
+    // Saved as the program leaves a document after every change: derived columns up to date. The load
+    // recomputes them, so what comes back must equal what was saved in every column.
+    doc->uf_flash();
+    PostQueue::drain();
+    ASSERT_FALSE(doc->dw_rc()->text(2, col::rcsm).isEmpty());
+    ASSERT_FALSE(doc->dw_orv_bjd_data()->value(1, col::hsbj).isNull());
     chooseFile(docPath("Rich.orv"));
     ASSERT_EQ(doc->ue_savefile(0), 1);
     const Tables saved = {*doc->dw_orv_bjd_data(), *doc->dw_orv_bjd_rc_data(),
@@ -122,11 +129,18 @@ TEST_F(StoreOpenTest, RichDocumentReadsBackExactly)
     PostQueue::drain();
 
     using storetest::cells;
+    {
+        auto dump=[](const QStringList&a,const QStringList&b){for(int i=0;i<std::max(a.size(),b.size());++i){QString x=i<a.size()?a[i]:"-",y=i<b.size()?b[i]:"-"; if(x!=y) fprintf(stderr,"DIFF %s || %s\n",qPrintable(x),qPrintable(y));}};
+        dump(cells(*doc->dw_orv_bjd_data()),cells(saved.header));
+        dump(cells(*doc->dw_orv_bjd_rc_data()),cells(saved.days));
+        dump(cells(*doc->dw_orv_bjd_rc_jindian_data()),cells(saved.items));
+        dump(cells(*doc->dw_orv_bjd_sq_data()),cells(saved.interfaces));
+    }
     EXPECT_EQ(cells(*doc->dw_orv_bjd_data(), {col::SGSJ}), cells(saved.header, {col::SGSJ}));
     EXPECT_EQ(cells(*doc->dw_orv_bjd_rc_data()), cells(saved.days));
     EXPECT_EQ(cells(*doc->dw_orv_bjd_rc_jindian_data()), cells(saved.items));
     EXPECT_EQ(cells(*doc->dw_orv_bjd_sq_data()), cells(saved.interfaces));
-    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsm), "第一段\r\n\r\n第三段\rCR only");
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "第一段\r\n\r\n第三段\rCR only");
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 

@@ -11,14 +11,22 @@
 #include "view/document/historylog.h"
 #include "view/document/uo_bjd.h"
 #include "view/document/workingfoldercheck.h"
+#include "view/editing/undohistory.h"
+#include "view/mainwin/m_main.h"
+#include "view/mainwin/maincommands.h"
+#include "view/mainwin/maintoolbar.h"
+#include "view/mainwin/uo_pcibutton.h"
+#include "view/mainwin/w_message.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
+#include "view/sheet/uo_bjdview.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,12 +58,14 @@ protected:
         g.as_mydocuments = docs.path();
         g.as_currentpath = docs.path();
         ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
+        m_previousEnd = w_orv_bjd::setProcessEnd([this](int code) { endCodes << code; });
     }
 
     void TearDown() override
     {
         windows.clear();
         PostQueue::drain();
+        w_orv_bjd::setProcessEnd(m_previousEnd);
         QDir::setCurrent(m_previousCurrent);
         resetGlobals();
         if (m_previousRuntimeDir.isEmpty())
@@ -66,10 +76,12 @@ protected:
 
     // A window started with the command-line argument, its start-up and posted work done. Each window
     // names its working folder one second after the previous one.
-    w_orv_bjd *start(const QString &argument = {})
+    w_orv_bjd *start(const QString &argument = {}, const std::function<void(w_orv_bjd *)> &prepare = {})
     {
         globals().as_command = argument;
         auto window = std::make_unique<w_orv_bjd>();
+        if (prepare)
+            prepare(window.get());
         const QDateTime when = QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0)).addSecs(qint64(windows.size()));
         window->setClock([when] { return when; });
         window->uo_bjdview()->setSaveFileDialog([this](const SaveFileDialogRequest &) {
@@ -142,8 +154,10 @@ protected:
     ProcessStarterRecorder starter;
     QList<SaveFileDialogAnswer> dialogAnswers;
     std::vector<std::unique_ptr<w_orv_bjd>> windows;
+    QList<int> endCodes;
 
 private:
+    w_orv_bjd::ProcessEnd m_previousEnd;
     QString m_previousCurrent;
     QByteArray m_previousRuntimeDir;
 };
@@ -213,7 +227,7 @@ TEST_F(MainwinWindowTest, ClosingAChangedDocumentFollowsTheAnswer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(globals().gs_logfile);
+        QFile::remove(HistoryLog::filePath(app.path()));
         w_orv_bjd *window = start();
         const QString folder = globals().as_tempname;
         modify(window);
@@ -365,6 +379,30 @@ TEST_F(MainwinWindowTest, RecentEntryOpensInAnUntouchedWindowElseInANewInstance)
     EXPECT_EQ(changed->windowTitle(), kTitlePrefix + "新建");
 }
 
+TEST_F(MainwinWindowTest, OpenCommandAsksForAFileAndOpensIt)
+{
+    const QString file = savedDocument("Dali.orv");
+    w_orv_bjd *window = start();
+    QStringList startFolders;
+    QString answer;
+    window->setOpenFileDialog([&](const QString &startFolder) {
+        startFolders << startFolder;
+        return answer;
+    });
+    QAction *open = window->findChild<QAction *>("m_open");
+    ASSERT_NE(open, nullptr);
+
+    open->trigger();
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "新建");
+
+    answer = file;
+    open->trigger();
+    PostQueue::drain();
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Dali");
+    EXPECT_EQ(startFolders, QStringList(2, docs.path()));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
 TEST_F(MainwinWindowTest, RecentEntryShownElsewhereIsBroughtForwardAndMissingOneReported)
 {
     const QString file = savedDocument("Lhasa.orv");
@@ -382,6 +420,203 @@ TEST_F(MainwinWindowTest, RecentEntryShownElsewhereIsBroughtForwardAndMissingOne
     window->ue_hisopenfile(docPath("gone.orv"));
     EXPECT_EQ(messages.texts(), QStringList {"无法找到" + docPath("gone.orv") + "文件！"});
     EXPECT_EQ(messages.messages().first().title, "错误提示");
+}
+
+TEST_F(MainwinWindowTest, UntitledNamesReuseTheNumbersOfClosedWindows)
+{
+    w_orv_bjd *first = start();
+    w_orv_bjd *second = start();
+    start();
+    EXPECT_EQ(first->windowTitle(), kTitlePrefix + "新建");
+    EXPECT_EQ(second->windowTitle(), kTitlePrefix + "新建1");
+    EXPECT_EQ(windows.back()->windowTitle(), kTitlePrefix + "新建2");
+
+    EXPECT_TRUE(second->close());
+    EXPECT_EQ(start()->windowTitle(), kTitlePrefix + "新建1");
+    EXPECT_TRUE(first->close());
+    EXPECT_EQ(start()->windowTitle(), kTitlePrefix + "新建");
+    EXPECT_TRUE(endCodes.isEmpty());
+}
+
+TEST_F(MainwinWindowTest, StartUpLoadsTheReferenceDataBeforeTheDocument)
+{
+    w_orv_bjd *window = start();
+    const GlobalState &g = globals();
+    EXPECT_TRUE(g.ds_config && g.ds_dic_dq && g.ds_dic_ck && g.ds_dic_sq && g.ds_xmlx);
+    ASSERT_TRUE(g.ds_find);
+    EXPECT_EQ(g.ds_find->rowCount(), 0);
+    EXPECT_EQ(g.as_dcmcpath, QDir(app.path()).filePath("data/template"));
+    // The sheet sits right below the toolbar band.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->sheet()->y(), 93);
+    EXPECT_EQ(window->toolbar()->height(), 93);
+}
+
+TEST_F(MainwinWindowTest, FailedOpenEndsTheProcessAndRemovesTheFolderItUnpackedInto)
+{
+    ASSERT_TRUE(testsupport::writeAll(docPath("broken.orv"), "not an archive"));
+
+    // From the command line: a working folder is made for the file.
+    w_orv_bjd *window = start(docPath("broken.orv"));
+    EXPECT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(endCodes, QList<int> {1});
+    EXPECT_FALSE(QFileInfo::exists(globals().as_tempname));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(logMarks().isEmpty());
+    // Nothing of the closing runs any more.
+    messages.clear();
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    // From the recent list in an untitled window: the file goes into that window's folder.
+    endCodes.clear();
+    forgetDocument();
+    w_orv_bjd *untitled = start();
+    const QString folder = globals().as_tempname;
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    untitled->ue_hisopenfile(docPath("broken.orv"));
+    EXPECT_EQ(endCodes, QList<int> {1});
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo(docPath("broken.orv")).isFile());
+}
+
+TEST_F(MainwinWindowTest, PostedWorkRunsInTheOrderOfTheCommands)
+{
+    QStringList trace;
+    // A toolbox that records what had run before it opened.
+    const auto recordingToolbox = [&trace](w_orv_bjd *window) {
+        window->commands()->hooks().openToolbox = [&trace, window] {
+            trace << QStringLiteral("opentools log=%1 recover=%2")
+                         .arg(logMarks().join(','))
+                         .arg(window->recoverWindow() != nullptr);
+            auto *toolbox = new QWidget(window, Qt::Window);
+            toolbox->setAttribute(Qt::WA_DeleteOnClose);
+            return toolbox;
+        };
+    };
+
+    // A document left open by a crash, so that the crash check after a new document has work.
+    w_orv_bjd *crashed = start();
+    chooseFile(docPath("Kunming.orv"));
+    ASSERT_EQ(crashed->ue_save(), 0);
+    EXPECT_TRUE(logMarks().isEmpty()) << "the log write is posted";
+    PostQueue::drain();
+    EXPECT_EQ(logMarks(), QStringList {"Kunming.orv:0"});
+    crash(crashed);
+
+    // New: the toolbox, then the crash check.
+    w_orv_bjd *fresh = start({}, recordingToolbox);
+    EXPECT_EQ(trace, QStringList {"opentools log=Kunming.orv:0 recover=0"});
+    EXPECT_NE(fresh->recoverWindow(), nullptr);
+    EXPECT_TRUE(fresh->menu()->m_toolswin()->isChecked());
+    fresh->recoverWindow()->close();
+    fresh->close();
+
+    // Open: the log write, then the toolbox.
+    trace.clear();
+    forgetDocument();
+    const QString file = savedDocument("Dalian.orv");
+    start(file, recordingToolbox);
+    EXPECT_EQ(trace, QStringList {"opentools log=Dalian.orv:0,Kunming.orv:0 recover=0"});
+}
+
+TEST_F(MainwinWindowTest, ClosingAsksAlsoWhenATemplateChangedOnDisk)
+{
+    w_orv_bjd *window = start();
+    const QString folder = globals().as_tempname;
+    EXPECT_FALSE(window->wf_checkmodified());
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("报价单.docx"), "edited in Word"));
+    EXPECT_TRUE(window->wf_checkmodified());
+
+    messages.answer(MessageAnswer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(messages.texts(), QStringList {"您要保存文件所作的修改吗？"});
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath("报价单.docx")).isFile());
+
+    messages.answer(MessageAnswer::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(MainwinWindowTest, ClosingNeverDeletesThroughALink)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(testsupport::writeAll(outside.filePath("keep.txt"), "mine"));
+    ASSERT_TRUE(QDir().mkpath(outside.filePath("pics.orvc")));
+    ASSERT_TRUE(testsupport::writeAll(outside.filePath("pics.orvc/p.jpg"), "jpg"));
+
+    w_orv_bjd *window = start();
+    const QDir folder(globals().as_tempname);
+    ASSERT_TRUE(QFile::link(outside.filePath("keep.txt"), folder.filePath("keep.txt")));
+    ASSERT_TRUE(QFile::link(outside.filePath("pics.orvc"), folder.filePath("pics.orvc")));
+
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(folder.exists());
+    EXPECT_TRUE(QFileInfo(outside.filePath("keep.txt")).isFile());
+    EXPECT_TRUE(QFileInfo(outside.filePath("pics.orvc/p.jpg")).isFile());
+}
+
+TEST_F(MainwinWindowTest, OpeningShowsThePleaseWaitPopUpUntilTheCommandHasEnded)
+{
+    const QString file = savedDocument("Harbin.orv");
+    w_orv_bjd *window = start();
+    window->ue_hisopenfile(file);
+    ASSERT_NE(w_message::instance(), nullptr);
+    EXPECT_EQ(w_message::instance()->st_1()->text(), "正在打开文件，请稍候……");
+    PostQueue::drain();
+    EXPECT_EQ(w_message::instance(), nullptr);
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Harbin");
+}
+
+TEST_F(MainwinWindowTest, UndoStateShowsOnButtonsAndMenuItems)
+{
+    w_orv_bjd *window = start();
+    uo_icobutton *undo = window->toolbar()->button(tb::uo_undo);
+    QAction *m_undo = window->menu()->m_undo();
+    EXPECT_FALSE(UndoHistory::of(*window->uo_bjdview()).undoEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(m_undo->isEnabled());
+    EXPECT_TRUE(undo->p_1()->picturename().endsWith("wbmundo3.bmp"));
+
+    modify(window);
+    window->uo_bjdview()->ue_savedo();
+    PostQueue::drain();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(m_undo->isEnabled());
+    EXPECT_TRUE(undo->p_1()->picturename().endsWith("wbmundo.bmp"));
+
+    // The menu item runs the button's command: back to the first step, nothing left to undo.
+    m_undo->trigger();
+    PostQueue::drain();
+    EXPECT_FALSE(m_undo->isEnabled());
+    EXPECT_TRUE(window->menu()->m_redo()->isEnabled());
+}
+
+TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowAndMissingEditorsSaySo)
+{
+    w_orv_bjd *window = start();
+    chooseFile(docPath("Qingdao.orv"));
+    window->menu()->item("m_saveas")->trigger();
+    PostQueue::drain();
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Qingdao");
+    EXPECT_EQ(logMarks(), QStringList {"Qingdao.orv:0"});
+
+    window->menu()->item("m_new")->trigger();
+    ASSERT_EQ(starter.requests().size(), 1);
+    EXPECT_TRUE(starter.requests().first().arguments.isEmpty());
+
+    messages.clear();
+    window->menu()->item("m_addxm")->trigger();
+    window->menu()->item("m_addtc")->trigger();
+    PostQueue::drain();
+    EXPECT_EQ(messages.texts(),
+              (QStringList {notYetAvailableText("项目编辑"), notYetAvailableText("套餐编辑")}));
+
+    messages.clear();
+    window->menu()->item("m_close")->trigger();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(logMarks(), QStringList {"Qingdao.orv:1"});
 }
 
 } // namespace

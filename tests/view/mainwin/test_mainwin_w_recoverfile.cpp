@@ -28,7 +28,9 @@ class MainwinRecoverTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.isValid() && docs.isValid());
+        ASSERT_TRUE(app.isValid() && docs.isValid() && runtimeDir.isValid());
+        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
+        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
         resetGlobals();
         GlobalState &g = globals();
         g.as_appname = kAppName;
@@ -41,6 +43,10 @@ protected:
         delete window.data();
         PostQueue::drain();
         resetGlobals();
+        if (m_previousRuntimeDir.isEmpty())
+            qunsetenv("ORVANTA_RUNTIME_DIR");
+        else
+            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
     }
 
     // A log of crashed documents a.orv, b.orv, ... each in a working folder of ours, marked as the
@@ -92,10 +98,14 @@ protected:
 
     QTemporaryDir app;
     QTemporaryDir docs;
+    QTemporaryDir runtimeDir;
     MessageRecorder messages;
     ProcessStarterRecorder starter;
     QPointer<w_recoverfile> window;
     QStringList folders;
+
+private:
+    QByteArray m_previousRuntimeDir;
 };
 
 TEST_F(MainwinRecoverTest, ListsTheMarkedDocumentsAndClickingOneRecoversIt)

@@ -42,10 +42,13 @@ TEST_F(TitleTest, EachChangePostsTheRefreshesOfItsColumnThenOneStep)
         QString value;
         QStringList expected;
     };
+    // The day item lists post the toolbox refresh when they have been rebuilt, behind the undo step.
     const QList<Case> cases {
-        {col::renshu, QStringLiteral("12"), L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo"})},
+        {col::renshu, QStringLiteral("12"),
+         L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata"})},
         {col::bjdmc, QStringLiteral("桂林五日游"), L({"--", "flashrcsm", "savedo"})},
-        {col::ksrq, QStringLiteral("2021-05-01"), L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo"})},
+        {col::ksrq, QStringLiteral("2021-05-01"),
+         L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata"})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.column.toStdString());

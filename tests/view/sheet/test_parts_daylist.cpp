@@ -45,7 +45,7 @@ TEST_F(DayListTest, EachDayObjectRaisesItsCommand)
     const QList<ClickCase> cases {
         {"p_edit", 2, L({"editrc 2", "--"})},
         {"p_addjd", 2, L({"editjd 景点/0//2/0", "--"})},
-        {"p_del", 2, L({"delrc 2", "--"})},
+        {"p_del", 2, L({"delrc 2", "--"})}, // the question declined below
         {"compute_ifzs", 2, L({"editrcjd 2 住宿", "--"})},
         {"zs", 3, L({"editrcjd 3 住宿", "--"})},
         {"compute_ifzc", 2, L({"editrcjd 2 早餐", "--"})},
@@ -55,14 +55,22 @@ TEST_F(DayListTest, EachDayObjectRaisesItsCommand)
     };
     for (const ClickCase &c : cases) {
         SCOPED_TRACE(c.object);
+        const bool deleting = QString::fromUtf8(c.object) == QStringLiteral("p_del");
+        if (deleting)
+            messages.answer(MessageAnswer::No);
         click(*list, c.row, QString::fromUtf8(c.object));
         EXPECT_EQ(takeLog(), c.expected);
         EXPECT_EQ(list->currentRow(), c.row);
+        if (deleting) {
+            // The command asked before it deleted; declined, the days stay.
+            EXPECT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(days().rowCount(), 3);
+        }
         list->cancelEdit();
     }
 }
 
-TEST_F(DayListTest, MovesAndAdditionsChangeTheDays)
+TEST_F(DayListTest, MovesAdditionsAndDeletionsChangeTheDays)
 {
     click(*list, 2, QStringLiteral("p_up"));
     EXPECT_EQ(days().integer(1, col::rcid), 2);
@@ -80,6 +88,13 @@ TEST_F(DayListTest, MovesAndAdditionsChangeTheDays)
     click(*list, 1, QStringLiteral("p_add"));
     ASSERT_EQ(days().rowCount(), 5);
     EXPECT_EQ(days().integer(5, col::rcid), 5);
+
+    // Deleting, after the question, takes the clicked day out and records one undo step.
+    log.clear();
+    click(*list, 3, QStringLiteral("p_del"));
+    ASSERT_EQ(days().rowCount(), 4);
+    EXPECT_EQ(days().find([](const Record &r) { return r.integer(col::rcid) == 2; }), 0);
+    EXPECT_EQ(takeLog().filter(QStringLiteral("savedo")).size(), 1);
 }
 
 TEST_F(DayListTest, ALodgingClickOnADayWithoutIdShowsTheErrorAndOpensNothing)
@@ -143,12 +158,33 @@ TEST_F(DayListTest, EditsAreWrittenAndPostTheirRefreshes)
 {
     edit(*list, 2, col::rcmc, QStringLiteral("桂林—阳朔"));
     EXPECT_EQ(days().text(2, col::rcmc), QStringLiteral("桂林—阳朔"));
-    EXPECT_EQ(takeLog(), L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata"}));
 
     click(*list, 2, QStringLiteral("rcsm"));
     edit(*list, 2, col::rcsmcode, QStringLiteral("上午游漓江\n下午游阳朔"));
     EXPECT_EQ(days().text(2, col::rcsmcode), QStringLiteral("上午游漓江\r\n下午游阳朔"));
     EXPECT_EQ(takeLog(), L({"--", "flashrcsm", "savedo"}));
+}
+
+TEST_F(DayListTest, TheLodgingAndMealListsStandBelowTheDaysAfterTheCostingRefresh)
+{
+    EXPECT_TRUE(list->objectNames(-1).isEmpty());
+    addItem(30, QStringLiteral("住宿"), QStringLiteral("桂林大公馆"), QStringLiteral("<1>,<2>"));
+    addItem(31, QStringLiteral("晚餐"), QStringLiteral("啤酒鱼"), QStringLiteral("<3>"));
+    doc->uf_flashxmlist();
+    PostQueue::drain();
+    EXPECT_TRUE(list->objectNames(-1).isEmpty());
+
+    doc->ue_flashhs();
+    PostQueue::drain();
+    const costing::DayViewLists &lists = doc->dayViewLists();
+    ASSERT_TRUE(lists.lodging.contains(QStringLiteral("桂林大公馆")));
+    EXPECT_EQ(list->objectNames(-1), L({"compute_zslb", "compute_yclb"}));
+    EXPECT_EQ(list->objectText(-1, QStringLiteral("compute_zslb")),
+              QStringLiteral("住宿安排：") + lists.lodging);
+    EXPECT_EQ(list->objectText(-1, QStringLiteral("compute_yclb")),
+              QStringLiteral("晚餐安排：") + lists.dinner);
+    EXPECT_GT(list->objectRect(-1, QStringLiteral("compute_zslb")).top(), list->rowRect(3).bottom());
 }
 
 TEST_F(DayListTest, ACityFromTheRegionListBringsCountryAndProvince)

@@ -65,10 +65,27 @@ TEST_F(ItemListTest, EditRequestsFollowTheKindOfRow)
 
 TEST_F(ItemListTest, DeleteAndDissolveGoToTheirCommands)
 {
+    // Declined, the delete changes nothing.
+    messages.answer(MessageAnswer::No);
     click(*list, 1, QStringLiteral("p_del"));
     EXPECT_EQ(takeLog(), L({"delxm 10", "--"}));
+    EXPECT_EQ(messages.texts(), L({"您确定要删除“漓江”项目吗？"}));
+    EXPECT_EQ(items().rowCount(), 5);
+
+    // Confirmed, the package is dissolved and the sheet refreshed, with one undo step at the end.
+    messages.clear();
     click(*list, 4, QStringLiteral("p_cancel"));
-    EXPECT_EQ(takeLog(), L({"canceltc 20", "--"}));
+    EXPECT_EQ(takeLog(),
+              L({"canceltc 20", "flashheight", "flashxmlist", "flashrcsm", "--", "flashdata", "flashhs",
+                 "savedo"}));
+    EXPECT_EQ(messages.texts(), L({"您确定要取消“桂林套餐”套餐吗？"}));
+    const auto rowOf = [this](qint64 jdid) {
+        return items().find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+    };
+    EXPECT_EQ(rowOf(20), 0);
+    ASSERT_GT(rowOf(21), 0);
+    EXPECT_EQ(items().integer(rowOf(21), col::tc), 0);
+    EXPECT_EQ(items().integer(rowOf(21), col::tcid), 0);
     EXPECT_TRUE(list->objectRect(1, QStringLiteral("p_cancel")).isEmpty());
 }
 
@@ -104,7 +121,8 @@ TEST_F(ItemListTest, AnAcceptedValueResizesAtOnceAndPostsTheRest)
 {
     edit(*list, 2, col::mpjg, QStringLiteral("120.5"));
     EXPECT_EQ(items().decimal(2, col::mpjg).toString(), QStringLiteral("120.5"));
-    EXPECT_EQ(takeLog(), L({"flashheight", "--", "flashxmlist", "flashrcsm", "flashhs", "savedo"}));
+    EXPECT_EQ(takeLog(),
+              L({"flashheight", "--", "flashxmlist", "flashrcsm", "flashhs", "savedo", "flashdata"}));
     EXPECT_EQ(list->currentRow(), 2);
 }
 

@@ -71,6 +71,24 @@ const DayMark &lodgingMark()
     return mark;
 }
 
+// The document-wide lists below the days: column of the day view, caption.
+struct DayViewList
+{
+    QString column;
+    QString caption;
+};
+
+const QList<DayViewList> &dayViewListLines()
+{
+    static const QList<DayViewList> lines {
+        {QStringLiteral("compute_zslb"), QStringLiteral("住宿安排：")},
+        {QStringLiteral("compute_zclb"), QStringLiteral("早餐安排：")},
+        {QStringLiteral("compute_wclb"), QStringLiteral("午餐安排：")},
+        {QStringLiteral("compute_yclb"), QStringLiteral("晚餐安排：")},
+    };
+    return lines;
+}
+
 // The kind a click on a lodging or meal mark arranges, or empty.
 QString arrangedKind(const QString &object)
 {
@@ -313,6 +331,27 @@ QList<SheetObject> dw_rc::rowObjects(int row, int width) const
 
     // Keeps the row at least as tall as its left column.
     objects.append({QStringLiteral("t_bottom"), QRect(x0, qMax(leftBottom, y), 1, kMargin), {}, K::Caption});
+    return objects;
+}
+
+QList<SheetObject> dw_rc::footerObjects(int width) const
+{
+    // The lists change with the costing figures; the view reloads after each costing refresh.
+    const costing::DayViewLists &lists = document().dayViewLists();
+    const int x = kMargin + kFocusMarkWidth;
+    const int w = qMax(width - x - kMargin, 120);
+    const int flags = SheetObject::Wrap | SheetObject::Small;
+    QList<SheetObject> objects;
+    int y = kGap;
+    for (const DayViewList &line : dayViewListLines()) {
+        const QString list = lists.value(line.column);
+        if (list.trimmed().isEmpty())
+            continue;
+        const QString shown = line.caption + list;
+        const int h = qMax(textHeight(shown, w, flags), kLineHeight);
+        objects.append({line.column, QRect(x, y, w, h), shown, SheetObject::Kind::Caption, {}, flags});
+        y += h;
+    }
     return objects;
 }
 

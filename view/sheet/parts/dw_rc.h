@@ -19,6 +19,10 @@ namespace orv {
 // switch the code view). An accepted change posts the refreshes and one undo step; a city chosen
 // from the region list brings its country and province along. A toolbox node dropped on a row goes to
 // the drop import with that day as its target.
+//
+// Below the days the list sums up the document's lodging, breakfast, lunch and dinner arrangements
+// (compute_zslb, compute_zclb, compute_wclb, compute_yclb) as the last costing refresh built them;
+// a list without entries is left out.
 class dw_rc : public SheetView
 {
     Q_OBJECT
@@ -33,6 +37,7 @@ public:
 protected:
     SharedTable viewTable() const override;
     QList<SheetObject> rowObjects(int row, int width) const override;
+    QList<SheetObject> footerObjects(int width) const override;
     QStringList editChoices(int row, const QString &column) const override;
     void clicked(int row, const QString &object) override;
     void doubleClicked(int row, const QString &object) override;

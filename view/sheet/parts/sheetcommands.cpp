@@ -19,30 +19,31 @@ SheetCommands::SheetCommands(uo_bjd &doc) : QObject(&doc), m_doc(doc) { }
 int SheetCommands::uf_delrc(int rcid)
 {
     emit delRcRequested(rcid);
-    return 0;
+    return m_doc.uf_delrc(rcid);
 }
 
 int SheetCommands::uf_delxm(qint64 jdid)
 {
     emit delXmRequested(jdid);
-    return 0;
+    return m_doc.uf_delxm(jdid);
 }
 
 int SheetCommands::uf_canceltc(qint64 jdid)
 {
     emit cancelTcRequested(jdid);
-    return 0;
+    return m_doc.uf_canceltc(jdid);
 }
 
 int SheetCommands::uf_clearjg(int jgtype)
 {
     emit clearJgRequested(jgtype);
-    return 0;
+    return m_doc.uf_clearjg(jgtype);
 }
 
 void SheetCommands::uf_flashjdsm()
 {
     emit flashJdsmRequested();
+    (void)m_doc.uf_flashjdsm();
 }
 
 void SheetCommands::uf_listxmbq(qint64 rcid)

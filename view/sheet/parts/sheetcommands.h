@@ -9,9 +9,9 @@ namespace orv {
 class uo_bjd;
 
 // Document commands that the sheet's views raise and whose work belongs to the editing, palette and
-// day-move parts of the document control. Until those parts are in place each command does the
-// view-side part of its work and emits its signal, so that the command reaches whoever carries it
-// out. One object per document control.
+// text parts of the document control. Each command emits its signal and does its work on the
+// document control; the tag palettes open on the signals of their commands. One object per document
+// control.
 class SheetCommands : public QObject
 {
     Q_OBJECT
@@ -20,12 +20,13 @@ public:
     static SheetCommands &of(uo_bjd &doc);
 
     // Deleting a day (after the question the command asks), an item, dissolving a package, clearing
-    // prices (1 standard items, 2 self-paid items, 3 all items, 4 discount). Return 0.
+    // prices (1 standard items, 2 self-paid items, 3 all items, 4 discount, 5 total), each by the
+    // document control's command; return its result.
     int uf_delrc(int rcid);
     int uf_delxm(qint64 jdid);
     int uf_canceltc(qint64 jdid);
     int uf_clearjg(int jgtype);
-    // Regenerates the seven reception-standard texts from their templates.
+    // Regenerates the seven reception-standard texts from their templates (uo_bjd::uf_flashjdsm).
     void uf_flashjdsm();
     // Opens the day tag palette for day rcid: remembers the day as the palette's day and shows it.
     void uf_listxmbq(qint64 rcid);

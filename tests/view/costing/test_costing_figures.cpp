@@ -1,0 +1,182 @@
+#include "costingfixtures.h"
+
+#include "view/costing/costingfigures.h"
+
+using namespace orv;
+using namespace calctest;
+using costingtest::documentOf;
+
+namespace {
+
+Doc twoDays()
+{
+    Doc doc;
+    doc.day(11).day(12);
+    return doc;
+}
+
+struct Figures
+{
+    Decimal FTDYF;
+    Decimal zkbj;
+    Decimal hsbj;
+};
+
+void expectFigures(const Table &header, const Figures &want)
+{
+    for (const QString &column : {col::FTDYF, col::zkbj, col::hsbj})
+        EXPECT_FALSE(header.value(1, column).isNull()) << qPrintable(column);
+    EXPECT_EQ(header.decimal(1, col::FTDYF), want.FTDYF);
+    EXPECT_EQ(header.decimal(1, col::zkbj), want.zkbj);
+    EXPECT_EQ(header.decimal(1, col::hsbj), want.hsbj);
+}
+
+TEST(CostingFigures, HeaderTotalsCountEachCostOnce)
+{
+    struct Case
+    {
+        const char *what;
+        QList<Row> rows;
+        Value renshu;
+        Figures want;
+    };
+    const QList<Case> cases = {
+        {"no items", {}, Value(), {0, 0, 0}},
+        {"standard and self-paid",
+         {plainItem(1, {{col::mpjg, 100}, {col::sl, 3}}),
+          plainItem(2, {{col::mpjg, 120}, {col::jsff, "<11>"}, {col::ifzf, 1}})},
+         Value(),
+         {300, 120, 420}},
+        {"unselected rows count nowhere",
+         {plainItem(1, {{col::mpjg, 100}, {col::jsff, "<11>"}, {col::ifsx, 0}}),
+          plainItem(2, {{col::mpjg, 50}, {col::jsff, "<11>"}})},
+         Value(),
+         {50, 0, 50}},
+        {"sub-items inside their main item",
+         {plainItem(1, {{col::mpjg, 100}, {col::jsff, "<11>"}}),
+          subItem(2, 1, {{col::jsfs, 0}, {col::jsffz, "<11>"}, {col::mpjg, 40}}),
+          subItem(3, 1, {{col::jsfs, 0}, {col::jsffz, "<11>"}, {col::mpjg, 30}, {col::ifzf, 1}})},
+         Value(),
+         {170, 0, 170}},
+        {"members inside their package",
+         {packageRow(10, {{col::ifzf, 1}}), memberItem(11, 10, {{col::mpjg, 30}, {col::jsff, "<11>"}}),
+          memberItem(12, 10, {{col::mpjg, 40}, {col::jsff, "<12>"}})},
+         Value(),
+         {0, 70, 70}},
+        {"a package price replaces its members'",
+         {packageRow(10, {{col::mpjg, 200}, {col::sl, 1}}),
+          memberItem(11, 10, {{col::mpjg, 30}, {col::jsff, "<11>"}})},
+         Value(),
+         {200, 0, 200}},
+        {"a row without a price adds 0",
+         {plainItem(1, {{col::jsff, "<11>"}}),
+          plainItem(2, {{col::mpjg, 80}, {col::jsff, "<11>"}, {col::ifzf, 1}})},
+         Value(),
+         {0, 80, 80}},
+        {"per-person figures use this run's head count",
+         {plainItem(1, {{col::mpjg, 400}, {col::sl, 1}, {col::ysf, "每人"}})},
+         Value(4),
+         {100, 0, 100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc doc = twoDays();
+        for (const Row &row : c.rows)
+            doc.item(row);
+        doc.head({{col::renshu, c.renshu}, {col::hsbj, 999}});
+        const auto control = documentOf(doc);
+        control->uf_flashxm();
+        control->ue_flashhs();
+        expectFigures(*control->dw_orv_bjd_data(), c.want);
+    }
+}
+
+TEST(CostingFigures, FilteredRowsAreNotCounted)
+{
+    Doc doc = twoDays();
+    doc.item(plainItem(1, {{col::mpjg, 100}, {col::jsff, "<11>"}}))
+        .item(plainItem(2, {{col::mpjg, 7}, {col::jsff, "<11>"}, {col::ifzf, 1}}));
+    const auto control = documentOf(doc);
+    control->uf_flashxm();
+    Table &items = *control->dw_orv_bjd_rc_jindian_data();
+    items.setFilter([](const Record &r) { return r.integer(col::jdid) != 2; });
+    items.applyFilter();
+    control->ue_flashhs();
+    expectFigures(*control->dw_orv_bjd_data(), {100, 0, 100});
+}
+
+TEST(CostingFigures, TheRefreshSignalFollowsTheNewFiguresAndAnUnchangedRunIsNoEdit)
+{
+    Doc doc = twoDays();
+    doc.item(plainItem(1, {{col::mpjg, 100}, {col::jsff, "<11>"}}));
+    const auto control = documentOf(doc);
+    control->uf_flashxm();
+    QList<Decimal> seen;
+    QObject::connect(control.get(), &uo_bjd::flashHsRequested,
+                     [&] { seen.append(control->dw_orv_bjd_data()->decimal(1, col::hsbj)); });
+    control->ue_flashhs();
+    EXPECT_EQ(seen, QList<Decimal> {Decimal(100)});
+
+    control->ue_resetupdate();
+    control->ue_flashhs();
+    EXPECT_FALSE(control->uf_checkmodified());
+}
+
+TEST(CostingFigures, HeadCountIsTheWholePartAndAtLeastOne)
+{
+    Table header(QStringLiteral("header"), {{col::renshu, QStringLiteral("decimal(2)")}});
+    header.appendRow();
+    struct Case
+    {
+        Value renshu;
+        int currentRow;
+        int previous;
+        int want;
+    };
+    const QList<Case> cases = {
+        {Value(Decimal::fromString(u"2.7").value()), 1, 5, 2},
+        {Value(0), 1, 5, 1},
+        {Value(-3), 1, 5, 1},
+        {Value(), 1, 5, 5}, // a null head count changes nothing
+        {Value(12), 0, 5, 1}, // no current row
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.renshu.toString().toStdString());
+        ASSERT_TRUE(header.setValue(1, col::renshu, c.renshu));
+        EXPECT_EQ(costing::headCountFor(header, c.currentRow, c.previous), c.want);
+    }
+
+    Doc doc = twoDays();
+    doc.head({{col::renshu, 6}});
+    const auto control = documentOf(doc);
+    control->uf_setrenshu();
+    EXPECT_EQ(control->headCount(), 6);
+    control->dw_orv_bjd_data()->reset();
+    control->uf_setrenshu();
+    EXPECT_EQ(control->headCount(), 1);
+}
+
+TEST(CostingFigures, LodgingAndMealListsKeepEveryCharacter)
+{
+    Doc doc = twoDays();
+    doc.item(plainItem(1,
+                       {{col::lx, kind::kLodging},
+                        {col::jdmc, "桂林'大\"公馆"},
+                        {col::jdjb, "四星"},
+                        {col::jsff, "<11>,<12>"}}))
+        .item(plainItem(2, {{col::lx, kind::kBreakfast}, {col::jdmc, "酒店早餐"}, {col::jsff, "<100>"}}))
+        .item(plainItem(3, {{col::lx, kind::kDinner}, {col::jdmc, "\"啤酒鱼\""}, {col::jsff, "<12>"}}));
+    const auto control = documentOf(doc);
+    control->uf_flashxm();
+    control->ue_flashhs();
+    const costing::DayViewLists &lists = control->dayViewLists();
+    EXPECT_EQ(lists.lodging, "第1、2天：桂林'大\"公馆（四星）");
+    EXPECT_EQ(lists.breakfast, "全程：酒店早餐");
+    EXPECT_EQ(lists.lunch, "");
+    EXPECT_EQ(lists.dinner, "第2天：\"啤酒鱼\"");
+    EXPECT_EQ(lists.value(u"COMPUTE_ZSLB"), lists.lodging);
+    EXPECT_EQ(lists.value(u"compute_yclb"), lists.dinner);
+    EXPECT_EQ(lists.value(u"compute_zsall"), "");
+}
+
+} // namespace

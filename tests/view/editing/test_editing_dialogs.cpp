@@ -1,0 +1,225 @@
+// The add-days, clear-prices and find dialogs.
+
+#include "test_editing_support.h"
+
+#include "view/editing/adddays.h"
+#include "view/editing/clearprices.h"
+#include "view/editing/findhistory.h"
+#include "view/editing/w_orv_addrc.h"
+#include "view/editing/w_orv_clearjg.h"
+#include "view/editing/w_orv_find.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace editingtest {
+namespace {
+
+using DialogsTest = EditingTest;
+
+TEST_F(DialogsTest, AddingDaysKeepsTheTripWithin31Days)
+{
+    struct Case
+    {
+        int days;
+        QString typed;
+        AddDays::Outcome outcome;
+        QStringList messages;
+        int daysAfter;
+        QString corrected;
+    };
+    const QList<Case> cases {
+        {30, "1", AddDays::Outcome::Added, {}, 31, {}},
+        {30, "2", AddDays::Outcome::TooMany, {"行程最大天数不能超过31天！"}, 30, "1"},
+        {28, "5", AddDays::Outcome::TooMany, {"行程最大天数不能超过31天！"}, 28, "3"},
+        {3, "", AddDays::Outcome::Invalid, {"您输入的天数无效！"}, 3, {}},
+        {3, "0", AddDays::Outcome::Invalid, {"您输入的天数无效！"}, 3, {}},
+        {3, "2", AddDays::Outcome::Added, {}, 5, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " on " + std::to_string(c.days));
+        days().reset();
+        addDays(c.days);
+        messages.clear();
+        AddDays form(*doc);
+        EXPECT_EQ(form.maxrc(), 31 - c.days);
+        const AddDays::Result result = form.add(c.typed);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(messages.texts(), c.messages);
+        EXPECT_EQ(days().rowCount(), c.daysAfter);
+        if (c.outcome == AddDays::Outcome::TooMany) {
+            EXPECT_EQ(result.text, c.corrected);
+        }
+        PostQueue::drain();
+    }
+    // The new days follow the last one; each addition is one undo step.
+    EXPECT_EQ(dayIds(), (QList<qint64> {1, 2, 3, 4, 5}));
+    EXPECT_EQ(history().stepCount(), 2);
+}
+
+TEST_F(DialogsTest, TheAddDaysDialog)
+{
+    addDays(31);
+    {
+        w_orv_addrc full(*doc);
+        EXPECT_EQ(full.st_zts()->text(), "31    ");
+        EXPECT_FALSE(full.em_1()->isEnabled());
+        EXPECT_FALSE(full.cb_1()->isEnabled());
+        EXPECT_TRUE(full.cb_2()->isEnabled());
+    }
+    days().reset();
+    addDays(28);
+    w_orv_addrc dialog(*doc);
+    EXPECT_EQ(dialog.em_1()->text(), "1");
+    dialog.em_1()->setText(QStringLiteral("5"));
+    dialog.cb_1_clicked();
+    EXPECT_EQ(dialog.em_1()->text(), "3");
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(days().rowCount(), 28);
+    // Spinning stays within the days still allowed.
+    dialog.em_1()->stepBy(5);
+    EXPECT_EQ(dialog.em_1()->text(), "3");
+    dialog.cb_1_clicked();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(days().rowCount(), 31);
+    EXPECT_EQ(messages.texts(), L({"行程最大天数不能超过31天！"}));
+
+    // The count takes no more than two digits.
+    QString typed = QStringLiteral("123");
+    int pos = 0;
+    EXPECT_EQ(dialog.em_1()->validate(typed, pos), QValidator::Invalid);
+    typed = QStringLiteral("");
+    EXPECT_EQ(dialog.em_1()->validate(typed, pos), QValidator::Acceptable);
+}
+
+class ClearDialogTest : public EditingTest
+{
+protected:
+    void SetUp() override
+    {
+        EditingTest::SetUp();
+        addDays(1);
+        addItem({.jdid = 1, .mpjg = "100"});
+        addItem({.jdid = 2, .mpjg = "30", .ifzf = 1});
+        header().setValue(1, col::FTDYF, money("100"));
+        header().setValue(1, col::zkbj, money("0"));
+        header().setValue(1, col::hsbj, money("100"));
+        header().setValue(1, col::bjdmc, QStringLiteral("before"));
+        doc->ue_savedo();
+        PostQueue::drain();
+    }
+    QStringList prices()
+    {
+        return {items().value(itemRow(1), col::mpjg).toString(),
+                items().value(itemRow(2), col::mpjg).toString()};
+    }
+};
+
+TEST_F(ClearDialogTest, TheChoiceDecidesTheQuestionAndTheDialogStaysUntilSomethingIsCleared)
+{
+    struct Case
+    {
+        bool standard;
+        bool selfPaid;
+        MessageAnswer answer;
+        int result;
+        QStringList messages;
+        QStringList prices;
+    };
+    const QList<Case> cases {
+        {false, false, MessageAnswer::Yes, -1, {"请选择清除价格类型！"}, {"100", "30"}},
+        {true, false, MessageAnswer::No, 0, {"您确定要清除所有标配项目的价格吗？"}, {"100", "30"}},
+        {false, true, MessageAnswer::Yes, 0, {"您确定要清除所有自费项目的价格吗？"}, {"100", "30"}},
+        {true, true, MessageAnswer::Yes, 1, {"您确定要清除所有标配项目及自费项目的价格吗？"}, {"0", "0"}},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        messages.answer(c.answer);
+        EXPECT_EQ(ClearPrices(*doc).confirm(c.standard, c.selfPaid), c.result);
+        EXPECT_EQ(messages.texts(), c.messages);
+        EXPECT_EQ(prices(), c.prices);
+        PostQueue::drain();
+    }
+    EXPECT_EQ(history().stepCount(), 2);
+    doc->ue_undo();
+    PostQueue::drain();
+    EXPECT_EQ(prices(), L({"100", "30"}));
+}
+
+TEST_F(ClearDialogTest, TheDialogClosesOnlyAfterAClearing)
+{
+    w_orv_clearjg dialog(*doc);
+    dialog.cbx_1()->setChecked(true);
+    messages.answer(MessageAnswer::No);
+    dialog.cb_1_clicked();
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_TRUE(dialog.cbx_1()->isChecked());
+    messages.answer(MessageAnswer::Yes);
+    dialog.cb_1_clicked();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(prices(), L({"0", "30"}));
+}
+
+TEST(FindHistoryTest, LatestFirstAndEachTextOnce)
+{
+    Table history = FindHistory::newTable();
+    struct Step
+    {
+        QString text;
+        bool recorded;
+        QStringList after;
+    };
+    const QList<Step> steps {
+        {"桂林", true, {"桂林"}},
+        {"阳朔", true, {"阳朔", "桂林"}},
+        {"桂林", true, {"桂林", "阳朔"}},
+        {" 桂林", true, {" 桂林", "桂林", "阳朔"}},
+        {"   ", false, {" 桂林", "桂林", "阳朔"}},
+        {QString(), false, {" 桂林", "桂林", "阳朔"}},
+    };
+    for (const Step &s : steps) {
+        EXPECT_EQ(FindHistory::record(history, s.text), s.recorded);
+        EXPECT_EQ(FindHistory::texts(history), s.after);
+    }
+    EXPECT_EQ(FindHistory::latest(history), " 桂林");
+}
+
+TEST_F(DialogsTest, TheFindDialogSearchesAndRemembers)
+{
+    QStringList requests;
+    const auto request = [&requests](const QString &text) { requests << text; };
+    {
+        w_orv_find dialog(request);
+        EXPECT_EQ(dialog.windowTitle(), "查找");
+        EXPECT_EQ(dialog.dw_1()->currentText(), "");
+        EXPECT_EQ(dialog.dw_1()->count(), 0);
+        dialog.cb_1_clicked();
+        EXPECT_TRUE(requests.isEmpty());
+
+        for (const QString &text : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("   ")}) {
+            dialog.dw_1()->setEditText(text);
+            dialog.cb_1_clicked();
+        }
+        EXPECT_EQ(requests, L({"A", "B", "   "}));
+        // Choosing A from the list makes it the latest search.
+        dialog.dw_1()->setCurrentIndex(dialog.dw_1()->findText(QStringLiteral("A")));
+        emit dialog.dw_1()->activated(dialog.dw_1()->currentIndex());
+        EXPECT_EQ(FindHistory::texts(*globals().ds_find), L({"A", "B"}));
+    }
+    w_orv_find reopened(request);
+    EXPECT_EQ(reopened.dw_1()->currentText(), "A");
+    EXPECT_EQ(reopened.dw_1()->count(), 2);
+
+    // Enter in the find box searches like 查找.
+    reopened.show();
+    QTest::keyClick(reopened.dw_1()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(requests.last(), "A");
+    EXPECT_EQ(requests.size(), 4);
+}
+
+} // namespace
+} // namespace editingtest

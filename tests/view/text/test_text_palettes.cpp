@@ -1,0 +1,243 @@
+// The two tag palettes over a real sheet: where they open, what their clicks insert at the caret of
+// the template being edited, reordering a day's items, the wheel and the settings button.
+
+#include "test_text_support.h"
+
+#include "common/windowunits.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "view/document/uo_bjd.h"
+#include "view/sheet/parts/sheetmarks.h"
+#include "view/sheet/parts/sheetview.h"
+#include "view/sheet/uo_bjdview.h"
+#include "view/text/dw_bq_jdxm.h"
+#include "view/text/dw_bq_rcxm.h"
+#include "view/text/tagpalettes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace orv;
+using texttest::addRow;
+using Kind = uo_bjdview::PartKind;
+
+namespace {
+
+class TextPalettes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetGlobals();
+        ASSERT_TRUE(work.isValid());
+        globals().as_tempname = work.path();
+        doc = std::make_unique<uo_bjd>();
+        doc->ue_newfile();
+        doc->uf_addrc(0, 2);
+        PostQueue::drain();
+        Table &days = *doc->dw_rc();
+        days.setValue(2, col::sscs, "桂林");
+        days.setValue(2, col::bz, "R");
+        Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+        addRow(items, texttest::item(1, "漓江", "<2>", {{col::lx, kind::kSight}}));
+        addRow(items, texttest::item(2, "象山", "<2>", {{col::lx, kind::kSight}}));
+        addRow(items, texttest::item(3, "索道", {}, {{col::ssjdid, 1}, {col::jsffz, "<2>"}, {col::jsfs, 0}}));
+        addRow(items, texttest::item(4, "酒店", "<1>", {{col::lx, kind::kLodging}}));
+
+        sheet = std::make_unique<uo_bjdview>(*doc);
+        sheet->resize(1100, 700);
+        sheet->show();
+        QApplication::setActiveWindow(sheet.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+        palettes = &TagPalettes::install(*sheet);
+        palettes->dayPalette().setConfigOpener([this](const QString &id) { opened << id; });
+        palettes->standardPalette().setConfigOpener([this](const QString &id) { opened << id; });
+        palettes->dayPalette().setDelRcXm([this](qint64 day, qint64 item) {
+            opened << QStringLiteral("delrcxm %1 %2").arg(day).arg(item);
+            return 0;
+        });
+        QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [this] { ++undoSteps; });
+        sheet->ue_flashheight();
+        PostQueue::drain();
+    }
+
+    void TearDown() override
+    {
+        sheet.reset();
+        doc.reset();
+        PostQueue::drain();
+        resetGlobals();
+    }
+
+    SheetView &part(Kind kind) { return *qobject_cast<SheetView *>(sheet->part(kind)); }
+
+    void clickObject(SheetView &view, int row, const QString &object)
+    {
+        const QRect rect = view.objectRect(row, object);
+        ASSERT_FALSE(rect.isEmpty()) << object.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, rect.center());
+        PostQueue::drain();
+    }
+
+    void click(TagPalette &palette, const QString &object, int row = 0)
+    {
+        QAbstractButton *button = palette.object(object, row);
+        ASSERT_NE(button, nullptr) << object.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        PostQueue::drain();
+    }
+
+    // Opens the day palette for day 2 with its template in code view, the caret at `caret` (from 0).
+    QPlainTextEdit *openDay(const QString &templ, int caret)
+    {
+        doc->dw_rc()->setValue(2, col::rcsmcode, templ);
+        clickObject(part(Kind::dw_rc), 2, "b_menu");
+        auto *editor = qobject_cast<QPlainTextEdit *>(part(Kind::dw_rc).editor());
+        if (editor) {
+            QTextCursor cursor = editor->textCursor();
+            cursor.setPosition(caret);
+            editor->setTextCursor(cursor);
+        }
+        return editor;
+    }
+
+    // The pixel rectangle of a rectangle in sheet units, as the sheet places its parts.
+    QRect pixels(const QRect &units)
+    {
+        const int shift = part(Kind::dw_rc).x() - xPixels(sheet->sheetLayout().rect(SheetLayout::dw_rc).x());
+        return unitsRect(units.x(), units.y(), units.width(), units.height()).translated(shift, 0);
+    }
+
+    QTemporaryDir work;
+    MessageRecorder messages;
+    std::unique_ptr<uo_bjd> doc;
+    std::unique_ptr<uo_bjdview> sheet;
+    TagPalettes *palettes = nullptr;
+    QStringList opened;
+    int undoSteps = 0;
+};
+
+TEST_F(TextPalettes, DayPaletteOpensBesideItsDayAndInsertsAtTheCaret)
+{
+    ASSERT_NE(openDay("abcd", 2), nullptr);
+    dw_bq_rcxm &palette = palettes->dayPalette();
+    ASSERT_TRUE(palette.isVisible());
+    EXPECT_EQ(palette.day(), 2);
+    EXPECT_EQ(palette.listedItems(), QList<qint64>({1, 2, 3}));
+    const SheetLayout &layout = sheet->sheetLayout();
+    const int dayListY = layout.rect(SheetLayout::dw_rc).y();
+    const int sheetX = layout.rect(SheetLayout::st_1).x();
+    EXPECT_EQ(palette.pageGeometry(), pixels(QRect(sheetX - 20, dayListY + 700 + 258, 1079, 3 * 68 + 838)));
+
+    click(palette, "b_sscs");
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "ab<orv:城市>cd");
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsm), "ab桂林cd");
+    EXPECT_GE(undoSteps, 1);
+    // The caret stands behind the tag, so the next tag follows it.
+    click(palette, "b_bz");
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "ab<orv:城市><orv:备注>cd");
+    click(palette, "compute_xmmcsm", 2);
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "ab<orv:城市><orv:备注><orv:项目ID2详情>cd");
+    EXPECT_TRUE(palette.isVisible());
+}
+
+TEST_F(TextPalettes, DayPaletteReordersTheDaysItems)
+{
+    openDay("<orv:行程项目列表>", 0);
+    dw_bq_rcxm &palette = palettes->dayPalette();
+    const int steps = undoSteps;
+    click(palette, "b_up", 1);
+    EXPECT_EQ(undoSteps, steps);
+    click(palette, "b_down", 1);
+    EXPECT_EQ(palette.listedItems(), QList<qint64>({2, 1, 3}));
+    EXPECT_EQ(doc->dw_rc()->text(2, col::xcap),
+              "0<sxt>2<sxt>象山<sxt>1<sxrn>0<sxt>1<sxt>漓江<sxt>2<sxrn>"
+              "0<sxt>3<sxt>索道<sxt>3<sxrn>");
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsm), "象山；漓江；索道");
+    EXPECT_EQ(undoSteps, steps + 1);
+
+    click(palette, "b_del", 3);
+    EXPECT_EQ(opened, QStringList({"delrcxm 2 3"}));
+}
+
+TEST_F(TextPalettes, DayPaletteQuestionsSettingsAndEditRequests)
+{
+    openDay("<orv:城市>", 0);
+    dw_bq_rcxm &palette = palettes->dayPalette();
+    click(palette, "b_config");
+    EXPECT_EQ(opened, QStringList({"AXCBQ"}));
+
+    messages.answer(MessageAnswer::No);
+    click(palette, "b_clear");
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "<orv:城市>");
+    const int steps = undoSteps;
+    messages.answer(MessageAnswer::Yes);
+    click(palette, "b_clear");
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "");
+    EXPECT_EQ(undoSteps, steps);
+    EXPECT_EQ(messages.texts(),
+              QStringList({"您确定要清除行程安排的内容吗？", "您确定要清除行程安排的内容吗？"}));
+
+    QList<st_rcxm> requests;
+    QObject::connect(doc.get(), &uo_bjd::editJdRequested, [&requests](const st_rcxm &xm) { requests << xm; });
+    click(palette, "compute_jdmc", 3); // the sub-item opens its main item
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].id, 1);
+    EXPECT_EQ(requests[0].rcid, 2);
+    EXPECT_FALSE(palette.isVisible());
+    EXPECT_EQ(SheetMarks::of(*doc).dayCode(), SheetMarks::kNoCode);
+}
+
+TEST_F(TextPalettes, StandardsPaletteOpensForItsStandardAndInsertsItsTags)
+{
+    clickObject(part(Kind::dw_orv_bjd_jdbzsm), 1, col::mpbzsm);
+    dw_bq_jdxm &palette = palettes->standardPalette();
+    ASSERT_TRUE(palette.isVisible());
+    EXPECT_EQ(SheetMarks::of(*doc).standardCode(), 5);
+    EXPECT_EQ(palette.listedItems(), QList<qint64>({1, 2}));
+    const SheetLayout &layout = sheet->sheetLayout();
+    const int dayListY = layout.rect(SheetLayout::dw_rc).y();
+    const int panelX = layout.rect(SheetLayout::dw_orv_bjd_jdbzsm).x();
+    EXPECT_EQ(palette.pageGeometry(),
+              pixels(QRect(qMax(100, panelX + 376), dayListY + 2 * 700 + 1410 + 532, 1211, 416 + 2 * 68)));
+    EXPECT_EQ(part(Kind::dw_orv_bjd_jdbzsm).currentColumn(), col::mpbz);
+
+    click(palette, "b_xmlist");
+    EXPECT_EQ(doc->dw_title()->text(1, col::mpbz), "<orv:景点项目列表>");
+    EXPECT_EQ(doc->dw_title()->text(1, col::mpbzsm), "漓江；象山");
+    click(palette, "compute_xmmc", 2);
+    EXPECT_EQ(doc->dw_title()->text(1, col::mpbz), "<orv:景点项目列表><orv:项目ID2名称>");
+
+    click(palette, "b_config");
+    EXPECT_EQ(opened, QStringList({"AMPBQ"}));
+    click(palette, "b_close");
+    EXPECT_FALSE(palette.isVisible());
+    EXPECT_EQ(SheetMarks::of(*doc).standardCode(), 0);
+}
+
+TEST_F(TextPalettes, WheelOverAPaletteScrollsTheSheetByItsSign)
+{
+    openDay("", 0);
+    dw_bq_rcxm &palette = palettes->dayPalette();
+    QScrollBar *bar = sheet->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
+    bar->setValue(bar->singleStep());
+    const auto turn = [&palette](int delta) {
+        QWheelEvent wheel(QPointF(5, 5), palette.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&palette, &wheel);
+    };
+    turn(-120);
+    EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+    turn(-360);
+    EXPECT_EQ(bar->value(), 3 * bar->singleStep());
+    turn(40);
+    EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+}
+
+} // namespace

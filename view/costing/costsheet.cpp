@@ -1,0 +1,274 @@
+#include "costsheet.h"
+
+#include "app/orvanta.h"
+#include "runtime/messageservice.h"
+#include "runtime/opener.h"
+#include "view/document/calc_costsheet.h"
+#include "view/document/calc_money.h"
+#include "view/document/doctables.h"
+#include "view/document/exclusiveopen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace orv::costing {
+
+namespace {
+
+const QString kDialogTitle = QStringLiteral("导出核算表");
+const QString kFileSuffix = QStringLiteral("核算表.xls");
+const QString kExtension = QStringLiteral("xls");
+const QString kFilter = QStringLiteral("Excel 文件 (*.xls)");
+const QString kInvalidName = QStringLiteral("文件名无效！");
+const QString kExists = QStringLiteral("文件已经存在，是否覆盖？");
+const QString kProgressText = QStringLiteral("正在导出，可能需要几分钟时间，请稍候……");
+const QString kFillFailed = QStringLiteral("创建核算项目缓目数据出错！");
+const QString kWriteFailed = QStringLiteral("导出核算表文件出错!");
+const QString kWriteFailedTitle = QStringLiteral("错误信息");
+const QString kDone = QStringLiteral("已成功导出核算表！");
+const QString kTotal = QStringLiteral("合计");
+constexpr char kCodec[] = "GBK";
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// The opener gives no code of its own; this one stands for "the spreadsheet could not be started".
+constexpr int kOpenFailedCode = -1;
+
+// Positions of the values in a line.
+enum SheetColumn {
+    IdColumn,
+    SelfPaidColumn,
+    RangeColumn,
+    KindColumn,
+    NameColumn,
+    GradeColumn,
+    PriceColumn,
+    CountColumn,
+    RuleColumn,
+    AmountColumn,
+    CostAmountColumn,
+    UnitColumn,
+    RemarkColumn,
+    SelectionColumn,
+    ColumnCount
+};
+
+bool isNumberColumn(int column)
+{
+    return column == PriceColumn || column == CountColumn || column == AmountColumn
+        || column == CostAmountColumn;
+}
+
+QString cell(const QString &value, bool number)
+{
+    QString text = calc::sheetCellText(value);
+    if (!number && !text.isEmpty()) {
+        const QChar first = text.at(0);
+        if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
+            text.prepend(QLatin1Char(' '));
+    }
+    if (text.contains(QLatin1Char('"')))
+        text = QLatin1Char('"') + text.replace(QStringLiteral("\""), QStringLiteral("\"\""))
+            + QLatin1Char('"');
+    return text;
+}
+
+QString connectFailed(int code)
+{
+    return QStringLiteral("连接到excel失败！错误码：") + QString::number(code)
+        + QStringLiteral("请确认您的系统是否已经安装MicroSoft excel及其运行的权限。");
+}
+
+void advance(const CostSheetUi &ui, int amount)
+{
+    if (ui.advanceProgress)
+        ui.advanceProgress(amount);
+}
+
+} // namespace
+
+const QStringList &CostSheet::headings()
+{
+    static const QStringList names {
+        QStringLiteral("序号"),     QStringLiteral("标配自费"), QStringLiteral("执行范围"),
+        QStringLiteral("类别"),     QStringLiteral("项目名称"), QStringLiteral("等级"),
+        QStringLiteral("门票单价"), QStringLiteral("执行数量"), QStringLiteral("附加算法"),
+        QStringLiteral("金额"),     QStringLiteral("核算金额"), QStringLiteral("单位"),
+        QStringLiteral("备注"),     QStringLiteral("选择"),
+    };
+    return names;
+}
+
+CostSheet::CostSheet(const calc::DocCtx &ctx)
+{
+    m_lines.append(headings());
+    const QStringList numbers = calc::sheetRowNumbers(ctx);
+    for (int row = 1; row <= ctx.itemCount(); ++row) {
+        const Record r = ctx.item(row);
+        const Value price = r.value(col::mpjg);
+        QStringList line(ColumnCount);
+        line[IdColumn] = numbers.at(row - 1);
+        line[SelfPaidColumn] = calc::selfPaidText(ctx, row);
+        line[RangeColumn] = calc::sheetRangeText(r);
+        line[KindColumn] = calc::textOf(r, col::lx);
+        line[NameColumn] = calc::sheetName(r);
+        line[GradeColumn] = calc::textOf(r, col::jdjb);
+        line[PriceColumn] = price.isNull() ? QString() : calc::plain(calc::numberOf(r, col::mpjg));
+        line[CountColumn] = calc::plain(calc::sheetCount(r));
+        line[RuleColumn] = calc::extraRuleText(ctx, row);
+        line[AmountColumn] = calc::plain(calc::sheetAmount(ctx, row));
+        line[CostAmountColumn] = calc::plain(calc::costAmount(ctx, row));
+        line[UnitColumn] = calc::textOf(r, col::dw);
+        line[RemarkColumn] = calc::textOf(r, col::bz);
+        line[SelectionColumn] = calc::selectionText(ctx, row);
+        m_lines.append(line);
+    }
+    QStringList total(ColumnCount);
+    total[IdColumn] = kTotal;
+    total[CostAmountColumn] = calc::plain(calc::costPriceTotal(ctx));
+    m_lines.append(total);
+    m_lines.append(QStringList {calc::costBreakdownText(ctx)});
+}
+
+QString CostSheet::text() const
+{
+    QString out;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QStringList &line = m_lines.at(i);
+        // The heading line holds names, never numbers.
+        const bool headingLine = i == 0;
+        for (int column = 0; column < line.size(); ++column) {
+            if (column > 0)
+                out += QLatin1Char('\t');
+            out += cell(line.at(column), !headingLine && isNumberColumn(column));
+        }
+        out += kLineEnd;
+    }
+    return out;
+}
+
+QStringList CostSheet::missingColumns(const Table &items)
+{
+    static const QStringList used {col::jdid, col::ssjdid, col::tc,   col::tcid, col::ifsx, col::ifzf,
+                                   col::zxfw, col::lx,     col::jdmc, col::jdjb, col::mpjg, col::zxsl,
+                                   col::sl,   col::ysf,    col::xmje, col::dw,   col::bz};
+    QStringList missing;
+    for (const QString &column : used) {
+        if (!items.hasColumn(column))
+            missing.append(column);
+    }
+    return missing;
+}
+
+std::optional<QByteArray> CostSheet::encode(const QString &text)
+{
+    QStringEncoder encoder(kCodec);
+    if (!encoder.isValid())
+        return std::nullopt;
+    QByteArray bytes = encoder.encode(text);
+    if (!encoder.hasError())
+        return bytes;
+
+    // Some character has no GBK form: encode one character at a time and put "?" for those.
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QStringEncoder one(kCodec);
+        const QByteArray piece = one.encode(QStringView(text).mid(i, length));
+        bytes += one.hasError() ? QByteArray("?") : piece;
+        i += length;
+    }
+    return bytes;
+}
+
+QString costSheetFileName(const QString &bjdmc)
+{
+    if (bjdmc.trimmed().isEmpty())
+        return QString();
+    QString name = bjdmc;
+    for (QChar &c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    }
+    return name + kFileSuffix;
+}
+
+QString costSheetStartFolder()
+{
+    const GlobalState &g = globals();
+    const QFileInfo last(g.as_lastpath);
+    if (!g.as_lastpath.isEmpty()) {
+        if (last.isDir())
+            return last.absoluteFilePath();
+        if (last.isFile())
+            return last.absolutePath();
+    }
+    return g.as_mydocuments;
+}
+
+int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
+{
+    const QString bjdmc = source.titleRow > 0 ? source.header.text(source.titleRow, col::bjdmc) : QString();
+    const SaveFileDialogRequest request {kDialogTitle, costSheetFileName(bjdmc), costSheetStartFolder(),
+                                         kExtension, kFilter};
+    const SaveFileDialogAnswer answer = ui.saveDialog ? ui.saveDialog(request) : SaveFileDialogAnswer {};
+    if (answer.result == 0)
+        return 0;
+    if (answer.result < 0 || answer.path.trimmed().isEmpty()) {
+        MessageService::error(kInvalidName);
+        return -1;
+    }
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty() && !path.endsWith(QLatin1Char('.')))
+        path += QLatin1Char('.') + kExtension;
+
+    if (QFileInfo::exists(path)) {
+        if (MessageService::question(path + kExists) != MessageAnswer::Yes)
+            return 0;
+        if (!canOpenExclusively(path)) {
+            MessageService::error(QStringLiteral("覆盖") + path
+                                  + QStringLiteral("文件出错！如果文件已经打开，请将它关闭。"));
+            return -1;
+        }
+    }
+
+    // From here on the pop-up is up; its close is already posted, so every way out removes it.
+    if (ui.openProgress)
+        ui.openProgress(kProgressText);
+
+    if (!CostSheet::missingColumns(source.items).isEmpty()) {
+        MessageService::error(kFillFailed);
+        return -1;
+    }
+    advance(ui, 10);
+    std::optional<QByteArray> bytes;
+    {
+        const calc::DocCtx ctx(source.items, source.days, source.header, source.headCount);
+        const CostSheet sheet(ctx);
+        advance(ui, 40);
+        bytes = CostSheet::encode(sheet.text());
+    }
+    if (!bytes) {
+        MessageService::error(kFillFailed);
+        return -1;
+    }
+    advance(ui, 10);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        MessageService::error(kWriteFailed, kWriteFailedTitle);
+        return -1;
+    }
+
+    if (!Opener::openFile(path, {kExtension})) {
+        MessageService::error(connectFailed(kOpenFailedCode));
+        return -1;
+    }
+    advance(ui, 20);
+    advance(ui, 20);
+    MessageService::notice(kDone);
+    return 1;
+}
+
+} // namespace orv::costing

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "runtime/table.h"
+
+// Removing rows of the items table together with the rows that depend on them, so that no sub-item
+// or package member is left behind without the row it belongs to.
+namespace orv::itemremoval {
+
+// Deletes item row `row`, the rows whose ssjdid is its jdid (its sub-items) and the rows whose tcid is
+// its jdid (the members, when it is a package row) with the members' own sub-items. Sub-items are
+// removed one level deep. A row without an item number goes alone. Returns the number of rows deleted
+// (0 for a row that does not exist).
+int removeItem(Table &items, int row);
+
+// Deletes every row that belongs to the day (rcid = day), each as removeItem does. Returns the number of
+// rows deleted.
+int removeDayItems(Table &items, qint64 day);
+
+// Takes the day out of the day lists jsff and jsffz of every row; the whole trip "<100>" stays as it
+// is. Only lists that change are written. Returns the number of rows changed.
+int removeDayFromLists(Table &items, qint64 day);
+
+} // namespace orv::itemremoval

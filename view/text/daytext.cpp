@@ -1,0 +1,177 @@
+#include "daytext.h"
+
+#include "tagtext.h"
+#include "texttables.h"
+
+#include "common/dateformat.h"
+#include "view/document/calc_base.h"
+#include "view/document/calc_order.h"
+#include "view/document/calc_selection.h"
+#include "view/document/calc_texts.h"
+#include "view/document/doctables.h"
+
+#include <algorithm>
+
+namespace orv::text {
+
+namespace {
+
+// A day flag with the lodging or meal text it governs.
+struct MealSlot
+{
+    QString flagColumn;
+    QString textColumn;
+    QString kind;
+    QString tagName;
+    QString markerName;
+};
+
+const QList<MealSlot> &mealSlots()
+{
+    static const QList<MealSlot> mealSlotList {
+        {col::ifzs, col::zs, kind::kLodging, tagname::kLodging, markername::kDayLodging},
+        {col::zc, col::zcsm, kind::kBreakfast, tagname::kBreakfast, markername::kDayBreakfast},
+        {col::wc, col::wcsm, kind::kLunch, tagname::kLunch, markername::kDayLunch},
+        {col::yc, col::ycsm, kind::kDinner, tagname::kDinner, markername::kDayDinner},
+    };
+    return mealSlotList;
+}
+
+QString unlessBlank(const QString &text)
+{
+    return isBlank(text) ? QStringLiteral("") : text;
+}
+
+QString dayDate(const Record &day)
+{
+    const Value rq = day.value(col::rq);
+    if (rq.isNull())
+        return QStringLiteral("");
+    const QDate date = rq.toDateTime().date();
+    // The date a date column holds before anything was assigned means no date.
+    if (!date.isValid() || date == QDate(1900, 1, 1))
+        return QStringLiteral("");
+    return formatDate(date, kDayDateFormat);
+}
+
+} // namespace
+
+QList<int> dayItemRows(const calc::DocCtx &ctx, qint64 dayId)
+{
+    QList<int> rows;
+    for (int row = 1; row <= ctx.itemCount(); ++row) {
+        if (calc::runsOnDay(ctx, row, dayId))
+            rows.append(row);
+    }
+    const calc::DayPositions positions = calc::dayPositions(ctx, dayId);
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return calc::dayOrderKey(positions, ctx.item(a)) < calc::dayOrderKey(positions, ctx.item(b));
+    });
+    return rows;
+}
+
+DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTemplate)
+{
+    const Record day = ctx.days().record(dayRow);
+    TagPair t {day.text(col::rcsmcode), autoTemplate};
+
+    // The day's own fields.
+    const Value ssts = day.value(col::ssts);
+    t.replaceMarked(tag(tagname::kDayName), markername::kDayName, unlessBlank(day.text(col::rcmc)));
+    t.replaceMarked(tag(tagname::kDayNumber), markername::kDayNumber,
+                    ssts.isNull() ? QString() : calc::plain(calc::wholeOf(day, col::ssts)));
+    t.replaceMarked(tag(tagname::kDate), markername::kDayDate, dayDate(day));
+    t.replaceMarked(tag(tagname::kCity), markername::kDayCity, unlessBlank(day.text(col::sscs)));
+    t.replaceMarked(tag(tagname::kDistance), markername::kDistance, unlessBlank(day.text(col::ccjl)));
+    t.replaceMarked(tag(tagname::kTips), markername::kDayTips, unlessBlank(day.text(col::wxts)));
+    t.replaceMarked(tag(tagname::kNotes), markername::kDayNotes, unlessBlank(day.text(col::tbts)));
+    t.replaceMarked(tag(tagname::kRemark), markername::kDayRemark, unlessBlank(day.text(col::bz)));
+
+    // Lodging and meals: a flag of 1 takes the day's own text, any other value joins the names of the
+    // day's items of that kind, and a null flag gives nothing.
+    const QList<MealSlot> &mealSlotList = mealSlots();
+    QList<Value> flags;
+    QStringList texts;
+    for (const MealSlot &slot : mealSlotList) {
+        const Value flag = day.value(slot.flagColumn);
+        flags.append(flag);
+        texts.append(!flag.isNull() && flag.toInt() == 1 ? day.text(slot.textColumn) : QString());
+    }
+
+    QString itemList;
+    QString itemDetails;
+    const qint64 dayId = calc::wholeOf(day, col::rcid);
+    for (const int row : dayItemRows(ctx, dayId)) {
+        if (!calc::isSelected(ctx, row))
+            continue;
+        const Record item = ctx.item(row);
+        if (calc::isPkg(item))
+            continue;
+        const QString name = calc::name(item);
+        const QString kindText = item.text(col::lx);
+        for (int i = 0; i < mealSlotList.size(); ++i) {
+            if (kindText != mealSlotList[i].kind || flags[i].isNull() || flags[i].toInt() == 1)
+                continue;
+            texts[i] = isBlank(texts[i]) ? name : texts[i] + QStringLiteral("；") + name;
+        }
+        if (calc::wholeOf(item, col::xmsmscfw) > 0)
+            continue;
+        const QString marked = unlessBlank(item.text(col::xmsmflag));
+        // Per-item tags are filled in the day's own template only.
+        if (!isBlank(t.text)) {
+            replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Name), name);
+            replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Detail), marked);
+        }
+        itemDetails = isBlank(itemDetails) ? marked : itemDetails + marked;
+        itemList = isBlank(itemList) && !isBlank(name) ? name : itemList + QStringLiteral("；") + name;
+    }
+
+    DayText result;
+    for (int i = 0; i < mealSlotList.size(); ++i) {
+        if (!flags[i].isNull() && flags[i].toInt() == 0)
+            result.stored.append({mealSlotList[i].textColumn, texts[i]});
+    }
+
+    t.replaceMarked(tag(tagname::kMeals), markername::kDayMeals, unlessBlank(calc::dayMealText(day)));
+    const int order[] = {1, 2, 3, 0}; // breakfast, lunch, dinner, then lodging
+    for (const int i : order) {
+        const QString value = isBlank(texts[i]) ? kSelfArranged : texts[i];
+        t.replaceMarked(tag(mealSlotList[i].tagName), mealSlotList[i].markerName, value);
+    }
+    t.replace(tag(tagname::kDayItemDetails), unlessBlank(itemDetails));
+    t.replace(tag(tagname::kDayItemList), unlessBlank(itemList));
+
+    if (isBlank(t.autoText))
+        t.autoText = itemDetails;
+    replaceTag(t.text, tag(tagname::kAuto), t.autoText);
+
+    result.marked = t.text;
+    result.display = displayText(t.text);
+    return result;
+}
+
+int flashDayTexts(Table &days, const Table &items, const Table &header, int headCount,
+                  const QString &autoTemplate)
+{
+    const calc::DocCtx ctx(items, days, header, headCount);
+    for (int row = 1; row <= days.rowCount(); ++row) {
+        if (isBlank(days.text(row, col::rcsmcode))) {
+            writeText(days, row, col::rcsm, QString());
+            // No stale marked text stays behind for publishing.
+            writeText(days, row, col::rcsmflag, QString());
+            continue;
+        }
+        if (days.integer(row, col::rcid) < 1) {
+            writeText(days, row, col::rcsm, QString());
+            return row;
+        }
+        const DayText text = expandDay(ctx, row, autoTemplate);
+        for (const auto &[column, value] : text.stored)
+            writeText(days, row, column, value);
+        writeText(days, row, col::rcsmflag, text.marked);
+        writeText(days, row, col::rcsm, text.display);
+    }
+    return 0;
+}
+
+} // namespace orv::text

@@ -1,0 +1,197 @@
+#include "dw_bq_jdxm.h"
+
+#include "paletteplace.h"
+#include "standardtags.h"
+#include "tagtext.h"
+
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "view/document/calc_base.h"
+#include "view/document/calc_texts.h"
+#include "view/document/doctables.h"
+#include "view/sheet/parts/sheetmarks.h"
+#include "view/sheet/parts/sheetview.h"
+#include "view/sheet/sheetlayout.h"
+#include "view/sheet/uo_bjdview.h"
+
+#include <QAbstractButton>
+
+namespace orv {
+
+using namespace text;
+
+namespace {
+
+const QString kClearQuestion = QStringLiteral("您确定要清除内容吗？");
+const QString kConvertQuestion = QStringLiteral("代码转换为文本后将无法自动更新，您确定要转制吗？");
+
+} // namespace
+
+dw_bq_jdxm::dw_bq_jdxm(uo_bjdview &sheet)
+    : TagPalette(sheet, SheetPopup::dw_bq_jdxm, paletteunits::kStandardWidth,
+                 paletteunits::kStandardBaseHeight)
+{
+    setObjectName(QStringLiteral("dw_bq_jdxm"));
+    const QList<QPair<QString, QString>> bar {
+        {QStringLiteral("b_auto"), QStringLiteral("自动")},
+        {QStringLiteral("b_clear"), QStringLiteral("清除")},
+        {QStringLiteral("b_convert"), QStringLiteral("转文本")},
+        {QStringLiteral("b_config"), QStringLiteral("设置")},
+        {QStringLiteral("b_help"), QStringLiteral("帮助")},
+        {QStringLiteral("b_close"), QStringLiteral("关闭")},
+    };
+    int x = 20;
+    for (const auto &[name, text] : bar) {
+        addButton(name, text, QRect(x, 12, 190, 92));
+        x += 196;
+    }
+    addLabel(QStringLiteral("t_allxm"), QString(), QRect(20, 116, 420, 88));
+    addButton(QStringLiteral("b_xmlist"), QStringLiteral("列表"), QRect(450, 116, 150, 88));
+    addLabel(QStringLiteral("b_xmlistcode"), QString(), QRect(610, 116, 590, 88));
+    addButton(QStringLiteral("b_xmall"), QStringLiteral("详情"), QRect(450, 212, 150, 88));
+    addLabel(QStringLiteral("b_xmallcode"), QString(), QRect(610, 212, 590, 88));
+    addLabel(QStringLiteral("t_xm"), QStringLiteral("项目（点击“名称”“详情”插入项目标签）"),
+             QRect(20, 312, 1180, 92));
+
+    connect(&document(), &uo_bjd::flashXmListRequested, this,
+            [this] { PostQueue::post(this, [this] { refill(); }); });
+}
+
+QList<TagPalette::Cell> dw_bq_jdxm::rowCells(int row) const
+{
+    const Table &items = *document().dw_orv_bjd_rc_jindian_data();
+    const calc::DocCtx ctx(items, *document().dw_rc());
+    return {
+        {QStringLiteral("compute_jdmc"), calc::itemLabel(ctx, itemsRow(row)), 20, 560},
+        {QStringLiteral("compute_xmmc"), calc::paletteCaption(calc::PaletteCell::Name), 600, 160},
+        {QStringLiteral("compute_xmmcsm"), calc::paletteCaption(calc::PaletteCell::Detail), 780, 160},
+        {QStringLiteral("b_del"), QStringLiteral("×"), 960, 120},
+    };
+}
+
+void dw_bq_jdxm::refill()
+{
+    QList<qint64> listed;
+    if (m_standard) {
+        const Table &items = *document().dw_orv_bjd_rc_jindian_data();
+        const calc::DocCtx ctx(items, *document().dw_rc());
+        for (const int row : standardPaletteRows(ctx, *m_standard))
+            listed.append(items.integer(row, col::jdid));
+    }
+    setItems(listed);
+    setHeightUnits(paletteunits::kStandardBaseHeight + paletteunits::kRowHeight * int(listed.size()));
+}
+
+void dw_bq_jdxm::uf_listjdbq(const QString &lx)
+{
+    const StandardTags *standard = isBlank(lx) ? nullptr : standardTagsByWord(lx.trimmed());
+    if (!standard || document().titleRow() < 1) {
+        setShown(false);
+        return;
+    }
+    m_standard = standard;
+    SheetMarks::of(document()).setStandardCode(standard->standard->number);
+    setLabelText(QStringLiteral("t_allxm"), standard->paletteLabel);
+    setLabelText(QStringLiteral("b_xmlistcode"), standard->listTag);
+    setLabelText(QStringLiteral("b_xmallcode"), standard->detailTag);
+    refill();
+    const SheetLayout &layout = sheet().sheetLayout();
+    placeAt(standardPaletteRect(layout.rect(SheetLayout::dw_rc).y(), document().dw_rc()->rowCount(),
+                                layout.rect(SheetLayout::dw_orv_bjd_jdbzsm).x(), standard->paletteOffset,
+                                int(listedItems().size())));
+    setShown(true);
+    if (SheetView *panel = standardsPanel()) {
+        panel->setFocus(Qt::OtherFocusReason);
+        panel->setCurrentColumn(standard->standard->codeColumn);
+    }
+}
+
+void dw_bq_jdxm::focusPanel()
+{
+    if (TemplateView *view = templateView())
+        view->setFocus();
+    else if (SheetView *panel = standardsPanel())
+        panel->setFocus(Qt::OtherFocusReason);
+}
+
+void dw_bq_jdxm::clicked(int row, const QString &object)
+{
+    uo_bjd *doc = &document();
+    const int code = SheetMarks::of(*doc).standardCode();
+    const auto addTag = [doc](const QString &inserted) {
+        PostQueue::post(doc, [doc, inserted] { doc->uf_addjdbq(inserted); });
+    };
+
+    if (object == QLatin1String("b_close")) {
+        setShown(false);
+        SheetMarks::of(*doc).setStandardCode(0);
+        focusPanel();
+    } else if (object == QLatin1String("b_auto")) {
+        addTag(tag(tagname::kAuto));
+    } else if (object == QLatin1String("b_config")) {
+        if (const StandardTags *standard = standardTagsByNumber(code))
+            openConfig(standard->settingId);
+    } else if (object == QLatin1String("b_clear")) {
+        if (MessageService::question(kClearQuestion) == MessageAnswer::Yes)
+            addTag(QStringLiteral(""));
+    } else if (object == QLatin1String("b_convert")) {
+        if (MessageService::question(kConvertQuestion) == MessageAnswer::Yes)
+            PostQueue::post(doc, [doc] { doc->uf_convertjdtxt(); });
+    } else if (object == QLatin1String("b_help")) {
+        // No help of its own.
+    } else if (object == QLatin1String("b_xmall")) {
+        addTag(labelText(QStringLiteral("b_xmallcode")));
+    } else if (object == QLatin1String("b_xmlist")) {
+        addTag(labelText(QStringLiteral("b_xmlistcode")));
+    } else if (object == QLatin1String("compute_xmmc") || object == QLatin1String("compute_xmmcsm")) {
+        const int itemRow = itemsRow(row);
+        if (itemRow < 1)
+            return;
+        const Record item = doc->dw_orv_bjd_rc_jindian_data()->record(itemRow);
+        addTag(calc::paletteTag(item,
+                                object == QLatin1String("compute_xmmc") ? calc::PaletteCell::Name
+                                                                        : calc::PaletteCell::Detail));
+    } else if (object == QLatin1String("compute_jdmc")) {
+        editItem(row);
+    } else if (object == QLatin1String("b_del")) {
+        const int itemRow = itemsRow(row);
+        if (itemRow < 1)
+            return;
+        const Record item = doc->dw_orv_bjd_rc_jindian_data()->record(itemRow);
+        st_rcxm &xm = doc->rcxm();
+        xm.jdmc = item.text(col::jdmc);
+        xm.lx = item.text(col::lx);
+        xm.id = item.integer(col::jdid);
+        if (m_delXm)
+            (void)m_delXm(xm.id);
+        refill();
+    } else {
+        focusPanel();
+    }
+}
+
+void dw_bq_jdxm::editItem(int row)
+{
+    uo_bjd &doc = document();
+    const int itemRow = itemsRow(row);
+    if (itemRow < 1)
+        return;
+    const Record item = doc.dw_orv_bjd_rc_jindian_data()->record(itemRow);
+    const qint64 mainId = item.integer(col::ssjdid);
+    st_rcxm &xm = doc.rcxm();
+    xm.id = mainId < 1 ? item.integer(col::jdid) : mainId;
+    xm.lx = item.text(col::lx);
+    xm.tc = int(item.integer(col::tc));
+    xm.jdmc = QString();
+    if (xm.id < 1)
+        return;
+    setShown(false);
+    SheetMarks::of(doc).setStandardCode(0);
+    focusPanel();
+    if (xm.tc == 2)
+        doc.ue_edittc(xm.id);
+    else
+        doc.ue_editjd(xm);
+}
+
+} // namespace orv

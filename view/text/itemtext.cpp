@@ -1,0 +1,161 @@
+#include "itemtext.h"
+
+#include "tagtext.h"
+#include "texttables.h"
+
+#include "view/document/calc_base.h"
+#include "view/document/calc_money.h"
+#include "view/document/calc_texts.h"
+#include "view/document/doctables.h"
+
+namespace orv::text {
+
+namespace {
+
+const QString kEmpty = QStringLiteral("");
+
+// The texts of the execution way codes 0 to 4.
+QString runWayText(qint64 code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("指定范围");
+    case 1:
+        return QStringLiteral("首日执行");
+    case 2:
+        return QStringLiteral("结尾执行");
+    case 3:
+        return QStringLiteral("与主项目一致执行");
+    case 4:
+        return QStringLiteral("在主项目次日执行");
+    default:
+        return kEmpty;
+    }
+}
+
+// A main item has ssjdid 0 or below; a null ssjdid makes a row neither main item nor sub-item.
+bool isMainItem(const Record &r)
+{
+    const Value ssjdid = r.value(col::ssjdid);
+    return !ssjdid.isNull() && ssjdid.toInt() <= 0;
+}
+
+bool isSubOf(const Record &r, qint64 mainJdid)
+{
+    const Value ssjdid = r.value(col::ssjdid);
+    return !ssjdid.isNull() && ssjdid.toInt() == mainJdid;
+}
+
+void fieldTags(const calc::DocCtx &ctx, int row, TagPair &t)
+{
+    const Record r = ctx.item(row);
+    // Whatever a package's name looks like, it is the package's name.
+    const int package = calc::pkgOf(ctx, row);
+    const QString packageName = package > 0 ? calc::textOf(ctx.item(package), col::jdmc) : kEmpty;
+    t.replaceMarked(tag(tagname::kPackageName), tagname::kPackageName, packageName);
+    const QString name = r.text(col::jdmc);
+    t.replaceMarked(tag(tagname::kItemName), tagname::kItemName, isBlank(name) ? kEmpty : name);
+    t.replaceMarked(tag(tagname::kKind), tagname::kKind, calc::textOf(r, col::lx));
+    t.replaceMarked(tag(tagname::kCity), markername::kItemCity, calc::textOf(r, col::sscs));
+    t.replaceMarked(tag(tagname::kSelfPaid), tagname::kSelfPaid,
+                    calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText);
+    t.replaceMarked(tag(tagname::kGrade), tagname::kGrade, calc::textOf(r, col::jdjb));
+    t.replaceMarked(tag(tagname::kModel1), tagname::kModel1, calc::textOf(r, col::xh1));
+    t.replaceMarked(tag(tagname::kModel2), tagname::kModel2, calc::textOf(r, col::xh2));
+    t.replaceMarked(tag(tagname::kModel3), tagname::kModel3, calc::textOf(r, col::xh3));
+}
+
+void executionTags(const calc::DocCtx &ctx, int row, TagPair &t)
+{
+    const Record r = ctx.item(row);
+    const QString unit = calc::textOf(r, col::dw);
+    t.replaceMarked(tag(tagname::kVisitTime), tagname::kVisitTime,
+                    amountText(calc::numberOf(r, col::ylsj), calc::textOf(r, col::sjdw)));
+    t.replaceMarked(tag(tagname::kTicketPrice), tagname::kTicketPrice,
+                    amountText(calc::numberOf(r, col::mpjg), unit));
+    if (isMainItem(r)) {
+        t.replaceMarked(tag(tagname::kSubItemList), tagname::kSubItemList, calc::textOf(r, col::fjxm));
+        t.replaceMarked(tag(tagname::kSubItemCost), tagname::kSubItemCost,
+                        amountText(calc::numberOf(r, col::xmje), unit));
+        const Value way = r.value(col::jsfs);
+        t.replaceMarked(tag(tagname::kRunWay), tagname::kRunWay,
+                        way.isNull() ? kEmpty : runWayText(way.toInt()));
+        t.replaceMarked(tag(tagname::kRunRange), tagname::kRunRange, calc::textOf(r, col::zxfw));
+    }
+    const qint64 count = calc::qty(r).toInt64();
+    t.replaceMarked(tag(tagname::kRunCount), tagname::kRunCount,
+                    count > 0 ? calc::plain(count) : QStringLiteral("0"));
+    const Decimal share = calc::perPersonShare(ctx, row);
+    const Value rule = r.value(col::ysf);
+    const bool hasRule = !rule.isNull() && !rule.toString().trimmed().isEmpty();
+    t.replaceMarked(tag(tagname::kExtraRule), tagname::kExtraRule,
+                    hasRule && share.sign() > 0 ? rule.toString() + calc::plain(share) : kEmpty);
+    t.replaceMarked(tag(tagname::kItemCost), tagname::kItemCost, amountText(calc::itemCost(r), unit));
+    t.replaceMarked(tag(tagname::kItemCostTotal), tagname::kItemCostTotal,
+                    amountText(calc::costTotal(r), unit));
+}
+
+void subItemTags(const calc::DocCtx &ctx, int row, TagPair &t)
+{
+    const Record r = ctx.item(row);
+    const qint64 jdid = calc::wholeOf(r, col::jdid);
+    const QString unit = calc::textOf(r, col::dw);
+    QString details;
+    for (int sub = 1; sub <= ctx.itemCount(); ++sub) {
+        const Record s = ctx.item(sub);
+        if (!isSubOf(s, jdid) || calc::wholeOf(s, col::jdid) < 1)
+            continue;
+        const qint64 selection = calc::wholeOf(s, col::ifsx);
+        // A selected sub-item's display text, with any marker it still holds removed.
+        QString detail = kEmpty;
+        if (selection >= 1 && !isBlank(s.text(col::xmsm)))
+            detail = displayText(s.text(col::xmsm));
+        t.replace(calc::paletteTag(s, calc::PaletteCell::Name), calc::name(s));
+        t.replace(calc::paletteTag(s, calc::PaletteCell::Detail), detail);
+        t.replace(calc::paletteTag(s, calc::PaletteCell::Cost), amountText(calc::costTotal(s), unit));
+        if (selection == 1)
+            details += detail;
+    }
+    t.replace(tag(tagname::kSubItemDetails), details);
+}
+
+} // namespace
+
+GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate)
+{
+    const Record r = ctx.item(row);
+    const QString templ = r.text(col::jdsm);
+    if (isBlank(templ))
+        return {kEmpty, kEmpty};
+    TagPair t {templ, autoTemplate};
+    fieldTags(ctx, row, t);
+    executionTags(ctx, row, t);
+    t.replaceMarked(tag(tagname::kRemark), markername::kItemRemark, calc::textOf(r, col::bz));
+    if (isMainItem(r))
+        subItemTags(ctx, row, t);
+    const QString autoText = isBlank(t.autoText) ? calc::autoItemText(ctx, row) : t.autoText;
+    replaceTag(t.text, tag(tagname::kAuto), autoText);
+    return {t.text, displayText(t.text)};
+}
+
+int flashItemTexts(Table &items, const Table &days, const Table &header, int headCount,
+                   const QString &autoTemplate)
+{
+    const calc::DocCtx ctx(items, days, header, headCount);
+    const int rows = items.rowCount();
+    const auto generate = [&](bool subItems) {
+        for (int row = 1; row <= rows; ++row) {
+            const Record r = items.record(row);
+            if (calc::isPkg(r) || calc::isSub(r) != subItems)
+                continue;
+            const GeneratedText text = expandItem(ctx, row, autoTemplate);
+            writeText(items, row, col::xmsmflag, text.marked);
+            writeText(items, row, col::xmsm, text.display);
+        }
+    };
+    generate(true);
+    generate(false);
+    return 0;
+}
+
+} // namespace orv::text

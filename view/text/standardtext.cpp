@@ -1,0 +1,74 @@
+#include "standardtext.h"
+
+#include "tagtext.h"
+
+#include "view/document/calc_base.h"
+#include "view/document/calc_selection.h"
+#include "view/document/calc_texts.h"
+#include "view/document/doctables.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace orv::text {
+
+QList<int> standardItemRows(const calc::DocCtx &ctx, const StandardTags &standard)
+{
+    QList<int> rows;
+    for (int row = 1; row <= ctx.itemCount(); ++row) {
+        if (isOfStandard(standard, ctx.item(row)))
+            rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&ctx](int a, int b) {
+        const Record ra = ctx.item(a);
+        const Record rb = ctx.item(b);
+        return std::tuple(calc::wholeOf(ra, col::rcid), calc::wholeOf(ra, col::jdid))
+            < std::tuple(calc::wholeOf(rb, col::rcid), calc::wholeOf(rb, col::jdid));
+    });
+    return rows;
+}
+
+QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, const QString &templ,
+                       const QString &autoTemplate)
+{
+    if (isBlank(templ))
+        return QStringLiteral("");
+    QString text = templ;
+    QString list;
+    QString details;
+    for (const int row : standardItemRows(ctx, standard)) {
+        if (!calc::isSelected(ctx, row))
+            continue;
+        const Record r = ctx.item(row);
+        const QString range = calc::textOf(r, col::zxfw);
+        const QString rangeText = range == kUnsetRangeText ? QString() : range;
+        const QString description = isBlank(r.text(col::xmsm)) ? QString() : r.text(col::xmsm);
+        replaceTag(text, calc::paletteTag(r, calc::PaletteCell::Name), calc::name(r));
+        replaceTag(text, calc::paletteTag(r, calc::PaletteCell::Detail), description);
+        const Value tc = r.value(col::tc);
+        if (tc.isNull() || calc::isPkg(r))
+            continue;
+        const QString entry = rangeText + calc::standardListName(r);
+        list = isBlank(list) ? entry : list + QStringLiteral("；") + entry;
+        details = isBlank(details) ? description : details + description;
+    }
+    if (isBlank(list))
+        list.clear();
+    QString autoText = autoTemplate;
+    replaceTag(text, standard.listTag, list);
+    if (isBlank(autoText))
+        autoText = list;
+    else
+        replaceTag(autoText, standard.listTag, list);
+    if (isBlank(details))
+        details.clear();
+    replaceTag(text, standard.detailTag, details);
+    if (isBlank(autoText))
+        autoText = details;
+    else
+        replaceTag(autoText, standard.detailTag, details);
+    replaceTag(text, tag(tagname::kAuto), autoText);
+    return displayTextOfExpanded(text);
+}
+
+} // namespace orv::text

@@ -1,0 +1,230 @@
+#include "tagpalette.h"
+
+#include "common/windowunits.h"
+#include "view/document/doctables.h"
+#include "view/settings/w_config.h"
+#include "view/sheet/parts/sheetview.h"
+#include "view/sheet/uo_bjdview.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace orv {
+
+namespace {
+
+QRect toPixels(const QRect &units)
+{
+    return unitsRect(units.x(), units.y(), units.width(), units.height());
+}
+
+} // namespace
+
+TagPalette::TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits)
+    : QFrame(sheet.page()), m_sheet(sheet), m_doc(sheet.document()), m_popup(popup), m_widthUnits(widthUnits),
+      m_baseHeightUnits(baseHeightUnits)
+{
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+    resize(xPixels(widthUnits), yPixels(baseHeightUnits));
+    setVisible(m_doc.popupVisible(popup));
+    connect(&m_doc, &uo_bjd::popupVisibilityChanged, this, [this](SheetPopup which, bool visible) {
+        if (which != m_popup)
+            return;
+        setVisible(visible);
+        if (visible)
+            raise();
+    });
+    // A click gives the focus to the nearest ancestor that takes it, unless the way up meets the widget
+    // that has the focus; with that widget as the palette's focus proxy, a click on the palette leaves
+    // the focus, and with it the sheet's edit field and its caret, where they are.
+    const auto followFocus = [this](QWidget *now) {
+        if (now && now != this && !isAncestorOf(now) && now->window() == window())
+            setFocusProxy(now);
+    };
+    followFocus(QApplication::focusWidget());
+    connect(qApp, &QApplication::focusChanged, this,
+            [followFocus](QWidget *, QWidget *now) { followFocus(now); });
+}
+
+SheetView *TagPalette::dayList() const
+{
+    return qobject_cast<SheetView *>(m_sheet.part(uo_bjdview::PartKind::dw_rc));
+}
+
+SheetView *TagPalette::standardsPanel() const
+{
+    return qobject_cast<SheetView *>(m_sheet.part(uo_bjdview::PartKind::dw_orv_bjd_jdbzsm));
+}
+
+QAbstractButton *TagPalette::addButton(const QString &name, const QString &text, const QRect &units,
+                                       const QString &toolTip)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(toolTip);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(toPixels(units));
+    connect(button, &QToolButton::clicked, this, [this, name] { clicked(0, name); });
+    return button;
+}
+
+void TagPalette::addLabel(const QString &name, const QString &text, const QRect &units)
+{
+    auto *label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(toPixels(units));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TagPalette::setLabelText(const QString &name, const QString &text)
+{
+    if (auto *label = findChild<QLabel *>(name, Qt::FindDirectChildrenOnly))
+        label->setText(text);
+}
+
+QString TagPalette::labelText(const QString &name) const
+{
+    const auto *label = findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
+    return label ? label->text() : QString();
+}
+
+QAbstractButton *TagPalette::object(const QString &name, int row) const
+{
+    if (row == 0)
+        return findChild<QAbstractButton *>(name, Qt::FindDirectChildrenOnly);
+    if (row < 1 || row > m_rowWidgets.size())
+        return nullptr;
+    return m_rowWidgets[row - 1]->findChild<QAbstractButton *>(name, Qt::FindDirectChildrenOnly);
+}
+
+int TagPalette::itemsRow(int row) const
+{
+    if (row < 1 || row > m_items.size())
+        return 0;
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    const qint64 jdid = m_items[row - 1];
+    return items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+}
+
+void TagPalette::setItems(const QList<qint64> &items)
+{
+    // A row may be rebuilt from inside the click of one of its own buttons.
+    for (QWidget *line : std::as_const(m_rowWidgets)) {
+        line->hide();
+        line->deleteLater();
+    }
+    m_rowWidgets.clear();
+    m_items = items;
+    for (int row = 1; row <= m_items.size(); ++row) {
+        auto *line = new QWidget(this);
+        line->setFocusPolicy(Qt::NoFocus);
+        line->setGeometry(toPixels(QRect(0, m_baseHeightUnits + (row - 1) * 68, m_widthUnits, 68)));
+        for (const Cell &cell : rowCells(row)) {
+            auto *button = new QToolButton(line);
+            button->setObjectName(cell.name);
+            button->setText(cell.text);
+            button->setAutoRaise(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setGeometry(toPixels(QRect(cell.xUnits, 0, cell.widthUnits, 68)));
+            connect(button, &QToolButton::clicked, this,
+                    [this, row, name = cell.name] { clicked(row, name); });
+        }
+        line->show();
+        m_rowWidgets.append(line);
+    }
+}
+
+void TagPalette::placeAt(const QRect &units)
+{
+    setGeometry(toPixels(units).translated(sheetShift(), 0));
+}
+
+int TagPalette::sheetShift() const
+{
+    // The sheet moves its parts right when it is narrower than its page; the palettes go with them.
+    SheetView *days = dayList();
+    return days ? days->x() - xPixels(m_sheet.sheetLayout().rect(SheetLayout::dw_rc).x()) : 0;
+}
+
+void TagPalette::setHeightUnits(int units)
+{
+    resize(width(), yPixels(units));
+}
+
+void TagPalette::openConfig(const QString &configid)
+{
+    if (m_configOpener)
+        m_configOpener(configid);
+    else
+        w_config::open(window(), configid);
+}
+
+void TagPalette::setShown(bool shown)
+{
+    m_doc.setPopupVisible(m_popup, shown);
+}
+
+int TagPalette::rowAt(const QPoint &pos) const
+{
+    for (int row = 1; row <= m_rowWidgets.size(); ++row) {
+        if (m_rowWidgets[row - 1]->geometry().contains(pos))
+            return row;
+    }
+    return 0;
+}
+
+void TagPalette::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QFrame::mousePressEvent(event);
+    m_pressed = true;
+    m_dragging = false;
+    m_pressAt = event->globalPosition().toPoint();
+    m_pressPos = pos();
+    event->accept();
+}
+
+void TagPalette::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return QFrame::mouseMoveEvent(event);
+    const QPoint delta = event->globalPosition().toPoint() - m_pressAt;
+    if (!m_dragging && delta.manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_dragging = true;
+    move(m_pressPos + delta);
+    event->accept();
+}
+
+void TagPalette::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return QFrame::mouseReleaseEvent(event);
+    m_pressed = false;
+    const bool dragged = m_dragging;
+    m_dragging = false;
+    event->accept();
+    if (!dragged)
+        clicked(rowAt(event->position().toPoint()), QString());
+}
+
+void TagPalette::wheelEvent(QWheelEvent *event)
+{
+    // One line per wheel message, in the direction of the turn.
+    const int delta = event->angleDelta().y();
+    if (delta > 0)
+        m_sheet.scrollLines(-1);
+    else if (delta < 0)
+        m_sheet.scrollLines(1);
+    event->accept();
+}
+
+} // namespace orv

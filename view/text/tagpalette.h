@@ -1,0 +1,115 @@
+#pragma once
+
+#include "view/document/uo_bjd.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractButton;
+
+namespace orv {
+
+class SheetView;
+class uo_bjdview;
+
+// What the two floating tag palettes of the sheet share: they float over the sheet's page and scroll
+// with it, follow the document control's visibility of their pop-up, can be dragged by their
+// background, pass a wheel turn to the sheet, and never take the keyboard focus, so that the template
+// being edited keeps its edit field and caret while the user clicks them.
+//
+// A palette shows a fixed part (its buttons) above one row per listed item. Every click reaches
+// clicked() with the row (0 for the fixed part) and the name of the clicked object; a click on the
+// background of a row or of the palette passes the object name "".
+class TagPalette : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Opens the options window on a setting.
+    using ConfigOpener = std::function<void(const QString &configid)>;
+
+    TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits);
+
+    // The template cells the palette's tags go into (the sheet's day list or standards panel).
+    void setTemplateView(std::shared_ptr<TemplateView> view) { m_templateView = std::move(view); }
+    TemplateView *templateView() const { return m_templateView.get(); }
+
+    // Replaces the options window (tests record the setting instead).
+    void setConfigOpener(ConfigOpener opener) { m_configOpener = std::move(opener); }
+
+    // A clickable object: a button of the fixed part (row 0) or of a listed row.
+    QAbstractButton *object(const QString &name, int row = 0) const;
+    // Where the palette stands on the sheet's page, in pixels of the page.
+    QRect pageGeometry() const { return geometry(); }
+    // Item numbers (jdid) of the listed rows, in the palette's order.
+    const QList<qint64> &listedItems() const { return m_items; }
+
+    // What a click on an object does.
+    virtual void clicked(int row, const QString &object) = 0;
+
+protected:
+    uo_bjdview &sheet() const { return m_sheet; }
+    uo_bjd &document() const { return m_doc; }
+    SheetView *dayList() const;
+    SheetView *standardsPanel() const;
+
+    // Adds a button of the fixed part at a place given in window units.
+    QAbstractButton *addButton(const QString &name, const QString &text, const QRect &units,
+                               const QString &toolTip = {});
+    // A text of the fixed part that is no button (a label or a tag shown as text).
+    void addLabel(const QString &name, const QString &text, const QRect &units);
+    void setLabelText(const QString &name, const QString &text);
+    QString labelText(const QString &name) const;
+
+    // Lists the items; each row shows the cells rowCells gives.
+    struct Cell
+    {
+        QString name;
+        QString text;
+        int xUnits = 0;
+        int widthUnits = 0;
+    };
+    virtual QList<Cell> rowCells(int row) const = 0;
+    void setItems(const QList<qint64> &items);
+    // Row of the items table that shows the item of palette row `row`; 0 when there is none.
+    int itemsRow(int row) const;
+
+    // Moves and sizes the palette to a rectangle given in the sheet's window units.
+    void placeAt(const QRect &units);
+    // Pixels the sheet moves its parts to the right of their places in units (when it is narrower than
+    // its page).
+    int sheetShift() const;
+    // Only the height, from the number of rows listed.
+    void setHeightUnits(int units);
+
+    void openConfig(const QString &configid);
+    // Shown or hidden through the document control, so that the sheet sees it too.
+    void setShown(bool shown);
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    int rowAt(const QPoint &pos) const;
+
+    uo_bjdview &m_sheet;
+    uo_bjd &m_doc;
+    SheetPopup m_popup;
+    int m_widthUnits;
+    int m_baseHeightUnits;
+    ConfigOpener m_configOpener;
+    std::shared_ptr<TemplateView> m_templateView;
+    QList<qint64> m_items;
+    QList<QWidget *> m_rowWidgets;
+    QPoint m_pressAt;
+    QPoint m_pressPos;
+    bool m_dragging = false;
+    bool m_pressed = false;
+};
+
+} // namespace orv

@@ -1,0 +1,32 @@
+#include "texttables.h"
+
+#include "app/orvanta.h"
+#include "view/settings/refdata.h"
+
+namespace orv::text {
+
+QString automaticTemplate(const Table *config, const QString &configId)
+{
+    if (!config || config->rowCount() < 1)
+        return QString();
+    const int row
+        = config->find([&configId](const Record &r) { return r.text(refcol::CONFIGID) == configId; });
+    if (row < 1)
+        return QString();
+    const Value value = config->value(row, refcol::configvalues);
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString automaticTemplate(const QString &configId)
+{
+    return automaticTemplate(globals().ds_config.get(), configId);
+}
+
+void writeText(Table &table, int row, const QString &column, const QString &text)
+{
+    if (table.value(row, column).toString() == text)
+        return;
+    table.setValue(row, column, Value(text));
+}
+
+} // namespace orv::text

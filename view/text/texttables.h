@@ -1,0 +1,21 @@
+#pragma once
+
+#include "runtime/table.h"
+
+#include <QString>
+
+// Where the generators read their settings and how they write their texts.
+namespace orv::text {
+
+// The automatic text template of a setting: configvalues of the first row of `config` whose CONFIGID is
+// `configId` (exact comparison); null when there is no store or no such row, and also when the row's
+// value is null.
+QString automaticTemplate(const Table *config, const QString &configId);
+// The same from the program's settings store ds_config.
+QString automaticTemplate(const QString &configId);
+
+// Writes a generated text into a cell only when the cell reads differently (null and "" read the
+// same), so that a refresh that changes nothing leaves the document unmodified.
+void writeText(Table &table, int row, const QString &column, const QString &text);
+
+} // namespace orv::text
