@@ -2,7 +2,6 @@
 #include "table_p.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
 namespace orv {
@@ -226,11 +225,14 @@ int Schema::indexOf(QStringView name) const
                 const Slot &slot = asciiSlots.at(at);
                 if (slot.index < 0)
                     return -1;
-                if (slot.hash == hash && slot.folded.size() == size
-                    && std::char_traits<char16_t>::compare(
-                           reinterpret_cast<const char16_t *>(slot.folded.constData()), folded, size_t(size))
-                        == 0)
-                    return slot.index;
+                if (slot.hash == hash && slot.folded.size() == size) {
+                    const QChar *key = slot.folded.constData();
+                    qsizetype c = 0;
+                    while (c < size && key[c].unicode() == folded[c])
+                        ++c;
+                    if (c == size)
+                        return slot.index;
+                }
             }
         }
     }

@@ -129,14 +129,10 @@ TEST_F(StoreOpenTest, RichDocumentReadsBackExactly)
     PostQueue::drain();
 
     using storetest::cells;
-    {
-        auto dump=[](const QStringList&a,const QStringList&b){for(int i=0;i<std::max(a.size(),b.size());++i){QString x=i<a.size()?a[i]:"-",y=i<b.size()?b[i]:"-"; if(x!=y) fprintf(stderr,"DIFF %s || %s\n",qPrintable(x),qPrintable(y));}};
-        dump(cells(*doc->dw_orv_bjd_data()),cells(saved.header));
-        dump(cells(*doc->dw_orv_bjd_rc_data()),cells(saved.days));
-        dump(cells(*doc->dw_orv_bjd_rc_jindian_data()),cells(saved.items));
-        dump(cells(*doc->dw_orv_bjd_sq_data()),cells(saved.interfaces));
-    }
-    EXPECT_EQ(cells(*doc->dw_orv_bjd_data(), {col::SGSJ}), cells(saved.header, {col::SGSJ}));
+    // The load stamps the opening time and records the next undo step.
+    EXPECT_EQ(cells(*doc->dw_orv_bjd_data(), {col::SGSJ, col::doid}),
+              cells(saved.header, {col::SGSJ, col::doid}));
+    EXPECT_EQ(doc->dw_orv_bjd_data()->integer(1, col::doid), saved.header.integer(1, col::doid) + 1);
     EXPECT_EQ(cells(*doc->dw_orv_bjd_rc_data()), cells(saved.days));
     EXPECT_EQ(cells(*doc->dw_orv_bjd_rc_jindian_data()), cells(saved.items));
     EXPECT_EQ(cells(*doc->dw_orv_bjd_sq_data()), cells(saved.interfaces));
