@@ -1,5 +1,7 @@
 #include "uo_bjd.h"
 
+#include "common/waitpointer.h"
+
 #include "calc_order.h"
 #include "doccontext.h"
 #include "runtime/postqueue.h"
@@ -14,22 +16,9 @@
 
 namespace orv {
 
-namespace {
-
-// The wait pointer stays up until the current command, with all it posted so far, has ended.
-void showWaitPointer()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    PostQueue::post(nullptr, [] { QGuiApplication::restoreOverrideCursor(); });
-}
-
-} // namespace
-
 int uo_bjd::uf_flashxmlist()
 {
-    showWaitPointer();
+    showWaitPointerForCommand();
     Table &items = *m_items;
     dayitemlists::removeRowsWithoutNumber(items);
     (void)uf_flashxm();
