@@ -32,19 +32,7 @@ dw_bq_jdxm::dw_bq_jdxm(uo_bjdview &sheet)
                  paletteunits::kStandardBaseHeight)
 {
     setObjectName(QStringLiteral("dw_bq_jdxm"));
-    const QList<QPair<QString, QString>> bar {
-        {QStringLiteral("b_auto"), QStringLiteral("自动")},
-        {QStringLiteral("b_clear"), QStringLiteral("清除")},
-        {QStringLiteral("b_convert"), QStringLiteral("转文本")},
-        {QStringLiteral("b_config"), QStringLiteral("设置")},
-        {QStringLiteral("b_help"), QStringLiteral("帮助")},
-        {QStringLiteral("b_close"), QStringLiteral("关闭")},
-    };
-    int x = 20;
-    for (const auto &[name, text] : bar) {
-        addButton(name, text, QRect(x, 12, 190, 92));
-        x += 196;
-    }
+    addActionBar(12, 190, 92, 196);
     addLabel(QStringLiteral("t_allxm"), QString(), QRect(20, 116, 420, 88));
     addButton(QStringLiteral("b_xmlist"), QStringLiteral("列表"), QRect(450, 116, 150, 88));
     addLabel(QStringLiteral("b_xmlistcode"), QString(), QRect(610, 116, 590, 88));

@@ -57,19 +57,7 @@ dw_bq_rcxm::dw_bq_rcxm(uo_bjdview &sheet)
     : TagPalette(sheet, SheetPopup::dw_bq_rcxm, paletteunits::kDayWidth, paletteunits::kDayBaseHeight)
 {
     setObjectName(QStringLiteral("dw_bq_rcxm"));
-    const QList<QPair<QString, QString>> bar {
-        {QStringLiteral("b_auto"), QStringLiteral("自动")},
-        {QStringLiteral("b_clear"), QStringLiteral("清除")},
-        {QStringLiteral("b_convert"), QStringLiteral("转文本")},
-        {QStringLiteral("b_config"), QStringLiteral("设置")},
-        {QStringLiteral("b_help"), QStringLiteral("帮助")},
-        {QStringLiteral("b_close"), QStringLiteral("关闭")},
-    };
-    int x = 20;
-    for (const auto &[name, text] : bar) {
-        addButton(name, text, QRect(x, 20, 170, 100));
-        x += 172;
-    }
+    addActionBar(20, 170, 100, 172);
     const QList<QPair<QString, QString>> &tags = tagButtons();
     for (int i = 0; i < tags.size(); ++i) {
         QString caption = tags[i].second;

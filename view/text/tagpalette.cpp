@@ -61,6 +61,23 @@ SheetView *TagPalette::standardsPanel() const
     return qobject_cast<SheetView *>(m_sheet.part(uo_bjdview::PartKind::dw_orv_bjd_jdbzsm));
 }
 
+void TagPalette::addActionBar(int y, int width, int height, int step)
+{
+    const QList<QPair<QString, QString>> bar {
+        {QStringLiteral("b_auto"), QStringLiteral("自动")},
+        {QStringLiteral("b_clear"), QStringLiteral("清除")},
+        {QStringLiteral("b_convert"), QStringLiteral("转文本")},
+        {QStringLiteral("b_config"), QStringLiteral("设置")},
+        {QStringLiteral("b_help"), QStringLiteral("帮助")},
+        {QStringLiteral("b_close"), QStringLiteral("关闭")},
+    };
+    int x = 20;
+    for (const auto &[name, text] : bar) {
+        addButton(name, text, QRect(x, y, width, height));
+        x += step;
+    }
+}
+
 QAbstractButton *TagPalette::addButton(const QString &name, const QString &text, const QRect &units,
                                        const QString &toolTip)
 {

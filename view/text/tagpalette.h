@@ -59,6 +59,9 @@ protected:
     // Adds a button of the fixed part at a place given in window units.
     QAbstractButton *addButton(const QString &name, const QString &text, const QRect &units,
                                const QString &toolTip = {});
+    // The action bar both palettes open with (自动, 清除, 转文本, 设置, 帮助, 关闭), left to right from x 20,
+    // each button `width` × `height` units and `step` units after the previous one.
+    void addActionBar(int y, int width, int height, int step);
     // A text of the fixed part that is no button (a label or a tag shown as text).
     void addLabel(const QString &name, const QString &text, const QRect &units);
     void setLabelText(const QString &name, const QString &text);
