@@ -11,6 +11,7 @@
 
 #include "app/orvanta.h"
 #include "runtime/decimal.h"
+#include "runtime/heaptuning.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -675,6 +676,8 @@ void printSummary(const RatioReporter &reporter)
 
 int main(int argc, char **argv)
 {
+    // The process is set up as the program's own start-up sets it up.
+    orv::keepFreedHeap();
     benchmark::Initialize(&argc, argv);
     // uo_bjd posts calls through the event loop; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

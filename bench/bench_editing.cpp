@@ -6,6 +6,7 @@
 
 #include "app/orvanta.h"
 #include "runtime/decimal.h"
+#include "runtime/heaptuning.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
@@ -312,6 +313,8 @@ double megabytesFor200Steps(bool withChain)
 
 int main(int argc, char **argv)
 {
+    // The process is set up as the program's own start-up sets it up.
+    orv::keepFreedHeap();
     benchmark::Initialize(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

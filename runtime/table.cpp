@@ -153,6 +153,7 @@ std::shared_ptr<const Schema> makeSchema(const QString &layout, const QList<Colu
     for (const ColumnDef &def : defs) {
         const QString folded = def.name.toCaseFolded();
         const int index = int(schema->columns.size());
+        schema->foldedNames.append(folded);
         if (!schema->byFoldedName.contains(folded)) {
             schema->byFoldedName.insert(folded, index);
             schema->addAsciiSlot(folded, index);
@@ -201,7 +202,54 @@ void Schema::addAsciiSlot(const QString &folded, int index)
     asciiSlots[i] = {hash, index, folded};
 }
 
+namespace {
+
+constexpr int kRecentIndexBits = 16;
+constexpr quint64 kRecentIndexMask = (quint64(1) << kRecentIndexBits) - 1;
+
+// The entry of a name's address in Schema::recent, or -1 when the address does not fit an entry.
+int recentSlot(const void *chars)
+{
+    const quintptr address = reinterpret_cast<quintptr>(chars);
+    if (address >> (64 - kRecentIndexBits))
+        return -1;
+    return int(((address >> 1) ^ (address >> 7) ^ (address >> 13)) & (Schema::kRecentSlots - 1));
+}
+
+} // namespace
+
 int Schema::indexOf(QStringView name) const
+{
+    const int slot = recentSlot(name.data());
+    if (slot >= 0) {
+        const quint64 entry = recent[size_t(slot)].load(std::memory_order_relaxed);
+        const quint64 address = reinterpret_cast<quintptr>(name.data());
+        if (entry != 0 && (entry >> kRecentIndexBits) == address) {
+            const int index = int(entry & kRecentIndexMask) - 1;
+            if (index >= 0 && index < foldedNames.size()) {
+                const QString &folded = foldedNames.at(index);
+                const qsizetype size = name.size();
+                if (folded.size() == size) {
+                    const char16_t *chars = reinterpret_cast<const char16_t *>(name.data());
+                    const char16_t *key = reinterpret_cast<const char16_t *>(folded.constData());
+                    qsizetype c = 0;
+                    while (c < size && foldAscii(chars[c]) == key[c])
+                        ++c;
+                    if (c == size)
+                        return index;
+                }
+            }
+        }
+    }
+    const int index = lookUp(name);
+    if (slot >= 0 && index >= 0 && quint64(index) + 1 <= kRecentIndexMask) {
+        const quint64 address = reinterpret_cast<quintptr>(name.data());
+        recent[size_t(slot)].store((address << kRecentIndexBits) | quint64(index + 1), std::memory_order_relaxed);
+    }
+    return index;
+}
+
+int Schema::lookUp(QStringView name) const
 {
     constexpr qsizetype kShortName = 48;
     const qsizetype size = name.size();
@@ -281,6 +329,20 @@ Value Record::value(int column) const
     if (!m_row || column < 0 || column >= m_row->values.size())
         return Value();
     return m_row->values.at(column);
+}
+
+const Value &Record::ref(int column) const
+{
+    static const Value null;
+    if (!m_row || column < 0 || column >= m_row->values.size())
+        return null;
+    return m_row->values.at(column);
+}
+
+const Value &Record::ref(QStringView name) const
+{
+    static const Value null;
+    return m_schema ? ref(m_schema->indexOf(name)) : null;
 }
 
 Value Record::value(QStringView name) const
@@ -439,18 +501,23 @@ Value Table::value(int row, QStringView name, Buffer buffer) const
 
 bool Table::setValue(int row, int column, const Value &value, Buffer buffer)
 {
+    return setValue(row, column, Value(value), buffer);
+}
+
+bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
+{
     if (row < 1 || row > rowCount(buffer) || column < 0 || column >= columnCount())
         return false;
     // A value of the column's own kind is stored as it is, which is what convertFor() would return.
     const Column &target = std::as_const(d)->schema->columns.at(column);
-    std::optional<Value> converted;
     if (!isOwnKind(target, value)) {
-        converted = convertFor(target, value);
+        std::optional<Value> converted = convertFor(target, value);
         if (!converted)
             return false;
+        value = std::move(*converted);
     }
     RowData *data = d->rows(buffer)[row - 1].data();
-    data->values[column] = converted ? *converted : value;
+    data->values[column] = std::move(value);
     data->modified.setBit(column);
     if (data->status == RowStatus::New)
         data->status = RowStatus::NewModified;
@@ -565,6 +632,26 @@ void Table::sort(const RowLess &less)
     std::stable_sort(rows.begin(), rows.end(), [&](const RowPtr &a, const RowPtr &b) {
         return less(Record(schema, a.constData()), Record(schema, b.constData()));
     });
+}
+
+bool Table::reorder(const QList<int> &order)
+{
+    const int count = rowCount();
+    if (order.size() != count)
+        return false;
+    QList<bool> seen(count, false);
+    for (const int row : order) {
+        if (row < 1 || row > count || seen[row - 1])
+            return false;
+        seen[row - 1] = true;
+    }
+    QList<RowPtr> &rows = d->rows(Buffer::Primary);
+    QList<RowPtr> reordered;
+    reordered.reserve(count);
+    for (const int row : order)
+        reordered.append(rows.at(row - 1));
+    rows.swap(reordered);
+    return true;
 }
 
 void Table::sort(const QList<SortKey> &keys)

@@ -68,6 +68,9 @@ public:
 
     Value value(int column) const;
     Value value(QStringView name) const; // null for an unknown column
+    // The stored value itself, for readers that only look at it (a shared null for an unknown column).
+    const Value &ref(int column) const;
+    const Value &ref(QStringView name) const;
     QString text(QStringView name) const { return value(name).toString(); }
     qint64 integer(QStringView name) const { return value(name).toInt(); }
     Decimal decimal(QStringView name) const { return value(name).toDecimal(); }
@@ -153,6 +156,7 @@ public:
     // date column; a decimal with a fraction does not convert to a whole-number column. Returns false (and
     // changes nothing) for an unknown row or column or a value that does not convert.
     bool setValue(int row, int column, const Value &value, Buffer buffer = Buffer::Primary);
+    bool setValue(int row, int column, Value &&value, Buffer buffer = Buffer::Primary);
     bool setValue(int row, QStringView name, const Value &value, Buffer buffer = Buffer::Primary);
 
     // --- update flags
@@ -177,6 +181,10 @@ public:
     void sort(const RowLess &less);
     // Stable sort by columns: text by Unicode order, numbers and dates by value, nulls first.
     void sort(const QList<SortKey> &keys);
+    // Puts the primary rows in the given order: row i becomes the row that was number order[i - 1].
+    // For callers that work out sort keys once per row. False (and no change) unless `order` holds each
+    // of 1..rowCount() once.
+    bool reorder(const QList<int> &order);
     // First primary row from `start` to `end` (inclusive; end < 1 means the last row) that matches, or 0.
     // When end < start (and end >= 1) the search runs backwards, from min(start, rowCount()).
     int find(const RowPredicate &predicate, int start = 1, int end = -1) const;

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <array>
+#include <atomic>
 
 namespace orv::detail {
 
@@ -35,6 +36,17 @@ struct Schema
 
     // Adds the column to asciiSlots when its folded name is ASCII and no earlier column has that name.
     void addAsciiSlot(const QString &folded, int index);
+
+    // The program names columns through a few long-lived string constants, the same few thousand times
+    // per refresh: the index found for a name is remembered under the address of its characters. A hit
+    // is confirmed against the column's folded name, so a temporary string whose memory is later
+    // reused for another name can only miss. Each entry packs address and index into one word, so
+    // tables read on several threads never see half an entry.
+    static constexpr int kRecentSlots = 64;
+    mutable std::array<std::atomic<quint64>, kRecentSlots> recent {};
+    QList<QString> foldedNames; // per column
+
+    int lookUp(QStringView name) const;
 
     // The index of the column of that name without regard to case, or -1.
     int indexOf(QStringView name) const;

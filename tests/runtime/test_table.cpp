@@ -210,6 +210,24 @@ TEST(Table, ColumnsAreFoundWithoutRegardToCase)
     EXPECT_TRUE(t.value(0, 0).isNull());
 }
 
+TEST(Table, NameLookupsFollowTheCharactersNotTheirAddress)
+{
+    // Lookups remember names by the address of their characters; the same memory later spelling
+    // another name must be looked up afresh.
+    const Table t = sampleTable();
+    char16_t chars[4] = {};
+    const auto spell = [&chars](const char16_t *name) {
+        const qsizetype size = std::char_traits<char16_t>::length(name);
+        std::copy(name, name + size, chars);
+        return QStringView(chars, size);
+    };
+    const std::pair<const char16_t *, int> cases[] = {
+        {u"amt", 2}, {u"amt", 2}, {u"AMT", 2}, {u"dt", 3}, {u"dtx", -1}, {u"n", 1}, {u"nam", -1}, {u"name", 0},
+    };
+    for (const auto &[name, index] : cases)
+        EXPECT_EQ(t.columnIndex(spell(name)), index) << QString::fromUtf16(name).toStdString();
+}
+
 TEST(Table, RowStatusTransitions)
 {
     enum class Step { SetValue, SetNew, SetNewModified, SetModified, SetNotModified };
@@ -488,6 +506,21 @@ TEST(Table, SortsByKeys)
     EXPECT_EQ(t.text(1, u"name"), "a"); // 9 and null (read as 0) tie; ties stay in order
     EXPECT_EQ(t.integer(1, u"n"), 9);
     EXPECT_EQ(t.text(2, u"name"), "c");
+}
+
+TEST(Table, ReordersByAGivenPermutation)
+{
+    Table t = namesTable({"a", "b", "c"});
+    const Table before = t;
+    EXPECT_TRUE(t.reorder({3, 1, 2}));
+    EXPECT_EQ(names(t), QStringList({"c", "a", "b"}));
+    EXPECT_EQ(names(before), QStringList({"a", "b", "c"}));
+
+    for (const QList<int> &bad : {QList<int> {1, 2}, QList<int> {1, 1, 2}, QList<int> {0, 1, 2},
+                                   QList<int> {1, 2, 4}}) {
+        EXPECT_FALSE(t.reorder(bad));
+        EXPECT_EQ(names(t), QStringList({"c", "a", "b"}));
+    }
 }
 
 TEST(Table, FindsForwardAndBackward)

@@ -214,7 +214,7 @@ QString subItemListText(const calc::DocCtx &ctx, int mainRow)
     const qint64 jdid = calc::wholeOf(main, col::jdid);
     const QString unit = calc::textOf(main, col::dw);
     QString list;
-    for (int row = 1; row <= ctx.itemCount(); ++row) {
+    for (const int row : ctx.rowsWithSsjdid(jdid)) {
         const Record s = ctx.item(row);
         if (!calc::isSub(s) || calc::wholeOf(s, col::ssjdid) != jdid || !calc::ownSel(s))
             continue;

@@ -9,7 +9,7 @@ namespace orv::calc {
 Decimal numberOf(const Record &r, QStringView column)
 {
     bool ok = false;
-    const Decimal value = r.value(column).toDecimal(&ok);
+    const Decimal value = r.ref(column).toDecimal(&ok);
     return ok ? value : Decimal();
 }
 
@@ -20,7 +20,7 @@ qint64 wholeOf(const Record &r, QStringView column)
 
 QString textOf(const Record &r, QStringView column)
 {
-    const Value value = r.value(column);
+    const Value &value = r.ref(column);
     return value.isNull() ? QString() : value.toString();
 }
 
@@ -88,18 +88,12 @@ QString name(const Record &r)
 
 int mainOf(const DocCtx &ctx, int row)
 {
-    if (!ctx.isItemRow(row))
-        return 0;
-    const qint64 id = wholeOf(ctx.item(row), col::ssjdid);
-    return id > 0 ? ctx.rowOfJdid(id) : 0;
+    return ctx.mainRowOf(row);
 }
 
 int pkgOf(const DocCtx &ctx, int row)
 {
-    if (!ctx.isItemRow(row))
-        return 0;
-    const qint64 id = wholeOf(ctx.item(row), col::tcid);
-    return id > 0 ? ctx.packageRow(id) : 0;
+    return ctx.packageRowOf(row);
 }
 
 QString tok(qint64 dayId)

@@ -115,12 +115,16 @@ QString costBreakdownText(const DocCtx &ctx)
 Decimal subItemsCost(const DocCtx &ctx, std::optional<qint64> mainJdid)
 {
     Decimal total;
+    if (mainJdid) {
+        for (const int row : ctx.rowsWithSsjdid(*mainJdid)) {
+            if (ctx.ownSelRow(row))
+                total += costTotal(ctx.item(row));
+        }
+        return total;
+    }
     for (int row = 1; row <= ctx.itemCount(); ++row) {
-        const Record r = ctx.item(row);
-        if (mainJdid && wholeOf(r, col::ssjdid) != *mainJdid)
-            continue;
-        if (ownSel(r))
-            total += costTotal(r);
+        if (ctx.ownSelRow(row))
+            total += costTotal(ctx.item(row));
     }
     return total;
 }
@@ -133,7 +137,7 @@ bool isMemberOf(const Record &r, qint64 packageId)
 Decimal memberCost(const DocCtx &ctx, qint64 packageId)
 {
     Decimal total;
-    for (int row = 1; row <= ctx.itemCount(); ++row) {
+    for (const int row : ctx.rowsWithTcid(packageId)) {
         const Record r = ctx.item(row);
         if (isMemberOf(r, packageId) && ownSel(r))
             total += costTotal(r);
@@ -144,7 +148,7 @@ Decimal memberCost(const DocCtx &ctx, qint64 packageId)
 int memberCount(const DocCtx &ctx, qint64 packageId)
 {
     int count = 0;
-    for (int row = 1; row <= ctx.itemCount(); ++row) {
+    for (const int row : ctx.rowsWithTcid(packageId)) {
         if (isMemberOf(ctx.item(row), packageId))
             ++count;
     }
@@ -154,7 +158,7 @@ int memberCount(const DocCtx &ctx, qint64 packageId)
 QString memberListText(const DocCtx &ctx, qint64 packageId)
 {
     QString list;
-    for (int row = 1; row <= ctx.itemCount(); ++row) {
+    for (const int row : ctx.rowsWithTcid(packageId)) {
         const Record r = ctx.item(row);
         if (!isMemberOf(r, packageId) || !ownSel(r))
             continue;

@@ -70,12 +70,14 @@ qint64 displaySortKey(const Record &r)
     return 2 * wholeOf(r, col::jdid);
 }
 
+DisplayOrderKey displayOrderKey(const Record &r)
+{
+    return std::tuple(wholeOf(r, col::tcid), displaySortKey(r), wholeOf(r, col::jdid));
+}
+
 bool displayOrderLess(const Record &a, const Record &b)
 {
-    const auto keyOf = [](const Record &r) {
-        return std::tuple(wholeOf(r, col::tcid), displaySortKey(r), wholeOf(r, col::jdid));
-    };
-    return keyOf(a) < keyOf(b);
+    return displayOrderKey(a) < displayOrderKey(b);
 }
 
 QString allDaysList(const DocCtx &ctx)

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <optional>
+#include <tuple>
 
 // Which items a day lists, in which order, and the display order of the items table.
 namespace orv::calc {
@@ -43,6 +44,9 @@ QString dayOrderText(const DocCtx &ctx, int row, qint64 day);
 qint64 displaySortKey(const Record &r);
 // The display order of the items table (tcid, displaySortKey, jdid; null tcid as 0).
 bool displayOrderLess(const Record &a, const Record &b);
+// The key displayOrderLess compares: tcid, the display sort key, jdid.
+using DisplayOrderKey = std::tuple<qint64, qint64, qint64>;
+DisplayOrderKey displayOrderKey(const Record &r);
 
 // Tokens of every day in trip order joined ","; "" without days.
 QString allDaysList(const DocCtx &ctx);

@@ -16,20 +16,19 @@ bool isSelected(const DocCtx &ctx, int row)
     int current = row;
     int hopsLeft = ctx.itemCount();
     while (true) {
-        const Record r = ctx.item(current);
-        if (!ownSel(r))
+        if (!ctx.ownSelRow(current))
             return false;
-        if (isSub(r)) {
-            const int main = mainOf(ctx, current);
+        if (ctx.isSubRow(current)) {
+            const int main = ctx.mainRowOf(current);
             if (main > 0 && main != current && hopsLeft-- > 0) {
                 current = main;
                 continue;
             }
             return true;
         }
-        if (isMember(r)) {
-            const int pkg = pkgOf(ctx, current);
-            return pkg == 0 || ownSel(ctx.item(pkg));
+        if (ctx.isMemberRow(current)) {
+            const int pkg = ctx.packageRowOf(current);
+            return pkg == 0 || ctx.ownSelRow(pkg);
         }
         return true;
     }
@@ -42,20 +41,19 @@ bool isSelfPaid(const DocCtx &ctx, int row)
     int current = row;
     int hopsLeft = ctx.itemCount();
     while (true) {
-        const Record r = ctx.item(current);
-        if (isSub(r)) {
-            const int main = mainOf(ctx, current);
+        if (ctx.isSubRow(current)) {
+            const int main = ctx.mainRowOf(current);
             if (main > 0 && main != current && hopsLeft-- > 0) {
                 current = main;
                 continue;
             }
-            return ownZf(r);
+            return ctx.ownZfRow(current);
         }
-        if (isMember(r)) {
-            const int pkg = pkgOf(ctx, current);
-            return ownZf(pkg > 0 ? ctx.item(pkg) : r);
+        if (ctx.isMemberRow(current)) {
+            const int pkg = ctx.packageRowOf(current);
+            return ctx.ownZfRow(pkg > 0 ? pkg : current);
         }
-        return ownZf(r);
+        return ctx.ownZfRow(current);
     }
 }
 

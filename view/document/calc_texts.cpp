@@ -163,9 +163,14 @@ QString paletteCaption(PaletteCell cell)
     return QString();
 }
 
+QString paletteTagPrefix()
+{
+    return QStringLiteral("<orv:项目ID");
+}
+
 QString paletteTag(const Record &r, PaletteCell cell)
 {
-    return QStringLiteral("<orv:项目ID") + plain(wholeOf(r, col::jdid)) + paletteCaption(cell)
+    return paletteTagPrefix() + plain(wholeOf(r, col::jdid)) + paletteCaption(cell)
         + QLatin1Char('>');
 }
 

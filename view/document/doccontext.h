@@ -35,6 +35,23 @@ public:
     // First package row (tc = 2) whose jdid is the given id, or 0.
     int packageRow(qint64 jdid) const { return m_packageRow.value(jdid, 0); }
 
+    // The row kinds of calc_base, read once per row (row numbers of items(); false outside them).
+    bool isSubRow(int row) const { return fact(row, kSub); }
+    bool isPkgRow(int row) const { return fact(row, kPkg); }
+    bool isMemberRow(int row) const { return fact(row, kMember); }
+    bool ownSelRow(int row) const { return fact(row, kOwnSel); }
+    bool ownZfRow(int row) const { return fact(row, kOwnZf); }
+    // The main item and package of a row as calc::mainOf and calc::pkgOf find them; 0 when missing.
+    int mainRowOf(int row) const { return isItemRow(row) ? m_mainRow.at(row - 1) : 0; }
+    int packageRowOf(int row) const { return isItemRow(row) ? m_pkgRow.at(row - 1) : 0; }
+
+    // Rows whose ssjdid (null read as 0) is the id, and rows whose tcid is set and is the id, in row
+    // order. Sub-items and package members are found through these instead of a walk over every row.
+    const QList<int> &rowsWithSsjdid(qint64 id) const;
+    const QList<int> &rowsWithTcid(qint64 id) const;
+    // The rows that calc::runsOn puts on the day, in row order.
+    QList<int> rowsRunningOn(qint64 dayId) const;
+
     // --- days
     const Table &days() const { return m_days; }
     int tripDayCount() const { return int(m_dayIds.size()); }
@@ -57,7 +74,11 @@ public:
     int headCount() const { return m_headCount; }
 
 private:
+    enum Fact : quint8 { kSub = 1, kPkg = 2, kMember = 4, kOwnSel = 8, kOwnZf = 16 };
+    bool fact(int row, Fact f) const { return isItemRow(row) && (m_facts.at(row - 1) & f); }
     void buildIndices();
+    void buildDayIndex() const;
+    void buildGroupIndex() const;
 
     const Table &m_items;
     const Table &m_days;
@@ -67,6 +88,15 @@ private:
     QHash<qint64, int> m_packageRow;
     QList<qint64> m_dayIds;
     QHash<qint64, int> m_dayNo;
+    QList<quint8> m_facts; // per item row
+    QList<int> m_mainRow; // per item row
+    QList<int> m_pkgRow; // per item row
+    // Built on first use: rows by ssjdid and by tcid, and the rows of each day of the document.
+    mutable bool m_groupIndexBuilt = false;
+    mutable QHash<qint64, QList<int>> m_bySsjdid;
+    mutable QHash<qint64, QList<int>> m_byTcid;
+    mutable bool m_dayIndexBuilt = false;
+    mutable QHash<qint64, QList<int>> m_rowsOfDay;
 };
 
 } // namespace orv::calc

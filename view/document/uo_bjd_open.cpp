@@ -73,7 +73,7 @@ void copyColumns(const QList<ColumnCopy> &copies, const Table &buffer, int buffe
 {
     const Record record = buffer.record(bufferRow);
     for (const ColumnCopy &copy : copies) {
-        const Value value = record.value(copy.from);
+        const Value &value = record.ref(copy.from);
         if (copy.storedClass == docfile::StoredClass::Text && !value.isNull())
             live.setValue(liveRow, copy.to, Value(docfile::unmarkLineBreaks(value.toString())));
         else

@@ -6,6 +6,7 @@
 #include "view/document/doctables.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace orv::dayitemlists {
 
@@ -44,20 +45,11 @@ void rebuild(const calc::DocCtx &ctx, Table &dayItems)
             sources[c].dayColumn = ctx.days().columnIndex(name);
     }
 
-    // calc::runsOn for every day and item, with each item's list read once.
-    QList<QString> runLists(ctx.itemCount());
-    for (int row = 1; row <= ctx.itemCount(); ++row)
-        runLists[row - 1] = calc::runList(ctx.item(row));
-
     for (const qint64 day : ctx.dayIds()) {
-        const QString token = calc::tok(day);
         const calc::DayPositions positions = calc::dayPositions(ctx, day);
         QList<std::pair<calc::DayOrderKey, int>> listed;
-        for (int row = 1; row <= ctx.itemCount(); ++row) {
-            const QString &list = runLists.at(row - 1);
-            if (calc::isWholeTrip(list) || list.contains(token))
-                listed.append({calc::dayOrderKey(positions, ctx.item(row)), row});
-        }
+        for (const int row : ctx.rowsRunningOn(day))
+            listed.append({calc::dayOrderKey(positions, ctx.item(row)), row});
         std::sort(listed.begin(), listed.end());
         const int dayRow = ctx.dayRow(day);
         for (const auto &[key, itemRow] : listed) {
@@ -77,12 +69,18 @@ void rebuild(const calc::DocCtx &ctx, Table &dayItems)
 
 void sortForDisplay(Table &items)
 {
-    for (int row = 1; row < items.rowCount(); ++row) {
-        if (calc::displayOrderLess(items.record(row + 1), items.record(row))) {
-            items.sort(calc::displayOrderLess);
-            return;
-        }
-    }
+    // calc::displayOrderLess, with each row's key worked out once.
+    const int rows = items.rowCount();
+    QList<calc::DisplayOrderKey> keys(rows);
+    for (int row = 1; row <= rows; ++row)
+        keys[row - 1] = calc::displayOrderKey(items.record(row));
+    if (std::is_sorted(keys.cbegin(), keys.cend()))
+        return;
+    QList<int> order(rows);
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys.at(a - 1) < keys.at(b - 1); });
+    items.reorder(order);
 }
 
 QString xcapName(const QString &name)

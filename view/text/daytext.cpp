@@ -58,15 +58,19 @@ QString dayDate(const Record &day)
 
 QList<int> dayItemRows(const calc::DocCtx &ctx, qint64 dayId)
 {
-    QList<int> rows;
-    for (int row = 1; row <= ctx.itemCount(); ++row) {
-        if (calc::runsOnDay(ctx, row, dayId))
-            rows.append(row);
-    }
+    const QList<int> running = ctx.rowsRunningOn(dayId);
     const calc::DayPositions positions = calc::dayPositions(ctx, dayId);
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        return calc::dayOrderKey(positions, ctx.item(a)) < calc::dayOrderKey(positions, ctx.item(b));
-    });
+    QList<std::pair<calc::DayOrderKey, int>> keyed;
+    keyed.reserve(running.size());
+    for (const int row : running)
+        keyed.append({calc::dayOrderKey(positions, ctx.item(row)), row});
+    // Rows of equal keys keep their row order.
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<int> rows;
+    rows.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        rows.append(entry.second);
     return rows;
 }
 
@@ -101,6 +105,7 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
     QString itemList;
     QString itemDetails;
     const qint64 dayId = calc::wholeOf(day, col::rcid);
+    const QString idTag = calc::paletteTagPrefix();
     for (const int row : dayItemRows(ctx, dayId)) {
         if (!calc::isSelected(ctx, row))
             continue;
@@ -117,8 +122,8 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
         if (calc::wholeOf(item, col::xmsmscfw) > 0)
             continue;
         const QString marked = unlessBlank(item.text(col::xmsmflag));
-        // Per-item tags are filled in the day's own template only.
-        if (!isBlank(t.text)) {
+        // Per-item tags are filled in the day's own template only; they all start alike.
+        if (!isBlank(t.text) && t.text.contains(idTag)) {
             replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Name), name);
             replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Detail), marked);
         }

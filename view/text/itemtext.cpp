@@ -50,49 +50,60 @@ void fieldTags(const calc::DocCtx &ctx, int row, TagPair &t)
 {
     const Record r = ctx.item(row);
     // Whatever a package's name looks like, it is the package's name.
-    const int package = calc::pkgOf(ctx, row);
-    const QString packageName = package > 0 ? calc::textOf(ctx.item(package), col::jdmc) : kEmpty;
-    t.replaceMarked(tag(tagname::kPackageName), tagname::kPackageName, packageName);
-    const QString name = r.text(col::jdmc);
-    t.replaceMarked(tag(tagname::kItemName), tagname::kItemName, isBlank(name) ? kEmpty : name);
-    t.replaceMarked(tag(tagname::kKind), tagname::kKind, calc::textOf(r, col::lx));
-    t.replaceMarked(tag(tagname::kCity), markername::kItemCity, calc::textOf(r, col::sscs));
-    t.replaceMarked(tag(tagname::kSelfPaid), tagname::kSelfPaid,
-                    calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText);
-    t.replaceMarked(tag(tagname::kGrade), tagname::kGrade, calc::textOf(r, col::jdjb));
-    t.replaceMarked(tag(tagname::kModel1), tagname::kModel1, calc::textOf(r, col::xh1));
-    t.replaceMarked(tag(tagname::kModel2), tagname::kModel2, calc::textOf(r, col::xh2));
-    t.replaceMarked(tag(tagname::kModel3), tagname::kModel3, calc::textOf(r, col::xh3));
+    t.replaceMarkedWith(tag(tagname::kPackageName), tagname::kPackageName, [&] {
+        const int package = calc::pkgOf(ctx, row);
+        return package > 0 ? calc::textOf(ctx.item(package), col::jdmc) : kEmpty;
+    });
+    t.replaceMarkedWith(tag(tagname::kItemName), tagname::kItemName, [&] {
+        const QString name = r.text(col::jdmc);
+        return isBlank(name) ? kEmpty : name;
+    });
+    t.replaceMarkedWith(tag(tagname::kKind), tagname::kKind, [&] { return calc::textOf(r, col::lx); });
+    t.replaceMarkedWith(tag(tagname::kCity), markername::kItemCity, [&] { return calc::textOf(r, col::sscs); });
+    t.replaceMarkedWith(tag(tagname::kSelfPaid), tagname::kSelfPaid, [&] {
+        return calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText;
+    });
+    t.replaceMarkedWith(tag(tagname::kGrade), tagname::kGrade, [&] { return calc::textOf(r, col::jdjb); });
+    t.replaceMarkedWith(tag(tagname::kModel1), tagname::kModel1, [&] { return calc::textOf(r, col::xh1); });
+    t.replaceMarkedWith(tag(tagname::kModel2), tagname::kModel2, [&] { return calc::textOf(r, col::xh2); });
+    t.replaceMarkedWith(tag(tagname::kModel3), tagname::kModel3, [&] { return calc::textOf(r, col::xh3); });
 }
 
 void executionTags(const calc::DocCtx &ctx, int row, TagPair &t)
 {
     const Record r = ctx.item(row);
-    const QString unit = calc::textOf(r, col::dw);
-    t.replaceMarked(tag(tagname::kVisitTime), tagname::kVisitTime,
-                    amountText(calc::numberOf(r, col::ylsj), calc::textOf(r, col::sjdw)));
-    t.replaceMarked(tag(tagname::kTicketPrice), tagname::kTicketPrice,
-                    amountText(calc::numberOf(r, col::mpjg), unit));
+    const auto unit = [&] { return calc::textOf(r, col::dw); };
+    t.replaceMarkedWith(tag(tagname::kVisitTime), tagname::kVisitTime, [&] {
+        return amountText(calc::numberOf(r, col::ylsj), calc::textOf(r, col::sjdw));
+    });
+    t.replaceMarkedWith(tag(tagname::kTicketPrice), tagname::kTicketPrice,
+                        [&] { return amountText(calc::numberOf(r, col::mpjg), unit()); });
     if (isMainItem(r)) {
-        t.replaceMarked(tag(tagname::kSubItemList), tagname::kSubItemList, calc::textOf(r, col::fjxm));
-        t.replaceMarked(tag(tagname::kSubItemCost), tagname::kSubItemCost,
-                        amountText(calc::numberOf(r, col::xmje), unit));
-        const Value way = r.value(col::jsfs);
-        t.replaceMarked(tag(tagname::kRunWay), tagname::kRunWay,
-                        way.isNull() ? kEmpty : runWayText(way.toInt()));
-        t.replaceMarked(tag(tagname::kRunRange), tagname::kRunRange, calc::textOf(r, col::zxfw));
+        t.replaceMarkedWith(tag(tagname::kSubItemList), tagname::kSubItemList,
+                            [&] { return calc::textOf(r, col::fjxm); });
+        t.replaceMarkedWith(tag(tagname::kSubItemCost), tagname::kSubItemCost,
+                            [&] { return amountText(calc::numberOf(r, col::xmje), unit()); });
+        t.replaceMarkedWith(tag(tagname::kRunWay), tagname::kRunWay, [&] {
+            const Value way = r.value(col::jsfs);
+            return way.isNull() ? kEmpty : runWayText(way.toInt());
+        });
+        t.replaceMarkedWith(tag(tagname::kRunRange), tagname::kRunRange,
+                            [&] { return calc::textOf(r, col::zxfw); });
     }
-    const qint64 count = calc::qty(r).toInt64();
-    t.replaceMarked(tag(tagname::kRunCount), tagname::kRunCount,
-                    count > 0 ? calc::plain(count) : QStringLiteral("0"));
-    const Decimal share = calc::perPersonShare(ctx, row);
-    const Value rule = r.value(col::ysf);
-    const bool hasRule = !rule.isNull() && !rule.toString().trimmed().isEmpty();
-    t.replaceMarked(tag(tagname::kExtraRule), tagname::kExtraRule,
-                    hasRule && share.sign() > 0 ? rule.toString() + calc::plain(share) : kEmpty);
-    t.replaceMarked(tag(tagname::kItemCost), tagname::kItemCost, amountText(calc::itemCost(r), unit));
-    t.replaceMarked(tag(tagname::kItemCostTotal), tagname::kItemCostTotal,
-                    amountText(calc::costTotal(r), unit));
+    t.replaceMarkedWith(tag(tagname::kRunCount), tagname::kRunCount, [&] {
+        const qint64 count = calc::qty(r).toInt64();
+        return count > 0 ? calc::plain(count) : QStringLiteral("0");
+    });
+    t.replaceMarkedWith(tag(tagname::kExtraRule), tagname::kExtraRule, [&] {
+        const Decimal share = calc::perPersonShare(ctx, row);
+        const Value rule = r.value(col::ysf);
+        const bool hasRule = !rule.isNull() && !rule.toString().trimmed().isEmpty();
+        return hasRule && share.sign() > 0 ? rule.toString() + calc::plain(share) : kEmpty;
+    });
+    t.replaceMarkedWith(tag(tagname::kItemCost), tagname::kItemCost,
+                        [&] { return amountText(calc::itemCost(r), unit()); });
+    t.replaceMarkedWith(tag(tagname::kItemCostTotal), tagname::kItemCostTotal,
+                        [&] { return amountText(calc::costTotal(r), unit()); });
 }
 
 void subItemTags(const calc::DocCtx &ctx, int row, TagPair &t)
@@ -100,8 +111,9 @@ void subItemTags(const calc::DocCtx &ctx, int row, TagPair &t)
     const Record r = ctx.item(row);
     const qint64 jdid = calc::wholeOf(r, col::jdid);
     const QString unit = calc::textOf(r, col::dw);
+    const QString idTag = calc::paletteTagPrefix();
     QString details;
-    for (int sub = 1; sub <= ctx.itemCount(); ++sub) {
+    for (const int sub : ctx.rowsWithSsjdid(jdid)) {
         const Record s = ctx.item(sub);
         if (!isSubOf(s, jdid) || calc::wholeOf(s, col::jdid) < 1)
             continue;
@@ -110,9 +122,13 @@ void subItemTags(const calc::DocCtx &ctx, int row, TagPair &t)
         QString detail = kEmpty;
         if (selection >= 1 && !isBlank(s.text(col::xmsm)))
             detail = displayText(s.text(col::xmsm));
-        t.replace(calc::paletteTag(s, calc::PaletteCell::Name), calc::name(s));
-        t.replace(calc::paletteTag(s, calc::PaletteCell::Detail), detail);
-        t.replace(calc::paletteTag(s, calc::PaletteCell::Cost), amountText(calc::costTotal(s), unit));
+        // The sub-item's own tags all start alike; without that start there is none to fill.
+        if (t.holds(idTag)) {
+            t.replace(calc::paletteTag(s, calc::PaletteCell::Name), calc::name(s));
+            t.replace(calc::paletteTag(s, calc::PaletteCell::Detail), detail);
+            t.replaceWith(calc::paletteTag(s, calc::PaletteCell::Cost),
+                          [&] { return amountText(calc::costTotal(s), unit); });
+        }
         if (selection == 1)
             details += detail;
     }
@@ -130,11 +146,14 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
     TagPair t {templ, autoTemplate};
     fieldTags(ctx, row, t);
     executionTags(ctx, row, t);
-    t.replaceMarked(tag(tagname::kRemark), markername::kItemRemark, calc::textOf(r, col::bz));
+    t.replaceMarkedWith(tag(tagname::kRemark), markername::kItemRemark, [&] { return calc::textOf(r, col::bz); });
     if (isMainItem(r))
         subItemTags(ctx, row, t);
-    const QString autoText = isBlank(t.autoText) ? calc::autoItemText(ctx, row) : t.autoText;
-    replaceTag(t.text, tag(tagname::kAuto), autoText);
+    const QString &autoTag = tag(tagname::kAuto);
+    if (t.text.contains(autoTag)) {
+        const QString autoText = isBlank(t.autoText) ? calc::autoItemText(ctx, row) : t.autoText;
+        replaceTag(t.text, autoTag, autoText);
+    }
     return {t.text, displayText(t.text)};
 }
 

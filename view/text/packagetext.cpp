@@ -35,7 +35,7 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
     const qint64 packageId = calc::wholeOf(r, col::jdid);
     QString list;
     QString details;
-    for (int member = 1; member <= ctx.itemCount(); ++member) {
+    for (const int member : ctx.rowsWithTcid(packageId)) {
         const Record m = ctx.item(member);
         const Value tcid = m.value(col::tcid);
         if (tcid.isNull() || tcid.toInt() != packageId || calc::wholeOf(m, col::ifsx) != 1

@@ -14,17 +14,19 @@ namespace orv::text {
 
 QList<int> standardItemRows(const calc::DocCtx &ctx, const StandardTags &standard)
 {
-    QList<int> rows;
+    // Ordered by rcid, then jdid; each row's key is read once.
+    QList<std::pair<std::tuple<qint64, qint64>, int>> keyed;
     for (int row = 1; row <= ctx.itemCount(); ++row) {
-        if (isOfStandard(standard, ctx.item(row)))
-            rows.append(row);
+        const Record r = ctx.item(row);
+        if (isOfStandard(standard, r))
+            keyed.append({std::tuple(calc::wholeOf(r, col::rcid), calc::wholeOf(r, col::jdid)), row});
     }
-    std::stable_sort(rows.begin(), rows.end(), [&ctx](int a, int b) {
-        const Record ra = ctx.item(a);
-        const Record rb = ctx.item(b);
-        return std::tuple(calc::wholeOf(ra, col::rcid), calc::wholeOf(ra, col::jdid))
-            < std::tuple(calc::wholeOf(rb, col::rcid), calc::wholeOf(rb, col::jdid));
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<int> rows;
+    rows.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        rows.append(entry.second);
     return rows;
 }
 
@@ -36,6 +38,7 @@ QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, co
     QString text = templ;
     QString list;
     QString details;
+    const QString idTag = calc::paletteTagPrefix();
     for (const int row : standardItemRows(ctx, standard)) {
         if (!calc::isSelected(ctx, row))
             continue;
@@ -43,8 +46,11 @@ QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, co
         const QString range = calc::textOf(r, col::zxfw);
         const QString rangeText = range == kUnsetRangeText ? QString() : range;
         const QString description = isBlank(r.text(col::xmsm)) ? QString() : r.text(col::xmsm);
-        replaceTag(text, calc::paletteTag(r, calc::PaletteCell::Name), calc::name(r));
-        replaceTag(text, calc::paletteTag(r, calc::PaletteCell::Detail), description);
+        // An item's own tags all start alike; without that start there is none to fill.
+        if (text.contains(idTag)) {
+            replaceTag(text, calc::paletteTag(r, calc::PaletteCell::Name), calc::name(r));
+            replaceTag(text, calc::paletteTag(r, calc::PaletteCell::Detail), description);
+        }
         const Value tc = r.value(col::tc);
         if (tc.isNull() || calc::isPkg(r))
             continue;

@@ -3,11 +3,27 @@
 #include "common/stringhelpers.h"
 #include "view/document/calc_base.h"
 
+#include <array>
+#include <utility>
+
 namespace orv::text {
 
 QString tag(const QString &name)
 {
-    return kTagStart + name + QLatin1Char('>');
+    // Tags are asked for by the same few name constants for every row of a refresh: the tag built
+    // for a name is kept under the address of the name's characters and used again while it still
+    // spells that name.
+    constexpr int kSlots = 128;
+    thread_local std::array<std::pair<const QChar *, QString>, kSlots> recent;
+    const auto address = reinterpret_cast<quintptr>(name.constData());
+    auto &[key, built] = recent[((address >> 1) ^ (address >> 9)) % kSlots];
+    const qsizetype start = kTagStart.size();
+    if (key != name.constData() || built.size() != start + name.size() + 1
+        || QStringView(built).sliced(start, name.size()) != name) {
+        key = name.constData();
+        built = kTagStart + name + QLatin1Char('>');
+    }
+    return built;
 }
 
 QString marker(const QString &name)
@@ -34,6 +50,11 @@ QString amountText(const Decimal &amount, const QString &unit)
 QString markedValue(const QString &markerName, const QString &value)
 {
     return marker(markerName) + value + kMarkerEnd;
+}
+
+bool TagPair::holds(const QString &tagText) const
+{
+    return text.contains(tagText) || (!isBlank(autoText) && autoText.contains(tagText));
 }
 
 void TagPair::replace(const QString &tagText, const QString &value)

@@ -127,6 +127,23 @@ struct TagPair
     void replace(const QString &tagText, const QString &value);
     // The value between its format marker and "</orv>".
     void replaceMarked(const QString &tagText, const QString &markerName, const QString &value);
+
+    // Whether a replacement of the tag would change anything. A template names a handful of the
+    // tags, so the generators ask before they work out a value.
+    bool holds(const QString &tagText) const;
+    // replace and replaceMarked with the value worked out only when the tag is there.
+    template<typename MakeValue>
+    void replaceWith(const QString &tagText, MakeValue makeValue)
+    {
+        if (holds(tagText))
+            replace(tagText, makeValue());
+    }
+    template<typename MakeValue>
+    void replaceMarkedWith(const QString &tagText, const QString &markerName, MakeValue makeValue)
+    {
+        if (holds(tagText))
+            replaceMarked(tagText, markerName, makeValue());
+    }
 };
 
 // The display text of a marked text: every span from "<orv" to the next ">" (markers and tags that no
