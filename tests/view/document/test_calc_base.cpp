@@ -184,3 +184,53 @@ TEST(CalcBase, RunListAndRunsOn)
 }
 
 } // namespace
+
+namespace {
+
+// The context finds the rows of a day through an index built from the run lists once; it must put
+// exactly the rows on each day that runsOn does, whatever the lists look like.
+TEST(CalcBase, DayIndexAgreesWithRunsOn)
+{
+    const QStringList lists = {
+        "<1>,<11>", "<11>", "<100>", "<100>,<2>", "", "  ", "<01>", "<-1>", "<<2>", "<2>>", "<2", "x<3>y",
+        "<3>,<3>", "<+3>", "< 3>", "<99999999999999999999>", "<9223372036854775807>", "<0>", "<-0>",
+    };
+    Doc doc;
+    doc.tripDays(3).day(11).day(0).day(-1).day(9223372036854775807LL);
+    qint64 jdid = 0;
+    for (const QString &list : lists)
+        doc.item(plainItem(++jdid, {{col::jsff, list}}));
+    doc.item(packageRow(++jdid, {{col::jsff, "<1>"}})); // a package row runs on no day
+    doc.item(subItem(++jdid, 1, {{col::jsfs, 0}, {col::jsff, "<1>"}, {col::jsffz, "<2>"}}));
+    const auto ctx = doc.ctx();
+    for (const qint64 day : {1LL, 2LL, 3LL, 11LL, 0LL, -1LL, 9223372036854775807LL, 100LL, 4LL}) {
+        QList<int> expected;
+        for (int row = 1; row <= ctx.itemCount(); ++row) {
+            if (runsOn(ctx.item(row), day))
+                expected.append(row);
+        }
+        EXPECT_EQ(ctx.rowsRunningOn(day), expected) << "day " << day;
+    }
+}
+
+TEST(CalcBase, ContextGroupsSubItemsAndMembers)
+{
+    Doc doc;
+    doc.item(plainItem(1))
+        .item(subItem(2, 1))
+        .item(packageRow(3))
+        .item(subItem(4, 1))
+        .item(memberItem(5, 3))
+        .item(plainItem(6, {{col::tcid, 0}}));
+    const auto ctx = doc.ctx();
+    EXPECT_EQ(ctx.rowsWithSsjdid(1), QList<int>({2, 4}));
+    EXPECT_EQ(ctx.rowsWithSsjdid(7), QList<int>());
+    EXPECT_EQ(ctx.rowsWithTcid(3), QList<int>({3, 5})); // the package row holds its own id
+    EXPECT_EQ(ctx.rowsWithTcid(0), QList<int>({6})); // set to 0, unlike the rows without one
+    EXPECT_EQ(ctx.mainRowOf(4), 1);
+    EXPECT_EQ(ctx.packageRowOf(5), 3);
+    EXPECT_EQ(ctx.mainRowOf(1), 0);
+    EXPECT_TRUE(ctx.isSubRow(2) && ctx.isPkgRow(3) && ctx.isMemberRow(5) && !ctx.isMemberRow(6));
+}
+
+} // namespace
