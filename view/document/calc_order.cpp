@@ -35,8 +35,7 @@ DayPositions parseXcap(const QString &xcap)
 
 DayPositions dayPositions(const DocCtx &ctx, qint64 day)
 {
-    const int row = ctx.dayRow(day);
-    return row > 0 ? parseXcap(ctx.days().text(row, col::xcap)) : DayPositions();
+    return ctx.dayPositions(day);
 }
 
 DayOrderKey dayOrderKey(const DayPositions &positions, const Record &r)

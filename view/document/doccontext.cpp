@@ -1,6 +1,7 @@
 #include "doccontext.h"
 
 #include "calc_base.h"
+#include "calc_order.h"
 #include "doctables.h"
 
 namespace orv::calc {
@@ -194,6 +195,17 @@ QList<int> DocCtx::rowsRunningOn(qint64 dayId) const
             rows.append(row);
     }
     return rows;
+}
+
+QHash<qint64, qint64> DocCtx::dayPositions(qint64 dayId) const
+{
+    const int row = dayRow(dayId);
+    if (row < 1)
+        return {};
+    auto found = m_positionsOfDay.constFind(dayId);
+    if (found == m_positionsOfDay.constEnd())
+        found = m_positionsOfDay.insert(dayId, parseXcap(m_days.text(row, col::xcap)));
+    return *found;
 }
 
 qint64 DocCtx::dayIdAt(int dayNo) const

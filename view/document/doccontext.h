@@ -51,6 +51,8 @@ public:
     const QList<int> &rowsWithTcid(qint64 id) const;
     // The rows that calc::runsOn puts on the day, in row order.
     QList<int> rowsRunningOn(qint64 dayId) const;
+    // calc::parseXcap of the day's xcap, worked out once per day; empty for an id that is no day.
+    QHash<qint64, qint64> dayPositions(qint64 dayId) const;
 
     // --- days
     const Table &days() const { return m_days; }
@@ -97,6 +99,7 @@ private:
     mutable QHash<qint64, QList<int>> m_byTcid;
     mutable bool m_dayIndexBuilt = false;
     mutable QHash<qint64, QList<int>> m_rowsOfDay;
+    mutable QHash<qint64, QHash<qint64, qint64>> m_positionsOfDay;
 };
 
 } // namespace orv::calc
