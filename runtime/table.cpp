@@ -244,7 +244,8 @@ int Schema::indexOf(QStringView name) const
     const int index = lookUp(name);
     if (slot >= 0 && index >= 0 && quint64(index) + 1 <= kRecentIndexMask) {
         const quint64 address = reinterpret_cast<quintptr>(name.data());
-        recent[size_t(slot)].store((address << kRecentIndexBits) | quint64(index + 1), std::memory_order_relaxed);
+        recent[size_t(slot)].store((address << kRecentIndexBits) | quint64(index + 1),
+                                   std::memory_order_relaxed);
     }
     return index;
 }

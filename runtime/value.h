@@ -29,6 +29,11 @@ public:
 
     // Null → ""; integer "12"; decimal without trailing zeros; date-time "yyyy-MM-ddTHH:mm:ss".
     QString toString() const;
+    // toString() == text, without a copy of a stored text.
+    bool hasText(const QString &text) const
+    {
+        return kind() == Kind::Text ? std::get<QString>(m_data) == text : toString() == text;
+    }
     // Integer as is; decimal truncated; text parsed (blanks trimmed, an integral decimal text accepted);
     // null, a date or unparsable text → 0 with *ok false (null sets *ok true: a null number counts as 0).
     qint64 toInt(bool *ok = nullptr) const;

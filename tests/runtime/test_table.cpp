@@ -222,7 +222,8 @@ TEST(Table, NameLookupsFollowTheCharactersNotTheirAddress)
         return QStringView(chars, size);
     };
     const std::pair<const char16_t *, int> cases[] = {
-        {u"amt", 2}, {u"amt", 2}, {u"AMT", 2}, {u"dt", 3}, {u"dtx", -1}, {u"n", 1}, {u"nam", -1}, {u"name", 0},
+        {u"amt", 2},  {u"amt", 2}, {u"AMT", 2},  {u"dt", 3},
+        {u"dtx", -1}, {u"n", 1},   {u"nam", -1}, {u"name", 0},
     };
     for (const auto &[name, index] : cases)
         EXPECT_EQ(t.columnIndex(spell(name)), index) << QString::fromUtf16(name).toStdString();
@@ -516,8 +517,8 @@ TEST(Table, ReordersByAGivenPermutation)
     EXPECT_EQ(names(t), QStringList({"c", "a", "b"}));
     EXPECT_EQ(names(before), QStringList({"a", "b", "c"}));
 
-    for (const QList<int> &bad : {QList<int> {1, 2}, QList<int> {1, 1, 2}, QList<int> {0, 1, 2},
-                                   QList<int> {1, 2, 4}}) {
+    for (const QList<int> &bad :
+         {QList<int> {1, 2}, QList<int> {1, 1, 2}, QList<int> {0, 1, 2}, QList<int> {1, 2, 4}}) {
         EXPECT_FALSE(t.reorder(bad));
         EXPECT_EQ(names(t), QStringList({"c", "a", "b"}));
     }

@@ -15,16 +15,20 @@ bool sameValue(const Value &stored, const Value &wanted)
         return stored.isNull() && wanted.isNull();
     if (isNumber(stored) && isNumber(wanted))
         return stored.toDecimal() == wanted.toDecimal();
-    return stored.kind() == wanted.kind() && stored.toString() == wanted.toString();
+    if (stored.kind() != wanted.kind())
+        return false;
+    // Two texts compare as they are; a date-time as its text, to the second.
+    return stored.kind() == Value::Kind::Text ? stored == wanted : stored.toString() == wanted.toString();
 }
 
 bool setIfChanged(Table &table, int row, QStringView column, const Value &value)
 {
-    if (row < 1 || row > table.rowCount() || !table.hasColumn(column))
+    const int index = table.columnIndex(column);
+    if (row < 1 || row > table.rowCount() || index < 0)
         return false;
-    if (sameValue(table.value(row, column), value))
+    if (sameValue(table.record(row).ref(index), value))
         return true;
-    return table.setValue(row, column, value);
+    return table.setValue(row, index, value);
 }
 
 } // namespace orv::costing

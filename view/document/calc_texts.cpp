@@ -170,8 +170,7 @@ QString paletteTagPrefix()
 
 QString paletteTag(const Record &r, PaletteCell cell)
 {
-    return paletteTagPrefix() + plain(wholeOf(r, col::jdid)) + paletteCaption(cell)
-        + QLatin1Char('>');
+    return paletteTagPrefix() + plain(wholeOf(r, col::jdid)) + paletteCaption(cell) + QLatin1Char('>');
 }
 
 } // namespace orv::calc

@@ -20,8 +20,7 @@ Decimal numberAt(const Table &table, int row, int column)
 
 // Calls `found` with every id whose token "<" + id + ">" occurs in the list, as QString::number
 // writes the id (so exactly the ids for which list.contains(tok(id)) holds).
-template<typename Found>
-void forEachToken(const QString &list, Found found)
+template<typename Found> void forEachToken(const QString &list, Found found)
 {
     const QChar *chars = list.constData();
     const qsizetype size = list.size();

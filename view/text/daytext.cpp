@@ -16,6 +16,24 @@ namespace orv::text {
 
 namespace {
 
+// The tags this generator fills, built once rather than for every row.
+struct Tags
+{
+    QString kAuto = tag(tagname::kAuto);
+    QString kCity = tag(tagname::kCity);
+    QString kDate = tag(tagname::kDate);
+    QString kDayItemDetails = tag(tagname::kDayItemDetails);
+    QString kDayItemList = tag(tagname::kDayItemList);
+    QString kDayName = tag(tagname::kDayName);
+    QString kDayNumber = tag(tagname::kDayNumber);
+    QString kDistance = tag(tagname::kDistance);
+    QString kMeals = tag(tagname::kMeals);
+    QString kNotes = tag(tagname::kNotes);
+    QString kRemark = tag(tagname::kRemark);
+    QString kTips = tag(tagname::kTips);
+};
+const Tags kTags;
+
 // A day flag with the lodging or meal text it governs.
 struct MealSlot
 {
@@ -81,15 +99,15 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
 
     // The day's own fields.
     const Value ssts = day.value(col::ssts);
-    t.replaceMarked(tag(tagname::kDayName), markername::kDayName, unlessBlank(day.text(col::rcmc)));
-    t.replaceMarked(tag(tagname::kDayNumber), markername::kDayNumber,
+    t.replaceMarked(kTags.kDayName, markername::kDayName, unlessBlank(day.text(col::rcmc)));
+    t.replaceMarked(kTags.kDayNumber, markername::kDayNumber,
                     ssts.isNull() ? QString() : calc::plain(calc::wholeOf(day, col::ssts)));
-    t.replaceMarked(tag(tagname::kDate), markername::kDayDate, dayDate(day));
-    t.replaceMarked(tag(tagname::kCity), markername::kDayCity, unlessBlank(day.text(col::sscs)));
-    t.replaceMarked(tag(tagname::kDistance), markername::kDistance, unlessBlank(day.text(col::ccjl)));
-    t.replaceMarked(tag(tagname::kTips), markername::kDayTips, unlessBlank(day.text(col::wxts)));
-    t.replaceMarked(tag(tagname::kNotes), markername::kDayNotes, unlessBlank(day.text(col::tbts)));
-    t.replaceMarked(tag(tagname::kRemark), markername::kDayRemark, unlessBlank(day.text(col::bz)));
+    t.replaceMarked(kTags.kDate, markername::kDayDate, dayDate(day));
+    t.replaceMarked(kTags.kCity, markername::kDayCity, unlessBlank(day.text(col::sscs)));
+    t.replaceMarked(kTags.kDistance, markername::kDistance, unlessBlank(day.text(col::ccjl)));
+    t.replaceMarked(kTags.kTips, markername::kDayTips, unlessBlank(day.text(col::wxts)));
+    t.replaceMarked(kTags.kNotes, markername::kDayNotes, unlessBlank(day.text(col::tbts)));
+    t.replaceMarked(kTags.kRemark, markername::kDayRemark, unlessBlank(day.text(col::bz)));
 
     // Lodging and meals: a flag of 1 takes the day's own text, any other value joins the names of the
     // day's items of that kind, and a null flag gives nothing.
@@ -137,18 +155,18 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
             result.stored.append({mealSlotList[i].textColumn, texts[i]});
     }
 
-    t.replaceMarked(tag(tagname::kMeals), markername::kDayMeals, unlessBlank(calc::dayMealText(day)));
+    t.replaceMarked(kTags.kMeals, markername::kDayMeals, unlessBlank(calc::dayMealText(day)));
     const int order[] = {1, 2, 3, 0}; // breakfast, lunch, dinner, then lodging
     for (const int i : order) {
         const QString value = isBlank(texts[i]) ? kSelfArranged : texts[i];
         t.replaceMarked(tag(mealSlotList[i].tagName), mealSlotList[i].markerName, value);
     }
-    t.replace(tag(tagname::kDayItemDetails), unlessBlank(itemDetails));
-    t.replace(tag(tagname::kDayItemList), unlessBlank(itemList));
+    t.replace(kTags.kDayItemDetails, unlessBlank(itemDetails));
+    t.replace(kTags.kDayItemList, unlessBlank(itemList));
 
     if (isBlank(t.autoText))
         t.autoText = itemDetails;
-    replaceTag(t.text, tag(tagname::kAuto), t.autoText);
+    replaceTag(t.text, kTags.kAuto, t.autoText);
 
     result.marked = t.text;
     result.display = displayText(t.text);

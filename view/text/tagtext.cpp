@@ -3,27 +3,11 @@
 #include "common/stringhelpers.h"
 #include "view/document/calc_base.h"
 
-#include <array>
-#include <utility>
-
 namespace orv::text {
 
 QString tag(const QString &name)
 {
-    // Tags are asked for by the same few name constants for every row of a refresh: the tag built
-    // for a name is kept under the address of the name's characters and used again while it still
-    // spells that name.
-    constexpr int kSlots = 128;
-    thread_local std::array<std::pair<const QChar *, QString>, kSlots> recent;
-    const auto address = reinterpret_cast<quintptr>(name.constData());
-    auto &[key, built] = recent[((address >> 1) ^ (address >> 9)) % kSlots];
-    const qsizetype start = kTagStart.size();
-    if (key != name.constData() || built.size() != start + name.size() + 1
-        || QStringView(built).sliced(start, name.size()) != name) {
-        key = name.constData();
-        built = kTagStart + name + QLatin1Char('>');
-    }
-    return built;
+    return kTagStart + name + QLatin1Char('>');
 }
 
 QString marker(const QString &name)

@@ -132,8 +132,7 @@ struct TagPair
     // tags, so the generators ask before they work out a value.
     bool holds(const QString &tagText) const;
     // replace and replaceMarked with the value worked out only when the tag is there.
-    template<typename MakeValue>
-    void replaceWith(const QString &tagText, MakeValue makeValue)
+    template<typename MakeValue> void replaceWith(const QString &tagText, MakeValue makeValue)
     {
         if (holds(tagText))
             replace(tagText, makeValue());

@@ -24,9 +24,10 @@ QString automaticTemplate(const QString &configId)
 
 void writeText(Table &table, int row, const QString &column, const QString &text)
 {
-    if (table.value(row, column).toString() == text)
+    const int index = table.columnIndex(column);
+    if (table.record(row).ref(index).hasText(text))
         return;
-    table.setValue(row, column, Value(text));
+    table.setValue(row, index, Value(text));
 }
 
 } // namespace orv::text
