@@ -412,7 +412,7 @@ private:
     bool isPrefixDeclared(pugi::xml_node element, std::string_view prefix) const;
     bool appendText(const char *text, std::u16string *out, bool content = true);
     void appendCharacterData(const char *text, std::u16string *out);
-    Value cellValue(int column) const;
+    Value cellValue(int column);
     int columnFor(int position, const char *name, bool *seen);
 
     bool fail(const char *at, const QString &message);
@@ -431,6 +431,9 @@ private:
     std::vector<std::pair<const char *, int>> m_lastAtPosition;
     const char *m_lastRowName = "";
     std::u16string m_text;
+    // The text read last in each column: the same text in the next row shares its storage, which
+    // saves an allocation for the many columns whose values repeat from row to row.
+    std::vector<QString> m_lastText;
 };
 
 bool TreeReader::fail(const char *at, const QString &message)
@@ -898,7 +901,7 @@ void TreeReader::appendCharacterData(const char *text, std::u16string *out)
 
 // The cell's text as the value to set. A plain number for a number column is converted here, to the value
 // the column would convert the text to; anything else is left to the column.
-Value TreeReader::cellValue(int column) const
+Value TreeReader::cellValue(int column)
 {
     const QStringView text(m_text.data(), qsizetype(m_text.size()));
     switch (m_table.column(column).type) {
@@ -926,7 +929,12 @@ Value TreeReader::cellValue(int column) const
     default:
         break;
     }
-    return Value(text.toString());
+    if (size_t(column) >= m_lastText.size())
+        m_lastText.resize(size_t(column) + 1);
+    QString &last = m_lastText[size_t(column)];
+    if (last.isNull() || QStringView(last) != text)
+        last = text.toString();
+    return Value(last);
 }
 
 // The table column of a cell element: matched by local name without regard to case, once per name.

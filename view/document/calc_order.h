@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <compare>
 #include <optional>
 #include <tuple>
@@ -47,6 +48,18 @@ bool displayOrderLess(const Record &a, const Record &b);
 // The key displayOrderLess compares: tcid, the display sort key, jdid.
 using DisplayOrderKey = std::tuple<qint64, qint64, qint64>;
 DisplayOrderKey displayOrderKey(const Record &r);
+
+// The rows of `keyed` ordered by their keys; rows of equal keys keep the order they are given in.
+template<typename Key> QList<int> rowsInKeyOrder(QList<std::pair<Key, int>> keyed)
+{
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<int> rows;
+    rows.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        rows.append(entry.second);
+    return rows;
+}
 
 // Tokens of every day in trip order joined ","; "" without days.
 QString allDaysList(const DocCtx &ctx);

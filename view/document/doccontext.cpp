@@ -136,22 +136,13 @@ void DocCtx::buildGroupIndex() const
     }
 }
 
-const QList<int> &DocCtx::rowsWithSsjdid(qint64 id) const
+const QList<int> &DocCtx::groupRows(const QHash<qint64, QList<int>> &groups, qint64 id) const
 {
     static const QList<int> none;
     if (!m_groupIndexBuilt)
         buildGroupIndex();
-    const auto found = m_bySsjdid.constFind(id);
-    return found == m_bySsjdid.constEnd() ? none : *found;
-}
-
-const QList<int> &DocCtx::rowsWithTcid(qint64 id) const
-{
-    static const QList<int> none;
-    if (!m_groupIndexBuilt)
-        buildGroupIndex();
-    const auto found = m_byTcid.constFind(id);
-    return found == m_byTcid.constEnd() ? none : *found;
+    const auto found = groups.constFind(id);
+    return found == groups.constEnd() ? none : *found;
 }
 
 void DocCtx::buildDayIndex() const

@@ -47,8 +47,8 @@ public:
 
     // Rows whose ssjdid (null read as 0) is the id, and rows whose tcid is set and is the id, in row
     // order. Sub-items and package members are found through these instead of a walk over every row.
-    const QList<int> &rowsWithSsjdid(qint64 id) const;
-    const QList<int> &rowsWithTcid(qint64 id) const;
+    const QList<int> &rowsWithSsjdid(qint64 id) const { return groupRows(m_bySsjdid, id); }
+    const QList<int> &rowsWithTcid(qint64 id) const { return groupRows(m_byTcid, id); }
     // The rows that calc::runsOn puts on the day, in row order.
     QList<int> rowsRunningOn(qint64 dayId) const;
     // calc::parseXcap of the day's xcap, worked out once per day; empty for an id that is no day.
@@ -81,6 +81,7 @@ private:
     void buildIndices();
     void buildDayIndex() const;
     void buildGroupIndex() const;
+    const QList<int> &groupRows(const QHash<qint64, QList<int>> &groups, qint64 id) const;
 
     const Table &m_items;
     const Table &m_days;

@@ -82,14 +82,7 @@ QList<int> dayItemRows(const calc::DocCtx &ctx, qint64 dayId)
     keyed.reserve(running.size());
     for (const int row : running)
         keyed.append({calc::dayOrderKey(positions, ctx.item(row)), row});
-    // Rows of equal keys keep their row order.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<int> rows;
-    rows.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        rows.append(entry.second);
-    return rows;
+    return calc::rowsInKeyOrder(std::move(keyed));
 }
 
 DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTemplate)

@@ -3,6 +3,7 @@
 #include "tagtext.h"
 
 #include "view/document/calc_base.h"
+#include "view/document/calc_order.h"
 #include "view/document/calc_selection.h"
 #include "view/document/calc_texts.h"
 #include "view/document/doctables.h"
@@ -21,13 +22,7 @@ QList<int> standardItemRows(const calc::DocCtx &ctx, const StandardTags &standar
         if (isOfStandard(standard, r))
             keyed.append({std::tuple(calc::wholeOf(r, col::rcid), calc::wholeOf(r, col::jdid)), row});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<int> rows;
-    rows.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        rows.append(entry.second);
-    return rows;
+    return calc::rowsInKeyOrder(std::move(keyed));
 }
 
 QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, const QString &templ,
