@@ -87,6 +87,15 @@ TEST(XmlTableFile, RoundTripKeepsEveryTextExactly)
         QStringLiteral("<&>\"' ]]> &amp; &#13;"),
         QStringLiteral("<orv:换行>"),
         QString::fromUtf8("北京三日游 — 报价单 😀"),
+        // Repeats from row to row, with empty and missing cells between them.
+        QStringLiteral("x"),
+        QStringLiteral("x"),
+        QString(),
+        QStringLiteral("x"),
+        QStringLiteral(""),
+        QStringLiteral(""),
+        QStringLiteral("xy"),
+        QStringLiteral("x"),
     };
     Table t = makeTable();
     for (const QString &text : texts) {
