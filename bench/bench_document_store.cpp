@@ -160,6 +160,13 @@ public:
     QString scratch(const QString &name) const { return QDir(m_root.path()).filePath(name); }
 
     uo_bjd &openDoc() { return *m_openDoc; }
+    // The program opens a document in a window of its own (at most in place of an untouched new
+    // document), never over another one: every open starts from a fresh document control.
+    void renewOpenDoc()
+    {
+        m_openDoc = std::make_unique<uo_bjd>();
+        PostQueue::drain();
+    }
     uo_bjd &saveDoc() { return *m_saveDoc; }
     MessageRecorder &messages() { return m_messages; }
 
@@ -284,8 +291,7 @@ bool Scene::prepare(QString *error)
             return fail(QStringLiteral("pugixml cannot parse ") + path);
     }
 
-    m_openDoc = std::make_unique<uo_bjd>();
-    m_openDoc->setSaveFileDialog(answerDialog);
+    renewOpenDoc();
     return m_messages.messages().isEmpty()
         ? true
         : fail(QStringLiteral("unexpected boxes: ") + m_messages.texts().join('|'));
@@ -311,6 +317,7 @@ void BM_Open(benchmark::State &state)
     QString folder;
     for (auto _ : state) {
         state.PauseTiming();
+        scene->renewOpenDoc();
         scene->dropWorkingFolder(folder);
         folder = scene->nextWorkingFolder();
         g.as_tempname = folder;
