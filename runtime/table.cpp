@@ -448,6 +448,29 @@ int Table::insertRow(int before)
     return at + 1;
 }
 
+std::optional<Value> Table::storedValue(int column, Value &&value) const
+{
+    if (column < 0 || column >= columnCount())
+        return std::nullopt;
+    const Column &target = d->schema->columns.at(column);
+    if (isOwnKind(target, value))
+        return std::move(value);
+    return convertFor(target, value);
+}
+
+int Table::appendRow(QList<Value> &&values, const QBitArray &modified, RowStatus status)
+{
+    if (values.size() != columnCount() || modified.size() != columnCount())
+        return 0;
+    RowPtr row(new RowData);
+    row->values = std::move(values);
+    row->modified = modified;
+    row->status = status;
+    QList<RowPtr> &rows = d->rows(Buffer::Primary);
+    rows.append(std::move(row));
+    return int(rows.size());
+}
+
 bool Table::deleteRow(int row)
 {
     if (row < 1 || row > rowCount())

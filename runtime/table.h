@@ -133,6 +133,13 @@ public:
     // appends. Returns the new row's number.
     int insertRow(int before);
     int appendRow() { return insertRow(0); }
+    // For readers that build whole rows: the value as setValue would store it in the column, or nothing
+    // for an unknown column or a value that does not convert.
+    std::optional<Value> storedValue(int column, Value &&value) const;
+    // Appends a primary row with one value per column (each as storedValue gives it), the given column
+    // flags and status, as if the row had been appended and those columns set. Returns the new row's
+    // number, or 0 (and no change) when the counts do not match the columns.
+    int appendRow(QList<Value> &&values, const QBitArray &modified, RowStatus status);
     // Moves the row to the deleted buffer. False for a row that does not exist.
     bool deleteRow(int row);
     // Drops rows first..last of a buffer without keeping them as deleted.

@@ -503,7 +503,11 @@ bool TreeReader::readRow(pugi::xml_node row)
     if (!checkElement(row, sameName))
         return false;
     m_lastRowName = row.name();
-    const int number = m_table.appendRow();
+    // The row is built whole and joins the table at the end, as a row appended and then set cell by
+    // cell would stand: a value that does not convert leaves its cell null and unflagged.
+    const int columnCount = m_table.columnCount();
+    QList<Value> values(columnCount);
+    QBitArray modified(columnCount);
     int position = 0;
     for (pugi::xml_node node = row.first_child(); node; node = node.next_sibling()) {
         if (node.type() != pugi::node_element) {
@@ -523,10 +527,13 @@ bool TreeReader::readRow(pugi::xml_node row)
         m_text.clear();
         if (!readCell(node))
             return false;
-        // Setting blank text stores null in a number or date column.
-        m_table.setValue(number, column, cellValue(column));
+        // Blank text is stored as null in a number or date column.
+        if (std::optional<Value> stored = m_table.storedValue(column, cellValue(column))) {
+            values[column] = std::move(*stored);
+            modified.setBit(column);
+        }
     }
-    m_table.setRowStatus(number, RowStatus::NewModified);
+    m_table.appendRow(std::move(values), modified, RowStatus::NewModified);
     return true;
 }
 

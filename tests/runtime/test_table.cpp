@@ -509,6 +509,48 @@ TEST(Table, SortsByKeys)
     EXPECT_EQ(t.text(2, u"name"), "c");
 }
 
+TEST(Table, AppendsWholeRowsAsSetCellByCell)
+{
+    Table t = sampleTable();
+    struct Case
+    {
+        int column;
+        Value value;
+        std::optional<Value> stored;
+    };
+    const Case cases[] = {
+        {0, Value("x"), Value("x")},
+        {0, Value(qint64(5)), Value("5")},
+        {1, Value("12"), Value(qint64(12))},
+        {1, Value("  "), Value()},
+        {1, Value(dec("2.5")), std::nullopt},
+        {1, Value("abc"), std::nullopt},
+        {2, Value("2.50"), Value(dec("2.5"))},
+        {3, Value("2024-05-01"), Value(at(2024, 5, 1))},
+        {4, Value("x"), std::nullopt},
+        {-1, Value("x"), std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(t.storedValue(c.column, Value(c.value)), c.stored) << c.column;
+
+    QList<Value> values(4);
+    values[0] = Value("a");
+    values[1] = Value(qint64(3));
+    QBitArray modified(4);
+    modified.setBit(0);
+    EXPECT_EQ(t.appendRow(QList<Value>(values), modified, RowStatus::NewModified), 1);
+    EXPECT_EQ(t.text(1, u"name"), "a");
+    EXPECT_EQ(t.integer(1, u"n"), 3);
+    EXPECT_TRUE(t.isColumnModified(1, 0));
+    EXPECT_FALSE(t.isColumnModified(1, 1));
+    EXPECT_EQ(t.rowStatus(1), RowStatus::NewModified);
+    EXPECT_EQ(t.modifiedCount(), 1);
+
+    EXPECT_EQ(t.appendRow(QList<Value>(3), QBitArray(4), RowStatus::New), 0);
+    EXPECT_EQ(t.appendRow(QList<Value>(4), QBitArray(3), RowStatus::New), 0);
+    EXPECT_EQ(t.rowCount(), 1);
+}
+
 TEST(Table, ReordersByAGivenPermutation)
 {
     Table t = namesTable({"a", "b", "c"});
