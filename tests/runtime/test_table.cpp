@@ -519,16 +519,11 @@ TEST(Table, AppendsWholeRowsAsSetCellByCell)
         std::optional<Value> stored;
     };
     const Case cases[] = {
-        {0, Value("x"), Value("x")},
-        {0, Value(qint64(5)), Value("5")},
-        {1, Value("12"), Value(qint64(12))},
-        {1, Value("  "), Value()},
-        {1, Value(dec("2.5")), std::nullopt},
-        {1, Value("abc"), std::nullopt},
-        {2, Value("2.50"), Value(dec("2.5"))},
-        {3, Value("2024-05-01"), Value(at(2024, 5, 1))},
-        {4, Value("x"), std::nullopt},
-        {-1, Value("x"), std::nullopt},
+        {0, Value("x"), Value("x")},           {0, Value(qint64(5)), Value("5")},
+        {1, Value("12"), Value(qint64(12))},   {1, Value("  "), Value()},
+        {1, Value(dec("2.5")), std::nullopt},  {1, Value("abc"), std::nullopt},
+        {2, Value("2.50"), Value(dec("2.5"))}, {3, Value("2024-05-01"), Value(at(2024, 5, 1))},
+        {4, Value("x"), std::nullopt},         {-1, Value("x"), std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(t.storedValue(c.column, Value(c.value)), c.stored) << c.column;

@@ -66,19 +66,40 @@ QList<ColumnCopy> columnCopies(const Table &buffer, const Table &live)
     return copies;
 }
 
+// What a buffer cell carries into its live column: texts with their line breaks restored.
+Value carried(const ColumnCopy &copy, const Value &value)
+{
+    if (copy.storedClass == docfile::StoredClass::Text && !value.isNull())
+        return Value(docfile::unmarkLineBreaks(value.toString()));
+    return value;
+}
+
 // Copies one buffer row into one live row by column name. A value the live column refuses leaves it as
 // it was.
 void copyColumns(const QList<ColumnCopy> &copies, const Table &buffer, int bufferRow, Table &live,
                  int liveRow)
 {
     const Record record = buffer.record(bufferRow);
+    for (const ColumnCopy &copy : copies)
+        live.setValue(liveRow, copy.to, carried(copy, record.ref(copy.from)));
+}
+
+// Appends one buffer row to the live table, its columns carried as copyColumns carries them into a
+// freshly appended row; the row is built whole first.
+void appendCopied(const QList<ColumnCopy> &copies, const Table &buffer, int bufferRow, Table &live)
+{
+    const Record record = buffer.record(bufferRow);
+    const int columns = live.columnCount();
+    QList<Value> values(columns);
+    QBitArray modified(columns);
     for (const ColumnCopy &copy : copies) {
-        const Value &value = record.ref(copy.from);
-        if (copy.storedClass == docfile::StoredClass::Text && !value.isNull())
-            live.setValue(liveRow, copy.to, Value(docfile::unmarkLineBreaks(value.toString())));
-        else
-            live.setValue(liveRow, copy.to, value);
+        if (std::optional<Value> stored = live.storedValue(copy.to, carried(copy, record.ref(copy.from)))) {
+            values[copy.to] = std::move(*stored);
+            modified.setBit(copy.to);
+        }
     }
+    const RowStatus status = modified.count(true) > 0 ? RowStatus::NewModified : RowStatus::New;
+    live.appendRow(std::move(values), modified, status);
 }
 
 // A version as a whole number; an empty or non-numeric text counts as 0.
@@ -151,7 +172,7 @@ void uo_bjd::loadRows(int index, const Table &buffer)
     }
     case DaysTable:
         for (int r = 1; r <= rows; ++r)
-            copyColumns(copies, buffer, r, live, live.appendRow());
+            appendCopied(copies, buffer, r, live);
         live.sort(QList<SortKey> {{col::ssts, true}});
         break;
     case ItemsTable: {
@@ -160,14 +181,14 @@ void uo_bjd::loadRows(int index, const Table &buffer)
             const Value jdid = buffer.value(r, jdidColumn);
             if (jdid.isNull() || jdid.toInt() < 1)
                 continue;
-            copyColumns(copies, buffer, r, live, live.appendRow());
+            appendCopied(copies, buffer, r, live);
         }
         live.sort(QList<SortKey> {{col::rcid, true}, {col::sx, true}});
         break;
     }
     default:
         for (int r = 1; r <= rows; ++r)
-            copyColumns(copies, buffer, r, live, live.appendRow());
+            appendCopied(copies, buffer, r, live);
         break;
     }
 }
