@@ -69,6 +69,8 @@ int mainRowOf(const Record &r, const QHash<qint64, int> &firstRowOf)
 // here, and one that takes its days from its main item is left to pass 2.
 void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int> &firstRowOf)
 {
+    // Most items share a handful of lists ("<3>", "<100>"): each distinct list is evaluated once.
+    QHash<QString, calc::DayListEval> evaluated;
     for (int row = 1; row <= items.rowCount(); ++row) {
         const Record r = items.record(row);
         const std::optional<qint64> way = wayOf(r);
@@ -97,7 +99,10 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
                 setIfChanged(items, row, col::jsff, Value(list));
             }
         }
-        const calc::DayListEval range = calc::evalDayList(dayCtx, list);
+        auto found = evaluated.constFind(list);
+        if (found == evaluated.constEnd())
+            found = evaluated.insert(list, calc::evalDayList(dayCtx, list));
+        const calc::DayListEval &range = *found;
         const bool mainMissing = mainRow == 0;
         const qint64 count = mainMissing ? 0 : (quantity > 0 ? quantity : qint64(range.count));
         setIfChanged(items, row, col::zxsl, Value(count));
