@@ -40,9 +40,6 @@ dw_bq_jdxm::dw_bq_jdxm(uo_bjdview &sheet)
     addLabel(QStringLiteral("b_xmallcode"), QString(), QRect(610, 212, 590, 88));
     addLabel(QStringLiteral("t_xm"), QStringLiteral("项目（点击“名称”“详情”插入项目标签）"),
              QRect(20, 312, 1180, 92));
-
-    connect(&document(), &uo_bjd::flashXmListRequested, this,
-            [this] { PostQueue::post(this, [this] { refill(); }); });
 }
 
 QList<TagPalette::Cell> dw_bq_jdxm::rowCells(int row) const
@@ -67,7 +64,6 @@ void dw_bq_jdxm::refill()
             listed.append(items.integer(row, col::jdid));
     }
     setItems(listed);
-    setHeightUnits(paletteunits::kStandardBaseHeight + paletteunits::kRowHeight * int(listed.size()));
 }
 
 void dw_bq_jdxm::uf_listjdbq(const QString &lx)

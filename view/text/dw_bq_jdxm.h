@@ -39,8 +39,9 @@ public:
 protected:
     QList<Cell> rowCells(int row) const override;
 
+    void refill() override;
+
 private:
-    void refill();
     void focusPanel();
     void editItem(int row);
 

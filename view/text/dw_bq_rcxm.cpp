@@ -68,9 +68,6 @@ dw_bq_rcxm::dw_bq_rcxm(uo_bjdview &sheet)
     }
     addLabel(QStringLiteral("t_xm"), QStringLiteral("行程项目（点击“名称”“详情”插入项目标签）"),
              QRect(20, 640, 1040, 150));
-
-    connect(&document(), &uo_bjd::flashXmListRequested, this,
-            [this] { PostQueue::post(this, [this] { refill(); }); });
 }
 
 QList<TagPalette::Cell> dw_bq_rcxm::rowCells(int row) const
@@ -105,7 +102,6 @@ void dw_bq_rcxm::refill()
     for (const int row : dayPaletteRows(ctx, m_day))
         listed.append(items.integer(row, col::jdid));
     setItems(listed);
-    setHeightUnits(paletteunits::kDayBaseHeight + paletteunits::kRowHeight * int(listed.size()));
 }
 
 void dw_bq_rcxm::uf_listxmbq()

@@ -38,8 +38,9 @@ protected:
     QList<Cell> rowCells(int row) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    void refill() override;
+
 private:
-    void refill();
     void reorder(int row, bool up);
     void editItem(int row);
     void returnCaret();

@@ -1,6 +1,9 @@
 #include "tagpalette.h"
 
+#include "paletteplace.h"
+
 #include "common/windowunits.h"
+#include "runtime/postqueue.h"
 #include "view/document/doctables.h"
 #include "view/settings/w_config.h"
 #include "view/sheet/parts/sheetview.h"
@@ -32,6 +35,8 @@ TagPalette::TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int 
     setFocusPolicy(Qt::NoFocus);
     resize(xPixels(widthUnits), yPixels(baseHeightUnits));
     setVisible(m_doc.popupVisible(popup));
+    connect(&m_doc, &uo_bjd::flashXmListRequested, this,
+            [this] { PostQueue::post(this, [this] { refill(); }); });
     connect(&m_doc, &uo_bjd::popupVisibilityChanged, this, [this](SheetPopup which, bool visible) {
         if (which != m_popup)
             return;
@@ -143,20 +148,23 @@ void TagPalette::setItems(const QList<qint64> &items)
     for (int row = 1; row <= m_items.size(); ++row) {
         auto *line = new QWidget(this);
         line->setFocusPolicy(Qt::NoFocus);
-        line->setGeometry(toPixels(QRect(0, m_baseHeightUnits + (row - 1) * 68, m_widthUnits, 68)));
+        line->setGeometry(toPixels(QRect(0, m_baseHeightUnits + (row - 1) * text::paletteunits::kRowHeight,
+                                         m_widthUnits, text::paletteunits::kRowHeight)));
         for (const Cell &cell : rowCells(row)) {
             auto *button = new QToolButton(line);
             button->setObjectName(cell.name);
             button->setText(cell.text);
             button->setAutoRaise(true);
             button->setFocusPolicy(Qt::NoFocus);
-            button->setGeometry(toPixels(QRect(cell.xUnits, 0, cell.widthUnits, 68)));
+            button->setGeometry(
+                toPixels(QRect(cell.xUnits, 0, cell.widthUnits, text::paletteunits::kRowHeight)));
             connect(button, &QToolButton::clicked, this,
                     [this, row, name = cell.name] { clicked(row, name); });
         }
         line->show();
         m_rowWidgets.append(line);
     }
+    resize(width(), yPixels(m_baseHeightUnits + text::paletteunits::kRowHeight * int(m_items.size())));
 }
 
 void TagPalette::placeAt(const QRect &units)
@@ -169,11 +177,6 @@ int TagPalette::sheetShift() const
     // The sheet moves its parts right when it is narrower than its page; the palettes go with them.
     SheetView *days = dayList();
     return days ? days->x() - xPixels(m_sheet.sheetLayout().rect(SheetLayout::dw_rc).x()) : 0;
-}
-
-void TagPalette::setHeightUnits(int units)
-{
-    resize(width(), yPixels(units));
 }
 
 void TagPalette::openConfig(const QString &configid)

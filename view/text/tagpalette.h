@@ -76,7 +76,10 @@ protected:
         int widthUnits = 0;
     };
     virtual QList<Cell> rowCells(int row) const = 0;
+    // Lists the items; the palette grows or shrinks to hold their rows below the fixed part.
     void setItems(const QList<qint64> &items);
+    // Lists the palette's items afresh; runs, posted, after every rebuild of the day item lists.
+    virtual void refill() = 0;
     // Row of the items table that shows the item of palette row `row`; 0 when there is none.
     int itemsRow(int row) const;
 
@@ -85,8 +88,6 @@ protected:
     // Pixels the sheet moves its parts to the right of their places in units (when it is narrower than
     // its page).
     int sheetShift() const;
-    // Only the height, from the number of rows listed.
-    void setHeightUnits(int units);
 
     void openConfig(const QString &configid);
     // Shown or hidden through the document control, so that the sheet sees it too.
