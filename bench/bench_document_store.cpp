@@ -9,11 +9,11 @@
 //
 // Run: <build>/bench/bin/bench_document_store [--benchmark_repetitions=5 ...]
 
+#include "benchprocess.h"
 #include "largedocument.h"
 
 #include "app/orvanta.h"
 #include "runtime/decimal.h"
-#include "runtime/heaptuning.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -515,12 +515,7 @@ void printSummary(const RatioReporter &reporter)
 
 int main(int argc, char **argv)
 {
-    // The process is set up as the program's own start-up sets it up.
-    orv::keepFreedHeap();
-    benchmark::Initialize(&argc, argv);
-    // uo_bjd posts calls through the event loop; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareProcess(&argc, argv);
     QApplication app(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -533,16 +528,14 @@ int main(int argc, char **argv)
     }
     scene = &theScene;
 
-    for (const auto &[name, function] :
-         std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>> {
-             {"BM_Open", BM_Open},
-             {"BM_FloorUnpack", BM_FloorUnpack},
-             {"BM_FloorParse", BM_FloorParse},
-             {"BM_Save", BM_Save},
-             {"BM_FloorXmlWrite", BM_FloorXmlWrite},
-             {"BM_FloorPack", BM_FloorPack},
-         })
-        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime();
+    registerAll({
+        {"BM_Open", BM_Open},
+        {"BM_FloorUnpack", BM_FloorUnpack},
+        {"BM_FloorParse", BM_FloorParse},
+        {"BM_Save", BM_Save},
+        {"BM_FloorXmlWrite", BM_FloorXmlWrite},
+        {"BM_FloorPack", BM_FloorPack},
+    });
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

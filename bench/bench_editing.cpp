@@ -4,11 +4,11 @@
 //
 // Run: <build>/bench/bin/bench_editing [--benchmark_repetitions=5 ...]
 
+#include "benchprocess.h"
 #include "largedocument.h"
 
 #include "app/orvanta.h"
 #include "runtime/decimal.h"
-#include "runtime/heaptuning.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
@@ -198,29 +198,23 @@ double megabytesFor200Steps(bool withChain)
 
 int main(int argc, char **argv)
 {
-    // The process is set up as the program's own start-up sets it up.
-    orv::keepFreedHeap();
-    benchmark::Initialize(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareProcess(&argc, argv);
     QApplication app(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     MessageRecorder recorder;
     messages = &recorder;
 
-    for (const auto &[name, function] :
-         std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>> {
-             {"BM_EditChain", BM_EditChain},
-             {"BM_ChainItemLists", BM_ChainItemLists},
-             {"BM_DerivedColumns", BM_DerivedColumns},
-             {"BM_ItemTexts", BM_ItemTexts},
-             {"BM_DayItemLists", BM_DayItemLists},
-             {"BM_ChainTexts", BM_ChainTexts},
-             {"BM_ChainFigures", BM_ChainFigures},
-             {"BM_RecordStep", BM_RecordStep},
-         })
-        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime();
+    registerAll({
+        {"BM_EditChain", BM_EditChain},
+        {"BM_ChainItemLists", BM_ChainItemLists},
+        {"BM_DerivedColumns", BM_DerivedColumns},
+        {"BM_ItemTexts", BM_ItemTexts},
+        {"BM_DayItemLists", BM_DayItemLists},
+        {"BM_ChainTexts", BM_ChainTexts},
+        {"BM_ChainFigures", BM_ChainFigures},
+        {"BM_RecordStep", BM_RecordStep},
+    });
     benchmark::RunSpecifiedBenchmarks();
 
     {
