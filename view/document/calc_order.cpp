@@ -69,14 +69,20 @@ qint64 displaySortKey(const Record &r)
     return 2 * wholeOf(r, col::jdid);
 }
 
+QList<int> dayRowsInOrder(const DocCtx &ctx, qint64 day)
+{
+    const DayPositions positions = dayPositions(ctx, day);
+    const QList<int> running = ctx.rowsRunningOn(day);
+    QList<std::pair<DayOrderKey, int>> keyed;
+    keyed.reserve(running.size());
+    for (const int row : running)
+        keyed.append({dayOrderKey(positions, ctx.item(row)), row});
+    return rowsInKeyOrder(std::move(keyed));
+}
+
 DisplayOrderKey displayOrderKey(const Record &r)
 {
     return std::tuple(wholeOf(r, col::tcid), displaySortKey(r), wholeOf(r, col::jdid));
-}
-
-bool displayOrderLess(const Record &a, const Record &b)
-{
-    return displayOrderKey(a) < displayOrderKey(b);
 }
 
 QString allDaysList(const DocCtx &ctx)

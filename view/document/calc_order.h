@@ -38,14 +38,14 @@ DayOrderKey dayOrderKey(const DayPositions &positions, const Record &r);
 DayOrderKey dayOrderKey(const DocCtx &ctx, int row, qint64 day);
 // The evaluated position: the stored position, or "" when the day's order does not name the item.
 QString dayOrderText(const DocCtx &ctx, int row, qint64 day);
+// The rows that run on the day, ordered by dayOrderKey (rows of equal keys in row order).
+QList<int> dayRowsInOrder(const DocCtx &ctx, qint64 day);
 
 // Second key of the display order "tcid, key, jdid": 0 for a package row, 2 × ssjdid + 1 for a
 // sub-item, 2 × jdid otherwise, so that each item is followed by its sub-items and each package row
 // by its members.
 qint64 displaySortKey(const Record &r);
-// The display order of the items table (tcid, displaySortKey, jdid; null tcid as 0).
-bool displayOrderLess(const Record &a, const Record &b);
-// The key displayOrderLess compares: tcid, the display sort key, jdid.
+// The display order of the items table compares this key: tcid, displaySortKey, jdid (null tcid as 0).
 using DisplayOrderKey = std::tuple<qint64, qint64, qint64>;
 DisplayOrderKey displayOrderKey(const Record &r);
 

@@ -6,7 +6,6 @@
 #include "view/document/doctables.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace orv::dayitemlists {
 
@@ -46,13 +45,8 @@ void rebuild(const calc::DocCtx &ctx, Table &dayItems)
     }
 
     for (const qint64 day : ctx.dayIds()) {
-        const calc::DayPositions positions = calc::dayPositions(ctx, day);
-        QList<std::pair<calc::DayOrderKey, int>> listed;
-        for (const int row : ctx.rowsRunningOn(day))
-            listed.append({calc::dayOrderKey(positions, ctx.item(row)), row});
-        std::sort(listed.begin(), listed.end());
         const int dayRow = ctx.dayRow(day);
-        for (const auto &[key, itemRow] : listed) {
+        for (const int itemRow : calc::dayRowsInOrder(ctx, day)) {
             const int row = dayItems.appendRow();
             if (dayColumn >= 0)
                 dayItems.setValue(row, dayColumn, Value(day));
@@ -69,18 +63,15 @@ void rebuild(const calc::DocCtx &ctx, Table &dayItems)
 
 void sortForDisplay(Table &items)
 {
-    // calc::displayOrderLess, with each row's key worked out once.
-    const int rows = items.rowCount();
-    QList<calc::DisplayOrderKey> keys(rows);
-    for (int row = 1; row <= rows; ++row)
-        keys[row - 1] = calc::displayOrderKey(items.record(row));
-    if (std::is_sorted(keys.cbegin(), keys.cend()))
+    // Each row's key is worked out once; a table already in order is left alone.
+    QList<std::pair<calc::DisplayOrderKey, int>> keyed;
+    keyed.reserve(items.rowCount());
+    for (int row = 1; row <= items.rowCount(); ++row)
+        keyed.append({calc::displayOrderKey(items.record(row)), row});
+    const auto byKey = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (std::is_sorted(keyed.cbegin(), keyed.cend(), byKey))
         return;
-    QList<int> order(rows);
-    std::iota(order.begin(), order.end(), 1);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](int a, int b) { return keys.at(a - 1) < keys.at(b - 1); });
-    items.reorder(order);
+    items.reorder(calc::rowsInKeyOrder(std::move(keyed)));
 }
 
 QString xcapName(const QString &name)

@@ -76,13 +76,7 @@ QString dayDate(const Record &day)
 
 QList<int> dayItemRows(const calc::DocCtx &ctx, qint64 dayId)
 {
-    const QList<int> running = ctx.rowsRunningOn(dayId);
-    const calc::DayPositions positions = calc::dayPositions(ctx, dayId);
-    QList<std::pair<calc::DayOrderKey, int>> keyed;
-    keyed.reserve(running.size());
-    for (const int row : running)
-        keyed.append({calc::dayOrderKey(positions, ctx.item(row)), row});
-    return calc::rowsInKeyOrder(std::move(keyed));
+    return calc::dayRowsInOrder(ctx, dayId);
 }
 
 DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTemplate)

@@ -101,8 +101,9 @@ TEST(CalcOrder, DisplayOrderPutsSubItemsAndMembersUnderTheirParent)
     EXPECT_EQ(displaySortKey(ctx.item(6)), 7);
     EXPECT_EQ(displaySortKey(ctx.item(7)), 40000); // beyond 16 bits
     QList<int> rows {1, 2, 3, 4, 5, 6, 7, 8};
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](int a, int b) { return displayOrderLess(ctx.item(a), ctx.item(b)); });
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return displayOrderKey(ctx.item(a)) < displayOrderKey(ctx.item(b));
+    });
     QStringList names;
     for (const int row : rows)
         names.append(ctx.item(row).text(col::jdmc));
