@@ -220,10 +220,10 @@ int recentSlot(const void *chars)
 
 int Schema::indexOf(QStringView name) const
 {
+    const quint64 address = reinterpret_cast<quintptr>(name.data());
     const int slot = recentSlot(name.data());
     if (slot >= 0) {
         const quint64 entry = recent[size_t(slot)].load(std::memory_order_relaxed);
-        const quint64 address = reinterpret_cast<quintptr>(name.data());
         if (entry != 0 && (entry >> kRecentIndexBits) == address) {
             const int index = int(entry & kRecentIndexMask) - 1;
             if (index >= 0 && index < foldedNames.size()) {
@@ -243,7 +243,6 @@ int Schema::indexOf(QStringView name) const
     }
     const int index = lookUp(name);
     if (slot >= 0 && index >= 0 && quint64(index) + 1 <= kRecentIndexMask) {
-        const quint64 address = reinterpret_cast<quintptr>(name.data());
         recent[size_t(slot)].store((address << kRecentIndexBits) | quint64(index + 1),
                                    std::memory_order_relaxed);
     }
@@ -327,9 +326,7 @@ Column Column::fromDef(const ColumnDef &def)
 
 Value Record::value(int column) const
 {
-    if (!m_row || column < 0 || column >= m_row->values.size())
-        return Value();
-    return m_row->values.at(column);
+    return ref(column);
 }
 
 const Value &Record::ref(int column) const
@@ -348,7 +345,7 @@ const Value &Record::ref(QStringView name) const
 
 Value Record::value(QStringView name) const
 {
-    return m_schema ? value(m_schema->indexOf(name)) : Value();
+    return ref(name);
 }
 
 RowStatus Record::status() const
@@ -452,6 +449,7 @@ std::optional<Value> Table::storedValue(int column, Value &&value) const
 {
     if (column < 0 || column >= columnCount())
         return std::nullopt;
+    // A value of the column's own kind is stored as it is, which is what convertFor() would return.
     const Column &target = d->schema->columns.at(column);
     if (isOwnKind(target, value))
         return std::move(value);
@@ -530,18 +528,13 @@ bool Table::setValue(int row, int column, const Value &value, Buffer buffer)
 
 bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
 {
-    if (row < 1 || row > rowCount(buffer) || column < 0 || column >= columnCount())
+    if (row < 1 || row > rowCount(buffer))
         return false;
-    // A value of the column's own kind is stored as it is, which is what convertFor() would return.
-    const Column &target = std::as_const(d)->schema->columns.at(column);
-    if (!isOwnKind(target, value)) {
-        std::optional<Value> converted = convertFor(target, value);
-        if (!converted)
-            return false;
-        value = std::move(*converted);
-    }
+    std::optional<Value> stored = storedValue(column, std::move(value));
+    if (!stored)
+        return false;
     RowData *data = d->rows(buffer)[row - 1].data();
-    data->values[column] = std::move(value);
+    data->values[column] = std::move(*stored);
     data->modified.setBit(column);
     if (data->status == RowStatus::New)
         data->status = RowStatus::NewModified;
