@@ -73,7 +73,7 @@ void DocCtx::buildIndices()
     m_facts.resize(n);
     m_mainRow.resize(n);
     m_pkgRow.resize(n);
-    QList<qint64> mainIds(n);
+    m_mainIds.resize(n);
     QList<qint64> packageIds(n);
     for (int row = 1; row <= n; ++row) {
         const Decimal tc = numberAt(m_items, row, tcCol);
@@ -92,7 +92,7 @@ void DocCtx::buildIndices()
             facts |= kOwnZf;
         m_facts[row - 1] = facts;
 
-        mainIds[row - 1] = ssjdid.toInt64();
+        m_mainIds[row - 1] = ssjdid.toInt64();
         packageIds[row - 1] = numberAt(m_items, row, tcidCol).toInt64();
 
         const Value &jdid = m_items.record(row).ref(jdidCol);
@@ -105,7 +105,7 @@ void DocCtx::buildIndices()
             m_packageRow.insert(id, row);
     }
     for (int row = 1; row <= n; ++row) {
-        const qint64 mainId = mainIds.at(row - 1);
+        const qint64 mainId = m_mainIds.at(row - 1);
         const qint64 packageId = packageIds.at(row - 1);
         m_mainRow[row - 1] = mainId > 0 ? rowOfJdid(mainId) : 0;
         m_pkgRow[row - 1] = packageId > 0 ? packageRow(packageId) : 0;
@@ -126,10 +126,9 @@ void DocCtx::buildIndices()
 void DocCtx::buildGroupIndex() const
 {
     m_groupIndexBuilt = true;
-    const int ssjdidCol = m_items.columnIndex(col::ssjdid);
     const int tcidCol = m_items.columnIndex(col::tcid);
     for (int row = 1; row <= itemCount(); ++row) {
-        m_bySsjdid[numberAt(m_items, row, ssjdidCol).toInt64()].append(row);
+        m_bySsjdid[m_mainIds.at(row - 1)].append(row);
         const Value &tcid = m_items.record(row).ref(tcidCol);
         if (!tcid.isNull())
             m_byTcid[tcid.toInt()].append(row);

@@ -94,6 +94,7 @@ private:
     QList<quint8> m_facts; // per item row
     QList<int> m_mainRow; // per item row
     QList<int> m_pkgRow; // per item row
+    QList<qint64> m_mainIds; // per item row: ssjdid as a whole number, null read as 0
     // Built on first use: rows by ssjdid and by tcid, and the rows of each day of the document.
     mutable bool m_groupIndexBuilt = false;
     mutable QHash<qint64, QList<int>> m_bySsjdid;
