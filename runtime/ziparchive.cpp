@@ -1,9 +1,13 @@
 #include "ziparchive.h"
 
+#include "parallel.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
@@ -13,11 +17,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace orv {
 
@@ -219,6 +227,9 @@ bool isPlainFileEntry(zip_t *za, zip_uint64_t index)
     return true;
 }
 
+constexpr int kCopyBufferSize = 64 * 1024;
+constexpr zip_uint64_t kMaxExtractThreads = 4;
+
 struct PlannedEntry
 {
     zip_uint64_t index;
@@ -268,13 +279,14 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
         return failWith(QStringLiteral("%1 is not a folder").arg(folder));
 
     int code = 0;
-    ZipPtr za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    ZipPtr za0(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    zip_t *const za = za0.get();
     if (!za)
         return failWith(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(code)));
 
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    const zip_int64_t count = zip_get_num_entries(za, 0);
     if (count < 0)
-        return failWith(QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za.get())));
+        return failWith(QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za)));
     if (count > limits.maxEntries)
         return failWith(QStringLiteral("%1 holds too many entries (%2)").arg(archivePath).arg(count));
 
@@ -283,68 +295,144 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
     zip_uint64_t declaredTotal = 0;
     const auto maxTotal = static_cast<zip_uint64_t>(qMax<qint64>(limits.maxTotalSize, 0));
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-        const QString name = entryName(za.get(), i);
-        if (!isBareName(name) || !isPlainFileEntry(za.get(), i)) {
+        const QString name = entryName(za, i);
+        if (!isBareName(name) || !isPlainFileEntry(za, i)) {
             result.skipped.append(name);
             continue;
         }
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            return failWith(QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za.get())));
+        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return failWith(QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za)));
         if (st.size > maxTotal || declaredTotal + st.size > maxTotal)
             return failWith(QStringLiteral("%1 is larger than allowed").arg(archivePath));
         declaredTotal += st.size;
         plan.append({i, name, st.size});
     }
 
+    // Two raw names can decode to one name (one stored as UTF-8, one as GBK); written one after the
+    // other, the later would replace the earlier. Only the last is written, so that the files can be
+    // written in any order.
+    QSet<QString> later;
+    for (qsizetype i = plan.size() - 1; i >= 0; --i) {
+        if (later.contains(plan.at(i).name))
+            plan.removeAt(i);
+        else
+            later.insert(plan.at(i).name);
+    }
+
+    // Several threads, each with a handle of its own, take the entries largest first: unpacking is
+    // bound by inflating and checksums, not by the disk. A small archive is not worth the threads.
+    QList<qsizetype> largestFirst(plan.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), 0);
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [&plan](qsizetype a, qsizetype b) { return plan.at(a).size > plan.at(b).size; });
+    constexpr zip_uint64_t kBytesPerThread = 256 * 1024;
+    const int threads = int(qBound<zip_uint64_t>(1, declaredTotal / kBytesPerThread, kMaxExtractThreads));
+
     const QDir dir(folder);
-    zip_uint64_t written = 0;
-    std::unique_ptr<char[]> buffer(new char[64 * 1024]);
-    for (const PlannedEntry &entry : std::as_const(plan)) {
-        ZipFilePtr zf(zip_fopen_index(za.get(), entry.index, 0));
-        if (!zf)
-            return failWith(QStringLiteral("Cannot read %1 in %2: %3")
-                                .arg(entry.name, archivePath, zipErrorText(za.get())));
+    const QByteArray archiveName = QFile::encodeName(archivePath);
+    std::atomic<qsizetype> next {0};
+    std::atomic<zip_uint64_t> written {0};
+    std::atomic<bool> failed {false};
+    QMutex errorLock;
+    QString firstError;
+    std::vector<char> done(size_t(plan.size()), 0); // one element per thread-owned entry
+    const auto stop = [&](const QString &text) {
+        const QMutexLocker locker(&errorLock);
+        if (!failed.exchange(true))
+            firstError = text;
+    };
 
+    const auto extractEntry = [&](zip_t *za, const PlannedEntry &entry, char *buffer) -> bool {
+        ZipFilePtr zf(zip_fopen_index(za, entry.index, 0));
+        if (!zf) {
+            stop(QStringLiteral("Cannot read %1 in %2: %3").arg(entry.name, archivePath, zipErrorText(za)));
+            return false;
+        }
         QTemporaryFile temp(dir.filePath(QStringLiteral(".unzip-XXXXXX")));
-        if (!temp.open())
-            return failWith(QStringLiteral("Cannot write in %1: %2").arg(folder, temp.errorString()));
-
+        if (!temp.open()) {
+            stop(QStringLiteral("Cannot write in %1: %2").arg(folder, temp.errorString()));
+            return false;
+        }
         zip_uint64_t entryBytes = 0;
         for (;;) {
-            const zip_int64_t n = zip_fread(zf.get(), buffer.get(), 64 * 1024);
-            if (n < 0)
-                return failWith(
-                    QStringLiteral("Cannot read %1 in %2: %3")
-                        .arg(entry.name, archivePath, QString::fromUtf8(zip_file_strerror(zf.get()))));
+            if (failed.load(std::memory_order_relaxed))
+                return false;
+            const zip_int64_t n = zip_fread(zf.get(), buffer, kCopyBufferSize);
+            if (n < 0) {
+                stop(QStringLiteral("Cannot read %1 in %2: %3")
+                         .arg(entry.name, archivePath, QString::fromUtf8(zip_file_strerror(zf.get()))));
+                return false;
+            }
             if (n == 0)
                 break;
             entryBytes += static_cast<zip_uint64_t>(n);
-            written += static_cast<zip_uint64_t>(n);
+            const zip_uint64_t total
+                = written.fetch_add(static_cast<zip_uint64_t>(n)) + static_cast<zip_uint64_t>(n);
             // The declared size was what the total was checked against; data beyond it is refused.
-            if (entryBytes > entry.size || written > maxTotal)
-                return failWith(
-                    QStringLiteral("%1 in %2 is larger than it declares").arg(entry.name, archivePath));
-            if (temp.write(buffer.get(), n) != n)
-                return failWith(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()));
+            if (entryBytes > entry.size || total > maxTotal) {
+                stop(QStringLiteral("%1 in %2 is larger than it declares").arg(entry.name, archivePath));
+                return false;
+            }
+            if (temp.write(buffer, n) != n) {
+                stop(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()));
+                return false;
+            }
         }
-        if (entryBytes != entry.size)
-            return failWith(QStringLiteral("%1 in %2 is damaged").arg(entry.name, archivePath));
-        if (!temp.flush())
-            return failWith(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()));
-
+        if (entryBytes != entry.size) {
+            stop(QStringLiteral("%1 in %2 is damaged").arg(entry.name, archivePath));
+            return false;
+        }
+        if (!temp.flush()) {
+            stop(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()));
+            return false;
+        }
         // rename() replaces the directory entry itself: an existing symlink of that name is replaced,
         // not followed.
         const QString target = dir.filePath(entry.name);
         if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData())
-            != 0)
-            return failWith(QStringLiteral("Cannot replace %1: %2")
-                                .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+            != 0) {
+            stop(QStringLiteral("Cannot replace %1: %2")
+                     .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        }
         temp.setAutoRemove(false);
-        result.extracted.append(entry.name);
-    }
+        return true;
+    };
 
+    parallelFor(
+        threads,
+        [&](qsizetype thread) {
+            // The first thread goes on with the handle that was checked; the others open their own.
+            ZipPtr own;
+            zip_t *za = za0.get();
+            if (thread > 0) {
+                int openCode = 0;
+                own.reset(zip_open(archiveName.constData(), ZIP_RDONLY, &openCode));
+                if (!own) {
+                    stop(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(openCode)));
+                    return;
+                }
+                za = own.get();
+            }
+            std::unique_ptr<char[]> buffer(new char[kCopyBufferSize]);
+            for (qsizetype k = next.fetch_add(1); k < plan.size() && !failed.load(); k = next.fetch_add(1)) {
+                const qsizetype at = largestFirst.at(k);
+                done[size_t(at)] = extractEntry(za, plan.at(at), buffer.get());
+            }
+        },
+        threads);
+
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        if (done[size_t(i)])
+            result.extracted.append(plan.at(i).name);
+    }
+    if (failed.load()) {
+        result.ok = false;
+        result.errorString = firstError;
+        return result;
+    }
     result.ok = true;
     return result;
 }

@@ -286,3 +286,64 @@ TEST(XmlTableFile, WritesAndReadsFiles)
     EXPECT_EQ(XmlTableFile::read(back, QDir(dir.path()).filePath(QStringLiteral("absent.xml")), &error), -1);
     EXPECT_FALSE(error.isEmpty());
 }
+
+namespace {
+
+// Enough rows that a reader splits the work.
+Table longTable()
+{
+    Table t = makeTable();
+    for (int i = 1; i <= 1000; ++i) {
+        const int r = t.appendRow();
+        t.setValue(r, u"mc", Value(QStringLiteral("行%1").arg(i)));
+        t.setValue(r, u"sl", Value(i));
+        if (i % 3 != 0)
+            t.setValue(r, u"je", Value(dec("12.5")));
+        t.setValue(r, u"bz", Value(i % 2 ? QStringLiteral("同一段\r\n说明") : QString()));
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(XmlTableFile, LongDocumentsReadWholeAndInOrder)
+{
+    const Table t = longTable();
+    QByteArray xml = XmlTableFile::toXml(t);
+    // Mixed content far down makes the reader take the whole text of blanks; a comment between rows
+    // is nothing.
+    xml.replace("<mc>行900</mc>", "<mc>行<!-- x -->900</mc>");
+    xml.replace(" <d_orv_test_row>\n  <mc>行950</mc>",
+                " <!-- between -->\n <d_orv_test_row>\n  <mc>行950</mc>");
+    Table back = t.emptyCopy();
+    QString error;
+    ASSERT_EQ(XmlTableFile::fromXml(back, xml, &error), 1000) << error.toStdString();
+    for (int r = 1; r <= 1000; ++r) {
+        for (int c = 0; c < t.columnCount(); ++c)
+            ASSERT_EQ(back.value(r, c), t.value(r, c)) << "row " << r << " column " << c;
+        ASSERT_EQ(back.rowStatus(r), RowStatus::NewModified);
+    }
+}
+
+TEST(XmlTableFile, LongDocumentsReportTheFirstFault)
+{
+    const Table t = longTable();
+    struct Case
+    {
+        QList<int> rows; // rows whose name is replaced by an undeclared entity named after the row
+        QString reported;
+    };
+    const Case cases[] = {{{990}, "r990"}, {{40, 990}, "r40"}, {{700, 300}, "r300"}, {{1}, "r1"}};
+    for (const Case &c : cases) {
+        QByteArray xml = XmlTableFile::toXml(t);
+        for (const int row : c.rows)
+            xml.replace(QStringLiteral("<mc>行%1</mc>").arg(row).toUtf8(),
+                        "<mc>&r" + QByteArray::number(row) + ";</mc>");
+        Table back = t.emptyCopy();
+        back.setValue(back.appendRow(), u"mc", Value("kept"));
+        QString error;
+        EXPECT_EQ(XmlTableFile::fromXml(back, xml, &error), -1);
+        EXPECT_TRUE(error.contains("'" + c.reported + "'")) << error.toStdString();
+        EXPECT_EQ(back.rowCount(), 1);
+    }
+}

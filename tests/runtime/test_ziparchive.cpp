@@ -295,3 +295,55 @@ TEST_F(ZipArchiveTest, GbkEntryNamesFromWindowsToolsAreRead)
 }
 
 } // namespace
+
+namespace {
+
+// Entries big enough that the archive is unpacked by several threads, each with content of its own.
+QList<TestEntry> largeEntries(int count)
+{
+    QList<TestEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        QByteArray data;
+        for (int k = 0; data.size() < 200 * 1024; ++k)
+            data += QByteArray::number(i * 7919 + k * 31) + ',';
+        entries.append({"part" + QByteArray::number(i) + ".bin", data, TestEntry::File, true});
+    }
+    return entries;
+}
+
+TEST_F(ZipArchiveTest, LargeArchivesUnpackWhole)
+{
+    QList<TestEntry> entries = largeEntries(9);
+    entries.insert(2, {"small.txt", "small", TestEntry::File, false});
+    ASSERT_TRUE(buildArchive(zip(), entries));
+
+    const ZipArchive::ExtractResult r = ZipArchive::extractAll(zip(), out());
+    ASSERT_TRUE(r.ok) << r.errorString.toStdString();
+    QStringList inArchiveOrder;
+    for (const TestEntry &e : std::as_const(entries)) {
+        inArchiveOrder.append(QString::fromUtf8(e.name));
+        EXPECT_EQ(readAll(at("out/" + QString::fromUtf8(e.name))), e.data) << e.name.constData();
+    }
+    EXPECT_EQ(r.extracted, inArchiveOrder);
+    EXPECT_EQ(listing(out()).size(), entries.size());
+}
+
+TEST_F(ZipArchiveTest, ADamagedEntryAmongManyFailsWithoutLeavingTemporaryFiles)
+{
+    const QList<TestEntry> entries = largeEntries(8);
+    ASSERT_TRUE(buildArchive(zip(), entries));
+    QByteArray bytes = readAll(zip());
+    const qsizetype inside = bytes.indexOf(entries.at(5).data.left(64));
+    ASSERT_GT(inside, 0);
+    bytes[inside + 1000] = bytes.at(inside + 1000) == 'x' ? 'y' : 'x';
+    ASSERT_TRUE(writeAll(zip(), bytes));
+
+    const ZipArchive::ExtractResult r = ZipArchive::extractAll(zip(), out());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.errorString.isEmpty());
+    EXPECT_FALSE(r.extracted.contains("part5.bin"));
+    for (const QString &name : listing(out()))
+        EXPECT_FALSE(name.startsWith(".unzip-")) << name.toStdString();
+}
+
+} // namespace

@@ -16,17 +16,22 @@ DayPositions parseXcap(const QString &xcap)
     DayPositions positions;
     if (isBlank(xcap))
         return positions;
-    const QStringList entries = xcap.split(kXcapEntrySep);
-    for (const QString &entry : entries) {
-        const QStringList fields = entry.split(kXcapFieldSep);
-        if (fields.size() < 4)
+    // Read in place: every day's list is parsed on each refresh, and splitting it into string lists
+    // cost more than the rest of the ordering.
+    const QStringView fieldSep(kXcapFieldSep);
+    for (const QStringView entry : QStringView(xcap).tokenize(QStringView(kXcapEntrySep))) {
+        // Day and item number lead, the position closes the entry (at least four fields): read it from
+        // the right so a name that still holds a separator cannot shift it.
+        const qsizetype first = entry.indexOf(fieldSep);
+        const qsizetype second = first < 0 ? -1 : entry.indexOf(fieldSep, first + fieldSep.size());
+        const qsizetype last = entry.lastIndexOf(fieldSep);
+        if (second < 0 || last <= second)
             continue;
-        // Day and item number lead, the position closes the entry: read it from the right so a
-        // name that still holds a separator cannot shift it.
         bool idOk = false;
         bool posOk = false;
-        const qint64 jdid = fields.at(1).trimmed().toLongLong(&idOk);
-        const qint64 position = fields.last().trimmed().toLongLong(&posOk);
+        const qint64 jdid
+            = entry.sliced(first + fieldSep.size(), second - first - fieldSep.size()).trimmed().toLongLong(&idOk);
+        const qint64 position = entry.sliced(last + fieldSep.size()).trimmed().toLongLong(&posOk);
         if (idOk && posOk && !positions.contains(jdid))
             positions.insert(jdid, position);
     }

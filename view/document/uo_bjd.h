@@ -344,7 +344,11 @@ private:
     QList<TableFile> tableFiles() const;
 
     bool checkDataVersion(const QString &version);
-    void loadRows(int index, const Table &buffer);
+    // The rows the live table of file `index` takes from its read buffer, in a table of the live layout.
+    // Reads the live table's layout only, so it may run beside the other files' loading.
+    Table liveRowsOf(int index, const Table &buffer) const;
+    // Puts the rows in place of the live table's rows.
+    void loadRows(int index, Table &&rows);
     void restoreBufferLayouts();
     SaveFileDialogAnswer runSaveFileDialog(const SaveFileDialogRequest &request);
 

@@ -83,6 +83,11 @@ TEST(CalcOrder, ParseXcapSkipsMalformedEntries)
     EXPECT_TRUE(parseXcap(QString()).isEmpty());
     // The position is the last field, also when an older file left a separator inside a name.
     EXPECT_EQ(parseXcap("1<sxt>8<sxt>漓江<sxt>游船<sxt>2<sxrn>"), (DayPositions {{8, 2}}));
+    // Three fields are too few; blanks around numbers do not count; the first entry of an item wins;
+    // the last entry needs no closing separator.
+    EXPECT_EQ(parseXcap("1<sxt>9<sxt>4<sxrn><sxt><sxt><sxt><sxrn>1<sxt> 9 <sxt>A<sxt> 5 <sxrn>"
+                        "1<sxt>9<sxt>B<sxt>6<sxrn><sxrn>2<sxt>10<sxt>C<sxt>7"),
+              (DayPositions {{9, 5}, {10, 7}}));
 }
 
 TEST(CalcOrder, DisplayOrderPutsSubItemsAndMembersUnderTheirParent)
