@@ -485,7 +485,8 @@ void printSummary(const RatioReporter &reporter)
                 static_cast<long long>(scene->packedFiles.size()), double(scene->archiveBytes) / 1024.0,
                 double(scene->tableBytes) / 1024.0);
 
-    // Real time is what the user waits for; CPU time leaves out waiting for the disk.
+    // Real time is what the user waits for; CPU time, of all threads together, leaves out waiting for the
+    // disk.
     for (const bool cpu : {false, true}) {
         const double open = reporter.seconds("BM_Open", cpu);
         const double save = reporter.seconds("BM_Save", cpu);
@@ -494,7 +495,7 @@ void printSummary(const RatioReporter &reporter)
         const double xmlWrite = reporter.seconds("BM_FloorXmlWrite", cpu);
         const double pack = reporter.seconds("BM_FloorPack", cpu);
         const char *kind = cpu ? "cpu" : "real";
-        std::printf("%s time, median per run:\n", cpu ? "CPU" : "Real");
+        std::printf("%s time, median per run:\n", cpu ? "CPU (all threads)" : "Real");
         if (open > 0 && unpack > 0 && parse > 0) {
             const double floor = unpack + parse;
             std::printf("  open: %8.2f ms   floor %8.2f ms (libzip unpack %.2f + pugixml parse %.2f)\n",

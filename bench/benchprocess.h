@@ -27,11 +27,16 @@ inline void prepareProcess(int *argc, char **argv)
 
 using BenchmarkFunction = void (*)(benchmark::State &);
 
-// Registers the benchmarks in the order given, each timed in milliseconds of real time.
+// Registers the benchmarks in the order given, each timed in milliseconds of real time. CPU time is the
+// whole process's, so that work done on other threads counts too.
 inline void registerAll(std::initializer_list<std::pair<const char *, BenchmarkFunction>> benchmarks)
 {
-    for (const auto &[name, function] : benchmarks)
-        benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (const auto &[name, function] : benchmarks) {
+        benchmark::RegisterBenchmark(name, function)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
+    }
 }
 
 } // namespace benchdoc
