@@ -330,7 +330,6 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
     constexpr zip_uint64_t kBytesPerThread = 256 * 1024;
     const int threads = int(qBound<zip_uint64_t>(1, declaredTotal / kBytesPerThread, kMaxExtractThreads));
 
-    const QDir dir(folder);
     const QByteArray archiveName = QFile::encodeName(archivePath);
     std::atomic<qsizetype> next {0};
     std::atomic<zip_uint64_t> written {0};
@@ -344,7 +343,9 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
             firstError = text;
     };
 
-    const auto extractEntry = [&](zip_t *za, const PlannedEntry &entry, char *buffer) -> bool {
+    // Each thread has its own QDir: a shared one would be used from several threads at once.
+    const auto extractEntry
+        = [&](zip_t *za, const QDir &dir, const PlannedEntry &entry, char *buffer) -> bool {
         ZipFilePtr zf(zip_fopen_index(za, entry.index, 0));
         if (!zf) {
             stop(QStringLiteral("Cannot read %1 in %2: %3").arg(entry.name, archivePath, zipErrorText(za)));
@@ -416,10 +417,11 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
                 }
                 za = own.get();
             }
+            const QDir dir(folder);
             std::unique_ptr<char[]> buffer(new char[kCopyBufferSize]);
             for (qsizetype k = next.fetch_add(1); k < plan.size() && !failed.load(); k = next.fetch_add(1)) {
                 const qsizetype at = largestFirst.at(k);
-                done[size_t(at)] = extractEntry(za, plan.at(at), buffer.get());
+                done[size_t(at)] = extractEntry(za, dir, plan.at(at), buffer.get());
             }
         },
         threads);
