@@ -13,11 +13,6 @@
 
 namespace orv {
 
-namespace {
-
-
-} // namespace
-
 int uo_bjd::uf_flashxm()
 {
     const WaitPointer wait;
