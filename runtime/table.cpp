@@ -469,17 +469,6 @@ int Table::appendRow(QList<Value> &&values, const QBitArray &modified, RowStatus
     return int(rows.size());
 }
 
-int Table::appendRowsOf(Table &&other)
-{
-    if (other.d->schema != d->schema)
-        return -1;
-    QList<RowPtr> &moved = other.d->rows(Buffer::Primary);
-    const int count = int(moved.size());
-    d->rows(Buffer::Primary).append(std::move(moved));
-    other.d->rows(Buffer::Primary).clear();
-    return count;
-}
-
 bool Table::deleteRow(int row)
 {
     if (row < 1 || row > rowCount())

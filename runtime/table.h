@@ -140,10 +140,6 @@ public:
     // flags and status, as if the row had been appended and those columns set. Returns the new row's
     // number, or 0 (and no change) when the counts do not match the columns.
     int appendRow(QList<Value> &&values, const QBitArray &modified, RowStatus status);
-    // Moves every primary row of other, which must have been made from this table's layout (by emptyCopy()
-    // of it or of a copy of it), to the end of the primary rows, with their values, flags and status.
-    // Returns the number of rows moved, or -1 (and no change) for a table of another layout.
-    int appendRowsOf(Table &&other);
     // Moves the row to the deleted buffer. False for a row that does not exist.
     bool deleteRow(int row);
     // Drops rows first..last of a buffer without keeping them as deleted.

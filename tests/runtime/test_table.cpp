@@ -546,33 +546,6 @@ TEST(Table, AppendsWholeRowsAsSetCellByCell)
     EXPECT_EQ(t.rowCount(), 1);
 }
 
-TEST(Table, TakesOverTheRowsOfATableOfItsLayout)
-{
-    Table t = namesTable({"a"});
-    Table more = t.emptyCopy();
-    const Table copyOfMore = more;
-    Table fromCopy = copyOfMore.emptyCopy();
-    more.setValue(more.appendRow(), u"name", "b");
-    more.appendRow();
-    fromCopy.setValue(fromCopy.appendRow(), u"name", "c");
-
-    EXPECT_EQ(t.appendRowsOf(std::move(more)), 2);
-    EXPECT_EQ(t.appendRowsOf(std::move(fromCopy)), 1);
-    EXPECT_EQ(names(t), QStringList({"a", "b", "", "c"}));
-    EXPECT_EQ(t.rowStatus(1), RowStatus::NotModified);
-    EXPECT_EQ(t.rowStatus(2), RowStatus::NewModified);
-    EXPECT_TRUE(t.isColumnModified(2, 0));
-    EXPECT_EQ(t.rowStatus(3), RowStatus::New);
-    EXPECT_EQ(more.rowCount(), 0);
-
-    // Another layout, even with the same columns, is refused whole.
-    Table other = sampleTable();
-    other.appendRow();
-    EXPECT_EQ(t.appendRowsOf(std::move(other)), -1);
-    EXPECT_EQ(other.rowCount(), 1);
-    EXPECT_EQ(t.rowCount(), 4);
-}
-
 TEST(Table, ReordersByAGivenPermutation)
 {
     Table t = namesTable({"a", "b", "c"});

@@ -344,11 +344,7 @@ private:
     QList<TableFile> tableFiles() const;
 
     bool checkDataVersion(const QString &version);
-    // The rows the live table of file `index` takes from its read buffer, in a table of the live layout.
-    // Reads the live table's layout only, so it may run beside the other files' loading.
-    Table liveRowsOf(int index, const Table &buffer) const;
-    // Puts the rows in place of the live table's rows.
-    void loadRows(int index, Table &&rows);
+    void loadRows(int index, const Table &buffer);
     void restoreBufferLayouts();
     SaveFileDialogAnswer runSaveFileDialog(const SaveFileDialogRequest &request);
 

@@ -9,7 +9,6 @@
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
-#include "runtime/parallel.h"
 #include "runtime/postqueue.h"
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
@@ -17,8 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <vector>
 
 namespace orv {
 
@@ -155,89 +152,65 @@ bool uo_bjd::checkDataVersion(const QString &version)
     return uf_changeversion(version) == 0;
 }
 
-Table uo_bjd::liveRowsOf(int index, const Table &buffer) const
+void uo_bjd::loadRows(int index, const Table &buffer)
 {
-    const Table &live = *tableFiles().at(index).live;
-    Table rows = live.emptyCopy();
+    Table &live = *tableFiles().at(index).live;
     const QList<ColumnCopy> copies = columnCopies(buffer, live);
-    const int bufferRows = buffer.rowCount();
+    const int rows = buffer.rowCount();
     switch (index) {
     case HeaderTable: {
-        // One header row, from the file's last.
-        const int row = rows.appendRow();
-        if (bufferRows > 0)
-            copyColumns(copies, buffer, bufferRows, rows, row);
+        const int row = live.appendRow();
+        if (rows > 0)
+            copyColumns(copies, buffer, rows, live, row);
+        m_titleRow = row;
+        GlobalState &g = globals();
+        if (g.as_bjdmc.trimmed().isEmpty())
+            g.as_bjdmc = live.text(row, col::bjdmc);
+        else
+            live.setValue(row, col::bjdmc, g.as_bjdmc);
         break;
     }
     case DaysTable:
-        for (int r = 1; r <= bufferRows; ++r)
-            appendCopied(copies, buffer, r, rows);
-        rows.sort(QList<SortKey> {{col::ssts, true}});
+        for (int r = 1; r <= rows; ++r)
+            appendCopied(copies, buffer, r, live);
+        live.sort(QList<SortKey> {{col::ssts, true}});
         break;
     case ItemsTable: {
         const int jdidColumn = buffer.columnIndex(col::jdid);
-        for (int r = 1; r <= bufferRows; ++r) {
-            const Value &jdid = buffer.record(r).ref(jdidColumn);
+        for (int r = 1; r <= rows; ++r) {
+            const Value jdid = buffer.value(r, jdidColumn);
             if (jdid.isNull() || jdid.toInt() < 1)
                 continue;
-            appendCopied(copies, buffer, r, rows);
+            appendCopied(copies, buffer, r, live);
         }
-        rows.sort(QList<SortKey> {{col::rcid, true}, {col::sx, true}});
+        live.sort(QList<SortKey> {{col::rcid, true}, {col::sx, true}});
         break;
     }
     default:
-        for (int r = 1; r <= bufferRows; ++r)
-            appendCopied(copies, buffer, r, rows);
+        for (int r = 1; r <= rows; ++r)
+            appendCopied(copies, buffer, r, live);
         break;
     }
-    return rows;
-}
-
-void uo_bjd::loadRows(int index, Table &&rows)
-{
-    Table &live = *tableFiles().at(index).live;
-    live.reset();
-    live.appendRowsOf(std::move(rows));
-    if (index != HeaderTable)
-        return;
-    m_titleRow = 1;
-    GlobalState &g = globals();
-    if (g.as_bjdmc.trimmed().isEmpty())
-        g.as_bjdmc = live.text(m_titleRow, col::bjdmc);
-    else
-        live.setValue(m_titleRow, col::bjdmc, g.as_bjdmc);
 }
 
 bool uo_bjd::uf_importorvdata()
 {
     const QString folder = globals().as_tempname;
     const QList<TableFile> files = tableFiles();
-
-    // The four files are read at once, each on a thread of its own, and each into the rows its live
-    // table will hold: reading is most of an open, and the tables are independent of each other. Then, in
-    // table order as before, the first file that is missing or unreadable stops the load, with the tables
-    // before it loaded.
-    enum class ReadResult { Read, Missing, Failed };
-    std::vector<ReadResult> results(size_t(files.size()), ReadResult::Read);
-    std::vector<Table> rows(size_t(files.size()));
-    parallelFor(files.size(), [&](qsizetype i) {
+    for (int i = 0; i < files.size(); ++i) {
         const TableFile &file = files.at(i);
         file.buffer->reset();
         const QString path = docfile::findFile(folder, file.fileName);
-        if (!QFileInfo(path).isFile())
-            results[size_t(i)] = ReadResult::Missing;
-        else if (XmlTableFile::read(*file.buffer, path) < 0)
-            results[size_t(i)] = ReadResult::Failed;
-        else
-            rows[size_t(i)] = liveRowsOf(int(i), *file.buffer);
-    });
-    for (int i = 0; i < files.size(); ++i) {
-        if (results[size_t(i)] != ReadResult::Read) {
-            MessageService::error(results[size_t(i)] == ReadResult::Missing ? kLoadMessages[i].missing
-                                                                            : kLoadMessages[i].failed);
+        if (!QFileInfo(path).isFile()) {
+            MessageService::error(kLoadMessages[i].missing);
             return false;
         }
-        loadRows(i, std::move(rows[size_t(i)]));
+        if (XmlTableFile::read(*file.buffer, path) < 0) {
+            MessageService::error(kLoadMessages[i].failed);
+            return false;
+        }
+        file.live->reset();
+        loadRows(i, *file.buffer);
     }
 
     uf_setrenshu();
