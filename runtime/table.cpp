@@ -511,6 +511,12 @@ Record Table::record(int row, Buffer buffer) const
     return Record(d->schema.get(), data);
 }
 
+QList<Value> Table::rowValues(int row, Buffer buffer) const
+{
+    const QList<RowPtr> &rows = d->rows(buffer);
+    return row >= 1 && row <= rows.size() ? rows.at(row - 1)->values : QList<Value>();
+}
+
 Value Table::value(int row, int column, Buffer buffer) const
 {
     return record(row, buffer).value(column);

@@ -151,6 +151,10 @@ public:
 
     // --- values (primary buffer unless a buffer is given)
     Record record(int row, Buffer buffer = Buffer::Primary) const;
+    // Every value of a row, in column order, sharing the row's storage until either side changes (so a
+    // whole row can be carried into another table of the same columns without copying it); empty for a
+    // row that does not exist.
+    QList<Value> rowValues(int row, Buffer buffer = Buffer::Primary) const;
     Value value(int row, int column, Buffer buffer = Buffer::Primary) const;
     Value value(int row, QStringView name, Buffer buffer = Buffer::Primary) const;
     QString text(int row, QStringView name) const { return value(row, name).toString(); }

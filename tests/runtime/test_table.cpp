@@ -546,6 +546,23 @@ TEST(Table, AppendsWholeRowsAsSetCellByCell)
     EXPECT_EQ(t.rowCount(), 1);
 }
 
+TEST(Table, HandsOutARowsValuesWithoutCopyingThem)
+{
+    Table t = namesTable({"a", "b"});
+    t.setValue(2, u"n", 7);
+    QList<Value> values = t.rowValues(2);
+    ASSERT_EQ(values.size(), t.columnCount());
+    EXPECT_EQ(values.at(0), Value("b"));
+    EXPECT_EQ(values.at(1), Value(qint64(7)));
+    // Changing the list leaves the row as it is.
+    values[0] = Value("x");
+    EXPECT_EQ(t.text(2, u"name"), "b");
+    EXPECT_TRUE(t.rowValues(3).isEmpty());
+    EXPECT_TRUE(t.rowValues(0).isEmpty());
+    t.deleteRow(1);
+    EXPECT_EQ(t.rowValues(1, Buffer::Delete).at(0), Value("a"));
+}
+
 TEST(Table, ReordersByAGivenPermutation)
 {
     Table t = namesTable({"a", "b", "c"});

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace orv {
 
 namespace {
@@ -102,6 +104,66 @@ void appendCopied(const QList<ColumnCopy> &copies, const Table &buffer, int buff
     live.appendRow(std::move(values), modified, status);
 }
 
+// For a buffer in the live layout itself (the usual case: the file was written in the current data
+// version), what every carried row takes: the flags appendCopied would set, and the columns whose values
+// need a look. Nothing for any other buffer.
+struct DirectCarry
+{
+    QBitArray modified; // the carried columns
+    RowStatus status = RowStatus::New;
+    QList<int> textColumns; // carried texts, whose line breaks may be marked
+    QList<int> otherColumns; // not carried: null in the live row
+};
+
+std::optional<DirectCarry> directCarry(const QList<ColumnCopy> &copies, const Table &buffer,
+                                       const Table &live)
+{
+    const int columns = live.columnCount();
+    if (buffer.columnCount() != columns)
+        return std::nullopt;
+    for (int c = 0; c < columns; ++c) {
+        if (buffer.column(c).name != live.column(c).name
+            || buffer.column(c).typeText != live.column(c).typeText)
+            return std::nullopt;
+    }
+    DirectCarry carry;
+    carry.modified = QBitArray(columns);
+    for (const ColumnCopy &copy : copies) {
+        if (copy.from != copy.to)
+            return std::nullopt;
+        carry.modified.setBit(copy.to);
+        if (copy.storedClass == docfile::StoredClass::Text)
+            carry.textColumns.append(copy.to);
+    }
+    for (int c = 0; c < columns; ++c) {
+        if (!carry.modified.testBit(c))
+            carry.otherColumns.append(c);
+    }
+    carry.status = carry.modified.count(true) > 0 ? RowStatus::NewModified : RowStatus::New;
+    return carry;
+}
+
+// appendCopied for a buffer in the live layout. A value read into a column is already what that column
+// stores, so the row's values are taken over as they are, sharing their storage with the buffer; only
+// texts with marked line breaks and columns that are not carried change.
+void appendCarried(const DirectCarry &carry, const Table &buffer, int bufferRow, Table &live)
+{
+    QList<Value> values = buffer.rowValues(bufferRow);
+    for (const int c : carry.otherColumns) {
+        if (!values.at(c).isNull())
+            values[c] = Value();
+    }
+    for (const int c : carry.textColumns) {
+        if (values.at(c).isNull())
+            continue;
+        const QString text = values.at(c).toString();
+        QString unmarked = docfile::unmarkLineBreaks(text);
+        if (!unmarked.isSharedWith(text))
+            values[c] = Value(std::move(unmarked));
+    }
+    live.appendRow(std::move(values), carry.modified, carry.status);
+}
+
 // A version as a whole number; an empty or non-numeric text counts as 0.
 qint64 versionNumber(const QString &version)
 {
@@ -156,6 +218,13 @@ void uo_bjd::loadRows(int index, const Table &buffer)
 {
     Table &live = *tableFiles().at(index).live;
     const QList<ColumnCopy> copies = columnCopies(buffer, live);
+    const std::optional<DirectCarry> direct = directCarry(copies, buffer, live);
+    const auto append = [&](int bufferRow) {
+        if (direct)
+            appendCarried(*direct, buffer, bufferRow, live);
+        else
+            appendCopied(copies, buffer, bufferRow, live);
+    };
     const int rows = buffer.rowCount();
     switch (index) {
     case HeaderTable: {
@@ -172,23 +241,23 @@ void uo_bjd::loadRows(int index, const Table &buffer)
     }
     case DaysTable:
         for (int r = 1; r <= rows; ++r)
-            appendCopied(copies, buffer, r, live);
+            append(r);
         live.sort(QList<SortKey> {{col::ssts, true}});
         break;
     case ItemsTable: {
         const int jdidColumn = buffer.columnIndex(col::jdid);
         for (int r = 1; r <= rows; ++r) {
-            const Value jdid = buffer.value(r, jdidColumn);
+            const Value &jdid = buffer.record(r).ref(jdidColumn);
             if (jdid.isNull() || jdid.toInt() < 1)
                 continue;
-            appendCopied(copies, buffer, r, live);
+            append(r);
         }
         live.sort(QList<SortKey> {{col::rcid, true}, {col::sx, true}});
         break;
     }
     default:
         for (int r = 1; r <= rows; ++r)
-            appendCopied(copies, buffer, r, live);
+            append(r);
         break;
     }
 }

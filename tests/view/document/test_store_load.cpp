@@ -102,6 +102,36 @@ TEST_F(StoreLoadTest, LoadsTheTablesInTheirStandingOrder)
     EXPECT_EQ(trace, QStringList({"hs", "savedo"}));
 }
 
+// The rows of a file in the current layout are taken over whole: they must come out as if carried cell
+// by cell, line breaks restored and every stored column counting as set.
+TEST_F(StoreLoadTest, RowsComeInWithTheirLineBreaksAndAsSet)
+{
+    Tables t = stored();
+    t.days.setValue(1, col::bz, "早<orv:换行>晚");
+    t.items.setValue(1, col::bz, "<orv:换行>");
+    t.interfaces.setValue(1, col::bz, "甲<orv:换行>乙<orv:换行>丙");
+    t.write(working());
+    ASSERT_TRUE(doc->uf_importorvdata());
+
+    const Table &days = *doc->dw_orv_bjd_rc_data();
+    const Table &interfaces = *doc->dw_orv_bjd_sq_data();
+    EXPECT_EQ(days.text(3, col::bz), "早\r\n晚"); // stored first, third in day order
+    EXPECT_EQ(interfaces.text(1, col::bz), "甲\r\n乙\r\n丙");
+    const Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    QStringList remarks;
+    for (int r = 1; r <= items.rowCount(); ++r)
+        remarks << items.text(r, col::bz);
+    EXPECT_TRUE(remarks.contains("\r\n"));
+    for (const Table *table : {&days, &items, &interfaces}) {
+        for (int r = 1; r <= table->rowCount(); ++r) {
+            EXPECT_EQ(table->rowStatus(r), RowStatus::NewModified) << table->layout().toStdString();
+            for (int c = 0; c < table->columnCount(); ++c)
+                EXPECT_TRUE(table->isColumnModified(r, c))
+                    << table->layout().toStdString() << " " << table->column(c).name.toStdString();
+        }
+    }
+}
+
 TEST_F(StoreLoadTest, DocumentNameRule)
 {
     struct Case
