@@ -27,6 +27,11 @@ TEST(TextTags, ReplaceTagIsOnePassThatResumesBehindTheValue)
         {"<ORV:备注>", "<orv:备注>", "R", "<ORV:备注>"},
         {"no tags", "<orv:备注>", "R", "no tags"},
         {"<orv:备注>", "<orv:备注>", "", ""},
+        // Stray "<" around and inside occurrences, and a tag cut off at the end.
+        {"<<orv:备注><orv:备<orv:备注><", "<orv:备注>", "R", "<R<orv:备R<"},
+        {"<orv:备注><orv:备注", "<orv:备注>", "R", "R<orv:备注"},
+        // A search for something that is no tag.
+        {"a备注b备注", "备注", "R", "aRbR"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -37,6 +42,17 @@ TEST(TextTags, ReplaceTagIsOnePassThatResumesBehindTheValue)
     QString null;
     replaceTag(null, "<orv:备注>", "R");
     EXPECT_TRUE(null.isNull());
+}
+
+TEST(TextTags, PairHoldsATagInEitherText)
+{
+    const TagPair pair {"<<orv:城", "x <orv:城市><"};
+    EXPECT_TRUE(pair.holds("<orv:城市>"));
+    EXPECT_FALSE(pair.holds("<orv:城>"));
+    EXPECT_TRUE(pair.holds("城"));
+    const TagPair blankAuto {"<orv:城市", "  "};
+    EXPECT_FALSE(blankAuto.holds("<orv:城市>"));
+    EXPECT_TRUE((TagPair {"a<orv:城市>", ""}).holds("<orv:城市>"));
 }
 
 TEST(TextTags, PairExpandsTheAutomaticTextOnlyWhenItIsNotBlank)
