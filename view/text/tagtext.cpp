@@ -20,42 +20,10 @@ bool isBlank(const QString &text)
     return calc::isBlank(text);
 }
 
-namespace {
-
-// Where `tag` next occurs in `text` at or after `from`, or -1. Tags and markers open with "<", which the
-// texts around them seldom hold: the search jumps from one "<" to the next instead of trying every
-// position, and a template is searched for every tag of its generator.
-qsizetype indexOfTag(QStringView text, QStringView tag, qsizetype from = 0)
-{
-    if (tag.isEmpty() || tag.front() != u'<')
-        return text.indexOf(tag, from);
-    for (qsizetype at = text.indexOf(u'<', from); at >= 0; at = text.indexOf(u'<', at + 1)) {
-        if (text.sliced(at).startsWith(tag))
-            return at;
-    }
-    return -1;
-}
-
-} // namespace
-
 void replaceTag(QString &text, const QString &tagText, const QString &value)
 {
-    if (text.isNull() || tagText.isEmpty())
-        return;
-    qsizetype at = indexOfTag(text, tagText);
-    if (at < 0)
-        return;
     // One pass that resumes behind each inserted value.
-    QString result;
-    qsizetype from = 0;
-    while (at >= 0) {
-        result += QStringView(text).sliced(from, at - from);
-        result += value;
-        from = at + tagText.size();
-        at = indexOfTag(text, tagText, from);
-    }
-    result += QStringView(text).sliced(from);
-    text = result;
+    gf_replacechar(text, tagText, value);
 }
 
 QString amountText(const Decimal &amount, const QString &unit)
@@ -70,7 +38,7 @@ QString markedValue(const QString &markerName, const QString &value)
 
 bool TagPair::holds(const QString &tagText) const
 {
-    return indexOfTag(text, tagText) >= 0 || (!isBlank(autoText) && indexOfTag(autoText, tagText) >= 0);
+    return text.contains(tagText) || (!isBlank(autoText) && autoText.contains(tagText));
 }
 
 void TagPair::replace(const QString &tagText, const QString &value)
