@@ -44,6 +44,20 @@ RowPredicate numberIs(const QString &column, qint64 number)
     };
 }
 
+// The row a command acts on: the row whose column holds the id. 0 when the table has no rows (nothing to
+// do); -1 for an id below 1 and, after the message, for an id no row holds.
+int commandRow(const Table &table, const QString &column, qint64 id, const QString &notFound)
+{
+    if (id < 1)
+        return -1;
+    if (table.rowCount() < 1)
+        return 0;
+    const int row = table.find(numberIs(column, id));
+    if (row < 1)
+        MessageService::error(notFound);
+    return row < 1 ? -1 : row;
+}
+
 enum PriceCode { StandardPrices = 1, SelfPaidPrices, AllPrices, Discount, QuotedTotal };
 
 // The header figure that tells whether a code has anything to clear.
@@ -100,17 +114,11 @@ int DocumentCommands::uf_delrcxm(qint64 rcid, qint64 jdid)
 
 int DocumentCommands::uf_canceltc(qint64 jdid)
 {
-    if (jdid < 1)
-        return -1;
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    const int row = commandRow(items, col::jdid, jdid, kPackageNotFound);
+    if (row < 1)
+        return row;
     const int count = items.rowCount();
-    if (count < 1)
-        return 0;
-    const int row = items.find(numberIs(col::jdid, jdid));
-    if (row < 1) {
-        MessageService::error(kPackageNotFound);
-        return -1;
-    }
     if (!calc::isPkg(items.record(row))) {
         MessageService::error(kNotAPackage);
         return -1;
@@ -164,16 +172,10 @@ int DocumentCommands::uf_delrc(qint64 rcid)
 
 int DocumentCommands::uf_delxm(qint64 jdid)
 {
-    if (jdid < 1)
-        return -1;
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    if (items.rowCount() < 1)
-        return 0;
-    const int row = items.find(numberIs(col::jdid, jdid));
-    if (row < 1) {
-        MessageService::error(kItemNotFound);
-        return -1;
-    }
+    const int row = commandRow(items, col::jdid, jdid, kItemNotFound);
+    if (row < 1)
+        return row;
     const QString name = items.text(row, col::jdmc);
     const QString question = calc::isPkg(items.record(row))
         ? quoted(QStringLiteral("删除套餐将同时删除套餐所含项目，您确定要删除"), name,
@@ -190,16 +192,10 @@ int DocumentCommands::uf_delxm(qint64 jdid)
 
 int DocumentCommands::uf_delsq(qint64 sqid)
 {
-    if (sqid < 1)
-        return -1;
     Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
-    if (interfaces.rowCount() < 1)
-        return 0;
-    const int row = interfaces.find(numberIs(col::sqid, sqid));
-    if (row < 1) {
-        MessageService::error(kInterfaceNotFound);
-        return -1;
-    }
+    const int row = commandRow(interfaces, col::sqid, sqid, kInterfaceNotFound);
+    if (row < 1)
+        return row;
     // The built-in interfaces belong to every document; publishing and the lists rely on them.
     if (interfaces.integer(row, col::xt) > 0) {
         MessageService::notice(kBuiltInInterface);
