@@ -128,13 +128,9 @@ void dw_bq_jdxm::clicked(int row, const QString &object)
     } else if (object == QLatin1String("b_xmlist")) {
         addTag(labelText(QStringLiteral("b_xmlistcode")));
     } else if (object == QLatin1String("compute_xmmc") || object == QLatin1String("compute_xmmcsm")) {
-        const int itemRow = itemsRow(row);
-        if (itemRow < 1)
-            return;
-        const Record item = doc->dw_orv_bjd_rc_jindian_data()->record(itemRow);
-        addTag(calc::paletteTag(item,
-                                object == QLatin1String("compute_xmmc") ? calc::PaletteCell::Name
-                                                                        : calc::PaletteCell::Detail));
+        const QString inserted = itemTag(row, object);
+        if (!inserted.isEmpty())
+            addTag(inserted);
     } else if (object == QLatin1String("compute_jdmc")) {
         editItem(row);
     } else if (object == QLatin1String("b_del")) {

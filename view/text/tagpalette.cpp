@@ -4,6 +4,7 @@
 
 #include "common/windowunits.h"
 #include "runtime/postqueue.h"
+#include "view/document/calc_texts.h"
 #include "view/document/doctables.h"
 #include "view/settings/w_config.h"
 #include "view/sheet/parts/sheetview.h"
@@ -134,6 +135,16 @@ int TagPalette::itemsRow(int row) const
     const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
     const qint64 jdid = m_items[row - 1];
     return items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+}
+
+QString TagPalette::itemTag(int row, const QString &object) const
+{
+    const int itemRow = itemsRow(row);
+    if (itemRow < 1)
+        return QString();
+    const Record item = m_doc.dw_orv_bjd_rc_jindian_data()->record(itemRow);
+    return calc::paletteTag(
+        item, object == QLatin1String("compute_xmmc") ? calc::PaletteCell::Name : calc::PaletteCell::Detail);
 }
 
 void TagPalette::setItems(const QList<qint64> &items)

@@ -82,6 +82,9 @@ protected:
     virtual void refill() = 0;
     // Row of the items table that shows the item of palette row `row`; 0 when there is none.
     int itemsRow(int row) const;
+    // The tag a click on a row's name ("compute_xmmc") or text ("compute_xmmcsm") inserts: the listed
+    // item's name or text tag. Empty when the row shows no item.
+    QString itemTag(int row, const QString &object) const;
 
     // Moves and sizes the palette to a rectangle given in the sheet's window units.
     void placeAt(const QRect &units);
