@@ -320,6 +320,31 @@ bool isBlank(const char *text)
     return true;
 }
 
+// Decodes the multi-byte UTF-8 sequence at src into dst and moves dst past it; with a null dst it only
+// steps over it. Returns the byte after the sequence. The sequence must be complete and well-formed.
+// Always inlined: it runs once per character of every text read.
+Q_ALWAYS_INLINE const unsigned char *decodeSequence(const unsigned char *src, char16_t *&dst)
+{
+    const unsigned char lead = *src;
+    if (lead < 0xE0) {
+        if (dst)
+            *dst++ = char16_t(((lead & 0x1F) << 6) | (src[1] & 0x3F));
+        return src + 2;
+    }
+    if (lead < 0xF0) {
+        if (dst)
+            *dst++ = char16_t(((lead & 0x0F) << 12) | ((src[1] & 0x3F) << 6) | (src[2] & 0x3F));
+        return src + 3;
+    }
+    if (dst) {
+        const char32_t c = (char32_t(lead & 0x07) << 18) | (char32_t(src[1] & 0x3F) << 12)
+            | (char32_t(src[2] & 0x3F) << 6) | char32_t(src[3] & 0x3F);
+        *dst++ = QChar::highSurrogate(c);
+        *dst++ = QChar::lowSurrogate(c);
+    }
+    return src + 4;
+}
+
 // Appends UTF-8 as UTF-16. The whole document was checked to be well-formed UTF-8 before parsing, and the
 // parser cuts it only at ASCII characters, so every sequence is complete.
 void appendUtf16(std::u16string &out, const char *begin, const char *end)
@@ -347,18 +372,8 @@ void appendUtf16(std::u16string &out, const char *begin, const char *end)
                 dst += 16;
             }
 #endif
-        } else if (lead < 0xE0) {
-            *dst++ = char16_t(((lead & 0x1F) << 6) | (src[1] & 0x3F));
-            src += 2;
-        } else if (lead < 0xF0) {
-            *dst++ = char16_t(((lead & 0x0F) << 12) | ((src[1] & 0x3F) << 6) | (src[2] & 0x3F));
-            src += 3;
         } else {
-            const char32_t c = (char32_t(lead & 0x07) << 18) | (char32_t(src[1] & 0x3F) << 12)
-                | (char32_t(src[2] & 0x3F) << 6) | char32_t(src[3] & 0x3F);
-            *dst++ = QChar::highSurrogate(c);
-            *dst++ = QChar::lowSurrogate(c);
-            src += 4;
+            src = decodeSequence(src, dst);
         }
     }
     out.resize(size_t(dst - out.data()));
@@ -768,23 +783,7 @@ bool TreeReader::appendText(const char *text, std::u16string *out, bool content)
     while (src < stop) {
         const unsigned char lead = *src;
         if (lead >= 0x80) {
-            if (lead < 0xE0) {
-                if (dst)
-                    *dst++ = char16_t(((lead & 0x1F) << 6) | (src[1] & 0x3F));
-                src += 2;
-            } else if (lead < 0xF0) {
-                if (dst)
-                    *dst++ = char16_t(((lead & 0x0F) << 12) | ((src[1] & 0x3F) << 6) | (src[2] & 0x3F));
-                src += 3;
-            } else {
-                const char32_t c = (char32_t(lead & 0x07) << 18) | (char32_t(src[1] & 0x3F) << 12)
-                    | (char32_t(src[2] & 0x3F) << 6) | char32_t(src[3] & 0x3F);
-                if (dst) {
-                    *dst++ = QChar::highSurrogate(c);
-                    *dst++ = QChar::lowSurrogate(c);
-                }
-                src += 4;
-            }
+            src = decodeSequence(src, dst);
             continue;
         }
         if (lead == '\r') {
