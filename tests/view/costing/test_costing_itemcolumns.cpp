@@ -9,15 +9,6 @@ using namespace calctest;
 
 namespace {
 
-// A trip whose day ids differ from the day numbers: day n has the id 10 + n.
-Doc tripWithIds(int days)
-{
-    Doc doc;
-    for (int n = 1; n <= days; ++n)
-        doc.day(10 + n);
-    return doc;
-}
-
 struct Derived
 {
     Derived(QString range, int count, qint64 key, std::optional<QString> list = std::nullopt,

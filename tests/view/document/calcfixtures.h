@@ -62,6 +62,15 @@ struct Doc
     orv::calc::DocCtx ctx() const { return orv::calc::DocCtx(items, days, header, headCount); }
 };
 
+// A trip whose day ids differ from the day numbers: day n has the id 10 + n.
+inline Doc tripWithIds(int days)
+{
+    Doc doc;
+    for (int n = 1; n <= days; ++n)
+        doc.day(10 + n);
+    return doc;
+}
+
 // Rows of the usual kinds (selected, standard unless changed by `more`).
 inline Row plainItem(qint64 jdid, const Row &more = {})
 {

@@ -8,15 +8,6 @@ using namespace calctest;
 
 namespace {
 
-// A trip whose day ids differ from the day numbers: day n has the id 10 + n.
-Doc tripWithIds(int days)
-{
-    Doc doc;
-    for (int n = 1; n <= days; ++n)
-        doc.day(10 + n);
-    return doc;
-}
-
 TEST(CalcDays, ListedDaysGiveRangeCountAndFirstDay)
 {
     const Doc doc = tripWithIds(5);
