@@ -153,25 +153,12 @@ void dw_bq_jdxm::clicked(int row, const QString &object)
 void dw_bq_jdxm::editItem(int row)
 {
     uo_bjd &doc = document();
-    const int itemRow = itemsRow(row);
-    if (itemRow < 1)
-        return;
-    const Record item = doc.dw_orv_bjd_rc_jindian_data()->record(itemRow);
-    const qint64 mainId = item.integer(col::ssjdid);
-    st_rcxm &xm = doc.rcxm();
-    xm.id = mainId < 1 ? item.integer(col::jdid) : mainId;
-    xm.lx = item.text(col::lx);
-    xm.tc = int(item.integer(col::tc));
-    xm.jdmc = QString();
-    if (xm.id < 1)
+    if (!aimItemEditor(row) || doc.rcxm().id < 1)
         return;
     setShown(false);
     SheetMarks::of(doc).setStandardCode(0);
     focusPanel();
-    if (xm.tc == 2)
-        doc.ue_edittc(xm.id);
-    else
-        doc.ue_editjd(xm);
+    openItemEditor();
 }
 
 } // namespace orv

@@ -222,25 +222,15 @@ void dw_bq_rcxm::editItem(int row)
     uo_bjd &doc = document();
     SheetView *days = dayList();
     const int dayRow = days ? days->currentRow() : 0;
-    const int itemRow = itemsRow(row);
-    if (dayRow < 1 || itemRow < 1)
+    if (dayRow < 1 || !aimItemEditor(row))
         return;
-    const Record item = doc.dw_orv_bjd_rc_jindian_data()->record(itemRow);
-    const qint64 mainId = item.integer(col::ssjdid);
     st_rcxm &xm = doc.rcxm();
-    xm.id = mainId < 1 ? item.integer(col::jdid) : mainId;
-    xm.lx = item.text(col::lx);
-    xm.tc = int(item.integer(col::tc));
-    xm.jdmc = QString();
     xm.rcid = doc.dw_rc()->integer(dayRow, col::rcid);
     if (xm.id < 1)
         return;
     setShown(false);
     SheetMarks::of(doc).setDayCode(SheetMarks::kNoCode);
-    if (xm.tc == 2)
-        doc.ue_edittc(xm.id);
-    else
-        doc.ue_editjd(xm);
+    openItemEditor();
 }
 
 } // namespace orv

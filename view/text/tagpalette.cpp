@@ -147,6 +147,30 @@ QString TagPalette::itemTag(int row, const QString &object) const
         item, object == QLatin1String("compute_xmmc") ? calc::PaletteCell::Name : calc::PaletteCell::Detail);
 }
 
+bool TagPalette::aimItemEditor(int row)
+{
+    const int itemRow = itemsRow(row);
+    if (itemRow < 1)
+        return false;
+    const Record item = m_doc.dw_orv_bjd_rc_jindian_data()->record(itemRow);
+    const qint64 mainId = item.integer(col::ssjdid);
+    st_rcxm &xm = m_doc.rcxm();
+    xm.id = mainId < 1 ? item.integer(col::jdid) : mainId;
+    xm.lx = item.text(col::lx);
+    xm.tc = int(item.integer(col::tc));
+    xm.jdmc = QString();
+    return true;
+}
+
+void TagPalette::openItemEditor()
+{
+    const st_rcxm &xm = m_doc.rcxm();
+    if (xm.tc == 2)
+        m_doc.ue_edittc(xm.id);
+    else
+        m_doc.ue_editjd(xm);
+}
+
 void TagPalette::setItems(const QList<qint64> &items)
 {
     // A row may be rebuilt from inside the click of one of its own buttons.

@@ -85,6 +85,12 @@ protected:
     // The tag a click on a row's name ("compute_xmmc") or text ("compute_xmmcsm") inserts: the listed
     // item's name or text tag. Empty when the row shows no item.
     QString itemTag(int row, const QString &object) const;
+    // Points the document's item editor data at the listed item of palette row `row`: its id (the main
+    // item's for a sub-item), kind and package flag, with no name. False, leaving it as it was, when the
+    // row shows no item.
+    bool aimItemEditor(int row);
+    // Opens the package editor or the item editor on what the item editor data holds.
+    void openItemEditor();
 
     // Moves and sizes the palette to a rectangle given in the sheet's window units.
     void placeAt(const QRect &units);

@@ -218,6 +218,17 @@ TEST_F(TextPalettes, StandardsPaletteOpensForItsStandardAndInsertsItsTags)
     click(palette, "b_close");
     EXPECT_FALSE(palette.isVisible());
     EXPECT_EQ(SheetMarks::of(*doc).standardCode(), 0);
+
+    // A listed item's name opens its editor and closes the palette.
+    clickObject(part(Kind::dw_orv_bjd_jdbzsm), 1, col::mpbzsm);
+    ASSERT_TRUE(palette.isVisible());
+    QList<st_rcxm> requests;
+    QObject::connect(doc.get(), &uo_bjd::editJdRequested, [&requests](const st_rcxm &xm) { requests << xm; });
+    click(palette, "compute_jdmc", 2);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].id, 2);
+    EXPECT_FALSE(palette.isVisible());
+    EXPECT_EQ(SheetMarks::of(*doc).standardCode(), 0);
 }
 
 TEST_F(TextPalettes, WheelOverAPaletteScrollsTheSheetByItsSign)
