@@ -345,6 +345,26 @@ Q_ALWAYS_INLINE const unsigned char *decodeSequence(const unsigned char *src, ch
     return src + 4;
 }
 
+#ifdef __SSE2__
+// Copies a run of ASCII as UTF-16, sixteen bytes at a time, and stops before the block that holds a byte
+// from 0x80 up or one that `special` marks (it gives 0xFF for such a byte of the block).
+template<typename Special>
+Q_ALWAYS_INLINE void copyAsciiRun(const unsigned char *&src, const unsigned char *stop, char16_t *&dst,
+                                  Special special)
+{
+    const __m128i zero = _mm_setzero_si128();
+    while (stop - src >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        if ((_mm_movemask_epi8(block) | _mm_movemask_epi8(special(block))) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 8), _mm_unpackhi_epi8(block, zero));
+        src += 16;
+        dst += 16;
+    }
+}
+#endif
+
 // Appends UTF-8 as UTF-16. The whole document was checked to be well-formed UTF-8 before parsing, and the
 // parser cuts it only at ASCII characters, so every sequence is complete.
 void appendUtf16(std::u16string &out, const char *begin, const char *end)
@@ -360,17 +380,7 @@ void appendUtf16(std::u16string &out, const char *begin, const char *end)
             *dst++ = lead;
             ++src;
 #ifdef __SSE2__
-            // A run of ASCII, sixteen at a time.
-            const __m128i zero = _mm_setzero_si128();
-            while (stop - src >= 16) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-                if (_mm_movemask_epi8(block) != 0)
-                    break;
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(block, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 8), _mm_unpackhi_epi8(block, zero));
-                src += 16;
-                dst += 16;
-            }
+            copyAsciiRun(src, stop, dst, [](__m128i) { return _mm_setzero_si128(); });
 #endif
         } else {
             src = decodeSequence(src, dst);
@@ -806,24 +816,13 @@ bool TreeReader::appendText(const char *text, std::u16string *out, bool content)
                 *dst++ = lead;
             ++src;
 #ifdef __SSE2__
-            // A run of plain ASCII, sixteen at a time.
+            // References, line ends and "]]>" need a look of their own.
             if (dst) {
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i ampersand = _mm_set1_epi8('&');
-                const __m128i carriageReturn = _mm_set1_epi8('\r');
-                const __m128i bracket = _mm_set1_epi8(']');
-                while (stop - src >= 16) {
-                    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-                    const __m128i special = _mm_or_si128(
-                        _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, carriageReturn)),
-                        _mm_cmpeq_epi8(block, bracket));
-                    if ((_mm_movemask_epi8(block) | _mm_movemask_epi8(special)) != 0)
-                        break;
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(block, zero));
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 8), _mm_unpackhi_epi8(block, zero));
-                    src += 16;
-                    dst += 16;
-                }
+                copyAsciiRun(src, stop, dst, [](__m128i block) {
+                    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')),
+                                                     _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+                                        _mm_cmpeq_epi8(block, _mm_set1_epi8(']')));
+                });
             }
 #endif
             continue;
