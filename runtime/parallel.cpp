@@ -30,14 +30,15 @@ void claimAndRun(Work &work)
     }
 }
 
-} // namespace
-
+// How many threads work on count calls: the calling one and the pool's, at most maxThreads (0: no bound).
 int parallelThreads(qsizetype count, int maxThreads)
 {
     const int machine = qMax(1, QThreadPool::globalInstance()->maxThreadCount());
     const int wanted = maxThreads > 0 ? qMin(maxThreads, machine) : machine;
     return int(qBound(qsizetype(1), count, qsizetype(wanted)));
 }
+
+} // namespace
 
 void parallelFor(qsizetype count, const std::function<void(qsizetype)> &body, int maxThreads)
 {

@@ -15,7 +15,4 @@ namespace orv {
 // one included); 0 means as many as the machine runs at once.
 void parallelFor(qsizetype count, const std::function<void(qsizetype)> &body, int maxThreads = 0);
 
-// How many threads parallelFor would use for count calls.
-int parallelThreads(qsizetype count, int maxThreads = 0);
-
 } // namespace orv
