@@ -38,11 +38,6 @@ DayPositions parseXcap(const QString &xcap)
     return positions;
 }
 
-DayPositions dayPositions(const DocCtx &ctx, qint64 day)
-{
-    return ctx.dayPositions(day);
-}
-
 DayOrderKey dayOrderKey(const DayPositions &positions, const Record &r)
 {
     const qint64 jdid = wholeOf(r, col::jdid);
@@ -54,7 +49,7 @@ DayOrderKey dayOrderKey(const DayPositions &positions, const Record &r)
 
 DayOrderKey dayOrderKey(const DocCtx &ctx, int row, qint64 day)
 {
-    return dayOrderKey(dayPositions(ctx, day), ctx.item(row));
+    return dayOrderKey(ctx.dayPositions(day), ctx.item(row));
 }
 
 QString dayOrderText(const DocCtx &ctx, int row, qint64 day)
@@ -76,7 +71,7 @@ qint64 displaySortKey(const Record &r)
 
 QList<int> dayRowsInOrder(const DocCtx &ctx, qint64 day)
 {
-    const DayPositions positions = dayPositions(ctx, day);
+    const DayPositions positions = ctx.dayPositions(day);
     const QList<int> running = ctx.rowsRunningOn(day);
     QList<std::pair<DayOrderKey, int>> keyed;
     keyed.reserve(running.size());

@@ -21,12 +21,10 @@ bool runsOnDay(const DocCtx &ctx, int row, std::optional<qint64> day);
 // whose item id or position is no whole number orders nothing.
 using DayPositions = QHash<qint64, qint64>;
 DayPositions parseXcap(const QString &xcap);
-// The stored order of a day of the document (empty for an unknown day).
-DayPositions dayPositions(const DocCtx &ctx, qint64 day);
 
 // Sort key of a row within a day's list: positioned items first by position, then the others by their
-// ordering key (rcid); ties by jdid. A caller that sorts a whole list parses the day's order once
-// (dayPositions) and uses the first overload.
+// ordering key (rcid); ties by jdid. A caller that sorts a whole list takes the day's order once
+// (DocCtx::dayPositions) and uses the first overload.
 struct DayOrderKey
 {
     int group = 1; // 0 positioned, 1 not
