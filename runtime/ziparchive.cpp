@@ -345,10 +345,11 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
 
     // Each thread has its own QDir: a shared one would be used from several threads at once.
     const auto extractEntry
-        = [&](zip_t *za, const QDir &dir, const PlannedEntry &entry, char *buffer) -> bool {
-        ZipFilePtr zf(zip_fopen_index(za, entry.index, 0));
+        = [&](zip_t *handle, const QDir &dir, const PlannedEntry &entry, char *buffer) -> bool {
+        ZipFilePtr zf(zip_fopen_index(handle, entry.index, 0));
         if (!zf) {
-            stop(QStringLiteral("Cannot read %1 in %2: %3").arg(entry.name, archivePath, zipErrorText(za)));
+            stop(QStringLiteral("Cannot read %1 in %2: %3")
+                     .arg(entry.name, archivePath, zipErrorText(handle)));
             return false;
         }
         QTemporaryFile temp(dir.filePath(QStringLiteral(".unzip-XXXXXX")));
@@ -407,7 +408,7 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
         [&](qsizetype thread) {
             // The first thread goes on with the handle that was checked; the others open their own.
             ZipPtr own;
-            zip_t *za = za0.get();
+            zip_t *handle = za;
             if (thread > 0) {
                 int openCode = 0;
                 own.reset(zip_open(archiveName.constData(), ZIP_RDONLY, &openCode));
@@ -415,13 +416,13 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
                     stop(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(openCode)));
                     return;
                 }
-                za = own.get();
+                handle = own.get();
             }
             const QDir dir(folder);
             std::unique_ptr<char[]> buffer(new char[kCopyBufferSize]);
             for (qsizetype k = next.fetch_add(1); k < plan.size() && !failed.load(); k = next.fetch_add(1)) {
                 const qsizetype at = largestFirst.at(k);
-                done[size_t(at)] = extractEntry(za, dir, plan.at(at), buffer.get());
+                done[size_t(at)] = extractEntry(handle, dir, plan.at(at), buffer.get());
             }
         },
         threads);
@@ -430,11 +431,8 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
         if (done[size_t(i)])
             result.extracted.append(plan.at(i).name);
     }
-    if (failed.load()) {
-        result.ok = false;
-        result.errorString = firstError;
-        return result;
-    }
+    if (failed.load())
+        return failWith(firstError);
     result.ok = true;
     return result;
 }
