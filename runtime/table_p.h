@@ -41,7 +41,7 @@ struct Schema
     // per refresh: the index found for a name is remembered under the address of its characters. A hit
     // is confirmed against the column's folded name, so a temporary string whose memory is later
     // reused for another name can only miss. Each entry packs address and index into one word, so
-    // tables read on several threads never see half an entry.
+    // readers of one table on several threads never see half an entry.
     static constexpr int kRecentSlots = 64;
     mutable std::array<std::atomic<quint64>, kRecentSlots> recent {};
     QList<QString> foldedNames; // per column
