@@ -16,41 +16,23 @@ namespace orv::text {
 
 namespace {
 
-// The tags this generator fills, built once rather than for every row.
-struct Tags
-{
-    QString kAuto = tag(tagname::kAuto);
-    QString kCity = tag(tagname::kCity);
-    QString kDate = tag(tagname::kDate);
-    QString kDayItemDetails = tag(tagname::kDayItemDetails);
-    QString kDayItemList = tag(tagname::kDayItemList);
-    QString kDayName = tag(tagname::kDayName);
-    QString kDayNumber = tag(tagname::kDayNumber);
-    QString kDistance = tag(tagname::kDistance);
-    QString kMeals = tag(tagname::kMeals);
-    QString kNotes = tag(tagname::kNotes);
-    QString kRemark = tag(tagname::kRemark);
-    QString kTips = tag(tagname::kTips);
-};
-const Tags kTags;
-
 // A day flag with the lodging or meal text it governs.
 struct MealSlot
 {
     QString flagColumn;
     QString textColumn;
     QString kind;
-    QString tagName;
+    QString tagText;
     QString markerName;
 };
 
 const QList<MealSlot> &mealSlots()
 {
     static const QList<MealSlot> mealSlotList {
-        {col::ifzs, col::zs, kind::kLodging, tagname::kLodging, markername::kDayLodging},
-        {col::zc, col::zcsm, kind::kBreakfast, tagname::kBreakfast, markername::kDayBreakfast},
-        {col::wc, col::wcsm, kind::kLunch, tagname::kLunch, markername::kDayLunch},
-        {col::yc, col::ycsm, kind::kDinner, tagname::kDinner, markername::kDayDinner},
+        {col::ifzs, col::zs, kind::kLodging, tags::kLodging, markername::kDayLodging},
+        {col::zc, col::zcsm, kind::kBreakfast, tags::kBreakfast, markername::kDayBreakfast},
+        {col::wc, col::wcsm, kind::kLunch, tags::kLunch, markername::kDayLunch},
+        {col::yc, col::ycsm, kind::kDinner, tags::kDinner, markername::kDayDinner},
     };
     return mealSlotList;
 }
@@ -86,15 +68,15 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
 
     // The day's own fields.
     const Value ssts = day.value(col::ssts);
-    t.replaceMarked(kTags.kDayName, markername::kDayName, unlessBlank(day.text(col::rcmc)));
-    t.replaceMarked(kTags.kDayNumber, markername::kDayNumber,
+    t.replaceMarked(tags::kDayName, markername::kDayName, unlessBlank(day.text(col::rcmc)));
+    t.replaceMarked(tags::kDayNumber, markername::kDayNumber,
                     ssts.isNull() ? QString() : calc::plain(calc::wholeOf(day, col::ssts)));
-    t.replaceMarked(kTags.kDate, markername::kDayDate, dayDate(day));
-    t.replaceMarked(kTags.kCity, markername::kDayCity, unlessBlank(day.text(col::sscs)));
-    t.replaceMarked(kTags.kDistance, markername::kDistance, unlessBlank(day.text(col::ccjl)));
-    t.replaceMarked(kTags.kTips, markername::kDayTips, unlessBlank(day.text(col::wxts)));
-    t.replaceMarked(kTags.kNotes, markername::kDayNotes, unlessBlank(day.text(col::tbts)));
-    t.replaceMarked(kTags.kRemark, markername::kDayRemark, unlessBlank(day.text(col::bz)));
+    t.replaceMarked(tags::kDate, markername::kDayDate, dayDate(day));
+    t.replaceMarked(tags::kCity, markername::kDayCity, unlessBlank(day.text(col::sscs)));
+    t.replaceMarked(tags::kDistance, markername::kDistance, unlessBlank(day.text(col::ccjl)));
+    t.replaceMarked(tags::kTips, markername::kDayTips, unlessBlank(day.text(col::wxts)));
+    t.replaceMarked(tags::kNotes, markername::kDayNotes, unlessBlank(day.text(col::tbts)));
+    t.replaceMarked(tags::kRemark, markername::kDayRemark, unlessBlank(day.text(col::bz)));
 
     // Lodging and meals: a flag of 1 takes the day's own text, any other value joins the names of the
     // day's items of that kind, and a null flag gives nothing.
@@ -142,18 +124,18 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
             result.stored.append({mealSlotList[i].textColumn, texts[i]});
     }
 
-    t.replaceMarked(kTags.kMeals, markername::kDayMeals, unlessBlank(calc::dayMealText(day)));
+    t.replaceMarked(tags::kMeals, markername::kDayMeals, unlessBlank(calc::dayMealText(day)));
     const int order[] = {1, 2, 3, 0}; // breakfast, lunch, dinner, then lodging
     for (const int i : order) {
         const QString value = isBlank(texts[i]) ? kSelfArranged : texts[i];
-        t.replaceMarked(tag(mealSlotList[i].tagName), mealSlotList[i].markerName, value);
+        t.replaceMarked(mealSlotList[i].tagText, mealSlotList[i].markerName, value);
     }
-    t.replace(kTags.kDayItemDetails, unlessBlank(itemDetails));
-    t.replace(kTags.kDayItemList, unlessBlank(itemList));
+    t.replace(tags::kDayItemDetails, unlessBlank(itemDetails));
+    t.replace(tags::kDayItemList, unlessBlank(itemList));
 
     if (isBlank(t.autoText))
         t.autoText = itemDetails;
-    replaceTag(t.text, kTags.kAuto, t.autoText);
+    replaceTag(t.text, tags::kAuto, t.autoText);
 
     result.marked = t.text;
     result.display = displayText(t.text);

@@ -12,34 +12,6 @@ namespace orv::text {
 
 namespace {
 
-// The tags this generator fills, built once rather than for every row.
-struct Tags
-{
-    QString kAuto = tag(tagname::kAuto);
-    QString kCity = tag(tagname::kCity);
-    QString kExtraRule = tag(tagname::kExtraRule);
-    QString kGrade = tag(tagname::kGrade);
-    QString kItemCost = tag(tagname::kItemCost);
-    QString kItemCostTotal = tag(tagname::kItemCostTotal);
-    QString kItemName = tag(tagname::kItemName);
-    QString kKind = tag(tagname::kKind);
-    QString kModel1 = tag(tagname::kModel1);
-    QString kModel2 = tag(tagname::kModel2);
-    QString kModel3 = tag(tagname::kModel3);
-    QString kPackageName = tag(tagname::kPackageName);
-    QString kRemark = tag(tagname::kRemark);
-    QString kRunCount = tag(tagname::kRunCount);
-    QString kRunRange = tag(tagname::kRunRange);
-    QString kRunWay = tag(tagname::kRunWay);
-    QString kSelfPaid = tag(tagname::kSelfPaid);
-    QString kSubItemCost = tag(tagname::kSubItemCost);
-    QString kSubItemDetails = tag(tagname::kSubItemDetails);
-    QString kSubItemList = tag(tagname::kSubItemList);
-    QString kTicketPrice = tag(tagname::kTicketPrice);
-    QString kVisitTime = tag(tagname::kVisitTime);
-};
-const Tags kTags;
-
 const QString kEmpty = QStringLiteral("");
 
 // The texts of the execution way codes 0 to 4.
@@ -78,56 +50,56 @@ void fieldTags(const calc::DocCtx &ctx, int row, TagPair &t)
 {
     const Record r = ctx.item(row);
     // Whatever a package's name looks like, it is the package's name.
-    t.replaceMarkedWith(kTags.kPackageName, tagname::kPackageName, [&] {
+    t.replaceMarkedWith(tags::kPackageName, tagname::kPackageName, [&] {
         const int package = calc::pkgOf(ctx, row);
         return package > 0 ? calc::textOf(ctx.item(package), col::jdmc) : kEmpty;
     });
-    t.replaceMarkedWith(kTags.kItemName, tagname::kItemName, [&] {
+    t.replaceMarkedWith(tags::kItemName, tagname::kItemName, [&] {
         const QString name = r.text(col::jdmc);
         return isBlank(name) ? kEmpty : name;
     });
-    t.replaceMarkedWith(kTags.kKind, tagname::kKind, [&] { return calc::textOf(r, col::lx); });
-    t.replaceMarkedWith(kTags.kCity, markername::kItemCity, [&] { return calc::textOf(r, col::sscs); });
-    t.replaceMarkedWith(kTags.kSelfPaid, tagname::kSelfPaid,
+    t.replaceMarkedWith(tags::kKind, tagname::kKind, [&] { return calc::textOf(r, col::lx); });
+    t.replaceMarkedWith(tags::kCity, markername::kItemCity, [&] { return calc::textOf(r, col::sscs); });
+    t.replaceMarkedWith(tags::kSelfPaid, tagname::kSelfPaid,
                         [&] { return calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText; });
-    t.replaceMarkedWith(kTags.kGrade, tagname::kGrade, [&] { return calc::textOf(r, col::jdjb); });
-    t.replaceMarkedWith(kTags.kModel1, tagname::kModel1, [&] { return calc::textOf(r, col::xh1); });
-    t.replaceMarkedWith(kTags.kModel2, tagname::kModel2, [&] { return calc::textOf(r, col::xh2); });
-    t.replaceMarkedWith(kTags.kModel3, tagname::kModel3, [&] { return calc::textOf(r, col::xh3); });
+    t.replaceMarkedWith(tags::kGrade, tagname::kGrade, [&] { return calc::textOf(r, col::jdjb); });
+    t.replaceMarkedWith(tags::kModel1, tagname::kModel1, [&] { return calc::textOf(r, col::xh1); });
+    t.replaceMarkedWith(tags::kModel2, tagname::kModel2, [&] { return calc::textOf(r, col::xh2); });
+    t.replaceMarkedWith(tags::kModel3, tagname::kModel3, [&] { return calc::textOf(r, col::xh3); });
 }
 
 void executionTags(const calc::DocCtx &ctx, int row, TagPair &t)
 {
     const Record r = ctx.item(row);
     const auto unit = [&] { return calc::textOf(r, col::dw); };
-    t.replaceMarkedWith(kTags.kVisitTime, tagname::kVisitTime,
+    t.replaceMarkedWith(tags::kVisitTime, tagname::kVisitTime,
                         [&] { return amountText(calc::numberOf(r, col::ylsj), calc::textOf(r, col::sjdw)); });
-    t.replaceMarkedWith(kTags.kTicketPrice, tagname::kTicketPrice,
+    t.replaceMarkedWith(tags::kTicketPrice, tagname::kTicketPrice,
                         [&] { return amountText(calc::numberOf(r, col::mpjg), unit()); });
     if (isMainItem(r)) {
-        t.replaceMarkedWith(kTags.kSubItemList, tagname::kSubItemList,
+        t.replaceMarkedWith(tags::kSubItemList, tagname::kSubItemList,
                             [&] { return calc::textOf(r, col::fjxm); });
-        t.replaceMarkedWith(kTags.kSubItemCost, tagname::kSubItemCost,
+        t.replaceMarkedWith(tags::kSubItemCost, tagname::kSubItemCost,
                             [&] { return amountText(calc::numberOf(r, col::xmje), unit()); });
-        t.replaceMarkedWith(kTags.kRunWay, tagname::kRunWay, [&] {
+        t.replaceMarkedWith(tags::kRunWay, tagname::kRunWay, [&] {
             const Value way = r.value(col::jsfs);
             return way.isNull() ? kEmpty : runWayText(way.toInt());
         });
-        t.replaceMarkedWith(kTags.kRunRange, tagname::kRunRange, [&] { return calc::textOf(r, col::zxfw); });
+        t.replaceMarkedWith(tags::kRunRange, tagname::kRunRange, [&] { return calc::textOf(r, col::zxfw); });
     }
-    t.replaceMarkedWith(kTags.kRunCount, tagname::kRunCount, [&] {
+    t.replaceMarkedWith(tags::kRunCount, tagname::kRunCount, [&] {
         const qint64 count = calc::qty(r).toInt64();
         return count > 0 ? calc::plain(count) : QStringLiteral("0");
     });
-    t.replaceMarkedWith(kTags.kExtraRule, tagname::kExtraRule, [&] {
+    t.replaceMarkedWith(tags::kExtraRule, tagname::kExtraRule, [&] {
         const Decimal share = calc::perPersonShare(ctx, row);
         const Value rule = r.value(col::ysf);
         const bool hasRule = !rule.isNull() && !rule.toString().trimmed().isEmpty();
         return hasRule && share.sign() > 0 ? rule.toString() + calc::plain(share) : kEmpty;
     });
-    t.replaceMarkedWith(kTags.kItemCost, tagname::kItemCost,
+    t.replaceMarkedWith(tags::kItemCost, tagname::kItemCost,
                         [&] { return amountText(calc::itemCost(r), unit()); });
-    t.replaceMarkedWith(kTags.kItemCostTotal, tagname::kItemCostTotal,
+    t.replaceMarkedWith(tags::kItemCostTotal, tagname::kItemCostTotal,
                         [&] { return amountText(calc::costTotal(r), unit()); });
 }
 
@@ -157,7 +129,7 @@ void subItemTags(const calc::DocCtx &ctx, int row, TagPair &t)
         if (selection == 1)
             details += detail;
     }
-    t.replace(kTags.kSubItemDetails, details);
+    t.replace(tags::kSubItemDetails, details);
 }
 
 } // namespace
@@ -171,10 +143,10 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
     TagPair t {templ, autoTemplate};
     fieldTags(ctx, row, t);
     executionTags(ctx, row, t);
-    t.replaceMarkedWith(kTags.kRemark, markername::kItemRemark, [&] { return calc::textOf(r, col::bz); });
+    t.replaceMarkedWith(tags::kRemark, markername::kItemRemark, [&] { return calc::textOf(r, col::bz); });
     if (isMainItem(r))
         subItemTags(ctx, row, t);
-    const QString &autoTag = kTags.kAuto;
+    const QString &autoTag = tags::kAuto;
     if (t.text.contains(autoTag)) {
         const QString autoText = isBlank(t.autoText) ? calc::autoItemText(ctx, row) : t.autoText;
         replaceTag(t.text, autoTag, autoText);

@@ -10,20 +10,6 @@ namespace orv::text {
 
 namespace {
 
-// The tags this generator fills, built once rather than for every row.
-struct Tags
-{
-    QString kAuto = tag(tagname::kAuto);
-    QString kPackageCity = tag(tagname::kPackageCity);
-    QString kPackageDetails = tag(tagname::kPackageDetails);
-    QString kPackageList = tag(tagname::kPackageList);
-    QString kPackageName = tag(tagname::kPackageName);
-    QString kPackagePrice = tag(tagname::kPackagePrice);
-    QString kRemark = tag(tagname::kRemark);
-    QString kSelfPaid = tag(tagname::kSelfPaid);
-};
-const Tags kTags;
-
 const QString kEmpty = QStringLiteral("");
 
 } // namespace
@@ -38,13 +24,13 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
     TagPair t {templ, autoTemplate};
 
     const QString name = r.text(col::jdmc);
-    t.replaceMarked(kTags.kPackageName, tagname::kPackageName, isBlank(name) ? kEmpty : name);
-    t.replaceMarked(kTags.kPackageCity, tagname::kPackageCity, calc::textOf(r, col::sscs));
-    t.replaceMarked(kTags.kSelfPaid, tagname::kSelfPaid,
+    t.replaceMarked(tags::kPackageName, tagname::kPackageName, isBlank(name) ? kEmpty : name);
+    t.replaceMarked(tags::kPackageCity, tagname::kPackageCity, calc::textOf(r, col::sscs));
+    t.replaceMarked(tags::kSelfPaid, tagname::kSelfPaid,
                     calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText);
-    t.replaceMarked(kTags.kPackagePrice, tagname::kPackagePrice,
+    t.replaceMarked(tags::kPackagePrice, tagname::kPackagePrice,
                     amountText(calc::numberOf(r, col::mpjg), calc::textOf(r, col::dw)));
-    t.replaceMarked(kTags.kRemark, markername::kItemRemark, calc::textOf(r, col::bz));
+    t.replaceMarked(tags::kRemark, markername::kItemRemark, calc::textOf(r, col::bz));
 
     const qint64 packageId = calc::wholeOf(r, col::jdid);
     QString list;
@@ -63,8 +49,8 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
         list = isBlank(list) ? memberName : list + QStringLiteral("、") + memberName;
         details = isBlank(details) ? marked : details + marked;
     }
-    t.replace(kTags.kPackageDetails, details);
-    t.replace(kTags.kPackageList, list);
+    t.replace(tags::kPackageDetails, details);
+    t.replace(tags::kPackageList, list);
 
     QString autoText = t.autoText;
     if (isBlank(autoText)) {
@@ -75,7 +61,7 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
                 autoText += QStringLiteral("(含：") + list + QStringLiteral(")");
         }
     }
-    replaceTag(t.text, kTags.kAuto, autoText);
+    replaceTag(t.text, tags::kAuto, autoText);
     return {t.text, displayTextOfExpanded(t.text)};
 }
 

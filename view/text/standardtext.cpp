@@ -68,7 +68,7 @@ QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, co
         autoText = details;
     else
         replaceTag(autoText, standard.detailTag, details);
-    replaceTag(text, tag(tagname::kAuto), autoText);
+    replaceTag(text, tags::kAuto, autoText);
     return displayTextOfExpanded(text);
 }
 

@@ -67,6 +67,51 @@ inline const QString kPackageDetails = QStringLiteral("套餐项目详情");
 inline const QString kPackageList = QStringLiteral("套餐项目列表");
 } // namespace tagname
 
+// Every tag of tagname, built once: tags::kX is tag(tagname::kX). The generators fill them for every
+// row of every refresh.
+namespace tags {
+inline const QString kAuto = tag(tagname::kAuto);
+inline const QString kDayName = tag(tagname::kDayName);
+inline const QString kDayNumber = tag(tagname::kDayNumber);
+inline const QString kDate = tag(tagname::kDate);
+inline const QString kCity = tag(tagname::kCity);
+inline const QString kDistance = tag(tagname::kDistance);
+inline const QString kTips = tag(tagname::kTips);
+inline const QString kNotes = tag(tagname::kNotes);
+inline const QString kRemark = tag(tagname::kRemark);
+inline const QString kMeals = tag(tagname::kMeals);
+inline const QString kBreakfast = tag(tagname::kBreakfast);
+inline const QString kLunch = tag(tagname::kLunch);
+inline const QString kDinner = tag(tagname::kDinner);
+inline const QString kLodging = tag(tagname::kLodging);
+inline const QString kDayItemDetails = tag(tagname::kDayItemDetails);
+inline const QString kDayItemList = tag(tagname::kDayItemList);
+inline const QString kReception = tag(tagname::kReception);
+inline const QString kPackageName = tag(tagname::kPackageName);
+inline const QString kItemName = tag(tagname::kItemName);
+inline const QString kKind = tag(tagname::kKind);
+inline const QString kSelfPaid = tag(tagname::kSelfPaid);
+inline const QString kGrade = tag(tagname::kGrade);
+inline const QString kModel1 = tag(tagname::kModel1);
+inline const QString kModel2 = tag(tagname::kModel2);
+inline const QString kModel3 = tag(tagname::kModel3);
+inline const QString kVisitTime = tag(tagname::kVisitTime);
+inline const QString kTicketPrice = tag(tagname::kTicketPrice);
+inline const QString kSubItemList = tag(tagname::kSubItemList);
+inline const QString kSubItemCost = tag(tagname::kSubItemCost);
+inline const QString kRunWay = tag(tagname::kRunWay);
+inline const QString kRunRange = tag(tagname::kRunRange);
+inline const QString kRunCount = tag(tagname::kRunCount);
+inline const QString kExtraRule = tag(tagname::kExtraRule);
+inline const QString kItemCost = tag(tagname::kItemCost);
+inline const QString kItemCostTotal = tag(tagname::kItemCostTotal);
+inline const QString kSubItemDetails = tag(tagname::kSubItemDetails);
+inline const QString kPackageCity = tag(tagname::kPackageCity);
+inline const QString kPackagePrice = tag(tagname::kPackagePrice);
+inline const QString kPackageDetails = tag(tagname::kPackageDetails);
+inline const QString kPackageList = tag(tagname::kPackageList);
+} // namespace tags
+
 namespace markername {
 inline const QString kDayName = QStringLiteral("行程名称");
 inline const QString kDayNumber = QStringLiteral("所属天数");
