@@ -50,8 +50,10 @@ void UndoHistory::stampHeader(qint64 step)
     const int column = header.columnIndex(kDoidColumn);
     if (column < 0 || header.value(1, column) == Value(step))
         return;
-    // The stamp is no edit of the user's: a header without unsaved changes stays without them.
-    const bool unchanged = header.rowStatus(1) == RowStatus::NotModified;
+    // The stamp is no edit of the user's: a header without unsaved changes stays without them. The header
+    // of a new document is a new row, which by itself is no change either.
+    const RowStatus status = header.rowStatus(1);
+    const bool unchanged = status == RowStatus::NotModified || status == RowStatus::New;
     header.setValue(1, column, Value(step));
     if (unchanged)
         header.setRowStatus(1, RowStatus::NotModified);

@@ -5,6 +5,8 @@
 
 #include "../document/test_store_support.h"
 
+#include <functional>
+
 namespace editingtest {
 namespace {
 
@@ -155,6 +157,36 @@ TEST_F(UndoTest, RestoredStatesReadAsChangedAndRecordingChangesNoSavedState)
     doc->ue_resetupdate();
     redo();
     EXPECT_TRUE(doc->uf_checkmodified()) << "also when the restored step is the saved state";
+}
+
+TEST_F(UndoTest, AStepWithoutAChangeLeavesAnUnchangedDocumentUnchanged)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;
+    };
+    const QList<Case> cases {
+        {"saved document",
+         [this] {
+             edit(QStringLiteral("v1"));
+             doc->ue_resetupdate();
+         }},
+        // Its header row is new, and a new row alone is no change.
+        {"new document", [this] { doc->ue_newfile(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        PostQueue::drain();
+        ASSERT_FALSE(doc->uf_checkmodified());
+        const qint64 before = history().doid();
+
+        PostQueue::post(doc.get(), [this] { doc->ue_savedo(); });
+        PostQueue::drain();
+        EXPECT_EQ(history().doid(), before + 1);
+        EXPECT_FALSE(doc->uf_checkmodified());
+    }
 }
 
 TEST_F(UndoTest, ClearingEmptiesTheHistoryAndKeepsTheCommands)
