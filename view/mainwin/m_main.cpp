@@ -170,8 +170,7 @@ m_main::m_main(QWidget *parent) : QMenuBar(parent)
              true});
     addItem(tools,
             {QStringLiteral("m_checkms"), QStringLiteral("测试环境"), {}, QStringLiteral("检试环境"), [this] {
-                 auto *check = new w_mstest(hostWindow());
-                 check->show();
+                 openOfficeCheck();
              }});
     addItem(tools, {QStringLiteral("m_jsq"), QStringLiteral("计算器"), {}, QStringLiteral("计算器"), [] {
                         (void)startCalculator();
@@ -276,6 +275,17 @@ void m_main::forward(const QString &button)
 QWidget *m_main::hostWindow() const
 {
     return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
+void m_main::openOfficeCheck()
+{
+    // One check window at a time: choosing the item again brings the open one forward.
+    if (!m_officeCheck) {
+        m_officeCheck = new w_mstest(hostWindow());
+        m_officeCheck->show();
+    }
+    m_officeCheck->raise();
+    m_officeCheck->activateWindow();
 }
 
 void m_main::closeWindow()

@@ -70,6 +70,7 @@ private:
     QAction *addItem(QMenu *menu, const ItemDesign &design);
     void forward(const QString &button);
     void closeWindow();
+    void openOfficeCheck();
     void referenceDocument();
     QWidget *hostWindow() const;
 
@@ -78,6 +79,7 @@ private:
     QStringList m_order;
     QList<QAction *> m_logs;
     QPointer<MainToolbar> m_toolbar;
+    QPointer<QWidget> m_officeCheck;
     std::function<bool()> m_toolboxOpen;
     std::function<void()> m_clickReference;
 };

@@ -28,6 +28,9 @@
 #include "view/editing/editdispatch.h"
 #include "view/editing/findhistory.h"
 #include "view/editing/undohistory.h"
+#include "view/editing/w_orv_addrc.h"
+#include "view/editing/w_orv_clearjg.h"
+#include "view/editing/w_orv_find.h"
 #include "view/settings/refdataloader.h"
 #include "view/settings/templatesnapshot.h"
 #include "view/settings/w_out_mb.h"
@@ -40,10 +43,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include "view/editing/w_orv_addrc.h"
-#include "view/editing/w_orv_clearjg.h"
-#include "view/editing/w_orv_find.h"
-
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -181,8 +180,9 @@ w_orv_bjd::w_orv_bjd(QWidget *parent) : QMainWindow(parent)
 
     m_registry = new InstanceRegistry(this);
     connect(m_registry, &InstanceRegistry::raiseRequested, this, [this] {
+        // Back as it was before it was minimized: a maximized window stays maximized.
         if (isMinimized())
-            showNormal();
+            setWindowState(windowState() & ~Qt::WindowMinimized);
         raise();
         activateWindow();
     });
@@ -208,11 +208,12 @@ void w_orv_bjd::buildCommands()
     hooks.closeWindow = [this] { close(); };
     hooks.templateManager = [this] { w_out_mb::open(this, m_document->dw_orv_bjd_data()); };
     hooks.focusedDayRow = [this] { return focusedDayRow(); };
-    hooks.findDialog = [this] { w_orv_find::showFor(this, [this](const QString &text) { ue_findtext(text); }); };
+    hooks.findDialog
+        = [this] { w_orv_find::showFor(this, [this](const QString &text) { ue_findtext(text); }); };
     hooks.addDaysDialog = [this] { (void)w_orv_addrc::openModal(*m_document, this); };
     hooks.clearPricesDialog = [this] { (void)w_orv_clearjg::openModal(*m_document, this); };
-    // The find, add-days and clear-prices dialogs, the toolbox and the interface manager are not part
-    // of this version: their hooks stay unset and their commands say so.
+    // The toolbox and the interface manager are not part of this version: their hooks stay unset and
+    // their commands say so.
     m_commands->connectButtons();
     m_menu->setToolbox([this] { return m_commands->toolbox() != nullptr; }, {});
 
@@ -317,7 +318,8 @@ void w_orv_bjd::relayout()
 void w_orv_bjd::setDocumentTitle(const QString &name)
 {
     const QString title = documentWindowTitle(globals().as_appname, name);
-    setWindowTitle(title);
+    // Qt reads "[*]" in a title as the place of a modified mark and drops it; doubled, it shows as typed.
+    setWindowTitle(QString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     if (!m_registry->setTitle(title))
         qWarning("Window title not registered: %s", qUtf8Printable(m_registry->errorString()));
 }

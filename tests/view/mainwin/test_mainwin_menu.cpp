@@ -8,11 +8,13 @@
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maintoolbar.h"
 #include "view/mainwin/uo_pcibutton.h"
+#include "view/settings/w_mstest.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +136,23 @@ TEST_F(MainwinMenuTest, ReferenceItemGoesThroughTheToolbox)
     menu->item("m_yywj")->trigger();
     EXPECT_EQ(trace, QStringList {"reference"});
     EXPECT_TRUE(takeClicks().empty());
+}
+
+TEST_F(MainwinMenuTest, OfficeCheckItemKeepsOneWindowOpen)
+{
+    QAction *item = menu->item("m_checkms");
+    item->trigger();
+    item->trigger();
+    const QList<w_mstest *> open = window->findChildren<w_mstest *>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(open.first()->isVisible());
+
+    // Closed, the next choice opens it anew.
+    const QPointer<w_mstest> closed = open.first();
+    closed->close();
+    EXPECT_TRUE(QTest::qWaitFor([&closed] { return closed.isNull(); }));
+    item->trigger();
+    EXPECT_EQ(window->findChildren<w_mstest *>().size(), 1);
 }
 
 TEST_F(MainwinMenuTest, CaptionsShortcutsAndMicroHelpAreThoseOfTheProgram)

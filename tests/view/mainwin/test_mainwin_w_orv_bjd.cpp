@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,20 @@ TEST_F(MainwinWindowTest, SavingLogsTheDocumentAndClosingMarksItClosedAndDeletes
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo(file).isFile());
     EXPECT_FALSE(InstanceRegistry::find(kTitlePrefix + "Guilin & Yangshuo"));
+}
+
+TEST_F(MainwinWindowTest, TitleShowsTheDocumentNameAsItIs)
+{
+    w_orv_bjd *window = start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    chooseFile(docPath("Guilin [*] 5 days.orv"));
+
+    ASSERT_EQ(window->ue_save(), 0);
+
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->title(), kTitlePrefix + "Guilin [*] 5 days");
+    EXPECT_TRUE(InstanceRegistry::find(kTitlePrefix + "Guilin [*] 5 days"));
 }
 
 TEST_F(MainwinWindowTest, ClosingAChangedDocumentFollowsTheAnswer)
@@ -420,6 +435,23 @@ TEST_F(MainwinWindowTest, RecentEntryShownElsewhereIsBroughtForwardAndMissingOne
     window->ue_hisopenfile(docPath("gone.orv"));
     EXPECT_EQ(messages.texts(), QStringList {"无法找到" + docPath("gone.orv") + "文件！"});
     EXPECT_EQ(messages.messages().first().title, "错误提示");
+}
+
+TEST_F(MainwinWindowTest, RecentEntryOfThisWindowsDocumentRestoresItAsItWasBeforeMinimized)
+{
+    const QString file = savedDocument("Lijiang.orv");
+    w_orv_bjd *window = start(file);
+    window->showMaximized();
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+
+    window->ue_hisopenfile(file);
+
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isMinimized(); }));
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Lijiang");
+    EXPECT_TRUE(starter.requests().isEmpty());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
 }
 
 TEST_F(MainwinWindowTest, UntitledNamesReuseTheNumbersOfClosedWindows)
