@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QMoveEvent>
 
 namespace orv {
 
@@ -68,6 +69,9 @@ dw_bq_rcxm::dw_bq_rcxm(uo_bjdview &sheet)
     }
     addLabel(QStringLiteral("t_xm"), QStringLiteral("行程项目（点击“名称”“详情”插入项目标签）"),
              QRect(20, 640, 1040, 150));
+    // The sheet moves its day list sideways only when its width changes; the palette follows.
+    if (SheetView *days = dayList())
+        days->installEventFilter(this);
 }
 
 QList<TagPalette::Cell> dw_bq_rcxm::rowCells(int row) const
@@ -87,9 +91,12 @@ QList<TagPalette::Cell> dw_bq_rcxm::rowCells(int row) const
 
 bool dw_bq_rcxm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == sheet().page()) {
-        const int left = sheet().sheetLayout().rect(SheetLayout::st_1).x() - paletteunits::kDayLeft;
-        move(xPixels(left) + sheetShift(), y());
+    // A resize of the sheet puts the palette's left edge at the page's left edge (st_1); a move of
+    // the day list up or down leaves it where it is.
+    if (event->type() == QEvent::Move && watched == dayList()) {
+        const auto *moved = static_cast<QMoveEvent *>(event);
+        if (moved->pos().x() != moved->oldPos().x())
+            move(xPixels(sheet().sheetLayout().rect(SheetLayout::st_1).x()) + sheetShift(), y());
     }
     return TagPalette::eventFilter(watched, event);
 }

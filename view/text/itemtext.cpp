@@ -94,7 +94,8 @@ void executionTags(const calc::DocCtx &ctx, int row, TagPair &t)
     t.replaceMarkedWith(tags::kExtraRule, tagname::kExtraRule, [&] {
         const Decimal share = calc::perPersonShare(ctx, row);
         const Value rule = r.value(col::ysf);
-        const bool hasRule = !rule.isNull() && !rule.toString().trimmed().isEmpty();
+        // Only spaces make the rule blank; a tab or a line break is part of it.
+        const bool hasRule = !rule.isNull() && !isBlank(rule.toString());
         return hasRule && share.sign() > 0 ? rule.toString() + calc::plain(share) : kEmpty;
     });
     t.replaceMarkedWith(tags::kItemCost, tagname::kItemCost,

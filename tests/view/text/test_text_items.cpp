@@ -105,6 +105,10 @@ TEST(TextItems, PriceCostAndExecutionTags)
          {{col::mpjg, 100}, {col::zxsl, 1}, {col::ysf, " ÷ "}},
          " ÷ 100"},
         {"blank rule", "<orv:附加算法>", {{col::mpjg, 100}, {col::zxsl, 1}, {col::ysf, "  "}}, ""},
+        {"a rule of a tab is no blank rule",
+         "<orv:附加算法>",
+         {{col::mpjg, 100}, {col::zxsl, 1}, {col::ysf, "\t"}},
+         "\t100"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
