@@ -5,6 +5,7 @@
 #include "view/document/calc_base.h"
 #include "view/document/calc_selection.h"
 #include "view/document/doctables.h"
+#include "view/editing/dayitemlists.h"
 
 namespace orv::text {
 
@@ -44,14 +45,10 @@ QString dayOrderText(const calc::DocCtx &ctx, const QList<int> &rows)
     int position = 0;
     for (const int row : rows) {
         const Record r = ctx.item(row);
-        QString name = r.text(col::jdmc);
-        while (name.contains(kXcapEntrySep) || name.contains(kXcapFieldSep)) {
-            name.remove(kXcapEntrySep);
-            name.remove(kXcapFieldSep);
-        }
         text += calc::plain(calc::wholeOf(r, col::rcid)) + kXcapFieldSep
-            + calc::plain(calc::wholeOf(r, col::jdid)) + kXcapFieldSep + name + kXcapFieldSep
-            + QString::number(++position) + kXcapEntrySep;
+            + calc::plain(calc::wholeOf(r, col::jdid)) + kXcapFieldSep
+            + dayitemlists::xcapName(r.text(col::jdmc)) + kXcapFieldSep + QString::number(++position)
+            + kXcapEntrySep;
     }
     return text;
 }

@@ -43,8 +43,8 @@ QList<int> dayPaletteRows(const calc::DocCtx &ctx, qint64 dayId);
 QList<int> standardPaletteRows(const calc::DocCtx &ctx, const StandardTags &standard);
 
 // The day order (xcap) of the listed rows in their order: per row its rcid, "<sxt>", jdid, "<sxt>",
-// jdmc, "<sxt>", its position from 1 and "<sxrn>". Separators inside a name are dropped, so that no
-// name can break the order apart.
+// jdmc, "<sxt>", its position from 1 and "<sxrn>". The name is written as every stored order writes
+// it (dayitemlists::xcapName), so that no name can break the order apart.
 QString dayOrderText(const calc::DocCtx &ctx, const QList<int> &rows);
 
 // `list` with the entry at 1-based `index` moved one place up (down); unchanged at the first (last)

@@ -146,6 +146,22 @@ TEST_F(TextPalettes, DayPaletteOpensBesideItsDayAndInsertsAtTheCaret)
     EXPECT_TRUE(palette.isVisible());
 }
 
+TEST_F(TextPalettes, DayPaletteFollowsTheSheetWhenItIsResized)
+{
+    ASSERT_NE(openDay("abcd", 2), nullptr);
+    dw_bq_rcxm &palette = palettes->dayPalette();
+    ASSERT_TRUE(palette.isVisible());
+    const int top = palette.pageGeometry().y();
+    const int oldSheetX = sheet->sheetLayout().rect(SheetLayout::st_1).x();
+
+    sheet->resize(1600, 700);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sheet->sheetLayout().rect(SheetLayout::st_1).x() != oldSheetX; }));
+    const int sheetX = sheet->sheetLayout().rect(SheetLayout::st_1).x();
+    EXPECT_EQ(palette.pageGeometry().x(), pixels(QRect(sheetX, 0, 1, 1)).x());
+    EXPECT_EQ(palette.pageGeometry().y(), top);
+}
+
 TEST_F(TextPalettes, DayPaletteReordersTheDaysItems)
 {
     openDay("<orv:行程项目列表>", 0);
@@ -163,6 +179,24 @@ TEST_F(TextPalettes, DayPaletteReordersTheDaysItems)
 
     click(palette, "b_del", 3);
     EXPECT_EQ(opened, QStringList({"delrcxm 2 3"}));
+}
+
+// The palette reads the order back by turning its separators into tabs and line breaks, so a name
+// must carry neither: each becomes a blank.
+TEST_F(TextPalettes, DayOrderKeepsItsShapeWhateverTheNamesHold)
+{
+    doc->dw_orv_bjd_rc_jindian_data()->setValue(2, col::jdmc, "象\t山\r\n<sxt>夜<sxrn>游");
+    openDay("<orv:行程项目列表>", 0);
+    dw_bq_rcxm &palette = palettes->dayPalette();
+    click(palette, "b_down", 1);
+    EXPECT_EQ(doc->dw_rc()->text(2, col::xcap),
+              "0<sxt>2<sxt>象 山   夜 游<sxt>1<sxrn>0<sxt>1<sxt>漓江<sxt>2<sxrn>"
+              "0<sxt>3<sxt>索道<sxt>3<sxrn>");
+
+    // Opened again, the palette lists the day's items in the stored order.
+    palette.hide();
+    openDay("<orv:行程项目列表>", 0);
+    EXPECT_EQ(palettes->dayPalette().listedItems(), QList<qint64>({2, 1, 3}));
 }
 
 TEST_F(TextPalettes, DayPaletteQuestionsSettingsAndEditRequests)
