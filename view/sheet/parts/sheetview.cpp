@@ -542,6 +542,8 @@ bool SheetView::editObject(int row, const QString &name)
         auto *edit = new QPlainTextEdit(this);
         edit->setPlainText(text);
         edit->moveCursor(QTextCursor::End);
+        // Its mouse events arrive at the viewport.
+        edit->viewport()->installEventFilter(this);
         editor = edit;
     } else if (object->flags & SheetObject::Choice) {
         auto *combo = new QComboBox(this);
@@ -652,6 +654,8 @@ void SheetView::closeEditor()
     editor->removeEventFilter(this);
     if (auto *combo = qobject_cast<QComboBox *>(editor))
         combo->lineEdit()->removeEventFilter(this);
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(editor))
+        edit->viewport()->removeEventFilter(this);
     const bool hadFocus = isInside(QApplication::focusWidget()) && editor->hasFocus();
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
@@ -665,7 +669,13 @@ void SheetView::closeEditor()
 bool SheetView::eventFilter(QObject *watched, QEvent *event)
 {
     const auto *combo = qobject_cast<QComboBox *>(m_editor);
-    const bool fromEditor = m_editor && (watched == m_editor || (combo && watched == combo->lineEdit()));
+    const auto *plain = qobject_cast<QPlainTextEdit *>(m_editor);
+    const bool fromEditor = m_editor
+        && (watched == m_editor || (combo && watched == combo->lineEdit())
+            || (plain && watched == plain->viewport()));
+    if (fromEditor && event->type() == QEvent::MouseButtonDblClick
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        return editorDoubleClicked();
     if (fromEditor && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool multiline = qobject_cast<QPlainTextEdit *>(m_editor) != nullptr;
@@ -687,6 +697,23 @@ bool SheetView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return SheetPart::eventFilter(watched, event);
+}
+
+bool SheetView::editorDoubleClicked()
+{
+    // The first press of a double-click on an editable column opened its editor, so the second
+    // press reaches the editor, not the view: the double-click is still the view's.
+    const QPointer<QWidget> editor = m_editor;
+    const int row = m_editRow;
+    const QString object = m_editColumn;
+    if (acceptText() < 0)
+        return true;
+    doubleClicked(row, object);
+    // The caret goes back into the column, as after the click.
+    if (!isEditing())
+        editObject(row, object);
+    // An editor left open by the script selects the word under the pointer as usual.
+    return !editor || editor != m_editor;
 }
 
 // ---------------------------------------------------------------- drops

@@ -203,6 +203,8 @@ private:
     void paintObject(QPainter &painter, const SheetObject &object);
     QPixmap pixmapFor(const QString &path);
     void closeEditor();
+    // A double-click that reached the open editor; true when the editor must not see it.
+    bool editorDoubleClicked();
     void onFocusChanged(QWidget *old, QWidget *now);
     void scheduleReload();
     bool isInside(QWidget *widget) const;
