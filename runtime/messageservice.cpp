@@ -105,7 +105,7 @@ MessageAnswer MessageService::show(const MessageRequest &request)
 
 void MessageService::error(const QString &text, const QString &title)
 {
-    show({title, text, MessageIcon::None, MessageButtons::Ok, MessageAnswer::Ok});
+    show({title, text, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
 }
 
 void MessageService::notice(const QString &text, const QString &title)

@@ -37,9 +37,9 @@ public:
 
     static MessageAnswer show(const MessageRequest &request);
 
-    // "错误提示" with an OK button.
+    // "错误提示" with the information icon (what a plain box shows) and an OK button.
     static void error(const QString &text, const QString &title = kTitleError);
-    // "操作提示" with an OK button.
+    // "操作提示" with the information icon and an OK button.
     static void notice(const QString &text, const QString &title = kTitleNotice);
     // "操作提示" with the exclamation icon and Yes/No (or Yes/No/Cancel).
     static MessageAnswer question(const QString &text, MessageButtons buttons = MessageButtons::YesNo,
