@@ -211,12 +211,12 @@ int uo_bjd::uf_addrc(int currentRow, int days)
 {
     if (currentRow < 1)
         currentRow = 0;
+    if (days < 1)
+        return -1;
     if (m_days->rowCount() + qint64(days) > kMaxDays) {
         MessageService::notice(QStringLiteral("行程最大天数不能超过31天！"));
         return -1;
     }
-    if (days < 1)
-        return -1;
 
     qint64 lastId = 0;
     for (int row = 1; row <= m_days->rowCount(); ++row)

@@ -203,6 +203,11 @@ TEST_F(StoreNewTest, AddingDays)
     EXPECT_EQ(messages.messages().first().title, kTitleNotice);
     EXPECT_EQ(days().rowCount(), 6);
     EXPECT_EQ(doc->uf_addrc(0, 25), 31);
+
+    // A count below 1 adds nothing and says nothing, even on a full trip.
+    messages.clear();
+    EXPECT_EQ(doc->uf_addrc(0, 0), -1);
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 TEST_F(StoreNewTest, RenumberingDatesTheDaysFromTheStart)
