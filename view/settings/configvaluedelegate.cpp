@@ -77,15 +77,21 @@ void ConfigValueDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
             QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
+    const QString stored = index.data(Qt::EditRole).toString();
     QString value;
     if (combo->isEditable()) {
         const std::optional<ValueChooser> chooser = chooserFor(m_options, index);
         const QString text = combo->currentText();
-        value = chooser ? chooser->valueFor(text) : text;
+        // One shown text can stand for several stored values (the built-in text for " " and for an
+        // empty value): a text left as the stored value shows keeps that value.
+        if (chooser && text == chooser->displayFor(stored))
+            value = stored;
+        else
+            value = chooser ? chooser->valueFor(text) : text;
     } else {
         value = combo->currentData().toString();
     }
-    if (value != index.data(Qt::EditRole).toString())
+    if (value != stored)
         model->setData(index, value, Qt::EditRole);
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/messageservice.h"
 #include "view/document/doctables.h"
 #include "view/document/exclusiveopen.h"
+#include "view/mainwin/w_message.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@ const QString kDeleteInUse = QStringLiteral("模板文件已经打开，无法�
 const QString kDeleteFailed = QStringLiteral("删除模板出错！");
 const QString kNoTemplateName = QStringLiteral("获取模板文件名出错！");
 const QString kOpenInUse = QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。");
+const QString kOpening = QStringLiteral("正在打开模板文件，请稍候……");
 
 QString overwriteQuestion(const QString &name)
 {
@@ -266,6 +268,8 @@ int TemplateManager::uo_edit_clicked()
 
 int TemplateManager::uf_opendocdel(const QString &docname)
 {
+    // Busy pointer and the please-wait pop-up until this command has ended.
+    w_message::openForWork(kOpening);
     return templatefiles::openInWord(docname);
 }
 

@@ -62,7 +62,8 @@ public:
     int uo_del_clicked();
     // Opens the current row's template (row 1: the program-wide template) in Word.
     int uo_edit_clicked();
-    // The Word step alone on a full path.
+    // The Word step alone on a full path: busy pointer and "正在打开模板文件，请稍候……" until the
+    // command has ended, and the file handed to the desktop's application for Word files.
     int uf_opendocdel(const QString &docname);
     // The window closes: the working folder becomes the process's current folder (and as_currentpath).
     void close();

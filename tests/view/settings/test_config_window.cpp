@@ -82,6 +82,32 @@ TEST_F(ConfigWindowTest, ValueChooserFollowsTheRowBeingEdited)
     EXPECT_EQ(window.options().dw_1()->rowStatus(3), RowStatus::NotModified);
 }
 
+TEST_F(ConfigWindowTest, BlankTemplateLeftAsShownKeepsItsStoredValue)
+{
+    // Every blank value shows the built-in text; closing its editor unchanged is no edit.
+    const Value blanks[] = {Value(QStringLiteral(" ")), Value(QStringLiteral("")), Value()};
+    for (const Value &blank : blanks) {
+        SCOPED_TRACE(blank.isNull() ? std::string("null") : "'" + blank.toString().toStdString() + "'");
+        globals().ds_config->setValue(3, refcol::configvalues, blank);
+        w_config window;
+        window.ue_opened();
+        ConfigListModel *model = window.model(ConfigList::Settings);
+        const QModelIndex index = model->index(2, model->columnOf(refcol::configvalues));
+        ASSERT_EQ(index.data().toString(), "系统默认");
+        QAbstractItemDelegate *delegate = window.view(ConfigList::Settings)->itemDelegate();
+        std::unique_ptr<QWidget> editor(delegate->createEditor(window.view(ConfigList::Settings)->viewport(),
+                                                               QStyleOptionViewItem(), index));
+        delegate->setEditorData(editor.get(), index);
+        delegate->setModelData(editor.get(), model, index);
+        EXPECT_EQ(window.options().dw_1()->rowStatus(3), RowStatus::NotModified);
+        const Value stored = window.options().dw_1()->value(3, refcol::configvalues);
+        EXPECT_EQ(stored.isNull(), blank.isNull());
+        EXPECT_EQ(stored.toString(), blank.toString());
+        EXPECT_EQ(window.options().closequery(), 0);
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 TEST_F(ConfigWindowTest, CloseButtonAsksAboutUnsavedEdits)
 {
     w_config window;

@@ -4,10 +4,12 @@
 #include "runtime/opener.h"
 #include "test_config_support.h"
 #include "view/document/doctables.h"
+#include "view/mainwin/w_message.h"
 #include "view/settings/templatemanager.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 using namespace orv;
 using configtest::column;
@@ -303,6 +305,24 @@ TEST_F(TemplateManagerTest, OpenHandsOnlyExistingWordFilesToTheOpener)
         EXPECT_EQ(messages.texts(), QStringList({c.text}));
     }
     EXPECT_EQ(opener.urls().size(), 2);
+}
+
+TEST_F(TemplateManagerTest, OpeningShowsTheWaitPopUpUntilTheCommandHasEnded)
+{
+    OpenerRecorder opener;
+    manager->ue_opened();
+    manager->setCurrentRow(rowOf("a.docx"));
+    ASSERT_EQ(manager->uo_edit_clicked(), 1);
+    ASSERT_NE(w_message::instance(), nullptr);
+    EXPECT_EQ(w_message::instance()->st_1()->text(), "正在打开模板文件，请稍候……");
+    PostQueue::drain();
+    EXPECT_EQ(w_message::instance(), nullptr);
+
+    // A template that is not opened shows its message only.
+    configtest::HeldFile held(inWorking("a.docx"));
+    EXPECT_EQ(manager->uo_edit_clicked(), -1);
+    EXPECT_EQ(w_message::instance(), nullptr);
+    EXPECT_EQ(opener.urls().size(), 1);
 }
 
 } // namespace
