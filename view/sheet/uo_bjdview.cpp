@@ -8,12 +8,15 @@
 #include "view/document/doctables.h"
 #include "view/document/ststructs.h"
 #include "view/document/uo_bjd.h"
+#include "view/editing/findpositions.h"
+#include "view/editing/textfinder.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbzsm.h"
 #include "view/sheet/parts/dw_orv_jdtp.h"
 #include "view/sheet/parts/dw_orv_xmlb_titlebg.h"
 #include "view/sheet/parts/dw_rc.h"
 #include "view/sheet/parts/dw_title.h"
+#include "view/sheet/parts/sheetview.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -197,12 +200,21 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
             days->setCurrentRow(row);
     });
     connect(&doc, &uo_bjd::focusRequested, this, [this](const QString &view) {
-        SheetPart *target = view == QLatin1String("dw_title") ? part(Kind::dw_title)
-            : view == QLatin1String("dw_rc")                  ? part(Kind::dw_rc)
-                                                              : nullptr;
-        if (target)
+        SheetPart *target = namedPart(view);
+        if (!target)
+            return;
+        // A view with an open editor (a find hit, say) takes the focus in that editor.
+        auto *sheetView = qobject_cast<SheetView *>(target);
+        if (sheetView && sheetView->isEditing())
+            sheetView->editor()->setFocus(Qt::OtherFocusReason);
+        else
             target->setFocus();
     });
+    // The find moves through the sheet's views; the sheet shows where it stopped.
+    const FindPositions &found = TextFinder::of(doc).positions();
+    connect(&found, &FindPositions::selectionChanged, this, &uo_bjdview::showFoundText);
+    connect(&found, &FindPositions::sheetScrollRequested, this, &uo_bjdview::uf_scrolltorow);
+    connect(&found, &FindPositions::itemRowRequested, this, &uo_bjdview::showItemRow);
 
     relayout();
 }
@@ -387,6 +399,63 @@ void uo_bjdview::ue_scrolltorc(qint64 rcid)
         return;
     }
     uf_scrolltorow(days->rowCount());
+}
+
+SheetPart *uo_bjdview::searchedPart(int view) const
+{
+    switch (view) {
+    case FindViews::dw_title:
+        return part(Kind::dw_title);
+    case FindViews::dw_rc:
+        return part(Kind::dw_rc);
+    case FindViews::dw_orv_bjd_jdbzsm:
+        return part(Kind::dw_orv_bjd_jdbzsm);
+    case FindViews::dw_orv_bjd_jdbz:
+        return part(Kind::dw_orv_bjd_jdbz);
+    }
+    return nullptr;
+}
+
+SheetPart *uo_bjdview::namedPart(const QString &view) const
+{
+    for (int number = FindViews::dw_title; number <= FindViews::dw_orv_bjd_jdbz; ++number) {
+        if (view == FindPositions::viewName(FindViews::View(number)))
+            return searchedPart(number);
+    }
+    return nullptr;
+}
+
+void uo_bjdview::showFoundText(int view, int row, const QString &column, int start, int length)
+{
+    // Only a hit is shown; the steps the search takes through the views on its way are not.
+    if (length < 1)
+        return;
+    for (int other = FindViews::dw_title; other <= FindViews::dw_orv_bjd_jdbz; ++other) {
+        auto *otherView = qobject_cast<SheetView *>(searchedPart(other));
+        if (other != view && otherView && otherView->isEditing())
+            (void)otherView->acceptText();
+    }
+    if (auto *target = qobject_cast<SheetView *>(searchedPart(view)))
+        (void)target->showFoundText(row, column, start, length);
+}
+
+void uo_bjdview::showItemRow(int row)
+{
+    SheetPart *items = part(Kind::dw_orv_bjd_jdbz);
+    if (!items || !items->setCurrentRow(row))
+        return;
+    const QRect rect = items->rowRect(row);
+    if (rect.isEmpty())
+        return;
+    QScrollBar *vertical = verticalScrollBar();
+    // In page coordinates, which the scroll position counts in.
+    const int top = items->y() + rect.top();
+    const int bottom = top + rect.height();
+    const int height = viewport()->height();
+    if (top < vertical->value())
+        vertical->setValue(top);
+    else if (bottom > vertical->value() + height)
+        vertical->setValue(qMin(top, bottom - height));
 }
 
 void uo_bjdview::scrollLines(int lines)

@@ -65,6 +65,14 @@ public:
     void scrollLines(int lines);
     void scrollPages(int pages);
 
+    // --- find
+    // A find hit in one of the searched views (1 title band, 2 day list, 3 standards panel, 4 item
+    // list): its row becomes current and, where the column is typed into in place, the hit is
+    // selected in the opened editor. Editors left open by earlier hits in the other views are closed.
+    void showFoundText(int view, int row, const QString &column, int start, int length);
+    // Makes an item row current and scrolls the sheet just enough to show it.
+    void showItemRow(int row);
+
 protected:
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -79,6 +87,9 @@ private:
     void postRefresh();
     void updateScrollBars();
     QList<int> dayPageTops() const;
+    // The part a find or focus request names: by number (1 … 4) or by its view name.
+    SheetPart *searchedPart(int view) const;
+    SheetPart *namedPart(const QString &view) const;
 
     uo_bjd &m_doc;
     Page *m_page = nullptr;

@@ -573,6 +573,32 @@ bool SheetView::editObject(int row, const QString &name)
     return true;
 }
 
+bool SheetView::showFoundText(int row, const QString &column, int start, int length)
+{
+    if (!setCurrentRow(row))
+        return false;
+    m_currentColumn = column;
+    update();
+    if (!(isEditing() && m_editRow == row && m_editColumn == column) && !editObject(row, column))
+        return false;
+    const SharedTable table = viewTable();
+    const QString stored = table ? table->text(tableRow(row), column) : QString();
+    // The editor shows line breaks as "\n": positions move with them.
+    const int from = int(toWidgetText(stored.left(qMax(0, start - 1))).size());
+    const int to = int(toWidgetText(stored.left(qMax(0, start - 1 + length))).size());
+    if (auto *edit = qobject_cast<QLineEdit *>(m_editor)) {
+        edit->setSelection(from, to - from);
+    } else if (auto *edit = qobject_cast<QPlainTextEdit *>(m_editor)) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+    } else if (auto *combo = qobject_cast<QComboBox *>(m_editor)) {
+        combo->lineEdit()->setSelection(from, to - from);
+    }
+    return true;
+}
+
 QString SheetView::editorText() const
 {
     if (auto *edit = qobject_cast<QLineEdit *>(m_editor))

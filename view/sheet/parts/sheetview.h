@@ -128,6 +128,10 @@ public:
     int acceptText() override;
     // Drops the pending edit.
     void cancelEdit();
+    // Shows text found in a cell: the row becomes current and, in a column typed into in place, the
+    // editor opens with `length` characters from `start` selected (from 1, counted in the stored text,
+    // whose line breaks are CRLF). False when the row has no editor for the column.
+    bool showFoundText(int row, const QString &column, int start, int length);
 
 protected:
     // The table whose columns the view edits, and the table row of a view row.

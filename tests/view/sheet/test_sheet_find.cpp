@@ -1,0 +1,156 @@
+// Finding text on the whole sheet: each hit is brought into view and shown where the operator can see
+// it — selected in its cell, or as the current item row.
+
+#include "app/orvanta.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "view/document/doctables.h"
+#include "view/document/uo_bjd.h"
+#include "view/sheet/parts/sheetview.h"
+#include "view/sheet/uo_bjdview.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+using Kind = uo_bjdview::PartKind;
+
+namespace {
+
+constexpr int kDays = 12;
+constexpr int kItems = 30;
+
+class SheetFind : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetGlobals();
+        ASSERT_TRUE(work.isValid());
+        globals().as_tempname = work.path();
+        doc = std::make_unique<uo_bjd>();
+        doc->ue_newfile();
+        PostQueue::drain();
+        doc->uf_addrc(0, kDays - 1);
+        PostQueue::drain();
+        doc->dw_rc()->setValue(10, col::rcmc, "桂林漓江一日游");
+        Table &items = *doc->dw_orv_bjd_jdbz();
+        for (int i = 1; i <= kItems; ++i) {
+            const int row = items.appendRow();
+            items.setValue(row, col::jdid, i);
+            items.setValue(row, col::lx, "JD");
+            items.setValue(row, col::jdmc,
+                           i == 25 ? QStringLiteral("竹筏漂流") : QStringLiteral("景点%1").arg(i));
+            items.setValue(row, col::jsff, "<100>");
+            items.setValue(row, col::ifsx, 1);
+        }
+        doc->uf_flash();
+        PostQueue::drain();
+
+        sheet = std::make_unique<uo_bjdview>(*doc);
+        sheet->resize(1100, 600);
+        sheet->show();
+        QApplication::setActiveWindow(sheet.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+        sheet->ue_flashheight();
+        PostQueue::drain();
+    }
+
+    void TearDown() override
+    {
+        sheet.reset();
+        doc.reset();
+        PostQueue::drain();
+        resetGlobals();
+    }
+
+    SheetView &view(Kind kind) { return *qobject_cast<SheetView *>(sheet->part(kind)); }
+
+    int find(const QString &text)
+    {
+        const int result = doc->uf_findtext(text);
+        PostQueue::drain();
+        return result;
+    }
+
+    // Whether a row of a part lies wholly inside the visible area of the sheet.
+    bool rowOnScreen(Kind kind, int row)
+    {
+        SheetPart *part = sheet->part(kind);
+        const QRect rect = part->rowRect(row);
+        // Parts sit on the page, whose coordinates the scroll position counts in.
+        const int top = part->y() + rect.top();
+        const int visibleTop = sheet->verticalScrollBar()->value();
+        return !rect.isEmpty() && top >= visibleTop
+            && top + rect.height() <= visibleTop + sheet->viewport()->height();
+    }
+
+    static QString selected(QWidget *editor)
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            return line->selectedText();
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+            return plain->textCursor().selectedText();
+        return {};
+    }
+
+    QTemporaryDir work;
+    MessageRecorder messages;
+    std::unique_ptr<uo_bjd> doc;
+    std::unique_ptr<uo_bjdview> sheet;
+};
+
+TEST_F(SheetFind, HitsAreSelectedInTheirCellOrMadeTheCurrentItemAndBroughtIntoView)
+{
+    ASSERT_FALSE(rowOnScreen(Kind::dw_rc, 10));
+
+    // A day name: selected in its editor, the day in view.
+    EXPECT_EQ(find("漓江"), 1);
+    SheetView &days = view(Kind::dw_rc);
+    EXPECT_EQ(days.currentRow(), 10);
+    ASSERT_TRUE(days.isEditing());
+    EXPECT_EQ(days.editRow(), 10);
+    EXPECT_EQ(days.editColumn(), col::rcmc);
+    EXPECT_EQ(selected(days.editor()), "漓江");
+    EXPECT_TRUE(rowOnScreen(Kind::dw_rc, 10));
+    // Nothing was changed by showing it.
+    EXPECT_EQ(doc->dw_rc()->text(10, col::rcmc), "桂林漓江一日游");
+
+    // An item name: its row becomes current and shows; the day's editor is closed.
+    EXPECT_EQ(find("竹筏"), 1);
+    const int itemRow = doc->dw_orv_bjd_jdbz()->find(
+        [](const Record &r) { return r.text(col::jdmc) == QStringLiteral("竹筏漂流"); });
+    ASSERT_GT(itemRow, 0);
+    EXPECT_EQ(view(Kind::dw_orv_bjd_jdbz).currentRow(), itemRow);
+    EXPECT_TRUE(rowOnScreen(Kind::dw_orv_bjd_jdbz, itemRow));
+    EXPECT_FALSE(days.isEditing());
+    EXPECT_EQ(doc->dw_rc()->text(10, col::rcmc), "桂林漓江一日游");
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(SheetFind, SelectionCountsLineBreaksAsTheCellStoresThem)
+{
+    // A day template in code view is edited in a multi-line editor, which shows CRLF as one break.
+    doc->dw_rc()->setValue(2, col::rcsmcode, "第一行\r\n第二行漓江\r\n");
+    SheetView &days = view(Kind::dw_rc);
+    days.reload();
+    const QRect menu = days.objectRect(2, "b_menu");
+    ASSERT_FALSE(menu.isEmpty());
+    QTest::mouseClick(&days, Qt::LeftButton, {}, menu.center());
+    PostQueue::drain();
+
+    const QString stored = doc->dw_rc()->text(2, col::rcsmcode);
+    const int start = int(stored.indexOf("漓江")) + 1;
+    ASSERT_TRUE(days.showFoundText(2, col::rcsmcode, start, 2));
+    EXPECT_EQ(selected(days.editor()), "漓江");
+}
+
+} // namespace
