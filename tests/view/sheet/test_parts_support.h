@@ -7,6 +7,7 @@
 #include "app/orvanta.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "support/newdocumenttest.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetcommands.h"
@@ -14,7 +15,6 @@
 #include "view/sheet/parts/sheetview.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -33,17 +33,12 @@ namespace partstest {
 
 using namespace orv;
 
-class PartsTest : public ::testing::Test
+class PartsTest : public testsupport::NewDocumentTest
 {
 protected:
     void SetUp() override
     {
-        resetGlobals();
-        ASSERT_TRUE(work.isValid());
-        globals().as_tempname = work.path();
-        doc = std::make_unique<uo_bjd>();
-        doc->ue_newfile();
-        PostQueue::drain();
+        NewDocumentTest::SetUp();
         host = std::make_unique<QWidget>();
         host->resize(900, 1400);
         record();
@@ -52,9 +47,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        doc.reset();
-        PostQueue::drain();
-        resetGlobals();
+        NewDocumentTest::TearDown();
     }
 
     // Days 1..n with rcid 1..n (the new document has day 1).
@@ -152,9 +145,7 @@ protected:
     Table &header() { return *doc->dw_title(); }
     SheetMarks &marks() { return SheetMarks::of(*doc); }
 
-    QTemporaryDir work;
     MessageRecorder messages;
-    std::unique_ptr<uo_bjd> doc;
     std::unique_ptr<QWidget> host;
     QStringList log;
 

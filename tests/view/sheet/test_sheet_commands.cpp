@@ -3,6 +3,7 @@
 #include "app/orvanta.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "support/newdocumenttest.h"
 #include "view/document/doctables.h"
 #include "view/document/ststructs.h"
 #include "view/document/uo_bjd.h"
@@ -26,17 +27,12 @@ using namespace orv;
 
 namespace {
 
-class SheetCommandEvents : public ::testing::Test
+class SheetCommandEvents : public testsupport::NewDocumentTest
 {
 protected:
     void SetUp() override
     {
-        resetGlobals();
-        ASSERT_TRUE(work.isValid());
-        globals().as_tempname = work.path();
-        doc = std::make_unique<uo_bjd>();
-        doc->ue_newfile();
-        PostQueue::drain();
+        NewDocumentTest::SetUp();
         const auto note = [this](const QString &what) { trace << what; };
         QObject::connect(doc.get(), &uo_bjd::popupVisibilityChanged, [note](SheetPopup p, bool visible) {
             note(QStringLiteral("%1 %2").arg(visible ? "show" : "hide").arg(int(p)));
@@ -58,13 +54,6 @@ protected:
         QObject::connect(doc.get(), &uo_bjd::dropDataRequested, [note](const st_tools_drop &r) {
             note(QStringLiteral("drop %1 %2").arg(r.droptype).arg(r.dropid));
         });
-    }
-
-    void TearDown() override
-    {
-        doc.reset();
-        PostQueue::drain();
-        resetGlobals();
     }
 
     void showPopups()
@@ -101,8 +90,6 @@ protected:
         return path;
     }
 
-    QTemporaryDir work;
-    std::unique_ptr<uo_bjd> doc;
     MessageRecorder boxes;
     QStringList trace;
 };

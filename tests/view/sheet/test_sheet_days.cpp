@@ -2,10 +2,10 @@
 
 #include "app/orvanta.h"
 #include "runtime/postqueue.h"
+#include "support/newdocumenttest.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,12 @@ using namespace orv;
 
 namespace {
 
-class SheetDays : public ::testing::Test
+class SheetDays : public testsupport::NewDocumentTest
 {
 protected:
     void SetUp() override
     {
-        resetGlobals();
-        ASSERT_TRUE(work.isValid());
-        globals().as_tempname = work.path();
-        doc = std::make_unique<uo_bjd>();
-        doc->ue_newfile();
+        NewDocumentTest::SetUp();
         while (doc->dw_rc()->rowCount() < 3)
             doc->uf_addrc(0, 1);
         PostQueue::drain();
@@ -36,13 +32,6 @@ protected:
         QObject::connect(doc.get(), &uo_bjd::saveDoRequested, note("savedo"));
         QObject::connect(doc.get(), &uo_bjd::dayRowRequested,
                          [this](int row) { trace << QString::number(row); });
-    }
-
-    void TearDown() override
-    {
-        doc.reset();
-        PostQueue::drain();
-        resetGlobals();
     }
 
     void setStart(const QDateTime &start)
@@ -65,8 +54,6 @@ protected:
 
     qint64 rcts() const { return doc->dw_orv_bjd_data()->integer(doc->titleRow(), col::rcts); }
 
-    QTemporaryDir work;
-    std::unique_ptr<uo_bjd> doc;
     QStringList trace;
 };
 

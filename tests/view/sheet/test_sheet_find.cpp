@@ -4,6 +4,7 @@
 #include "app/orvanta.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "support/newdocumenttest.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetview.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,17 +28,12 @@ namespace {
 constexpr int kDays = 12;
 constexpr int kItems = 30;
 
-class SheetFind : public ::testing::Test
+class SheetFind : public testsupport::NewDocumentTest
 {
 protected:
     void SetUp() override
     {
-        resetGlobals();
-        ASSERT_TRUE(work.isValid());
-        globals().as_tempname = work.path();
-        doc = std::make_unique<uo_bjd>();
-        doc->ue_newfile();
-        PostQueue::drain();
+        NewDocumentTest::SetUp();
         doc->uf_addrc(0, kDays - 1);
         PostQueue::drain();
         doc->dw_rc()->setValue(10, col::rcmc, "桂林漓江一日游");
@@ -67,9 +62,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
-        doc.reset();
-        PostQueue::drain();
-        resetGlobals();
+        NewDocumentTest::TearDown();
     }
 
     SheetView &view(Kind kind) { return *qobject_cast<SheetView *>(sheet->part(kind)); }
@@ -102,9 +95,7 @@ protected:
         return {};
     }
 
-    QTemporaryDir work;
     MessageRecorder messages;
-    std::unique_ptr<uo_bjd> doc;
     std::unique_ptr<uo_bjdview> sheet;
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/orvanta.h"
 #include "runtime/postqueue.h"
+#include "support/newdocumenttest.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
@@ -65,17 +66,12 @@ private:
     bool m_days;
 };
 
-class SheetViewTest : public ::testing::Test
+class SheetViewTest : public testsupport::NewDocumentTest
 {
 protected:
     void SetUp() override
     {
-        resetGlobals();
-        ASSERT_TRUE(work.isValid());
-        globals().as_tempname = work.path();
-        doc = std::make_unique<uo_bjd>();
-        doc->ue_newfile();
-        PostQueue::drain();
+        NewDocumentTest::SetUp();
         view = std::make_unique<uo_bjdview>(*doc, nullptr, [this](Kind kind, uo_bjd &d, QWidget *page) {
             static const char *names[] = {"title", "rc", "jdbzsm", "titlebg", "jdbz"};
             auto *made
@@ -91,9 +87,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        doc.reset();
-        PostQueue::drain();
-        resetGlobals();
+        NewDocumentTest::TearDown();
     }
 
     void addDays(int total)
@@ -109,8 +103,6 @@ protected:
     // Scroll offset that puts day `row` at the top, as the day list's first row stands at offset 0.
     int dayOffset(int row) const { return (row - 1) * kDayHeight; }
 
-    QTemporaryDir work;
-    std::unique_ptr<uo_bjd> doc;
     std::unique_ptr<uo_bjdview> view;
     StubPart *stubs[5] = {};
     QStringList log;

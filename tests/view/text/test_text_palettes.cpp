@@ -6,6 +6,7 @@
 #include "common/windowunits.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "support/newdocumenttest.h"
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -28,16 +28,12 @@ using Kind = uo_bjdview::PartKind;
 
 namespace {
 
-class TextPalettes : public ::testing::Test
+class TextPalettes : public testsupport::NewDocumentTest
 {
 protected:
     void SetUp() override
     {
-        resetGlobals();
-        ASSERT_TRUE(work.isValid());
-        globals().as_tempname = work.path();
-        doc = std::make_unique<uo_bjd>();
-        doc->ue_newfile();
+        NewDocumentTest::SetUp();
         doc->uf_addrc(0, 2);
         PostQueue::drain();
         Table &days = *doc->dw_rc();
@@ -69,9 +65,7 @@ protected:
     void TearDown() override
     {
         sheet.reset();
-        doc.reset();
-        PostQueue::drain();
-        resetGlobals();
+        NewDocumentTest::TearDown();
     }
 
     SheetView &part(Kind kind) { return *qobject_cast<SheetView *>(sheet->part(kind)); }
@@ -113,9 +107,7 @@ protected:
         return unitsRect(units.x(), units.y(), units.width(), units.height()).translated(shift, 0);
     }
 
-    QTemporaryDir work;
     MessageRecorder messages;
-    std::unique_ptr<uo_bjd> doc;
     std::unique_ptr<uo_bjdview> sheet;
     TagPalettes *palettes = nullptr;
     QStringList opened;
