@@ -162,13 +162,17 @@ QWidget *w_config::buildPage(ConfigList which)
     colour(p->widget);
 
     p->view = new ConfigTableView(p->widget);
-    p->model = new ConfigListModel(*m_options, which, ConfigListModel::defaultColumns(which), p->view);
+    const QList<ConfigListModel::ColumnSpec> columns = ConfigListModel::defaultColumns(which);
+    p->model = new ConfigListModel(*m_options, which, columns, p->view);
     p->view->setModel(p->model);
     p->view->setItemDelegate(new ConfigValueDelegate(*m_options, p->view));
     p->view->setSelectionMode(QAbstractItemView::NoSelection);
     p->view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                              | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    p->view->horizontalHeader()->setStretchLastSection(true);
+    // The values get the room, shared among them; names and buttons fit their content.
+    for (int c = 0; c < columns.size(); ++c)
+        p->view->horizontalHeader()->setSectionResizeMode(
+            c, columns.at(c).editable ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     p->view->verticalHeader()->setVisible(false);
 
     if (which == ConfigList::Settings) {
