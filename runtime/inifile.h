@@ -40,7 +40,8 @@ public:
 
     // Sets key in section in memory (save() writes it). Returns false and sets errorString() when
     // the names or the value cannot be stored as one ini line: an empty section or key, a line break
-    // anywhere, "]" in the section, "=" in the key or a key starting with "[", ";" or "#".
+    // anywhere, "=" in the key or a key starting with "[", ";" or "#". A "]" inside a section name
+    // reads back as written: the header ends at its last "]".
     [[nodiscard]] bool setValue(const QString &section, const QString &key, const QString &value);
 
     // The text of the file as save() would write it.
