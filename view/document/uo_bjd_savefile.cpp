@@ -64,6 +64,11 @@ QString temporaryArchivePath(const QString &target)
 // that a failure leaves a previous file at the target as it was. The temporary archive never stays.
 bool packInto(const QString &target, const QStringList &files)
 {
+    // A rename would replace a write-protected file as readily as any other; the owner's protection
+    // counts even where the process could write it (as root).
+    const QFileInfo existing(target);
+    if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & QFileDevice::WriteOwner)))
+        return false;
     const QString temporary = temporaryArchivePath(target);
     bool ok = ZipArchive::create(temporary, files);
     if (ok && QFileInfo::exists(target))

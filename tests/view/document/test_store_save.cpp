@@ -336,6 +336,38 @@ TEST_F(StoreSaveTest, TargetThatCannotBeReplaced)
     EXPECT_EQ(filesIn(docPath("Busy.orv")), QStringList({"inside"}));
 }
 
+// A write-protected document is never replaced, by a plain save or by saving over it under its name.
+TEST_F(StoreSaveTest, WriteProtectedTargetIsNotReplaced)
+{
+    const QString target = newSavedDocument("Trip.orv");
+    const QByteArray saved = testsupport::readAll(target);
+    const QFileDevice::Permissions readOnly
+        = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(target, readOnly));
+    doc->dw_rc()->setValue(1, col::rcmc, "改过");
+
+    for (const int savetype : {0, 1}) {
+        SCOPED_TRACE(savetype);
+        messages.clear();
+        if (savetype == 1) {
+            chooseFile(target);
+            messages.answer(MessageAnswer::Yes);
+        }
+        EXPECT_EQ(doc->ue_savefile(savetype), -1);
+        QStringList expected {"保存文件出错！"};
+        if (savetype == 1)
+            expected.prepend("    “" + target + "”  已经存在，是否覆盖？");
+        EXPECT_EQ(messages.texts(), expected);
+        EXPECT_EQ(testsupport::readAll(target), saved);
+        EXPECT_TRUE(doc->uf_checkmodified());
+        EXPECT_EQ(filesIn(docs.path()), QStringList({"Orvanta", "Trip.orv"}));
+    }
+
+    ASSERT_TRUE(QFile::setPermissions(target, readOnly | QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    EXPECT_EQ(doc->ue_savefile(0), 1);
+    EXPECT_FALSE(doc->uf_checkmodified());
+}
+
 TEST_F(StoreSaveTest, WorkingFolderMustBeOneOfOurs)
 {
     doc->ue_newfile();
