@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -52,6 +53,21 @@ int Recovery::checkErrFile(Table &log)
     const QStringList live = InstanceRegistry::list();
     const QSet<QString> open(live.cbegin(), live.cend());
 
+    // A document saved under another name keeps its working folder, and the row of the old name stays
+    // behind: only the newest row of a folder speaks for the document in it. Reopening an older one
+    // would put a second window on a folder that is in use, or that another row recovers.
+    const auto folderOf = [&log](int row) {
+        const QString folder = log.text(row, tempname);
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        return canonical.isEmpty() ? folder : canonical;
+    };
+    QHash<QString, int> newest;
+    for (int row = 1; row <= log.rowCount(); ++row) {
+        const auto known = newest.constFind(folderOf(row));
+        if (known == newest.cend() || log.dateTime(row, mtime) > log.dateTime(*known, mtime))
+            newest.insert(folderOf(row), row);
+    }
+
     for (int row = 1; row <= log.rowCount(); ++row) {
         const QString name = log.text(row, orvname);
         if (name.trimmed().isEmpty())
@@ -60,7 +76,7 @@ int Recovery::checkErrFile(Table &log)
         if (closed.isNull() || closed.toInt() == 1)
             continue;
         // Only a working folder of ours can be reopened.
-        if (!isValidWorkingFolder(log.text(row, tempname))) {
+        if (!isValidWorkingFolder(log.text(row, tempname)) || newest.value(folderOf(row)) != row) {
             log.setValue(row, haderror, 0);
             continue;
         }

@@ -155,6 +155,28 @@ TEST_F(LogRecoveryTest, CrashCheckMarksOnlyDocumentsThatCanBeReopenedAndAreNotOp
     EXPECT_EQ(fileMarks().first(), "crashed.orv:0/0");
 }
 
+// After a save under another name both names point at one working folder; the newer speaks for it.
+TEST_F(LogRecoveryTest, OnlyTheNewestNameOfAWorkingFolderIsRecovered)
+{
+    InstanceRegistry otherInstance;
+    ASSERT_TRUE(otherInstance.setTitle(kAppName + "︱saved-as-open"));
+    writeLog({
+        {"saved-as-open.orv", workingFolder("orv240305090001")},
+        {"crashed.orv", workingFolder("orv240305090002")},
+        {"old-name-of-open.orv", workingFolder("orv240305090001")},
+        {"old-name-of-crashed.orv", workingFolder("orv240305090002") + "/"},
+    });
+    Table &log = *globals().ds_log;
+
+    EXPECT_EQ(Recovery::checkErrFile(log), 1);
+    QStringList marks;
+    for (int row = 1; row <= log.rowCount(); ++row)
+        marks << log.text(row, lc::orvname) + ":" + log.text(row, lc::haderror);
+    EXPECT_EQ(marks,
+              (QStringList {"saved-as-open.orv:0", "crashed.orv:1", "old-name-of-open.orv:0",
+                            "old-name-of-crashed.orv:0"}));
+}
+
 TEST_F(LogRecoveryTest, AllClosedMarksNothing)
 {
     writeLog(
