@@ -132,6 +132,11 @@ int uo_bjd::ue_savefile(int savetype)
             MessageService::error(QStringLiteral("文件名含有非法字符，无法保存文件！"));
             return -1;
         }
+        // Later saves would pack a document kept there into itself, and closing deletes its folder.
+        if (isAmongWorkingFolders(answer.path)) {
+            MessageService::error(QStringLiteral("不能将文件保存到文件缓存目录中，请选择其他位置！"));
+            return -1;
+        }
         g.as_lastpath = answer.path;
         const QFileInfo chosen(answer.path);
         if (chosen.exists() && !chosen.isDir()) {

@@ -49,4 +49,14 @@ bool isValidWorkingFolder(const QString &path)
     return ini.isFile() && !ini.isSymLink();
 }
 
+bool isAmongWorkingFolders(const QString &path)
+{
+    const QString root = QFileInfo(workingFoldersRoot()).canonicalFilePath();
+    // The file need not exist yet; its folder must, or nothing can be written there anyway.
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (root.isEmpty() || folder.isEmpty())
+        return false;
+    return folder == root || folder.startsWith(root + QLatin1Char('/'));
+}
+
 } // namespace orv

@@ -17,4 +17,7 @@ bool isWorkingFolderPath(const QString &path);
 // isWorkingFolderPath() and the folder holds its ini "ORVConfig.ini" (in any letter case).
 bool isValidWorkingFolder(const QString &path);
 
+// True when the file `path` would lie in workingFoldersRoot() or anywhere below it (links followed).
+bool isAmongWorkingFolders(const QString &path);
+
 } // namespace orv

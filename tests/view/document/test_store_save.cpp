@@ -202,7 +202,15 @@ TEST_F(StoreSaveTest, DialogRefusals)
     EXPECT_EQ(doc->ue_savefile(0), -1);
     dialogAnswers.append({1, docPath("a?b.orv"), "a?b.orv"});
     EXPECT_EQ(doc->ue_savefile(0), -1);
-    EXPECT_EQ(messages.texts(), QStringList({"文件名无效！", "文件名含有非法字符，无法保存文件！"}));
+    // The working folders, the document's own and their root: closing would delete what is kept there.
+    for (const QString &folder : {working(), QFileInfo(working()).absolutePath()}) {
+        dialogAnswers.append({1, QDir(folder).filePath("Trip.orv"), "Trip.orv"});
+        EXPECT_EQ(doc->ue_savefile(0), -1);
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Trip.orv")));
+    }
+    const QString refused = "不能将文件保存到文件缓存目录中，请选择其他位置！";
+    EXPECT_EQ(messages.texts(),
+              QStringList({"文件名无效！", "文件名含有非法字符，无法保存文件！", refused, refused}));
     EXPECT_TRUE(globals().as_lastpath.isEmpty());
     EXPECT_TRUE(globals().as_filename.isEmpty());
     EXPECT_EQ(filesIn(docs.path()), QStringList({"Orvanta"}));
