@@ -103,6 +103,15 @@ protected:
         return marks;
     }
 
+    // haderror of each row in memory, in log order: "name:haderror".
+    static QStringList errorMarks(const Table &log)
+    {
+        QStringList marks;
+        for (int row = 1; row <= log.rowCount(); ++row)
+            marks << log.text(row, lc::orvname) + ":" + log.text(row, lc::haderror);
+        return marks;
+    }
+
     // The crash check on ds_log, then the recovery list of what it marked.
     static std::unique_ptr<Recovery> checkAndList()
     {
@@ -145,10 +154,7 @@ TEST_F(LogRecoveryTest, CrashCheckMarksOnlyDocumentsThatCanBeReopenedAndAreNotOp
 
     EXPECT_EQ(Recovery::checkErrFile(log), 2);
 
-    QStringList marks;
-    for (int row = 1; row <= log.rowCount(); ++row)
-        marks << log.text(row, lc::orvname) + ":" + log.text(row, lc::haderror);
-    EXPECT_EQ(marks,
+    EXPECT_EQ(errorMarks(log),
               (QStringList {"crashed.orv:1", "gone.orv:0", "closed.orv:0", "open.orv:0", "outside.orv:0",
                             "link.orv:0", "  :0", "unknown.orv:0", "crashed.again.orv:1"}));
     // Only memory is marked.
@@ -169,10 +175,7 @@ TEST_F(LogRecoveryTest, OnlyTheNewestNameOfAWorkingFolderIsRecovered)
     Table &log = *globals().ds_log;
 
     EXPECT_EQ(Recovery::checkErrFile(log), 1);
-    QStringList marks;
-    for (int row = 1; row <= log.rowCount(); ++row)
-        marks << log.text(row, lc::orvname) + ":" + log.text(row, lc::haderror);
-    EXPECT_EQ(marks,
+    EXPECT_EQ(errorMarks(log),
               (QStringList {"saved-as-open.orv:0", "crashed.orv:1", "old-name-of-open.orv:0",
                             "old-name-of-crashed.orv:0"}));
 }
