@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,8 +61,6 @@ w_orv_find::w_orv_find(FindRequest request, QWidget *parent) : QDialog(parent), 
     m_findBox->setEditText(latest);
 
     connect(m_find, &QPushButton::clicked, this, &w_orv_find::cb_1_clicked);
-    // The editable box keeps Enter to itself, so the default button never sees it.
-    connect(m_findBox->lineEdit(), &QLineEdit::returnPressed, this, &w_orv_find::cb_1_clicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
     // Choosing an entry of the history makes it the latest search.
     connect(m_findBox, &QComboBox::activated, this, [this] { acceptText(); });
@@ -113,6 +112,15 @@ bool w_orv_find::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_findBox->lineEdit() && event->type() == QEvent::FocusOut)
         acceptText();
+    // Enter in the find box searches once: taken here, it reaches neither the box's own handling nor
+    // the default button, each of which would search again.
+    if (watched == m_findBox->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cb_1_clicked();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
