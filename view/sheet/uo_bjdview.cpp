@@ -17,6 +17,7 @@
 #include "view/sheet/parts/dw_rc.h"
 #include "view/sheet/parts/dw_title.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/sheetfindviews.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -210,8 +211,14 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
         else
             target->setFocus();
     });
-    // The find moves through the sheet's views; the sheet shows where it stopped.
-    const FindPositions &found = TextFinder::of(doc).positions();
+    // The find moves through the sheet's views, from where the operator last was in them; the sheet
+    // shows where it stopped.
+    TextFinder &finder = TextFinder::of(doc);
+    const FindPositions &found = finder.positions();
+    m_findViews = std::make_unique<SheetFindViews>(finder.positions(), [this](FindViews::View view) {
+        return qobject_cast<SheetView *>(searchedPart(view));
+    });
+    finder.setViews(m_findViews.get());
     connect(&found, &FindPositions::selectionChanged, this, &uo_bjdview::showFoundText);
     connect(&found, &FindPositions::sheetScrollRequested, this, &uo_bjdview::uf_scrolltorow);
     connect(&found, &FindPositions::itemRowRequested, this, &uo_bjdview::showItemRow);
@@ -222,6 +229,9 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
 uo_bjdview::~uo_bjdview()
 {
     m_doc.setAcceptText({});
+    TextFinder &finder = TextFinder::of(m_doc);
+    if (&finder.views() == m_findViews.get())
+        finder.setViews(nullptr);
 }
 
 dw_orv_jdtp *uo_bjdview::pictureList() const

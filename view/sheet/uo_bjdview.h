@@ -6,9 +6,11 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 namespace orv {
 
+class SheetFindViews;
 class SheetPart;
 class dw_orv_jdtp;
 class uo_bjd;
@@ -96,6 +98,7 @@ private:
     SheetPart *m_parts[5] = {};
     QPointer<dw_orv_jdtp> m_pictureList;
     SheetLayout m_layout;
+    std::unique_ptr<SheetFindViews> m_findViews;
     sheetscroll::WheelSteps m_wheel;
     bool m_inLayout = false;
     bool m_refreshPosted = false;

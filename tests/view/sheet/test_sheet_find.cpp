@@ -127,6 +127,27 @@ TEST_F(SheetFind, HitsAreSelectedInTheirCellOrMadeTheCurrentItemAndBroughtIntoVi
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+TEST_F(SheetFind, SearchGoesOnFromWhereTheOperatorClicked)
+{
+    doc->dw_rc()->setValue(3, col::rcmc, "漓江夜游");
+    SheetView &days = view(Kind::dw_rc);
+    days.reload();
+    sheet->uf_scrolltorow(7);
+    const QRect name = days.objectRect(7, col::rcmc);
+    ASSERT_FALSE(name.isEmpty());
+    QTest::mouseClick(&days, Qt::LeftButton, {}, name.center());
+    PostQueue::drain();
+
+    // Day 3 lies above the click: the next hit is day 10; after the end the search starts again at the
+    // top and finds day 3.
+    EXPECT_EQ(find("漓江"), 1);
+    EXPECT_EQ(days.editRow(), 10);
+    EXPECT_EQ(find("漓江"), 0);
+    EXPECT_EQ(find("漓江"), 1);
+    EXPECT_EQ(days.editRow(), 3);
+    EXPECT_EQ(selected(days.editor()), "漓江");
+}
+
 TEST_F(SheetFind, SelectionCountsLineBreaksAsTheCellStoresThem)
 {
     // A day template in code view is edited in a multi-line editor, which shows CRLF as one break.

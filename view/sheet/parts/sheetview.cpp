@@ -599,6 +599,34 @@ bool SheetView::showFoundText(int row, const QString &column, int start, int len
     return true;
 }
 
+SheetView::EditorSelection SheetView::editorSelection(int row, const QString &column) const
+{
+    if (!m_editor || m_editRow != row || m_editColumn.compare(column, Qt::CaseInsensitive) != 0)
+        return {};
+    int from = 0;
+    QString selected;
+    if (auto *edit = qobject_cast<QLineEdit *>(m_editor)) {
+        from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        selected = edit->selectedText();
+    } else if (auto *edit = qobject_cast<QPlainTextEdit *>(m_editor)) {
+        const QTextCursor cursor = edit->textCursor();
+        from = cursor.selectionStart();
+        // The editor's own paragraph separators are line breaks of the text.
+        selected = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    } else if (auto *combo = qobject_cast<QComboBox *>(m_editor)) {
+        const QLineEdit *edit = combo->lineEdit();
+        from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        selected = edit->selectedText();
+    }
+    // Widget positions count one character per line break; the stored text may hold two (CRLF).
+    const SharedTable table = viewTable();
+    const QString stored = table ? table->text(tableRow(row), column) : QString();
+    int storedFrom = 0;
+    for (int shown = 0; storedFrom < stored.size() && shown < from; ++shown)
+        storedFrom += stored.mid(storedFrom, 2) == QLatin1String("\r\n") ? 2 : 1;
+    return {storedFrom + 1, toStoredText(selected)};
+}
+
 QString SheetView::editorText() const
 {
     if (auto *edit = qobject_cast<QLineEdit *>(m_editor))

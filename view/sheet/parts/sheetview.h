@@ -132,6 +132,14 @@ public:
     // editor opens with `length` characters from `start` selected (from 1, counted in the stored text,
     // whose line breaks are CRLF). False when the row has no editor for the column.
     bool showFoundText(int row, const QString &column, int start, int length);
+    // The caret (the start of the selection, if any) and the selected text of the editor when it is
+    // open on that cell, with positions from 1 in the stored text; start 0 when it is not.
+    struct EditorSelection
+    {
+        int start = 0;
+        QString text;
+    };
+    EditorSelection editorSelection(int row, const QString &column) const;
 
 protected:
     // The table whose columns the view edits, and the table row of a view row.

@@ -1,0 +1,91 @@
+#include "sheetfindviews.h"
+
+#include "view/editing/findpositions.h"
+#include "view/sheet/parts/sheetview.h"
+
+namespace orv {
+
+SheetFindViews::SheetFindViews(FindPositions &positions, ViewOf viewOf)
+    : m_positions(positions), m_viewOf(std::move(viewOf))
+{ }
+
+int SheetFindViews::currentRow(View view) const
+{
+    const SheetView *shown = m_viewOf(view);
+    return shown && shown->currentRow() > 0 ? shown->currentRow() : m_positions.currentRow(view);
+}
+
+QString SheetFindViews::currentColumn(View view) const
+{
+    const SheetView *shown = m_viewOf(view);
+    return shown && !shown->currentColumn().isEmpty() ? shown->currentColumn()
+                                                      : m_positions.currentColumn(view);
+}
+
+int SheetFindViews::caretPosition(View view) const
+{
+    const SheetView *shown = m_viewOf(view);
+    const SheetView::EditorSelection selection = shown
+        ? shown->editorSelection(currentRow(view), currentColumn(view))
+        : SheetView::EditorSelection();
+    return selection.start > 0 ? selection.start : m_positions.caretPosition(view);
+}
+
+QString SheetFindViews::selectedText(View view) const
+{
+    const SheetView *shown = m_viewOf(view);
+    const SheetView::EditorSelection selection = shown
+        ? shown->editorSelection(currentRow(view), currentColumn(view))
+        : SheetView::EditorSelection();
+    return selection.start > 0 ? selection.text : m_positions.selectedText(view);
+}
+
+void SheetFindViews::setRow(View view, int row)
+{
+    if (SheetView *shown = m_viewOf(view))
+        (void)shown->setCurrentRow(row);
+    m_positions.setRow(view, row);
+}
+
+void SheetFindViews::setColumn(View view, const QString &column)
+{
+    if (SheetView *shown = m_viewOf(view))
+        shown->setCurrentColumn(column);
+    m_positions.setColumn(view, column);
+}
+
+void SheetFindViews::selectText(View view, int start, int length)
+{
+    // An editor open on the cell shows the caret where the search goes on; a selection is shown by the
+    // sheet, which follows the announcement of the positions.
+    SheetView *shown = m_viewOf(view);
+    const int row = currentRow(view);
+    const QString column = currentColumn(view);
+    if (shown && length < 1 && shown->editorSelection(row, column).start > 0)
+        (void)shown->showFoundText(row, column, start, 0);
+    m_positions.selectText(view, start, length);
+}
+
+void SheetFindViews::setFocus(View view)
+{
+    m_positions.setFocus(view);
+}
+
+void SheetFindViews::postFocus(View view)
+{
+    m_positions.postFocus(view);
+}
+
+void SheetFindViews::scrollToRow(View view, int row)
+{
+    if (SheetView *shown = m_viewOf(view))
+        (void)shown->setCurrentRow(row);
+    m_positions.scrollToRow(view, row);
+}
+
+void SheetFindViews::scrollSheet(int position)
+{
+    m_positions.scrollSheet(position);
+}
+
+} // namespace orv

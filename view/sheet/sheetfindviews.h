@@ -1,0 +1,41 @@
+#pragma once
+
+#include "view/editing/findviews.h"
+
+#include <functional>
+
+namespace orv {
+
+class FindPositions;
+class SheetView;
+
+// The find's views as the sheet shows them: the current row and column are the views' own, so that a
+// click on the sheet moves where the next search goes on, and the caret and selection are those of an
+// editor open on the current cell. What the sheet does not show (a row of no view, a caret in a cell
+// without editor) is kept in the finder's own positions, which also announce every move; the sheet
+// follows those announcements.
+class SheetFindViews : public FindViews
+{
+public:
+    using ViewOf = std::function<SheetView *(View view)>;
+    SheetFindViews(FindPositions &positions, ViewOf viewOf);
+
+    int currentRow(View view) const override;
+    QString currentColumn(View view) const override;
+    int caretPosition(View view) const override;
+    QString selectedText(View view) const override;
+
+    void setRow(View view, int row) override;
+    void setColumn(View view, const QString &column) override;
+    void selectText(View view, int start, int length) override;
+    void setFocus(View view) override;
+    void postFocus(View view) override;
+    void scrollToRow(View view, int row) override;
+    void scrollSheet(int position) override;
+
+private:
+    FindPositions &m_positions;
+    ViewOf m_viewOf;
+};
+
+} // namespace orv
