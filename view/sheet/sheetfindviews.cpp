@@ -22,21 +22,22 @@ QString SheetFindViews::currentColumn(View view) const
                                                       : m_positions.currentColumn(view);
 }
 
-int SheetFindViews::caretPosition(View view) const
+SheetView::EditorSelection SheetFindViews::editorSelection(View view) const
 {
     const SheetView *shown = m_viewOf(view);
-    const SheetView::EditorSelection selection = shown
-        ? shown->editorSelection(currentRow(view), currentColumn(view))
-        : SheetView::EditorSelection();
+    return shown ? shown->editorSelection(currentRow(view), currentColumn(view))
+                 : SheetView::EditorSelection();
+}
+
+int SheetFindViews::caretPosition(View view) const
+{
+    const SheetView::EditorSelection selection = editorSelection(view);
     return selection.start > 0 ? selection.start : m_positions.caretPosition(view);
 }
 
 QString SheetFindViews::selectedText(View view) const
 {
-    const SheetView *shown = m_viewOf(view);
-    const SheetView::EditorSelection selection = shown
-        ? shown->editorSelection(currentRow(view), currentColumn(view))
-        : SheetView::EditorSelection();
+    const SheetView::EditorSelection selection = editorSelection(view);
     return selection.start > 0 ? selection.text : m_positions.selectedText(view);
 }
 
@@ -58,11 +59,8 @@ void SheetFindViews::selectText(View view, int start, int length)
 {
     // An editor open on the cell shows the caret where the search goes on; a selection is shown by the
     // sheet, which follows the announcement of the positions.
-    SheetView *shown = m_viewOf(view);
-    const int row = currentRow(view);
-    const QString column = currentColumn(view);
-    if (shown && length < 1 && shown->editorSelection(row, column).start > 0)
-        (void)shown->showFoundText(row, column, start, 0);
+    if (length < 1 && editorSelection(view).start > 0)
+        (void)m_viewOf(view)->showFoundText(currentRow(view), currentColumn(view), start, 0);
     m_positions.selectText(view, start, length);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "view/editing/findviews.h"
+#include "view/sheet/parts/sheetview.h"
 
 #include <functional>
 
 namespace orv {
 
 class FindPositions;
-class SheetView;
 
 // The find's views as the sheet shows them: the current row and column are the views' own, so that a
 // click on the sheet moves where the next search goes on, and the caret and selection are those of an
@@ -34,6 +34,9 @@ public:
     void scrollSheet(int position) override;
 
 private:
+    // The editor's caret and selection when it is open on the view's current cell.
+    SheetView::EditorSelection editorSelection(View view) const;
+
     FindPositions &m_positions;
     ViewOf m_viewOf;
 };
