@@ -440,17 +440,26 @@ void uo_bjdview::showFoundText(int view, int row, const QString &column, int sta
     // Only a hit is shown; the steps the search takes through the views on its way are not.
     if (length < 1)
         return;
-    for (int other = FindViews::dw_title; other <= FindViews::dw_orv_bjd_jdbz; ++other) {
-        auto *otherView = qobject_cast<SheetView *>(searchedPart(other));
-        if (other != view && otherView && otherView->isEditing())
-            (void)otherView->acceptText();
-    }
+    leaveEarlierHits(view);
     if (auto *target = qobject_cast<SheetView *>(searchedPart(view)))
         (void)target->showFoundText(row, column, start, length);
 }
 
+void uo_bjdview::leaveEarlierHits(int view)
+{
+    for (int other = FindViews::dw_title; other <= FindViews::dw_orv_bjd_jdbz; ++other) {
+        auto *otherView = qobject_cast<SheetView *>(searchedPart(other));
+        if (other == view || !otherView)
+            continue;
+        otherView->clearFoundText();
+        if (otherView->isEditing())
+            (void)otherView->acceptText();
+    }
+}
+
 void uo_bjdview::showItemRow(int row)
 {
+    leaveEarlierHits(FindViews::dw_orv_bjd_jdbz);
     SheetPart *items = part(Kind::dw_orv_bjd_jdbz);
     if (!items || !items->setCurrentRow(row))
         return;

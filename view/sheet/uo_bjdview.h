@@ -92,6 +92,8 @@ private:
     // The part a find or focus request names: by number (1 … 4) or by its view name.
     SheetPart *searchedPart(int view) const;
     SheetPart *namedPart(const QString &view) const;
+    // Closes what earlier find hits left in the views other than `view`: marks and editors.
+    void leaveEarlierHits(int view);
 
     uo_bjd &m_doc;
     Page *m_page = nullptr;

@@ -148,6 +148,26 @@ TEST_F(SheetFind, SearchGoesOnFromWhereTheOperatorClicked)
     EXPECT_EQ(selected(days.editor()), "漓江");
 }
 
+TEST_F(SheetFind, HitInAGeneratedTextIsMarkedWhereItIsDrawn)
+{
+    doc->dw_rc()->setValue(4, col::rcsmcode, "上午乘游船\r\n下午游船返回");
+    doc->uf_flashrcsm();
+    PostQueue::drain();
+    ASSERT_EQ(doc->dw_rc()->text(4, col::rcsm), "上午乘游船\r\n下午游船返回");
+
+    SheetView &days = view(Kind::dw_rc);
+    EXPECT_EQ(find("游船"), 1);
+    EXPECT_FALSE(days.isEditing());
+    EXPECT_EQ(days.currentRow(), 4);
+    EXPECT_EQ(days.foundText(), "游船");
+    EXPECT_TRUE(rowOnScreen(Kind::dw_rc, 4));
+    // The second occurrence, after the line break, then a hit elsewhere takes the mark away.
+    EXPECT_EQ(find("游船"), 1);
+    EXPECT_EQ(days.foundText(), "游船");
+    EXPECT_EQ(find("竹筏"), 1);
+    EXPECT_EQ(days.foundText(), "");
+}
+
 TEST_F(SheetFind, SelectionCountsLineBreaksAsTheCellStoresThem)
 {
     // A day template in code view is edited in a multi-line editor, which shows CRLF as one break.

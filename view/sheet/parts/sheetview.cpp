@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QToolTip>
 
 namespace orv {
@@ -105,6 +106,8 @@ SheetView::~SheetView()
 void SheetView::reload()
 {
     m_pixmaps.clear();
+    // The texts may have changed under the mark.
+    m_found = {};
     if (m_currentRow > rowCount())
         m_currentRow = rowCount();
     if (m_editor && m_editRow > rowCount())
@@ -323,8 +326,13 @@ void SheetView::paintEvent(QPaintEvent *event)
         const QColor tint = block.row >= 1 ? rowColor(block.row) : QColor();
         if (tint.isValid())
             painter.fillRect(block.rect, tint);
-        for (const SheetObject &object : block.objects)
-            paintObject(painter, object);
+        for (const SheetObject &object : block.objects) {
+            if (m_found.length > 0 && block.row == m_found.row && object.name == m_found.object
+                && object.kind == SheetObject::Kind::Text)
+                paintFoundText(painter, object);
+            else
+                paintObject(painter, object);
+        }
         if (block.row >= 1) {
             painter.setPen(sheetlook::ruleColor());
             painter.drawLine(block.rect.bottomLeft(), block.rect.bottomRight());
@@ -332,6 +340,50 @@ void SheetView::paintEvent(QPaintEvent *event)
     }
     if (focusMarkShown())
         painter.fillRect(QRect(0, 0, sheetlook::kFocusMarkWidth, height()), sheetlook::accentColor());
+}
+
+void SheetView::clearFoundText()
+{
+    if (m_found.length > 0)
+        update();
+    m_found = {};
+}
+
+QString SheetView::foundText() const
+{
+    const SheetObject *object = m_found.length > 0 ? findObject(m_found.row, m_found.object) : nullptr;
+    return object ? shownText(object->text).mid(m_found.from, m_found.length) : QString();
+}
+
+void SheetView::paintFoundText(QPainter &painter, const SheetObject &object)
+{
+    // Drawn as paintObject draws a text, with the found part on the selection colours.
+    SheetObject plain = object;
+    plain.text.clear();
+    paintObject(painter, plain);
+    QString text = shownText(object.text);
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, fontFor(object.flags));
+    QTextOption option(Qt::Alignment(alignmentOf(object.flags) & Qt::AlignHorizontal_Mask));
+    option.setWrapMode((object.flags & SheetObject::Wrap) ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(object.rect.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    QTextLayout::FormatRange found;
+    found.start = m_found.from;
+    found.length = m_found.length;
+    found.format.setBackground(palette().highlight());
+    found.format.setForeground(palette().highlightedText());
+    const qreal top
+        = (object.flags & SheetObject::Wrap) ? object.rect.top() : object.rect.center().y() - y / 2;
+    painter.setPen(sheetlook::textColor());
+    layout.draw(&painter, QPointF(object.rect.left(), top), {found});
 }
 
 void SheetView::paintObject(QPainter &painter, const SheetObject &object)
@@ -575,17 +627,22 @@ bool SheetView::editObject(int row, const QString &name)
 
 bool SheetView::showFoundText(int row, const QString &column, int start, int length)
 {
+    clearFoundText();
     if (!setCurrentRow(row))
         return false;
     m_currentColumn = column;
     update();
-    if (!(isEditing() && m_editRow == row && m_editColumn == column) && !editObject(row, column))
-        return false;
     const SharedTable table = viewTable();
     const QString stored = table ? table->text(tableRow(row), column) : QString();
-    // The editor shows line breaks as "\n": positions move with them.
+    // Editors and the drawn texts show line breaks as "\n": positions move with them.
     const int from = int(toWidgetText(stored.left(qMax(0, start - 1))).size());
     const int to = int(toWidgetText(stored.left(qMax(0, start - 1 + length))).size());
+    if (!(isEditing() && m_editRow == row && m_editColumn == column) && !editObject(row, column)) {
+        // A text that is not typed into in place (a generated one) marks the hit where it is drawn.
+        if (length > 0 && findObject(row, column))
+            m_found = {row, column, from, to - from};
+        return false;
+    }
     if (auto *edit = qobject_cast<QLineEdit *>(m_editor)) {
         edit->setSelection(from, to - from);
     } else if (auto *edit = qobject_cast<QPlainTextEdit *>(m_editor)) {

@@ -131,7 +131,11 @@ public:
     // Shows text found in a cell: the row becomes current and, in a column typed into in place, the
     // editor opens with `length` characters from `start` selected (from 1, counted in the stored text,
     // whose line breaks are CRLF). False when the row has no editor for the column.
+    // A hit in a text that has no editor is marked where the text is drawn, until the next hit, a
+    // reload or clearFoundText(). foundText() is the marked part ("" when none).
     bool showFoundText(int row, const QString &column, int start, int length);
+    void clearFoundText();
+    QString foundText() const;
     // The caret (the start of the selection, if any) and the selected text of the editor when it is
     // open on that cell, with positions from 1 in the stored text; start 0 when it is not.
     struct EditorSelection
@@ -213,6 +217,7 @@ private:
     const Block *blockOf(int row) const;
     const SheetObject *findObject(int row, const QString &name) const;
     void paintObject(QPainter &painter, const SheetObject &object);
+    void paintFoundText(QPainter &painter, const SheetObject &object);
     QPixmap pixmapFor(const QString &path);
     void closeEditor();
     // A double-click that reached the open editor; true when the editor must not see it.
@@ -229,6 +234,14 @@ private:
     int m_editRow = 0;
     QString m_editColumn;
     QString m_editOriginal;
+    struct FoundMark
+    {
+        int row = 0;
+        QString object;
+        int from = 0; // in the text as drawn
+        int length = 0;
+    };
+    FoundMark m_found;
     bool m_accepting = false;
     bool m_hadFocus = false;
     bool m_reloadPending = false;
