@@ -441,8 +441,24 @@ void uo_bjdview::showFoundText(int view, int row, const QString &column, int sta
     if (length < 1)
         return;
     leaveEarlierHits(view);
-    if (auto *target = qobject_cast<SheetView *>(searchedPart(view)))
-        (void)target->showFoundText(row, column, start, length);
+    auto *target = qobject_cast<SheetView *>(searchedPart(view));
+    if (!target || target->showFoundText(row, column, start, length))
+        return;
+    // A marked hit may lie further down a text taller than the window.
+    const QRect line = target->foundRect();
+    if (!line.isEmpty())
+        showPageArea(target->y() + line.top(), line.height());
+}
+
+void uo_bjdview::showPageArea(int top, int height)
+{
+    QScrollBar *vertical = verticalScrollBar();
+    const int bottom = top + height;
+    const int visible = viewport()->height();
+    if (top < vertical->value())
+        vertical->setValue(top);
+    else if (bottom > vertical->value() + visible)
+        vertical->setValue(qMin(top, bottom - visible));
 }
 
 void uo_bjdview::leaveEarlierHits(int view)
@@ -464,17 +480,8 @@ void uo_bjdview::showItemRow(int row)
     if (!items || !items->setCurrentRow(row))
         return;
     const QRect rect = items->rowRect(row);
-    if (rect.isEmpty())
-        return;
-    QScrollBar *vertical = verticalScrollBar();
-    // In page coordinates, which the scroll position counts in.
-    const int top = items->y() + rect.top();
-    const int bottom = top + rect.height();
-    const int height = viewport()->height();
-    if (top < vertical->value())
-        vertical->setValue(top);
-    else if (bottom > vertical->value() + height)
-        vertical->setValue(qMin(top, bottom - height));
+    if (!rect.isEmpty())
+        showPageArea(items->y() + rect.top(), rect.height());
 }
 
 void uo_bjdview::scrollLines(int lines)

@@ -94,6 +94,9 @@ private:
     SheetPart *namedPart(const QString &view) const;
     // Closes what earlier find hits left in the views other than `view`: marks and editors.
     void leaveEarlierHits(int view);
+    // Scrolls just enough to show an area of the page (parts sit on the page, whose coordinates the
+    // scroll position counts in).
+    void showPageArea(int top, int height);
 
     uo_bjd &m_doc;
     Page *m_page = nullptr;

@@ -168,6 +168,27 @@ TEST_F(SheetFind, HitInAGeneratedTextIsMarkedWhereItIsDrawn)
     EXPECT_EQ(days.foundText(), "");
 }
 
+TEST_F(SheetFind, HitFarDownATallTextIsScrolledIntoView)
+{
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << QStringLiteral("第%1段").arg(i);
+    lines << "终点";
+    doc->dw_rc()->setValue(2, col::rcsmcode, lines.join("\r\n"));
+    doc->uf_flashrcsm();
+    PostQueue::drain();
+
+    SheetView &days = view(Kind::dw_rc);
+    EXPECT_EQ(find("终点"), 1);
+    ASSERT_EQ(days.foundText(), "终点");
+    const QRect line = days.foundRect();
+    ASSERT_FALSE(line.isEmpty());
+    const int top = days.y() + line.top();
+    const int visibleTop = sheet->verticalScrollBar()->value();
+    EXPECT_GE(top, visibleTop);
+    EXPECT_LE(top + line.height(), visibleTop + sheet->viewport()->height());
+}
+
 TEST_F(SheetFind, SelectionCountsLineBreaksAsTheCellStoresThem)
 {
     // A day template in code view is edited in a multi-line editor, which shows CRLF as one break.

@@ -22,6 +22,8 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include <memory>
+
 namespace orv {
 
 namespace {
@@ -355,35 +357,67 @@ QString SheetView::foundText() const
     return object ? shownText(object->text).mid(m_found.from, m_found.length) : QString();
 }
 
+namespace {
+
+// A text laid out as painting draws it in its object, its top-left corner at the origin.
+struct LaidOutText
+{
+    std::unique_ptr<QTextLayout> layout;
+    qreal height = 0;
+};
+
+LaidOutText layOut(const QString &shown, const QFont &font, int flags, int width)
+{
+    QString text = shown;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    LaidOutText laid {std::make_unique<QTextLayout>(text, font)};
+    QTextOption option(Qt::Alignment(alignmentOf(flags) & Qt::AlignHorizontal_Mask));
+    option.setWrapMode((flags & SheetObject::Wrap) ? QTextOption::WordWrap : QTextOption::NoWrap);
+    laid.layout->setTextOption(option);
+    laid.layout->beginLayout();
+    for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, laid.height));
+        laid.height += line.height();
+    }
+    laid.layout->endLayout();
+    return laid;
+}
+
+} // namespace
+
+QRect SheetView::foundRect() const
+{
+    const SheetObject *object = m_found.length > 0 ? findObject(m_found.row, m_found.object) : nullptr;
+    if (!object)
+        return {};
+    const LaidOutText laid
+        = layOut(shownText(object->text), fontFor(object->flags), object->flags, object->rect.width());
+    const QTextLine line = laid.layout->lineForTextPosition(m_found.from);
+    if (!line.isValid())
+        return object->rect;
+    const qreal top = (object->flags & SheetObject::Wrap) ? object->rect.top()
+                                                          : object->rect.center().y() - laid.height / 2;
+    return QRect(object->rect.left(), int(top + line.y()), object->rect.width(), int(line.height()) + 1);
+}
+
 void SheetView::paintFoundText(QPainter &painter, const SheetObject &object)
 {
     // Drawn as paintObject draws a text, with the found part on the selection colours.
     SheetObject plain = object;
     plain.text.clear();
     paintObject(painter, plain);
-    QString text = shownText(object.text);
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, fontFor(object.flags));
-    QTextOption option(Qt::Alignment(alignmentOf(object.flags) & Qt::AlignHorizontal_Mask));
-    option.setWrapMode((object.flags & SheetObject::Wrap) ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(object.rect.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
+    const LaidOutText laid
+        = layOut(shownText(object.text), fontFor(object.flags), object.flags, object.rect.width());
     QTextLayout::FormatRange found;
     found.start = m_found.from;
     found.length = m_found.length;
     found.format.setBackground(palette().highlight());
     found.format.setForeground(palette().highlightedText());
     const qreal top
-        = (object.flags & SheetObject::Wrap) ? object.rect.top() : object.rect.center().y() - y / 2;
+        = (object.flags & SheetObject::Wrap) ? object.rect.top() : object.rect.center().y() - laid.height / 2;
     painter.setPen(sheetlook::textColor());
-    layout.draw(&painter, QPointF(object.rect.left(), top), {found});
+    laid.layout->draw(&painter, QPointF(object.rect.left(), top), {found});
 }
 
 void SheetView::paintObject(QPainter &painter, const SheetObject &object)

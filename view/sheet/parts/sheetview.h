@@ -136,6 +136,8 @@ public:
     bool showFoundText(int row, const QString &column, int start, int length);
     void clearFoundText();
     QString foundText() const;
+    // The line of the marked part, in the view's coordinates; empty when nothing is marked.
+    QRect foundRect() const;
     // The caret (the start of the selection, if any) and the selected text of the editor when it is
     // open on that cell, with positions from 1 in the stored text; start 0 when it is not.
     struct EditorSelection
