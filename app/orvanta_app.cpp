@@ -235,22 +235,20 @@ StartOutcome orvanta::handOverUpdate(const QString &version)
                                 .filePath(IniFile::readString(g.as_profile, kSectionUpdate, kKeyPublicKey,
                                                               kDefaultUpdatePublicKey));
     UpdateVerifier verifier;
-    if (!verifier.loadPublicKey(keyFile) || !verifier.verify(g.as_qvupdate, record)) {
+    const auto refuse = [&g, &verifier] {
         qWarning("Update package %s refused: %s", qUtf8Printable(g.as_qvupdate),
                  qUtf8Printable(verifier.errorString()));
         MessageService::notice(kMsgUpdateStartFailed);
         return StartOutcome::OpenedMainWindow;
-    }
+    };
+    if (!verifier.loadPublicKey(keyFile) || !verifier.verify(g.as_qvupdate, record))
+        return refuse();
 
     MessageService::notice(kMsgUpdateReleased);
     // The package may have changed while the box waited for the user: what runs is what verifies now.
     if (UpdateVerifier::packagePath(updaterFolder(), record.file).isEmpty()
-        || !verifier.verify(g.as_qvupdate, record)) {
-        qWarning("Update package %s refused: %s", qUtf8Printable(g.as_qvupdate),
-                 qUtf8Printable(verifier.errorString()));
-        MessageService::notice(kMsgUpdateStartFailed);
-        return StartOutcome::OpenedMainWindow;
-    }
+        || !verifier.verify(g.as_qvupdate, record))
+        return refuse();
     if (ProcessStarter::start(g.as_qvupdate))
         return StartOutcome::StartedUpdatePackage;
     // [update] stays as it is, so the next start without argument tries again.
