@@ -56,16 +56,15 @@ int Recovery::checkErrFile(Table &log)
     // A document saved under another name keeps its working folder, and the row of the old name stays
     // behind: only the newest row of a folder speaks for the document in it. Reopening an older one
     // would put a second window on a folder that is in use, or that another row recovers.
-    const auto folderOf = [&log](int row) {
-        const QString folder = log.text(row, tempname);
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        return canonical.isEmpty() ? folder : canonical;
-    };
+    QStringList folders; // by row, from 0
     QHash<QString, int> newest;
     for (int row = 1; row <= log.rowCount(); ++row) {
-        const auto known = newest.constFind(folderOf(row));
+        const QString folder = log.text(row, tempname);
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        folders.append(canonical.isEmpty() ? folder : canonical);
+        const auto known = newest.constFind(folders.constLast());
         if (known == newest.cend() || log.dateTime(row, mtime) > log.dateTime(*known, mtime))
-            newest.insert(folderOf(row), row);
+            newest.insert(folders.constLast(), row);
     }
 
     for (int row = 1; row <= log.rowCount(); ++row) {
@@ -76,7 +75,7 @@ int Recovery::checkErrFile(Table &log)
         if (closed.isNull() || closed.toInt() == 1)
             continue;
         // Only a working folder of ours can be reopened.
-        if (!isValidWorkingFolder(log.text(row, tempname)) || newest.value(folderOf(row)) != row) {
+        if (!isValidWorkingFolder(log.text(row, tempname)) || newest.value(folders.at(row - 1)) != row) {
             log.setValue(row, haderror, 0);
             continue;
         }
