@@ -17,6 +17,17 @@ QString workingFoldersRoot()
     return QDir(documents).filePath(QStringLiteral("Orvanta/Temp"));
 }
 
+namespace {
+
+// workingFoldersRoot() with links resolved; empty when it is not set or does not exist.
+QString canonicalWorkingFoldersRoot()
+{
+    const QString root = workingFoldersRoot();
+    return root.isEmpty() ? QString() : QFileInfo(root).canonicalFilePath();
+}
+
+} // namespace
+
 bool isWorkingFolderPath(const QString &path)
 {
     static const QRegularExpression kName(QStringLiteral("^orv(?:[0-9]{12}|[0-9]{14})$"));
@@ -30,10 +41,7 @@ bool isWorkingFolderPath(const QString &path)
     if (info.isSymLink() || !info.isDir())
         return false;
 
-    const QString rootPath = workingFoldersRoot();
-    if (rootPath.isEmpty())
-        return false;
-    const QString root = QFileInfo(rootPath).canonicalFilePath();
+    const QString root = canonicalWorkingFoldersRoot();
     const QString canonical = info.canonicalFilePath();
     if (root.isEmpty() || canonical.isEmpty())
         return false;
@@ -51,7 +59,7 @@ bool isValidWorkingFolder(const QString &path)
 
 bool isAmongWorkingFolders(const QString &path)
 {
-    const QString root = QFileInfo(workingFoldersRoot()).canonicalFilePath();
+    const QString root = canonicalWorkingFoldersRoot();
     // The file need not exist yet; its folder must, or nothing can be written there anyway.
     const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
     if (root.isEmpty() || folder.isEmpty())
