@@ -214,10 +214,9 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
     // The find moves through the sheet's views, from where the operator last was in them; the sheet
     // shows where it stopped.
     TextFinder &finder = TextFinder::of(doc);
-    const FindPositions &found = finder.positions();
-    m_findViews = std::make_unique<SheetFindViews>(finder.positions(), [this](FindViews::View view) {
-        return qobject_cast<SheetView *>(searchedPart(view));
-    });
+    FindPositions &found = finder.positions();
+    m_findViews = std::make_unique<SheetFindViews>(
+        found, [this](FindViews::View view) { return searchedView(view); });
     finder.setViews(m_findViews.get());
     connect(&found, &FindPositions::selectionChanged, this, &uo_bjdview::showFoundText);
     connect(&found, &FindPositions::sheetScrollRequested, this, &uo_bjdview::uf_scrolltorow);
@@ -426,6 +425,11 @@ SheetPart *uo_bjdview::searchedPart(int view) const
     return nullptr;
 }
 
+SheetView *uo_bjdview::searchedView(int view) const
+{
+    return qobject_cast<SheetView *>(searchedPart(view));
+}
+
 SheetPart *uo_bjdview::namedPart(const QString &view) const
 {
     for (int number = FindViews::dw_title; number <= FindViews::dw_orv_bjd_jdbz; ++number) {
@@ -441,7 +445,7 @@ void uo_bjdview::showFoundText(int view, int row, const QString &column, int sta
     if (length < 1)
         return;
     leaveEarlierHits(view);
-    auto *target = qobject_cast<SheetView *>(searchedPart(view));
+    SheetView *target = searchedView(view);
     if (!target || target->showFoundText(row, column, start, length))
         return;
     // A marked hit may lie further down a text taller than the window.
@@ -464,7 +468,7 @@ void uo_bjdview::showPageArea(int top, int height)
 void uo_bjdview::leaveEarlierHits(int view)
 {
     for (int other = FindViews::dw_title; other <= FindViews::dw_orv_bjd_jdbz; ++other) {
-        auto *otherView = qobject_cast<SheetView *>(searchedPart(other));
+        SheetView *otherView = searchedView(other);
         if (other == view || !otherView)
             continue;
         otherView->clearFoundText();

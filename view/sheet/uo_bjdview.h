@@ -12,6 +12,7 @@ namespace orv {
 
 class SheetFindViews;
 class SheetPart;
+class SheetView;
 class dw_orv_jdtp;
 class uo_bjd;
 
@@ -91,6 +92,7 @@ private:
     QList<int> dayPageTops() const;
     // The part a find or focus request names: by number (1 … 4) or by its view name.
     SheetPart *searchedPart(int view) const;
+    SheetView *searchedView(int view) const;
     SheetPart *namedPart(const QString &view) const;
     // Closes what earlier find hits left in the views other than `view`: marks and editors.
     void leaveEarlierHits(int view);

@@ -359,28 +359,33 @@ QString SheetView::foundText() const
 
 namespace {
 
-// A text laid out as painting draws it in its object, its top-left corner at the origin.
+// A text object's text laid out as painting draws it: its lines from `origin` on, at the top of a
+// wrapped object and centred in one line.
 struct LaidOutText
 {
     std::unique_ptr<QTextLayout> layout;
-    qreal height = 0;
+    QPointF origin;
 };
 
-LaidOutText layOut(const QString &shown, const QFont &font, int flags, int width)
+LaidOutText layOut(const SheetObject &object, const QString &shown, const QFont &font)
 {
     QString text = shown;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    LaidOutText laid {std::make_unique<QTextLayout>(text, font)};
-    QTextOption option(Qt::Alignment(alignmentOf(flags) & Qt::AlignHorizontal_Mask));
-    option.setWrapMode((flags & SheetObject::Wrap) ? QTextOption::WordWrap : QTextOption::NoWrap);
+    LaidOutText laid {std::make_unique<QTextLayout>(text, font), {}};
+    QTextOption option(Qt::Alignment(alignmentOf(object.flags) & Qt::AlignHorizontal_Mask));
+    option.setWrapMode((object.flags & SheetObject::Wrap) ? QTextOption::WordWrap : QTextOption::NoWrap);
     laid.layout->setTextOption(option);
     laid.layout->beginLayout();
+    qreal height = 0;
     for (QTextLine line = laid.layout->createLine(); line.isValid(); line = laid.layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, laid.height));
-        laid.height += line.height();
+        line.setLineWidth(object.rect.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
     }
     laid.layout->endLayout();
+    const qreal top
+        = (object.flags & SheetObject::Wrap) ? object.rect.top() : object.rect.center().y() - height / 2;
+    laid.origin = QPointF(object.rect.left(), top);
     return laid;
 }
 
@@ -391,14 +396,12 @@ QRect SheetView::foundRect() const
     const SheetObject *object = m_found.length > 0 ? findObject(m_found.row, m_found.object) : nullptr;
     if (!object)
         return {};
-    const LaidOutText laid
-        = layOut(shownText(object->text), fontFor(object->flags), object->flags, object->rect.width());
+    const LaidOutText laid = layOut(*object, shownText(object->text), fontFor(object->flags));
     const QTextLine line = laid.layout->lineForTextPosition(m_found.from);
     if (!line.isValid())
         return object->rect;
-    const qreal top = (object->flags & SheetObject::Wrap) ? object->rect.top()
-                                                          : object->rect.center().y() - laid.height / 2;
-    return QRect(object->rect.left(), int(top + line.y()), object->rect.width(), int(line.height()) + 1);
+    return QRect(object->rect.left(), int(laid.origin.y() + line.y()), object->rect.width(),
+                 int(line.height()) + 1);
 }
 
 void SheetView::paintFoundText(QPainter &painter, const SheetObject &object)
@@ -407,17 +410,14 @@ void SheetView::paintFoundText(QPainter &painter, const SheetObject &object)
     SheetObject plain = object;
     plain.text.clear();
     paintObject(painter, plain);
-    const LaidOutText laid
-        = layOut(shownText(object.text), fontFor(object.flags), object.flags, object.rect.width());
+    const LaidOutText laid = layOut(object, shownText(object.text), fontFor(object.flags));
     QTextLayout::FormatRange found;
     found.start = m_found.from;
     found.length = m_found.length;
     found.format.setBackground(palette().highlight());
     found.format.setForeground(palette().highlightedText());
-    const qreal top
-        = (object.flags & SheetObject::Wrap) ? object.rect.top() : object.rect.center().y() - laid.height / 2;
     painter.setPen(sheetlook::textColor());
-    laid.layout->draw(&painter, QPointF(object.rect.left(), top), {found});
+    laid.layout->draw(&painter, laid.origin, {found});
 }
 
 void SheetView::paintObject(QPainter &painter, const SheetObject &object)
@@ -659,6 +659,13 @@ bool SheetView::editObject(int row, const QString &name)
     return true;
 }
 
+QLineEdit *SheetView::lineEditor() const
+{
+    if (auto *combo = qobject_cast<QComboBox *>(m_editor))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit *>(m_editor);
+}
+
 bool SheetView::showFoundText(int row, const QString &column, int start, int length)
 {
     clearFoundText();
@@ -677,15 +684,13 @@ bool SheetView::showFoundText(int row, const QString &column, int start, int len
             m_found = {row, column, from, to - from};
         return false;
     }
-    if (auto *edit = qobject_cast<QLineEdit *>(m_editor)) {
+    if (QLineEdit *edit = lineEditor()) {
         edit->setSelection(from, to - from);
     } else if (auto *edit = qobject_cast<QPlainTextEdit *>(m_editor)) {
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(from);
         cursor.setPosition(to, QTextCursor::KeepAnchor);
         edit->setTextCursor(cursor);
-    } else if (auto *combo = qobject_cast<QComboBox *>(m_editor)) {
-        combo->lineEdit()->setSelection(from, to - from);
     }
     return true;
 }
@@ -696,7 +701,7 @@ SheetView::EditorSelection SheetView::editorSelection(int row, const QString &co
         return {};
     int from = 0;
     QString selected;
-    if (auto *edit = qobject_cast<QLineEdit *>(m_editor)) {
+    if (const QLineEdit *edit = lineEditor()) {
         from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         selected = edit->selectedText();
     } else if (auto *edit = qobject_cast<QPlainTextEdit *>(m_editor)) {
@@ -704,10 +709,6 @@ SheetView::EditorSelection SheetView::editorSelection(int row, const QString &co
         from = cursor.selectionStart();
         // The editor's own paragraph separators are line breaks of the text.
         selected = cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    } else if (auto *combo = qobject_cast<QComboBox *>(m_editor)) {
-        const QLineEdit *edit = combo->lineEdit();
-        from = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-        selected = edit->selectedText();
     }
     // Widget positions count one character per line break; the stored text may hold two (CRLF).
     const SharedTable table = viewTable();

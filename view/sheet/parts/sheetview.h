@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class QKeyEvent;
+class QLineEdit;
 class QPainter;
 
 namespace orv {
@@ -222,6 +223,9 @@ private:
     void paintFoundText(QPainter &painter, const SheetObject &object);
     QPixmap pixmapFor(const QString &path);
     void closeEditor();
+    // The open editor's one-line edit field: the editor itself or that of its combo box; null for a
+    // multi-line editor or none.
+    QLineEdit *lineEditor() const;
     // A double-click that reached the open editor; true when the editor must not see it.
     bool editorDoubleClicked();
     void onFocusChanged(QWidget *old, QWidget *now);
