@@ -3,8 +3,10 @@
 #include "errorhook.h"
 #include "orvanta_app.h"
 
+#include <QLibraryInfo>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QTranslator>
 
 namespace orv {
 
@@ -12,6 +14,13 @@ OrvantaApplication::OrvantaApplication(int &argc, char **argv) : QApplication(ar
 {
     setApplicationName(QStringLiteral("orvanta"));
     m_previousTerminate = installTerminateHook();
+    // Qt's own dialogs and menus (file dialogs, an editor's context menu) speak Chinese like the rest of
+    // the program, whatever the desktop's language. Without Qt's translations installed they stay English.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+    else
+        delete translator;
 }
 
 OrvantaApplication::~OrvantaApplication()

@@ -2,9 +2,12 @@
 
 #include "postqueue.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+
+#include <utility>
 
 namespace orv {
 
@@ -75,6 +78,18 @@ MessageAnswer showGui(const MessageRequest &r)
         break;
     }
     box.setStandardButtons(buttons);
+    // The program speaks Chinese whatever the desktop's language: the buttons say what a Chinese
+    // system's boxes say, with the same access keys.
+    const std::pair<QMessageBox::StandardButton, QString> captions[] = {
+        {QMessageBox::Ok, QStringLiteral("确定")},
+        {QMessageBox::Cancel, QStringLiteral("取消")},
+        {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+        {QMessageBox::No, QStringLiteral("否(&N)")},
+    };
+    for (const auto &[which, caption] : captions) {
+        if (QAbstractButton *button = box.button(which))
+            button->setText(caption);
+    }
     box.setDefaultButton(toButton(r.defaultAnswer));
     switch (box.exec()) {
     case QMessageBox::Yes:

@@ -1,5 +1,10 @@
 #include "runtime/messageservice.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -40,6 +45,60 @@ TEST(MessageService, EachKindOfBoxHasItsTitleIconAndButtons)
         EXPECT_EQ(box.icon, kind.icon);
         EXPECT_EQ(box.buttons, kind.buttons);
         EXPECT_EQ(box.defaultAnswer, kind.defaultAnswer);
+    }
+}
+
+// A real box, answered by clicking: its buttons speak the program's language, and the one clicked is
+// the answer.
+TEST(MessageService, RealBoxShowsChineseButtonsAndAnswersTheOneClicked)
+{
+    struct Case
+    {
+        MessageButtons buttons;
+        QStringList captions;
+        QString click;
+        MessageAnswer answer;
+    };
+    const Case cases[] = {
+        {MessageButtons::Ok, {QStringLiteral("确定")}, QStringLiteral("确定"), MessageAnswer::Ok},
+        {MessageButtons::OkCancel,
+         {QStringLiteral("确定"), QStringLiteral("取消")},
+         QStringLiteral("取消"),
+         MessageAnswer::Cancel},
+        {MessageButtons::YesNo,
+         {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")},
+         QStringLiteral("否(&N)"),
+         MessageAnswer::No},
+        {MessageButtons::YesNoCancel,
+         {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")},
+         QStringLiteral("是(&Y)"),
+         MessageAnswer::Yes},
+    };
+    for (const Case &c : cases) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QAbstractButton *target = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                shown << button->text();
+                if (button->text() == c.click)
+                    target = button;
+            }
+            if (target)
+                target->click();
+            else
+                box->reject();
+        });
+        const MessageAnswer answer
+            = MessageService::show({kTitleNotice, QStringLiteral("您要保存文件所作的修改吗？"),
+                                    MessageIcon::Question, c.buttons, MessageAnswer::Ok});
+        shown.sort();
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(answer, c.answer);
     }
 }
 
