@@ -130,8 +130,9 @@ CalcRegistry::CalcRegistry()
     const EvalFn itemCostFn = onItemRecord([](const Record &r) { return plain(itemCost(r)); });
     add(itemViews, QStringLiteral("compute_hsjg"), itemCostFn);
     add({kItemForm}, QStringLiteral("compute_xmfy"), itemCostFn);
-    add(itemViews + QStringList {kSubItemList, kItemForm, kItemCostForm}, QStringLiteral("compute_hsjgd"),
-        onItemRecord([](const Record &r) { return plain(costTotal(r)); }));
+    // The day item list carries the item list's cost total too: the toolbox costs package members there.
+    add(itemViews + QStringList {layout::kDayItems, kSubItemList, kItemForm, kItemCostForm},
+        QStringLiteral("compute_hsjgd"), onItemRecord([](const Record &r) { return plain(costTotal(r)); }));
     add(itemViews + QStringList {kItemForm}, QStringLiteral("compute_yse"),
         onItem([](const DocCtx &ctx, int row, const EvalArgs &) { return plain(perPersonShare(ctx, row)); }));
     add({kCostSheetItems}, QStringLiteral("compute_je"),
@@ -264,7 +265,8 @@ CalcRegistry::CalcRegistry()
     const EvalFn labelFn
         = onItem([](const DocCtx &ctx, int row, const EvalArgs &) { return itemLabel(ctx, row); });
     add({layout::kDayItems, kDayTagPalette, kStandardTagPalette}, QStringLiteral("compute_jdmc"), labelFn);
-    add(itemViews, QStringLiteral("compute_jdmc2"), labelFn);
+    // The toolbox labels package members from its copy of the day item list.
+    add(itemViews + QStringList {layout::kDayItems}, QStringLiteral("compute_jdmc2"), labelFn);
     add({kSubItemList}, QStringLiteral("compute_jdmcjg"),
         onItem([](const DocCtx &ctx, int row, const EvalArgs &) { return subItemLabel(ctx, row); }));
     const EvalFn nameFn = onItemRecord([](const Record &r) { return name(r); });

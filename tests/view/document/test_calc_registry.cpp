@@ -176,6 +176,32 @@ TEST(CalcRegistry, ParametersOfPerDayListsAndDialogs)
     EXPECT_EQ(reg().evaluate(viewlayout::kPackageMembers, u"compute_tcxmall", ctx, 1, members), "象山");
 }
 
+// The toolbox reads a package member's label and cost total from its copy of the day item list, whose
+// layout carries the item list's label and cost columns besides the per-day ones.
+TEST(CalcRegistry, DayItemListCarriesTheItemLabelAndCostTotal)
+{
+    const Doc doc = sampleDoc();
+    const auto ctx = doc.ctx();
+    struct Case
+    {
+        const char *name;
+        int row;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {"compute_jdmc2", 1, "漓江"}, {"compute_jdmc2", 4, "象山"}, {"compute_hsjgd", 1, "201"},
+        {"compute_hsjgd", 4, "50"},   {"compute_hsjgd", 3, "50"},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(reg().evaluate(layout::kDayItems, name, ctx, c.row), c.text) << c.name << " row " << c.row;
+        // The same figure as the items table's own column.
+        EXPECT_EQ(reg().evaluate(layout::kDayItems, name, ctx, c.row),
+                  reg().evaluate(layout::kItems, name, ctx, c.row))
+            << c.name;
+    }
+}
+
 TEST(CalcRegistry, DayListWorkViewAndPickers)
 {
     Doc doc;
