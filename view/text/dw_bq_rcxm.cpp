@@ -121,8 +121,12 @@ void dw_bq_rcxm::uf_listxmbq()
     }
     days->setCurrentRow(row);
     const qint64 dayId = document().dw_rc()->integer(row, col::rcid);
-    if (dayId < 1)
+    if (dayId < 1) {
+        // The sheet puts the palette up before it is filled; a day without an id names no items, so
+        // the palette must not stay up with nothing or with another day's items.
+        setShown(false);
         return;
+    }
     m_day = dayId;
     SheetMarks::of(document()).setDayPaletteDay(dayId);
     refill();

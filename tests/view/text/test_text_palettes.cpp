@@ -138,6 +138,15 @@ TEST_F(TextPalettes, DayPaletteOpensBesideItsDayAndInsertsAtTheCaret)
     EXPECT_TRUE(palette.isVisible());
 }
 
+TEST_F(TextPalettes, DayPaletteDoesNotOpenForADayWithoutId)
+{
+    // A day without an id names no items; the palette must not come up for it with nothing or with
+    // another day's items.
+    doc->dw_rc()->setValue(2, col::rcid, 0);
+    clickObject(part(Kind::dw_rc), 2, "b_menu");
+    EXPECT_FALSE(palettes->dayPalette().isVisible());
+}
+
 TEST_F(TextPalettes, DayPaletteFollowsTheSheetWhenItIsResized)
 {
     ASSERT_NE(openDay("abcd", 2), nullptr);
