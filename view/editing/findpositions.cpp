@@ -1,7 +1,7 @@
 #include "findpositions.h"
 
 #include "runtime/postqueue.h"
-#include "view/document/calc_texts.h"
+#include "view/document/calc_base.h"
 #include "view/document/doccontext.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
@@ -62,7 +62,7 @@ QString FindPositions::cellText(View view) const
     case dw_orv_bjd_jdbz: {
         const calc::DocCtx ctx(*m_doc.dw_orv_bjd_rc_jindian_data(), *m_doc.dw_orv_bjd_rc_data(),
                                m_doc.headCount());
-        return ctx.isItemRow(p.row) ? calc::itemLabel(ctx, p.row) : QString();
+        return ctx.isItemRow(p.row) ? calc::name(ctx.item(p.row)) : QString();
     }
     }
     return QString();

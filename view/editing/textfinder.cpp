@@ -2,7 +2,7 @@
 
 #include "findpositions.h"
 #include "view/document/calc_base.h"
-#include "view/document/calc_texts.h"
+#include "view/document/calc_base.h"
 #include "view/document/doccontext.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
@@ -177,7 +177,8 @@ int TextFinder::find(const QString &ftext)
     const calc::DocCtx ctx(items, days, header, m_doc.headCount());
     const int first = fromStandards ? 1 : qMax(0, v.currentRow(FindViews::dw_orv_bjd_jdbz)) + 1;
     for (int row = first; row <= items.rowCount(); ++row) {
-        if (calc::itemLabel(ctx, row).contains(ftext)) {
+        // The plain name: a "（自费）" the list shows after it is no part of the item's name.
+        if (calc::name(items.record(row)).contains(ftext)) {
             v.scrollSheet(dayCount + kItemsOffset + row / kItemsPerPosition);
             v.scrollToRow(FindViews::dw_orv_bjd_jdbz, row);
             v.setColumn(FindViews::dw_orv_bjd_jdbz, kItemNameColumn);

@@ -156,5 +156,19 @@ TEST_F(FindTest, AnItemHitScrollsByItsRow)
     EXPECT_EQ(where(), "4 13 compute_xmmc 0/0");
 }
 
+// The item stage looks in the item's own name: the "（自费）" the list adds to a self-paid item's
+// label is not found there, while a name that holds it is.
+TEST_F(FindTest, AnItemIsFoundByItsNameNotByItsSelfPaidLabel)
+{
+    items().reset();
+    addItem({.jdid = 1, .jdmc = "漓江游船", .ifzf = 1});
+    addItem({.jdid = 2, .jdmc = "象山（自费）"});
+    doc->setFindText(View::dw_orv_bjd_jdbz);
+    EXPECT_EQ(doc->uf_findtext(QStringLiteral("（自费）")), 1);
+    PostQueue::drain();
+    EXPECT_EQ(where(), "4 2 compute_xmmc 0/0");
+    EXPECT_EQ(doc->uf_findtext(QStringLiteral("（自费）")), 0);
+}
+
 } // namespace
 } // namespace editingtest
