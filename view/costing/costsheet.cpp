@@ -219,9 +219,11 @@ int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
         MessageService::error(kInvalidName);
         return -1;
     }
+    // A dot inside a typed name ("2024.05桂林") is no extension: the sheet is always an .xls file, the
+    // only kind the spreadsheet is asked to open.
     QString path = answer.path;
-    if (QFileInfo(path).suffix().isEmpty() && !path.endsWith(QLatin1Char('.')))
-        path += QLatin1Char('.') + kExtension;
+    if (QFileInfo(path).suffix().compare(kExtension, Qt::CaseInsensitive) != 0)
+        path += path.endsWith(QLatin1Char('.')) ? kExtension : QLatin1Char('.') + kExtension;
 
     if (QFileInfo::exists(path)) {
         if (MessageService::question(path + kExists) != MessageAnswer::Yes)

@@ -228,6 +228,30 @@ TEST_F(CostingExport, WritesTheSheetOpensItAndReportsSuccessWithAFullBar)
     EXPECT_FALSE(control->uf_checkmodified()); // the export changes nothing in the document
 }
 
+TEST_F(CostingExport, TheWrittenSheetAlwaysEndsInXls)
+{
+    // Names the operator may type: a dot inside the name is no extension of the sheet.
+    const QList<QPair<QString, QString>> names = {
+        {"2024.05桂林核算表", "2024.05桂林核算表.xls"},
+        {"桂林.", "桂林.xls"},
+        {"桂林", "桂林.xls"},
+        {"桂林.XLS", "桂林.XLS"},
+    };
+    for (const auto &[typed, written] : names) {
+        SCOPED_TRACE(typed.toStdString());
+        messages.clear();
+        boxes.clear();
+        opener.clear();
+        const QString path = QDir(dir.path()).filePath(written);
+        answer = {1, QDir(dir.path()).filePath(typed), typed};
+        EXPECT_EQ(exportNow(), 1);
+        EXPECT_EQ(messages.texts(), QStringList {kDone});
+        EXPECT_EQ(readGbk(path), sheetDocText());
+        EXPECT_EQ(opener.urls(), QList<QUrl> {QUrl::fromLocalFile(path)});
+        QFile::remove(path);
+    }
+}
+
 TEST_F(CostingExport, StopsBeforeWritingWhenCancelledRefusedOrBlocked)
 {
     struct Case
