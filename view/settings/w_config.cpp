@@ -188,8 +188,9 @@ QWidget *w_config::buildPage(ConfigList which)
         p->find->setEditable(true);
         p->find->setInsertPolicy(QComboBox::NoInsert);
         p->find->setGeometry(unitsRect(50, 28, 1042, 108));
+        // Enter is taken in eventFilter(): the combo box passes a Return its line edit left unhandled
+        // back to the line edit, so returnPressed comes twice per key and a search skips a match.
         p->find->lineEdit()->installEventFilter(this);
-        connect(p->find->lineEdit(), &QLineEdit::returnPressed, this, [this, which] { runFind(which); });
         connect(p->find, &QComboBox::activated, this, [this, which](int index) {
             m_options->findBox(which).acceptText(page(which).find->itemText(index));
             showHistory(which);
@@ -327,6 +328,18 @@ void w_config::closeEvent(QCloseEvent *event)
 
 bool w_config::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (ConfigList which : {ConfigList::Regions, ConfigList::References}) {
+                const auto &p = m_pages[int(which) - 1];
+                if (p && p->find && watched == p->find->lineEdit()) {
+                    runFind(which);
+                    return true;
+                }
+            }
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         for (ConfigList which : {ConfigList::Regions, ConfigList::References}) {
             const auto &p = m_pages[int(which) - 1];

@@ -5,10 +5,18 @@
 #include "view/settings/configlistmodel.h"
 #include "view/settings/w_config.h"
 
+#include "common/uo_icobutton.h"
+#include "common/uo_picbutton2.h"
+
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 using namespace orv;
 
@@ -124,6 +132,53 @@ TEST_F(ConfigWindowTest, CloseButtonAsksAboutUnsavedEdits)
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(messages.texts(), QStringList(2, "您对数据已作了修改，是否保存？"));
     EXPECT_EQ(globals().ds_dic_dq->text(2, refcol::shi), "宁波");
+}
+
+TEST_F(ConfigWindowTest, EachSearchOfTheFindBoxMovesOneMatchOn)
+{
+    // "中国" is the country of rows 1 and 2; the search starts after the current cell, row 1's guo.
+    struct Case
+    {
+        const char *name;
+        std::function<void(QComboBox &, uo_icobutton &)> search;
+    };
+    const Case cases[] = {
+        {"Enter in the find field",
+         [](QComboBox &find, uo_icobutton &) {
+             find.lineEdit()->setFocus();
+             QTest::keyClick(find.lineEdit(), Qt::Key_Return);
+         }},
+        {"Enter of the keypad",
+         [](QComboBox &find, uo_icobutton &) {
+             find.lineEdit()->setFocus();
+             QTest::keyClick(find.lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+         }},
+        {"find button",
+         [](QComboBox &, uo_icobutton &button) {
+             QTest::mouseClick(button.p_1(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+             PostQueue::drain();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w_config window;
+        window.show();
+        window.ue_opened();
+        window.tab_1()->setCurrentIndex(1);
+        QComboBox *find = window.findField(ConfigList::Regions);
+        find->setEditText(QStringLiteral("中国"));
+
+        c.search(*find, *window.findButton(ConfigList::Regions));
+        EXPECT_EQ(window.options().cursor(ConfigList::Regions), (ListCursor {2, refcol::guo}));
+        c.search(*find, *window.findButton(ConfigList::Regions));
+        EXPECT_EQ(window.options().cursor(ConfigList::Regions), (ListCursor {1, refcol::guo}));
+        EXPECT_EQ(find->count(), 1);
+        EXPECT_EQ(find->itemText(0), "中国");
+        // The found cell is open for editing; leaving it unchanged is no edit.
+        window.cb_2()->click();
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 } // namespace
