@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace partstest {
 namespace {
@@ -75,6 +77,45 @@ TEST_F(PicturesTest, TheDayPictureListsTheDaysItemsInTheDaysOrder)
 
     doc->hidePopups();
     EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(PicturesTest, ADayWithMoreItemsThanThePopupHoldsScrollsToItsLastItem)
+{
+    for (int i = 1; i <= 20; ++i)
+        addItem(100 + i, QStringLiteral("景点"), QStringLiteral("景点%1").arg(i), QStringLiteral("<3>"), 0, 0,
+                0, QStringLiteral("c%1.jpg").arg(i));
+    for (int i = 1; i <= 30; ++i)
+        addItem(200 + i, QStringLiteral("景点"), QStringLiteral("景点%1").arg(i), QStringLiteral("<2>"), 0, 0,
+                0, QStringLiteral("b%1.jpg").arg(i));
+    struct Case
+    {
+        int day;
+        int rows;
+        QString lastPicture;
+    };
+    // The second and third lists fill the pop-up to the same height as the first.
+    const QList<Case> cases {{3, 21, QStringLiteral("c20.jpg")},
+                             {2, 32, QStringLiteral("b30.jpg")},
+                             {3, 21, QStringLiteral("c20.jpg")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.day);
+        openDay(c.day);
+        SheetView &items = *popup->list();
+        ASSERT_EQ(items.rowCount(), c.rows);
+        auto *area = popup->findChild<QScrollArea *>();
+        ASSERT_NE(area, nullptr);
+        QApplication::sendPostedEvents();
+        ASSERT_LT(popup->height(), items.rowRect(c.rows).bottom());
+
+        // Scrolled to its end, the pop-up shows the last item, which can then be chosen.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        const QRect last = items.rowRect(c.rows);
+        const QRect shown(items.mapTo(area->viewport(), last.topLeft()), last.size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << shown.y() << " of " << area->viewport()->height();
+        click(items, c.rows, col::jdmc);
+        EXPECT_EQ(days().text(c.day, col::rctp), c.lastPicture);
+    }
 }
 
 TEST_F(PicturesTest, AListedItemOrCloseSetsTheDayPictureAndRecordsAStep)

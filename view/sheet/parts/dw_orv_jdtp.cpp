@@ -69,7 +69,15 @@ class dw_orv_jdtp::List : public SheetView
 public:
     List(uo_bjd &doc, dw_orv_jdtp &owner)
         : SheetView(doc, &owner), m_owner(owner), m_rows(std::make_shared<Table>(pictureRows()))
-    { }
+    {
+        // As tall as all its rows, so that the pop-up's scroll area reaches the last one.
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return contentHeight(width); }
 
     int rowCount() const override { return m_rows->rowCount(); }
     const SharedTable &rows() const { return m_rows; }
@@ -220,6 +228,8 @@ void dw_orv_jdtp::fill(qint64 rcid)
         rows.setValue(r, col::jdtp, items.value(row, col::jdtp));
     }
     m_list->reload();
+    // The scroll area sizes the list again when it resizes, also when the pop-up keeps its size.
+    m_list->resize(m_list->width(), m_list->heightForWidth(m_list->width()));
 }
 
 void dw_orv_jdtp::place(int row)
