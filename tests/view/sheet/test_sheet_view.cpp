@@ -312,4 +312,59 @@ TEST(SheetViewProgramParts, stacksTheProgramsViewsWithoutOverlap)
     resetGlobals();
 }
 
+// The wheel over a city being chosen in a day row: the page scrolls, the city stays.
+TEST(SheetViewProgramParts, wheelOverAnOpenCityChoiceScrollsThePageAndKeepsTheCity)
+{
+    resetGlobals();
+    QTemporaryDir work;
+    globals().as_tempname = work.path();
+    auto regions
+        = std::make_shared<Table>(QStringLiteral("d_dq_data"),
+                                  QList<ColumnDef> {{QStringLiteral("guo"), QStringLiteral("char(20)")},
+                                                    {QStringLiteral("sheng"), QStringLiteral("char(20)")},
+                                                    {QStringLiteral("shi"), QStringLiteral("char(20)")}});
+    for (const QString &city : {QStringLiteral("桂林"), QStringLiteral("南宁"), QStringLiteral("柳州")}) {
+        const int r = regions->appendRow();
+        regions->setValue(r, QStringLiteral("guo"), QStringLiteral("中国"));
+        regions->setValue(r, QStringLiteral("sheng"), QStringLiteral("广西"));
+        regions->setValue(r, QStringLiteral("shi"), city);
+    }
+    globals().ds_dic_dq = regions;
+    auto doc = std::make_unique<uo_bjd>();
+    doc->ue_newfile();
+    doc->uf_addrc(0, 9);
+    doc->dw_rc()->setValue(1, col::sscs, QStringLiteral("柳州"));
+    PostQueue::drain();
+    {
+        uo_bjdview view(*doc);
+        view.resize(1000, 700);
+        view.show();
+        doc->ue_flashheight();
+        PostQueue::drain();
+        auto *days = qobject_cast<dw_rc *>(view.part(Kind::dw_rc));
+        ASSERT_NE(days, nullptr);
+        QTest::mouseClick(days, Qt::LeftButton, {}, days->objectRect(1, col::sscs).center());
+        ASSERT_TRUE(days->isEditing());
+        QScrollBar *bar = view.verticalScrollBar();
+        bar->setValue(5 * bar->singleStep());
+
+        // The line edit under the pointer passes the wheel on to its choice list, where it lands.
+        for (const int delta : {-120, 120, 120}) {
+            const int before = bar->value();
+            QWidget *choice = days->editor();
+            QWheelEvent wheel(QPointF(5, 5), choice->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(choice, &wheel);
+            EXPECT_EQ(bar->value(), before + (delta < 0 ? 1 : -1) * bar->singleStep()) << delta;
+            EXPECT_EQ(days->editorText(), QStringLiteral("柳州")) << delta;
+        }
+        EXPECT_EQ(days->acceptText(), 1);
+        PostQueue::drain();
+        EXPECT_EQ(doc->dw_rc()->text(1, col::sscs), QStringLiteral("柳州"));
+    }
+    doc.reset();
+    PostQueue::drain();
+    resetGlobals();
+}
+
 } // namespace

@@ -819,6 +819,12 @@ bool SheetView::eventFilter(QObject *watched, QEvent *event)
     const bool fromEditor = m_editor
         && (watched == m_editor || (combo && watched == combo->lineEdit())
             || (plain && watched == plain->viewport()));
+    // The wheel over a list being chosen from scrolls the sheet, as over the rest of the view; it never
+    // steps through the choices, which would change the value under the operator's pointer.
+    if (combo && watched == m_editor && event->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(this, event);
+        return true;
+    }
     if (fromEditor && event->type() == QEvent::MouseButtonDblClick
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         return editorDoubleClicked();
