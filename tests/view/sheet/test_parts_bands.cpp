@@ -63,6 +63,30 @@ TEST_F(TitleTest, EachChangePostsTheRefreshesOfItsColumnThenOneStep)
     EXPECT_EQ(title->objectText(1, col::ksrq), QStringLiteral("2021年05月01日"));
 }
 
+// A cost shared out per head shows the head count just typed, as a whole refresh afterwards would make
+// it, not the one before.
+TEST_F(TitleTest, ANewHeadCountReachesTheItemTextsOfItsOwnRefresh)
+{
+    edit(*title, 1, col::renshu, QStringLiteral("10"));
+    addItem(1, QStringLiteral("交通"), QStringLiteral("大巴"), QStringLiteral("<1>"));
+    Table &items = *doc->dw_orv_bjd_jdbz();
+    items.setValue(1, col::mpjg, 1000);
+    items.setValue(1, col::sl, 1);
+    items.setValue(1, col::ysf, QStringLiteral("车费每人"));
+    items.setValue(1, col::jdsm, QStringLiteral("<orv:附加算法>"));
+    doc->uf_flash();
+    PostQueue::drain();
+    ASSERT_EQ(items.text(1, col::xmsm), QStringLiteral("车费每人100"));
+
+    edit(*title, 1, col::renshu, QStringLiteral("20"));
+    EXPECT_EQ(items.text(1, col::xmsm), QStringLiteral("车费每人50"));
+    const QString afterEdit = days().text(1, col::rcsm);
+    doc->uf_flash();
+    PostQueue::drain();
+    EXPECT_EQ(items.text(1, col::xmsm), QStringLiteral("车费每人50"));
+    EXPECT_EQ(days().text(1, col::rcsm), afterEdit);
+}
+
 TEST_F(TitleTest, LettersInTheHeadCountAreRefused)
 {
     edit(*title, 1, col::renshu, QStringLiteral("十"));

@@ -102,6 +102,9 @@ void dw_title::itemChanged(int, const QString &column, const QString &)
 {
     uo_bjd *doc = &document();
     if (column == col::renshu) {
+        // The item texts share costs out per head: they must be made with the new head count, which
+        // the figures step would otherwise take over only after them.
+        PostQueue::post(doc, [doc] { doc->uf_setrenshu(); });
         PostQueue::post(doc, [doc] { doc->uf_flashxmlist(); });
         PostQueue::post(doc, [doc] { doc->ue_flashhs(); });
     } else if (column == col::ksrq) {
