@@ -10,8 +10,9 @@ namespace orv::SystemPaths {
 QString appRoot()
 {
     const QString fromEnv = qEnvironmentVariable("ORVANTA_APP_ROOT");
+    // Absolute at once: opening a document moves the current folder into its working folder.
     if (!fromEnv.isEmpty())
-        return QDir::cleanPath(fromEnv);
+        return QDir::cleanPath(QDir(fromEnv).absolutePath());
     return QCoreApplication::applicationDirPath();
 }
 

@@ -51,6 +51,8 @@ TEST(SystemPaths, ProgramFolderComesFromTheEnvironmentWhenSet)
         {"/opt/orvanta", "/opt/orvanta"},
         {"/opt/orvanta/", "/opt/orvanta"},
         {"/opt/other/../orvanta/./", "/opt/orvanta"},
+        // Taken against the folder the program starts in, which opening a document changes.
+        {"orvanta/bin", QDir::current().filePath("orvanta/bin")},
         {QByteArray(), QCoreApplication::applicationDirPath()},
         {"", QCoreApplication::applicationDirPath()},
     };
