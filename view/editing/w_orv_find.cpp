@@ -38,6 +38,9 @@ w_orv_find::w_orv_find(FindRequest request, QWidget *parent) : QDialog(parent), 
     m_findBox->setObjectName(QStringLiteral("dw_1"));
     m_findBox->setEditable(true);
     m_findBox->setInsertPolicy(QComboBox::NoInsert);
+    // The keyboard's keys reach the box, which has the focus, and it hands them to its line edit
+    // directly, past any filter there: both are watched.
+    m_findBox->installEventFilter(this);
     m_findBox->lineEdit()->installEventFilter(this);
     m_find = new QPushButton(QStringLiteral("查找"), page);
     m_find->setObjectName(QStringLiteral("cb_1"));
@@ -114,7 +117,7 @@ bool w_orv_find::eventFilter(QObject *watched, QEvent *event)
         acceptText();
     // Enter in the find box searches once: taken here, it reaches neither the box's own handling nor
     // the default button, each of which would search again.
-    if (watched == m_findBox->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_findBox || watched == m_findBox->lineEdit()) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cb_1_clicked();

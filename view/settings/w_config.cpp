@@ -189,7 +189,10 @@ QWidget *w_config::buildPage(ConfigList which)
         p->find->setInsertPolicy(QComboBox::NoInsert);
         p->find->setGeometry(unitsRect(50, 28, 1042, 108));
         // Enter is taken in eventFilter(): the combo box passes a Return its line edit left unhandled
-        // back to the line edit, so returnPressed comes twice per key and a search skips a match.
+        // back to the line edit, so returnPressed comes twice per key and a search skips a match. The
+        // keyboard's keys reach the box, which has the focus, and it hands them to its line edit
+        // directly, past any filter there: both are watched.
+        p->find->installEventFilter(this);
         p->find->lineEdit()->installEventFilter(this);
         connect(p->find, &QComboBox::activated, this, [this, which](int index) {
             m_options->findBox(which).acceptText(page(which).find->itemText(index));
@@ -333,7 +336,7 @@ bool w_config::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (ConfigList which : {ConfigList::Regions, ConfigList::References}) {
                 const auto &p = m_pages[int(which) - 1];
-                if (p && p->find && watched == p->find->lineEdit()) {
+                if (p && p->find && (watched == p->find || watched == p->find->lineEdit())) {
                     runFind(which);
                     return true;
                 }

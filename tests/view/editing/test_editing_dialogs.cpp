@@ -219,6 +219,9 @@ TEST_F(DialogsTest, TheFindDialogSearchesAndRemembers)
     QTest::keyClick(reopened.dw_1()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(requests.last(), "A");
     EXPECT_EQ(requests.size(), 4);
+    // The keyboard's Enter reaches the box itself, which has the focus: one search again.
+    QTest::keyClick(reopened.dw_1(), Qt::Key_Return);
+    EXPECT_EQ(requests.size(), 5);
 }
 
 } // namespace

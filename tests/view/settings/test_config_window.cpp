@@ -153,6 +153,12 @@ TEST_F(ConfigWindowTest, EachSearchOfTheFindBoxMovesOneMatchOn)
              find.lineEdit()->setFocus();
              QTest::keyClick(find.lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
          }},
+        // The keyboard's key goes to the box, which has the focus, not to its line edit.
+        {"Enter from the keyboard",
+         [](QComboBox &find, uo_icobutton &) {
+             find.setFocus();
+             QTest::keyClick(&find, Qt::Key_Return);
+         }},
         {"find button",
          [](QComboBox &, uo_icobutton &button) {
              QTest::mouseClick(button.p_1(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
