@@ -156,8 +156,13 @@ int uo_bjd::ue_savefile(int savetype)
         g.as_pathfile = answer.path;
     }
 
-    if (headerRow > 0)
+    if (headerRow > 0) {
+        const bool renamed = m_header->text(headerRow, col::bjdmc) != g.as_bjdmc;
         m_header->setValue(headerRow, col::bjdmc, g.as_bjdmc);
+        // The sheet shows the name at its top: a save under another name must show there at once.
+        if (renamed)
+            emit flashDataRequested();
+    }
 
     // The table files: each from a copy of its live table in the current layout, text line breaks marked.
     // A file that cannot be written stops the save, so that no stale table is packed.

@@ -3,6 +3,7 @@
 #include "test_store_support.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -151,16 +152,21 @@ TEST_F(StoreSaveTest, DocumentWithAFileIsSavedWithoutDialogUnlessSavedAs)
     const QByteArray first = testsupport::readAll(target);
     dialogRequests.clear();
 
+    // The views read the header again when the save renames the document, and only then.
+    QSignalSpy viewsAsked(doc.get(), &uo_bjd::flashDataRequested);
     doc->dw_rc()->setValue(1, col::rcmc, "第一天");
     EXPECT_EQ(doc->ue_savefile(0), 1);
     EXPECT_TRUE(dialogRequests.isEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_NE(testsupport::readAll(target), first);
+    EXPECT_EQ(viewsAsked.count(), 0);
 
     chooseFile(docPath("Copy.orv"));
     EXPECT_EQ(doc->ue_savefile(1), 1);
     EXPECT_EQ(dialogRequests.size(), 1);
     EXPECT_EQ(globals().as_bjdmc, "Copy");
+    EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::bjdmc), "Copy");
+    EXPECT_EQ(viewsAsked.count(), 1);
     EXPECT_TRUE(QFileInfo::exists(docPath("Copy.orv")));
 }
 
