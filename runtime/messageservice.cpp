@@ -3,6 +3,7 @@
 #include "postqueue.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -114,6 +115,10 @@ MessageAnswer MessageService::show(const MessageRequest &request)
 {
     // Calls posted by the code that asks must wait for its answer, not run inside the box.
     PostQueue::NestedLoopGuard hold;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->property(kHiddenByBoxProperty).toBool())
+            window->hide();
+    }
     const Handler &h = currentHandler();
     return h ? h(request) : showGui(request);
 }

@@ -2,6 +2,7 @@
 
 #include "common/programfont.h"
 #include "common/windowunits.h"
+#include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "w_message.h"
 
@@ -28,6 +29,7 @@ w_msgpro::w_msgpro(QWidget *parent) : QFrame(parent, Qt::Tool | Qt::FramelessWin
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setProperty(MessageService::kHiddenByBoxProperty, true);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setFixedSize(xPixels(kWidthUnits), yPixels(kHeightUnits));
 

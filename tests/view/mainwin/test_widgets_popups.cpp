@@ -1,4 +1,5 @@
 #include "app/orvanta.h"
+#include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "view/mainwin/w_message.h"
 #include "view/mainwin/w_msgpro.h"
@@ -75,6 +76,33 @@ TEST_F(Popups, WaitPopupClosesOnceTheCallerHasFinished)
 TEST_F(Popups, ProgressPopupClosesOnceTheCallerHasFinished)
 {
     expectClosesOnceTheCallerHasFinished<w_msgpro>();
+}
+
+// A box that ends the work (an error, say) is seen alone: the pop-up whose close waits behind the box
+// is out of sight while it shows, and still closed afterwards.
+template<typename Popup> void expectOutOfSightDuringABox()
+{
+    MessageRecorder recorder;
+    bool popupVisibleDuringBox = true;
+    recorder.setDuringBox([&](const MessageRequest &) {
+        popupVisibleDuringBox = Popup::instance() && Popup::instance()->isVisible();
+    });
+    Popup::openForWork(QStringLiteral("正在导出，可能需要几分钟时间，请稍候……"));
+    ASSERT_TRUE(Popup::instance() && Popup::instance()->isVisible());
+    MessageService::error(QStringLiteral("打开文件出错！"));
+    EXPECT_FALSE(popupVisibleDuringBox);
+    PostQueue::drain();
+    EXPECT_EQ(Popup::instance(), nullptr);
+}
+
+TEST_F(Popups, WaitPopupIsOutOfSightDuringABox)
+{
+    expectOutOfSightDuringABox<w_message>();
+}
+
+TEST_F(Popups, ProgressPopupIsOutOfSightDuringABox)
+{
+    expectOutOfSightDuringABox<w_msgpro>();
 }
 
 template<typename Popup> void expectOpenEventLook()
