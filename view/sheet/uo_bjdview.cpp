@@ -446,8 +446,21 @@ void uo_bjdview::showFoundText(int view, int row, const QString &column, int sta
         return;
     leaveEarlierHits(view);
     SheetView *target = searchedView(view);
-    if (!target || target->showFoundText(row, column, start, length))
+    if (!target)
         return;
+    if (target->showFoundText(row, column, start, length)) {
+        // The scroll by day positions leaves a day below a day taller than the window out of sight:
+        // the cell is brought into view, or the selection's line where the cell is taller than the
+        // window.
+        const QRect cell = target->objectRect(row, column);
+        QWidget *editor = target->editor();
+        const QRect caret = editor ? editor->inputMethodQuery(Qt::ImCursorRectangle).toRect() : QRect();
+        if (!cell.isEmpty() && (cell.height() <= viewport()->height() || !caret.isValid()))
+            showPageArea(target->y() + cell.top(), cell.height());
+        else if (caret.isValid())
+            showPageArea(editor->mapTo(m_page, caret.topLeft()).y(), caret.height());
+        return;
+    }
     // A marked hit may lie further down a text taller than the window.
     const QRect line = target->foundRect();
     if (!line.isEmpty())

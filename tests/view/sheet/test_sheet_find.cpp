@@ -206,4 +206,35 @@ TEST_F(SheetFind, SelectionCountsLineBreaksAsTheCellStoresThem)
     EXPECT_EQ(selected(days.editor()), "漓江");
 }
 
+// A day taller than the window: the hit in the next day's name, found from the top of the sheet,
+// is brought into view with the editor that selects it.
+TEST_F(SheetFind, HitInTheDayAfterATallDayIsBroughtIntoView)
+{
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << QStringLiteral("第%1段").arg(i);
+    doc->dw_rc()->setValue(1, col::rcsmcode, lines.join("\r\n"));
+    doc->dw_rc()->setValue(1, col::rcmc, "苏州 REV1");
+    doc->dw_rc()->setValue(2, col::rcmc, "无锡 REV2");
+    doc->uf_flashrcsm();
+    PostQueue::drain();
+    sheet->ue_flashheight();
+    PostQueue::drain();
+    sheet->verticalScrollBar()->setValue(0);
+
+    SheetView &days = view(Kind::dw_rc);
+    EXPECT_EQ(find("REV"), 1);
+    EXPECT_EQ(days.editRow(), 1);
+    EXPECT_EQ(find("REV"), 1);
+    ASSERT_TRUE(days.isEditing());
+    EXPECT_EQ(days.editRow(), 2);
+    EXPECT_EQ(selected(days.editor()), "REV");
+    const QRect name = days.objectRect(2, col::rcmc);
+    ASSERT_FALSE(name.isEmpty());
+    const int top = days.y() + name.top();
+    const int visibleTop = sheet->verticalScrollBar()->value();
+    EXPECT_GE(top, visibleTop);
+    EXPECT_LE(top + name.height(), visibleTop + sheet->viewport()->height());
+}
+
 } // namespace
