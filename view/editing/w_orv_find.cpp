@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -113,7 +114,10 @@ void w_orv_find::cb_1_clicked()
 
 bool w_orv_find::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_findBox->lineEdit() && event->type() == QEvent::FocusOut)
+    // Leaving the box commits its text. The focus is the box's, which hands its focus-out to the line
+    // edit directly, so the box is the one to watch. Opening its own drop-down is no leaving.
+    if ((watched == m_findBox || watched == m_findBox->lineEdit()) && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         acceptText();
     // Enter in the find box searches once: taken here, it reaches neither the box's own handling nor
     // the default button, each of which would search again.

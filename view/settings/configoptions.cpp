@@ -278,8 +278,17 @@ void ConfigOptions::ue_opened()
 int ConfigOptions::closequery()
 {
     int changed = 0;
-    for (const auto &s : m_lists)
-        changed += s->rows->modifiedCount() + s->rows->deletedCount();
+    for (const auto &s : m_lists) {
+        const Table &rows = *s->rows;
+        changed += rows.modifiedCount();
+        // A deleted row counts when it came from the store; one added here and deleted again leaves
+        // the store's rows as they were.
+        for (int r = 1; r <= rows.deletedCount(); ++r) {
+            const RowStatus status = rows.rowStatus(r, Buffer::Delete);
+            if (status != RowStatus::New && status != RowStatus::NewModified)
+                ++changed;
+        }
+    }
     if (changed == 0)
         return 0;
     switch (MessageService::question(kAskSave, MessageButtons::YesNoCancel)) {

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -343,11 +344,14 @@ bool w_config::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving the field accepts its text. The focus is the box's, which hands its focus-out to the
+    // line edit directly, so the box is the one to watch. Opening its own drop-down is no leaving.
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         for (ConfigList which : {ConfigList::Regions, ConfigList::References}) {
             const auto &p = m_pages[int(which) - 1];
             QComboBox *find = p ? p->find : nullptr;
-            if (find && watched == find->lineEdit()) {
+            if (find && (watched == find || watched == find->lineEdit())) {
                 m_options->findBox(which).acceptText(find->currentText());
                 showHistory(which);
             }

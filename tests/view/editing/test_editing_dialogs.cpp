@@ -9,12 +9,15 @@
 #include "view/editing/w_orv_clearjg.h"
 #include "view/editing/w_orv_find.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace editingtest {
 namespace {
@@ -222,6 +225,38 @@ TEST_F(DialogsTest, TheFindDialogSearchesAndRemembers)
     // The keyboard's Enter reaches the box itself, which has the focus: one search again.
     QTest::keyClick(reopened.dw_1(), Qt::Key_Return);
     EXPECT_EQ(requests.size(), 5);
+}
+
+TEST_F(DialogsTest, LeavingTheFindBoxRemembersItsText)
+{
+    // The focus is the box's own, as in the running program; the history learns the text typed there
+    // however the box is left.
+    const struct
+    {
+        const char *name;
+        std::function<void(w_orv_find &)> leave;
+    } cases[] = {
+        {"Tab from the keyboard", [](w_orv_find &d) { QTest::keyClick(d.dw_1(), Qt::Key_Tab); }},
+        {"a click on a button", [](w_orv_find &d) { d.cb_2()->setFocus(Qt::MouseFocusReason); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        globals().ds_find = std::make_shared<Table>(FindHistory::newTable());
+        w_orv_find dialog({});
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.dw_1()->setFocus();
+        ASSERT_TRUE(dialog.dw_1()->hasFocus());
+        QTest::keyClicks(dialog.dw_1(), QStringLiteral("Guilin"));
+        EXPECT_TRUE(FindHistory::texts(*globals().ds_find).isEmpty());
+
+        c.leave(dialog);
+        EXPECT_FALSE(dialog.dw_1()->hasFocus());
+        EXPECT_EQ(FindHistory::texts(*globals().ds_find), L({"Guilin"}));
+        EXPECT_EQ(dialog.dw_1()->count(), 1);
+        EXPECT_EQ(dialog.dw_1()->currentText(), "Guilin");
+    }
 }
 
 } // namespace

@@ -150,6 +150,36 @@ TEST_F(ConfigOptionsTest, CloseQuestion)
     }
 }
 
+TEST_F(ConfigOptionsTest, RowAddedAndDeletedAgainIsNoChange)
+{
+    const struct
+    {
+        const char *name;
+        ConfigList list;
+        QString column; // the column typed into, if any
+    } cases[] = {
+        {"region left empty", ConfigList::Regions, {}},
+        {"region filled in", ConfigList::Regions, refcol::shi},
+        {"reference value filled in", ConfigList::References, refcol::ckz},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto o = open();
+        const int row = o->addRow(c.list);
+        ASSERT_GT(row, 0);
+        if (!c.column.isEmpty())
+            o->list(c.list)->setValue(row, c.column, QStringLiteral("成都"));
+        messages.answer(MessageAnswer::Yes);
+        if (c.list == ConfigList::Regions)
+            o->dw_2_clicked(row, ConfigOptions::kDeleteObject);
+        else
+            o->dw_3_clicked(row, ConfigOptions::kDeleteObject);
+        messages.clear();
+        EXPECT_EQ(o->closequery(), 0);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
 TEST_F(ConfigOptionsTest, ChangedRowsMustBeCompleteAndUnique)
 {
     struct Case

@@ -8,6 +8,7 @@
 #include "common/uo_icobutton.h"
 #include "common/uo_picbutton2.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +184,45 @@ TEST_F(ConfigWindowTest, EachSearchOfTheFindBoxMovesOneMatchOn)
         // The found cell is open for editing; leaving it unchanged is no edit.
         window.cb_2()->click();
         EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(ConfigWindowTest, LeavingTheFindFieldEntersItsTextInTheHistory)
+{
+    // The focus is the box's own, as in the running program.
+    const struct
+    {
+        const char *name;
+        std::function<void(w_config &, QComboBox &)> leave;
+    } cases[] = {
+        {"Tab from the keyboard", [](w_config &, QComboBox &find) { QTest::keyClick(&find, Qt::Key_Tab); }},
+        {"a click into the list",
+         [](w_config &window, QComboBox &) {
+             window.view(ConfigList::Regions)->setFocus(Qt::MouseFocusReason);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w_config window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        window.ue_opened();
+        window.tab_1()->setCurrentIndex(1);
+        QComboBox *find = window.findField(ConfigList::Regions);
+        find->setFocus();
+        ASSERT_TRUE(find->hasFocus());
+        QTest::keyClicks(find, QStringLiteral("Ningbo"));
+        EXPECT_EQ(find->count(), 0);
+
+        c.leave(window, *find);
+        EXPECT_FALSE(find->hasFocus());
+        EXPECT_EQ(find->count(), 1);
+        EXPECT_EQ(find->itemText(0), "Ningbo");
+        EXPECT_EQ(find->currentText(), "Ningbo");
+        ASSERT_EQ(window.options().findBox(ConfigList::Regions).history().size(), 1);
+        EXPECT_EQ(window.options().findBox(ConfigList::Regions).history().first().ftext, "Ningbo");
     }
     EXPECT_TRUE(messages.messages().isEmpty());
 }

@@ -2,11 +2,15 @@
 // program relies on.
 
 #include "app/orvanta.h"
+#include "common/uo_icobutton.h"
 #include "support/testsupport.h"
 #include "view/document/doctables.h"
 #include "view/settings/refdata.h"
 #include "view/settings/refdataloader.h"
+#include "view/settings/w_config.h"
+#include "view/settings/w_out_mb.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -234,6 +238,40 @@ TEST_F(ShippedDataTest, ASecondStartReadsWhatTheFirstWrote)
         for (int row = 1; row <= before->rowCount(); ++row)
             for (int c = 0; c < before->columnCount(); ++c)
                 EXPECT_EQ(before->value(row, c).toString(), after->value(row, c).toString());
+    }
+}
+
+TEST_F(ShippedDataTest, SettingsWindowsFindTheirPictures)
+{
+    w_config options;
+    w_out_mb templates(std::make_shared<Table>(doctables::newHeader()));
+    const struct
+    {
+        const char *window;
+        QWidget *widget;
+        int bands;
+    } windows[] = {{"options", &options, 2}, {"templates", &templates, 1}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.window);
+        const QList<uo_icobutton *> buttons = w.widget->findChildren<uo_icobutton *>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const uo_icobutton *button : buttons) {
+            SCOPED_TRACE(button->names().s_tag.toStdString());
+            EXPECT_FALSE(button->p_1()->pixmap().isNull());
+            const PicButtonState &state = button->p_1()->state();
+            for (const QString &name :
+                 {state.is_picnormal, state.is_picdisabled, state.is_picmouseover, state.is_picclickdown})
+                EXPECT_FALSE(QPixmap(uo_picbutton2::pictureFile(name)).isNull()) << name.toStdString();
+        }
+        // The band marks: the labels that hold no text.
+        int bands = 0;
+        for (const QLabel *label : w.widget->findChildren<QLabel *>()) {
+            if (label->objectName() == QLatin1String("st_1") || !label->text().isEmpty())
+                continue;
+            ++bands;
+            EXPECT_FALSE(label->pixmap().isNull());
+        }
+        EXPECT_EQ(bands, w.bands);
     }
 }
 
