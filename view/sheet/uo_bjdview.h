@@ -76,6 +76,10 @@ public:
     // Makes an item row current and scrolls the sheet just enough to show it.
     void showItemRow(int row);
 
+    // Scrolls just enough to show an area of the page (parts sit on the page, whose coordinates the
+    // scroll position counts in).
+    void showPageArea(int top, int height);
+
 protected:
     bool viewportEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -96,9 +100,6 @@ private:
     SheetPart *namedPart(const QString &view) const;
     // Closes what earlier find hits left in the views other than `view`: marks and editors.
     void leaveEarlierHits(int view);
-    // Scrolls just enough to show an area of the page (parts sit on the page, whose coordinates the
-    // scroll position counts in).
-    void showPageArea(int top, int height);
 
     uo_bjd &m_doc;
     Page *m_page = nullptr;

@@ -33,11 +33,12 @@ dw_bq_jdxm::dw_bq_jdxm(uo_bjdview &sheet)
 {
     setObjectName(QStringLiteral("dw_bq_jdxm"));
     addActionBar(12, 190, 92, 196);
-    addLabel(QStringLiteral("t_allxm"), QString(), QRect(20, 116, 420, 88));
-    addButton(QStringLiteral("b_xmlist"), QStringLiteral("列表"), QRect(450, 116, 150, 88));
-    addLabel(QStringLiteral("b_xmlistcode"), QString(), QRect(610, 116, 590, 88));
-    addButton(QStringLiteral("b_xmall"), QStringLiteral("详情"), QRect(450, 212, 150, 88));
-    addLabel(QStringLiteral("b_xmallcode"), QString(), QRect(610, 212, 590, 88));
+    // The label stands beside both tag lines, so that the longest (transport's) has two lines to wrap into.
+    addLabel(QStringLiteral("t_allxm"), QString(), QRect(20, 116, 440, 184));
+    addButton(QStringLiteral("b_xmlist"), QStringLiteral("列表"), QRect(466, 116, 150, 88));
+    addLabel(QStringLiteral("b_xmlistcode"), QString(), QRect(626, 116, 576, 88));
+    addButton(QStringLiteral("b_xmall"), QStringLiteral("详情"), QRect(466, 212, 150, 88));
+    addLabel(QStringLiteral("b_xmallcode"), QString(), QRect(626, 212, 576, 88));
     addLabel(QStringLiteral("t_xm"), QStringLiteral("项目（点击“名称”“详情”插入项目标签）"),
              QRect(20, 312, 1180, 92));
 }
@@ -83,7 +84,7 @@ void dw_bq_jdxm::uf_listjdbq(const QString &lx)
     placeAt(standardPaletteRect(layout.rect(SheetLayout::dw_rc).y(), document().dw_rc()->rowCount(),
                                 layout.rect(SheetLayout::dw_orv_bjd_jdbzsm).x(), standard->paletteOffset,
                                 int(listedItems().size())));
-    setShown(true);
+    showInView();
     if (SheetView *panel = standardsPanel()) {
         panel->setFocus(Qt::OtherFocusReason);
         panel->setCurrentColumn(standard->standard->codeColumn);

@@ -58,17 +58,20 @@ dw_bq_rcxm::dw_bq_rcxm(uo_bjdview &sheet)
     : TagPalette(sheet, SheetPopup::dw_bq_rcxm, paletteunits::kDayWidth, paletteunits::kDayBaseHeight)
 {
     setObjectName(QStringLiteral("dw_bq_rcxm"));
-    addActionBar(20, 170, 100, 172);
+    addActionBar(20, 174, 100, 174);
+    // Four tags a line; the two item-list tags, whose captions are twice as long, share a line of their own.
     const QList<QPair<QString, QString>> &tags = tagButtons();
+    const int wide = int(tags.size()) - 2;
     for (int i = 0; i < tags.size(); ++i) {
         QString caption = tags[i].second;
         caption.remove(kTagStart);
         caption.chop(1);
-        addButton(tags[i].first, caption, QRect(20 + (i % 4) * 260, 140 + (i / 4) * 120, 258, 116),
-                  tags[i].second);
+        const QRect place = i < wide ? QRect(20 + (i % 4) * 260, 140 + (i / 4) * 100, 258, 96)
+                                     : QRect(20 + (i - wide) * 520, 140 + ((wide + 3) / 4) * 100, 518, 96);
+        addButton(tags[i].first, caption, place, tags[i].second);
     }
     addLabel(QStringLiteral("t_xm"), QStringLiteral("行程项目（点击“名称”“详情”插入项目标签）"),
-             QRect(20, 640, 1040, 150));
+             QRect(20, 640, 1040, 190));
     // The sheet moves its day list sideways only when its width changes; the palette follows.
     if (SheetView *days = dayList())
         days->installEventFilter(this);
@@ -133,7 +136,7 @@ void dw_bq_rcxm::uf_listxmbq()
     const SheetLayout &layout = sheet().sheetLayout();
     placeAt(dayPaletteRect(layout.rect(SheetLayout::dw_rc).y(), layout.rect(SheetLayout::st_1).x(), row,
                            int(listedItems().size())));
-    setShown(true);
+    showInView();
     days->setFocus(Qt::OtherFocusReason);
 }
 

@@ -103,6 +103,8 @@ void TagPalette::addLabel(const QString &name, const QString &text, const QRect 
     auto *label = new QLabel(text, this);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
+    // A text longer than its place goes on in the lines below rather than being cut off.
+    label->setWordWrap(true);
     label->setGeometry(toPixels(units));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -225,6 +227,13 @@ void TagPalette::openConfig(const QString &configid)
 void TagPalette::setShown(bool shown)
 {
     m_doc.setPopupVisible(m_popup, shown);
+}
+
+void TagPalette::showInView()
+{
+    setShown(true);
+    // Its place follows the sheet's design, which can lie below the part of the page in view.
+    m_sheet.showPageArea(y(), height());
 }
 
 int TagPalette::rowAt(const QPoint &pos) const

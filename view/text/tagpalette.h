@@ -101,6 +101,8 @@ protected:
     void openConfig(const QString &configid);
     // Shown or hidden through the document control, so that the sheet sees it too.
     void setShown(bool shown);
+    // Shows the palette where it was placed and scrolls the sheet as far as needed to show all of it.
+    void showInView();
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -163,6 +164,33 @@ TEST_F(TextPalettes, DayPaletteFollowsTheSheetWhenItIsResized)
     EXPECT_EQ(palette.pageGeometry().y(), top);
 }
 
+// The palette stands over the day's left column: the template being edited, its edit field and its
+// label stay in full view, also once a resize of the sheet has put the palette at the page's edge.
+TEST_F(TextPalettes, DayPaletteLeavesTheTemplateBeingEditedInView)
+{
+    ASSERT_NE(openDay("<orv:日期><orv:城市>", 0), nullptr);
+    dw_bq_rcxm &palette = palettes->dayPalette();
+    ASSERT_TRUE(palette.isVisible());
+    SheetView &days = part(Kind::dw_rc);
+    const auto expectClear = [&] {
+        const int paletteRight = palette.pageGeometry().right();
+        for (const QString &object : {QString(col::rcsmcode), QStringLiteral("t_rcsm")}) {
+            const QRect shown = days.objectRect(2, object).translated(days.pos());
+            ASSERT_FALSE(shown.isEmpty()) << object.toStdString();
+            EXPECT_GT(shown.left(), paletteRight) << object.toStdString();
+        }
+        ASSERT_TRUE(days.isEditing());
+        EXPECT_GT(days.editor()->geometry().translated(days.pos()).left(), paletteRight);
+    };
+    expectClear();
+
+    const int oldSheetX = sheet->sheetLayout().rect(SheetLayout::st_1).x();
+    sheet->resize(1600, 700);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sheet->sheetLayout().rect(SheetLayout::st_1).x() != oldSheetX; }));
+    expectClear();
+}
+
 TEST_F(TextPalettes, DayPaletteReordersTheDaysItems)
 {
     openDay("<orv:行程项目列表>", 0);
@@ -264,6 +292,77 @@ TEST_F(TextPalettes, StandardsPaletteOpensForItsStandardAndInsertsItsTags)
     EXPECT_EQ(requests[0].id, 2);
     EXPECT_FALSE(palette.isVisible());
     EXPECT_EQ(SheetMarks::of(*doc).standardCode(), 0);
+}
+
+// Every caption of a palette shows whole: its buttons, its labels and the buttons of its rows, for the
+// day palette and for the standards palette set up for each of the seven standards.
+TEST_F(TextPalettes, EveryPaletteCaptionFits)
+{
+    const auto expectFits = [](const QWidget &palette, const QString &setUp) {
+        for (const QAbstractButton *button : palette.findChildren<QAbstractButton *>()) {
+            if (!button->isVisibleTo(&palette))
+                continue;
+            // A button draws its caption centred and cuts off what its width does not hold; a pixel
+            // each side is left to its frame.
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 2, button->width())
+                << setUp.toStdString() << ": " << button->objectName().toStdString() << " \""
+                << button->text().toStdString() << "\"";
+        }
+        for (const QLabel *label : palette.findChildren<QLabel *>()) {
+            const QRect room = label->contentsRect();
+            const QSize needed
+                = label->wordWrap() ? QSize(0, label->heightForWidth(room.width())) : label->sizeHint();
+            EXPECT_TRUE(needed.width() <= label->width() && needed.height() <= label->height())
+                << setUp.toStdString() << ": " << label->objectName().toStdString() << " \""
+                << label->text().toStdString() << "\" needs " << needed.width() << "x" << needed.height()
+                << ", has " << label->width() << "x" << label->height();
+        }
+    };
+
+    openDay("", 0);
+    ASSERT_TRUE(palettes->dayPalette().isVisible());
+    ASSERT_FALSE(palettes->dayPalette().listedItems().isEmpty());
+    expectFits(palettes->dayPalette(), "day");
+
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const QList<QPair<QString, QString>> kinds {{"交通", kind::kTransport}, {"住宿", kind::kLodging},
+                                                {"服务", kind::kService},   {"餐饮", kind::kMeal},
+                                                {"门票", kind::kSight},     {"保险", kind::kInsurance},
+                                                {"其它", kind::kOther}};
+    for (int i = 0; i < kinds.size(); ++i)
+        addRow(items, texttest::item(10 + i, "项目", "<1>", {{col::lx, kinds[i].second}}));
+    for (const auto &[word, kind] : kinds) {
+        palettes->standardPalette().uf_listjdbq(word);
+        PostQueue::drain();
+        ASSERT_TRUE(palettes->standardPalette().isVisible()) << word.toStdString();
+        ASSERT_FALSE(palettes->standardPalette().listedItems().isEmpty()) << word.toStdString();
+        expectFits(palettes->standardPalette(), word);
+    }
+}
+
+// A palette opened from the top of the sheet, where its place lies below the part in view, is scrolled
+// into view whole: the standards palette for each of the seven standards and the day palette of the
+// last day.
+TEST_F(TextPalettes, PalettesOpenInView)
+{
+    QScrollBar *bar = sheet->verticalScrollBar();
+    const auto expectInView = [&](const TagPalette &palette, const std::string &which) {
+        ASSERT_TRUE(palette.isVisible()) << which;
+        const QRect place = palette.pageGeometry();
+        EXPECT_GE(place.top(), bar->value()) << which;
+        EXPECT_LE(place.bottom(), bar->value() + sheet->viewport()->height()) << which;
+    };
+    for (const char *column : {"jdsm", "zsbzsm", "dybzsm", "cybzsm", "mpbzsm", "bxbzsm", "qtfysm"}) {
+        bar->setValue(0);
+        clickObject(part(Kind::dw_orv_bjd_jdbzsm), 1, column);
+        expectInView(palettes->standardPalette(), column);
+        palettes->standardPalette().clicked(0, "b_close");
+        PostQueue::drain();
+    }
+
+    bar->setValue(0);
+    clickObject(part(Kind::dw_rc), 3, "b_menu");
+    expectInView(palettes->dayPalette(), "day 3");
 }
 
 TEST_F(TextPalettes, WheelOverAPaletteScrollsTheSheetByItsSign)

@@ -6,12 +6,14 @@
 #include "sheetmarks.h"
 
 #include "app/orvanta.h"
+#include "common/windowunits.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "view/document/calc.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 #include "view/settings/refdata.h"
+#include "view/sheet/sheetlayout.h"
 
 namespace orv {
 
@@ -101,8 +103,21 @@ QString arrangedKind(const QString &object)
     return {};
 }
 
-constexpr int kLeftWidth = 132;
 constexpr int kPictureHeight = 96;
+
+// Width of a day row's left column (number, date, picture). The day tag palette opens over it, its
+// left edge at the page's left edge or a little further left; the column reaches past the palette's
+// right edge, so that the palette never hides the day's texts or the template being edited beside it.
+int leftColumnWidth()
+{
+    constexpr int kMinWidth = 132;
+    const SheetLayout design;
+    const QRect palette = design.rect(SheetLayout::dw_bq_rcxm);
+    const int dayListFromPage = design.rect(SheetLayout::dw_rc).x() - design.rect(SheetLayout::st_1).x();
+    // One pixel more for the rounding of the two left edges.
+    const int paletteReach = xPixels(palette.width()) - xPixels(dayListFromPage) + 1;
+    return qMax(kMinWidth, paletteReach - (kMargin + kFocusMarkWidth) - kGap);
+}
 
 } // namespace
 
@@ -150,21 +165,22 @@ QList<SheetObject> dw_rc::rowObjects(int row, int width) const
 
     // Left column: number, date and picture of the day.
     const int x0 = kMargin + kFocusMarkWidth;
+    const int leftWidth = leftColumnWidth();
     const QString number = day.value(col::ssts).isNull() ? QString::number(row) : day.text(col::ssts);
     objects.append({col::ssts,
-                    QRect(x0, kMargin, kLeftWidth, 26),
+                    QRect(x0, kMargin, leftWidth, 26),
                     QStringLiteral("第") + number + QStringLiteral("天"),
                     K::Caption,
                     {},
                     F::Bold | F::Accent | F::Large});
     objects.append({col::rq,
-                    QRect(x0, kMargin + 28, kLeftWidth, 18),
+                    QRect(x0, kMargin + 28, leftWidth, 18),
                     dateText(day.dateTime(col::rq)),
                     K::Caption,
                     {},
                     F::Muted | F::Small});
     objects.append({col::rctp,
-                    QRect(x0, kMargin + 50, kLeftWidth, kPictureHeight),
+                    QRect(x0, kMargin + 50, leftWidth, kPictureHeight),
                     QStringLiteral("点击选择图片"),
                     K::Picture,
                     {},
@@ -174,7 +190,7 @@ QList<SheetObject> dw_rc::rowObjects(int row, int width) const
     const int leftBottom = kMargin + 50 + kPictureHeight;
 
     // Right area.
-    const int rx = x0 + kLeftWidth + 2 * kGap;
+    const int rx = x0 + leftWidth + 2 * kGap;
     const int rw = qMax(width - rx - kMargin, 120);
     int y = kMargin;
 

@@ -114,6 +114,18 @@ void SheetView::reload()
         m_currentRow = rowCount();
     if (m_editor && m_editRow > rowCount())
         cancelEdit();
+    // A field left open and untouched through a refresh shows what the refresh wrote into its cell.
+    if (m_editor && editorText() == m_editOriginal) {
+        const SharedTable table = viewTable();
+        const int trow = tableRow(m_editRow);
+        const QString now = table && trow >= 1 && trow <= table->rowCount()
+            ? editText(*table, trow, m_editColumn)
+            : m_editOriginal;
+        if (now != m_editOriginal) {
+            setEditorText(now);
+            m_editOriginal = now;
+        }
+    }
     const int before = m_blocks.isEmpty() ? -1 : m_blocks.constLast().rect.bottom();
     relayout();
     const int after = m_blocks.isEmpty() ? -1 : m_blocks.constLast().rect.bottom();
@@ -597,6 +609,15 @@ bool SheetView::isInside(QWidget *widget) const
     return false;
 }
 
+bool SheetView::editorHasFocus() const
+{
+    for (QWidget *w = QApplication::focusWidget(); w && m_editor; w = w->parentWidget()) {
+        if (w == m_editor)
+            return true;
+    }
+    return false;
+}
+
 void SheetView::onFocusChanged(QWidget *old, QWidget *now)
 {
     Q_UNUSED(old);
@@ -614,7 +635,7 @@ void SheetView::onFocusChanged(QWidget *old, QWidget *now)
 
 bool SheetView::editObject(int row, const QString &name)
 {
-    if (m_editor && acceptText() < 0)
+    if (m_editor && commitEdit() < 0)
         return false;
     const SheetObject *object = findObject(row, name);
     const SharedTable table = viewTable();
@@ -742,6 +763,15 @@ void SheetView::setEditorText(const QString &text)
 
 int SheetView::acceptText()
 {
+    // A click that commits one field and opens another posts refreshes that accept the sheet's edits
+    // again; the field just opened, untouched and still holding the focus, must stay open through them.
+    if (m_editor && !m_accepting && editorText() == m_editOriginal && editorHasFocus())
+        return 1;
+    return commitEdit();
+}
+
+int SheetView::commitEdit()
+{
     if (!m_editor || m_accepting)
         return 1;
     const SharedTable table = viewTable();
@@ -839,10 +869,10 @@ bool SheetView::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Enter:
             if (multiline && !(key->modifiers() & Qt::ControlModifier))
                 break;
-            (void)acceptText();
+            (void)commitEdit();
             return true;
         case Qt::Key_Tab:
-            (void)acceptText();
+            (void)commitEdit();
             return true;
         default:
             break;
@@ -858,7 +888,7 @@ bool SheetView::editorDoubleClicked()
     const QPointer<QWidget> editor = m_editor;
     const int row = m_editRow;
     const QString object = m_editColumn;
-    if (acceptText() < 0)
+    if (commitEdit() < 0)
         return true;
     doubleClicked(row, object);
     // The caret goes back into the column, as after the click.

@@ -126,6 +126,7 @@ public:
     QString editorText() const;
     void setEditorText(const QString &text);
     // AcceptText: commits the pending edit. 1 when there was none or it was taken, -1 when refused.
+    // The edit field closes with it, unless nothing was typed into it and it still has the focus.
     int acceptText() override;
     // Drops the pending edit.
     void cancelEdit();
@@ -223,6 +224,11 @@ private:
     void paintFoundText(QPainter &painter, const SheetObject &object);
     QPixmap pixmapFor(const QString &path);
     void closeEditor();
+    // AcceptText that also closes an untouched field, for the operator's own ways of leaving it (Enter,
+    // Tab, opening another field).
+    int commitEdit();
+    // Whether the operator is typing in the open editor (it or a part of it has the focus).
+    bool editorHasFocus() const;
     // The open editor's one-line edit field: the editor itself or that of its combo box; null for a
     // multi-line editor or none.
     QLineEdit *lineEditor() const;
