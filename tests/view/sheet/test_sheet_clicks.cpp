@@ -5,6 +5,7 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
+#include "support/sheettest.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetview.h"
@@ -32,11 +33,7 @@ protected:
         NewDocumentTest::SetUp();
         doc->uf_addrc(0, 1);
         PostQueue::drain();
-        sheet = std::make_unique<uo_bjdview>(*doc);
-        sheet->resize(1100, 700);
-        sheet->show();
-        QApplication::setActiveWindow(sheet.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+        sheet = testsupport::showSheet(*doc, {1100, 700});
         // As in the program window: the day templates the text refresh commits belong to the day list.
         TagPalettes::install(*sheet);
         sheet->ue_flashheight();

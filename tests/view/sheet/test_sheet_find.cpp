@@ -5,6 +5,7 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
+#include "support/sheettest.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetview.h"
@@ -50,11 +51,7 @@ protected:
         doc->uf_flash();
         PostQueue::drain();
 
-        sheet = std::make_unique<uo_bjdview>(*doc);
-        sheet->resize(1100, 600);
-        sheet->show();
-        QApplication::setActiveWindow(sheet.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+        sheet = testsupport::showSheet(*doc, {1100, 600});
         sheet->ue_flashheight();
         PostQueue::drain();
     }

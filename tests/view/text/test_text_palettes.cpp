@@ -7,6 +7,7 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
+#include "support/sheettest.h"
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"
@@ -46,11 +47,7 @@ protected:
         addRow(items, texttest::item(3, "索道", {}, {{col::ssjdid, 1}, {col::jsffz, "<2>"}, {col::jsfs, 0}}));
         addRow(items, texttest::item(4, "酒店", "<1>", {{col::lx, kind::kLodging}}));
 
-        sheet = std::make_unique<uo_bjdview>(*doc);
-        sheet->resize(1100, 700);
-        sheet->show();
-        QApplication::setActiveWindow(sheet.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+        sheet = testsupport::showSheet(*doc, {1100, 700});
         palettes = &TagPalettes::install(*sheet);
         palettes->dayPalette().setConfigOpener([this](const QString &id) { opened << id; });
         palettes->standardPalette().setConfigOpener([this](const QString &id) { opened << id; });
