@@ -47,8 +47,8 @@ public:
                                   MessageAnswer defaultAnswer = MessageAnswer::Yes);
 
     // A top-level window with this property set to true goes out of sight when a box opens: a
-    // please-wait pop-up, whose close is posted, would otherwise stay behind the box until it is
-    // answered, its work long over.
+    // progress pop-up whose close is posted would otherwise stay behind the box until it is answered,
+    // its work long over.
     static constexpr const char *kHiddenByBoxProperty = "orvHiddenByBox";
 
     // Replaces the handler; returns the previous one. An empty handler restores the GUI boxes.

@@ -3,7 +3,6 @@
 #include "app/orvanta.h"
 #include "common/programfont.h"
 #include "common/windowunits.h"
-#include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 
 #include <QApplication>
@@ -67,7 +66,6 @@ w_message::w_message(QWidget *parent) : QFrame(parent, Qt::Tool | Qt::FramelessW
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setProperty(MessageService::kHiddenByBoxProperty, true);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setFixedSize(xPixels(kWidthUnits), yPixels(kHeightUnits));
 

@@ -78,31 +78,32 @@ TEST_F(Popups, ProgressPopupClosesOnceTheCallerHasFinished)
     expectClosesOnceTheCallerHasFinished<w_msgpro>();
 }
 
-// A box that ends the work (an error, say) is seen alone: the pop-up whose close waits behind the box
-// is out of sight while it shows, and still closed afterwards.
-template<typename Popup> void expectOutOfSightDuringABox()
+// A box during the work: the export's progress pop-up, whose close waits behind the box, is out of
+// sight while it shows (and closed afterwards); the please-wait pop-up of opening a file stays in sight
+// behind a question such as the one on a newer data version.
+template<typename Popup> void expectVisibleDuringABox(bool expected)
 {
     MessageRecorder recorder;
-    bool popupVisibleDuringBox = true;
+    bool popupVisibleDuringBox = !expected;
     recorder.setDuringBox([&](const MessageRequest &) {
         popupVisibleDuringBox = Popup::instance() && Popup::instance()->isVisible();
     });
-    Popup::openForWork(QStringLiteral("正在导出，可能需要几分钟时间，请稍候……"));
+    Popup::openForWork(QStringLiteral("请稍候……"));
     ASSERT_TRUE(Popup::instance() && Popup::instance()->isVisible());
     MessageService::error(QStringLiteral("打开文件出错！"));
-    EXPECT_FALSE(popupVisibleDuringBox);
+    EXPECT_EQ(popupVisibleDuringBox, expected);
     PostQueue::drain();
     EXPECT_EQ(Popup::instance(), nullptr);
 }
 
-TEST_F(Popups, WaitPopupIsOutOfSightDuringABox)
+TEST_F(Popups, WaitPopupStaysInSightDuringABox)
 {
-    expectOutOfSightDuringABox<w_message>();
+    expectVisibleDuringABox<w_message>(true);
 }
 
 TEST_F(Popups, ProgressPopupIsOutOfSightDuringABox)
 {
-    expectOutOfSightDuringABox<w_msgpro>();
+    expectVisibleDuringABox<w_msgpro>(false);
 }
 
 template<typename Popup> void expectOpenEventLook()
