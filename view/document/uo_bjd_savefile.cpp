@@ -60,14 +60,34 @@ QString temporaryArchivePath(const QString &target)
     return path;
 }
 
+// The dialog adds its extension only to a name without a dot; a dot inside a typed name ("2024.05
+// trip") is no extension, and a document must end in its own to be opened again.
+QString withExtension(const QString &path, const QString &extension)
+{
+    if (extension.isEmpty() || QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + (path.endsWith(u'.') ? extension : u'.' + extension);
+}
+
+// Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
+// could write anyway (as root), as for the save itself.
+QString unwritableTarget(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
+        return QStringLiteral("“") + path + QStringLiteral("”是只读文件，请另选文件名。");
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir() || !folder.isWritable() || !(folder.permissions() & QFileDevice::WriteOwner))
+        return QStringLiteral("不能在“") + folder.filePath() + QStringLiteral("”中保存文件，请另选位置。");
+    return {};
+}
+
 // Packs the files into a temporary archive beside the target and renames it over the target, so
 // that a failure leaves a previous file at the target as it was. The temporary archive never stays.
 bool packInto(const QString &target, const QStringList &files)
 {
-    // A rename would replace a write-protected file as readily as any other; the owner's protection
-    // counts even where the process could write it (as root).
-    const QFileInfo existing(target);
-    if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & QFileDevice::WriteOwner)))
+    // A rename would replace a write-protected file as readily as any other.
+    if (!unwritableTarget(target).isEmpty())
         return false;
     const QString temporary = temporaryArchivePath(target);
     bool ok = ZipArchive::create(temporary, files);
@@ -220,20 +240,29 @@ SaveFileDialogAnswer uo_bjd::runSaveFileDialog(const SaveFileDialogRequest &requ
     if (m_saveFileDialog)
         return m_saveFileDialog(request);
 
-    QFileDialog dialog(nullptr, request.title, QDir(request.startFolder).filePath(request.initialName),
-                       request.filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(request.defaultExtension);
-    // The save asks itself before it replaces a file, and tests that the file is free.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    PostQueue::NestedLoopGuard hold;
-    if (dialog.exec() != QDialog::Accepted)
-        return {0, {}, {}};
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return {-1, {}, {}};
-    return {1, chosen.first(), QFileInfo(chosen.first()).fileName()};
+    QString start = QDir(request.startFolder).filePath(request.initialName);
+    for (;;) {
+        QFileDialog dialog(nullptr, request.title, start, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultExtension);
+        // The save asks itself before it replaces a file, and tests that the file is free.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        PostQueue::NestedLoopGuard hold;
+        if (dialog.exec() != QDialog::Accepted)
+            return {0, {}, {}};
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty())
+            return {-1, {}, {}};
+        const QString path = withExtension(chosen.first(), request.defaultExtension);
+        const QString refusal = unwritableTarget(path);
+        if (refusal.isEmpty())
+            return {1, path, QFileInfo(path).fileName()};
+        // Like the system's own dialog, it returns no file that could not be written: the operator
+        // chooses again.
+        MessageService::error(refusal);
+        start = path;
+    }
 }
 
 } // namespace orv

@@ -2,8 +2,11 @@
 
 #include "test_store_support.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -168,6 +171,36 @@ TEST_F(StoreSaveTest, DocumentWithAFileIsSavedWithoutDialogUnlessSavedAs)
     EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::bjdmc), "Copy");
     EXPECT_EQ(viewsAsked.count(), 1);
     EXPECT_TRUE(QFileInfo::exists(docPath("Copy.orv")));
+}
+
+// The system's save dialog: a dot inside the typed name gets the document's extension added, and a
+// read-only file is not returned: the operator chooses again.
+TEST_F(StoreSaveTest, SystemDialogReturnsAWritableDocumentFile)
+{
+    doc->ue_newfile();
+    PostQueue::drain();
+    doc->setSaveFileDialog({});
+    const QString readOnly = docPath("locked.orv");
+    ASSERT_TRUE(testsupport::writeAll(readOnly, "x"));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    QStringList typed {readOnly, docPath("2024.05 trip")};
+    QTimer answering;
+    answering.setInterval(10);
+    QObject::connect(&answering, &QTimer::timeout, [&typed] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || typed.isEmpty())
+            return;
+        dialog->selectFile(typed.takeFirst());
+        static_cast<QDialog *>(dialog)->accept(); // the dialog's own accept is protected
+    });
+    answering.start();
+    EXPECT_EQ(doc->ue_savefile(0), 1);
+    answering.stop();
+
+    EXPECT_EQ(messages.texts(), QStringList {"“" + readOnly + "”是只读文件，请另选文件名。"});
+    EXPECT_TRUE(QFileInfo(docPath("2024.05 trip.orv")).isFile());
+    EXPECT_EQ(globals().as_bjdmc, "2024.05 trip");
+    EXPECT_EQ(testsupport::readAll(readOnly), "x");
 }
 
 TEST_F(StoreSaveTest, DialogStartFolder)
