@@ -3,7 +3,9 @@
 // For the view suites that work on the program's whole sheet: the sheet of a document, shown and
 // active as in the program window, so that clicks, keys and the focus behave as on screen.
 
+#include "newdocumenttest.h"
 #include "view/document/uo_bjd.h"
+#include "view/sheet/parts/sheetview.h"
 #include "view/sheet/uo_bjdview.h"
 
 #include <QApplication>
@@ -25,5 +27,33 @@ inline std::unique_ptr<orv::uo_bjdview> showSheet(orv::uo_bjd &doc, QSize size)
     EXPECT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
     return sheet;
 }
+
+// A new document and its sheet: the fixture shows the sheet with showSheet() when the document is
+// ready, reaches its views by kind and clicks their objects as the operator does.
+class SheetTest : public NewDocumentTest
+{
+protected:
+    void TearDown() override
+    {
+        sheet.reset();
+        NewDocumentTest::TearDown();
+    }
+
+    orv::SheetView &part(orv::uo_bjdview::PartKind kind)
+    {
+        return *qobject_cast<orv::SheetView *>(sheet->part(kind));
+    }
+
+    // A click on an object of a row, and what it posted run.
+    void clickObject(orv::SheetView &view, int row, const QString &object)
+    {
+        const QRect rect = view.objectRect(row, object);
+        ASSERT_FALSE(rect.isEmpty()) << object.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, rect.center());
+        orv::PostQueue::drain();
+    }
+
+    std::unique_ptr<orv::uo_bjdview> sheet;
+};
 
 } // namespace testsupport

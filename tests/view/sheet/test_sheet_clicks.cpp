@@ -25,7 +25,7 @@ using Kind = uo_bjdview::PartKind;
 
 namespace {
 
-class SheetClicks : public testsupport::NewDocumentTest
+class SheetClicks : public testsupport::SheetTest
 {
 protected:
     void SetUp() override
@@ -40,24 +40,7 @@ protected:
         PostQueue::drain();
     }
 
-    void TearDown() override
-    {
-        sheet.reset();
-        NewDocumentTest::TearDown();
-    }
-
-    SheetView &part(Kind kind) { return *qobject_cast<SheetView *>(sheet->part(kind)); }
-
-    void click(SheetView &view, int row, const QString &object)
-    {
-        const QRect rect = view.objectRect(row, object);
-        ASSERT_FALSE(rect.isEmpty()) << object.toStdString();
-        QTest::mouseClick(&view, Qt::LeftButton, {}, rect.center());
-        PostQueue::drain();
-    }
-
     MessageRecorder messages;
-    std::unique_ptr<uo_bjdview> sheet;
 };
 
 TEST_F(SheetClicks, OneClickCommitsTheTypedValueAndOpensTheClickedField)
@@ -78,11 +61,11 @@ TEST_F(SheetClicks, OneClickCommitsTheTypedValueAndOpensTheClickedField)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typedInto.toStdString());
         SheetView &view = part(c.view);
-        click(view, c.row, c.typedInto);
+        clickObject(view, c.row, c.typedInto);
         ASSERT_TRUE(view.isEditing());
         view.setEditorText(c.typed);
 
-        click(view, c.row, c.clicked);
+        clickObject(view, c.row, c.clicked);
         const Table &table = c.view == Kind::dw_title ? *doc->dw_title() : *doc->dw_rc();
         const int tableRow = c.view == Kind::dw_title ? doc->titleRow() : c.row;
         EXPECT_EQ(table.text(tableRow, c.typedInto), c.typed);
@@ -103,14 +86,14 @@ TEST_F(SheetClicks, AnUntouchedFieldClosesOnEnterAndFollowsItsCell)
 {
     SheetView &days = part(Kind::dw_rc);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
-        click(days, 1, col::ccjl);
+        clickObject(days, 1, col::ccjl);
         ASSERT_TRUE(days.isEditing());
         QTest::keyClick(days.editor(), key);
         PostQueue::drain();
         EXPECT_FALSE(days.isEditing()) << key;
     }
 
-    click(days, 1, col::ccjl);
+    clickObject(days, 1, col::ccjl);
     ASSERT_TRUE(days.isEditing());
     doc->dw_rc()->setValue(1, col::ccjl, QStringLiteral("80公里"));
     EXPECT_EQ(doc->uf_accepttext(), 0);

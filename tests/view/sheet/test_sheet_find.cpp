@@ -29,7 +29,7 @@ namespace {
 constexpr int kDays = 12;
 constexpr int kItems = 30;
 
-class SheetFind : public testsupport::NewDocumentTest
+class SheetFind : public testsupport::SheetTest
 {
 protected:
     void SetUp() override
@@ -54,12 +54,6 @@ protected:
         sheet = testsupport::showSheet(*doc, {1100, 600});
         sheet->ue_flashheight();
         PostQueue::drain();
-    }
-
-    void TearDown() override
-    {
-        sheet.reset();
-        NewDocumentTest::TearDown();
     }
 
     SheetView &view(Kind kind) { return *qobject_cast<SheetView *>(sheet->part(kind)); }
@@ -93,7 +87,6 @@ protected:
     }
 
     MessageRecorder messages;
-    std::unique_ptr<uo_bjdview> sheet;
 };
 
 TEST_F(SheetFind, HitsAreSelectedInTheirCellOrMadeTheCurrentItemAndBroughtIntoView)

@@ -30,7 +30,7 @@ using Kind = uo_bjdview::PartKind;
 
 namespace {
 
-class TextPalettes : public testsupport::NewDocumentTest
+class TextPalettes : public testsupport::SheetTest
 {
 protected:
     void SetUp() override
@@ -57,22 +57,6 @@ protected:
         });
         QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [this] { ++undoSteps; });
         sheet->ue_flashheight();
-        PostQueue::drain();
-    }
-
-    void TearDown() override
-    {
-        sheet.reset();
-        NewDocumentTest::TearDown();
-    }
-
-    SheetView &part(Kind kind) { return *qobject_cast<SheetView *>(sheet->part(kind)); }
-
-    void clickObject(SheetView &view, int row, const QString &object)
-    {
-        const QRect rect = view.objectRect(row, object);
-        ASSERT_FALSE(rect.isEmpty()) << object.toStdString();
-        QTest::mouseClick(&view, Qt::LeftButton, {}, rect.center());
         PostQueue::drain();
     }
 
@@ -106,7 +90,6 @@ protected:
     }
 
     MessageRecorder messages;
-    std::unique_ptr<uo_bjdview> sheet;
     TagPalettes *palettes = nullptr;
     QStringList opened;
     int undoSteps = 0;
