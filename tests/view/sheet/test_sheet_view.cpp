@@ -8,6 +8,7 @@
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
 #include "view/sheet/parts/dw_rc.h"
+#include "view/sheet/parts/sheetview.h"
 #include "view/sheet/sheetpart.h"
 #include "view/sheet/uo_bjdview.h"
 
@@ -365,6 +366,26 @@ TEST(SheetViewProgramParts, wheelOverAnOpenCityChoiceScrollsThePageAndKeepsTheCi
     doc.reset();
     PostQueue::drain();
     resetGlobals();
+}
+
+// A figure wider than its column keeps its start and shows that it is cut; one that fits, and words
+// that wrap, are drawn as they are.
+TEST(SheetViewText, AFigureTooWideForItsColumnKeepsItsStart)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString figure = QStringLiteral("29.62962936");
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("29.629"));
+    const QString fitted = SheetView::fittedText(figure, narrow, SheetObject::Right, metrics);
+    EXPECT_TRUE(fitted.startsWith(QStringLiteral("29"))) << fitted.toStdString();
+    EXPECT_TRUE(fitted.endsWith(QChar(0x2026))) << fitted.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(fitted), narrow);
+
+    const int wide = metrics.horizontalAdvance(figure) + 4;
+    EXPECT_EQ(SheetView::fittedText(figure, wide, SheetObject::Right, metrics), figure);
+    // In a column that wraps, a figure is still cut at its end; words wrap as before.
+    EXPECT_EQ(SheetView::fittedText(figure, narrow, SheetObject::Wrap, metrics), fitted);
+    const QString words = QStringLiteral("黄山464号餐饮：144人，含讲解");
+    EXPECT_EQ(SheetView::fittedText(words, narrow, SheetObject::Wrap, metrics), words);
 }
 
 } // namespace

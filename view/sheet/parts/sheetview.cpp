@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -293,7 +294,8 @@ int SheetView::textWidth(const QString &text, int flags)
 int SheetView::textHeight(const QString &text, int width, int flags)
 {
     const QFontMetrics metrics(fontFor(flags));
-    const QString shown = shownText(text);
+    // As drawn: a figure cut to the width takes one line.
+    const QString shown = fittedText(shownText(text), qMax(width, 1), flags, metrics);
     if (shown.isEmpty())
         return metrics.height();
     const QRect bounds
@@ -304,6 +306,17 @@ int SheetView::textHeight(const QString &text, int width, int flags)
 QString SheetView::shownText(const QString &text)
 {
     return toWidgetText(text);
+}
+
+QString SheetView::fittedText(const QString &text, int width, int flags, const QFontMetrics &metrics)
+{
+    if (text.contains(u'\n') || metrics.horizontalAdvance(text) <= width)
+        return text;
+    // A figure does not wrap: broken at its point, or clipped at the column's edge, it reads as another.
+    static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9.,%]*$"));
+    if ((flags & SheetObject::Wrap) && !figure.match(text).hasMatch())
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 int SheetView::bottomOf(const QList<SheetObject> &objects)
@@ -457,7 +470,8 @@ void SheetView::paintObject(QPainter &painter, const SheetObject &object)
         if (object.flags & SheetObject::Inverse)
             color = Qt::white;
         painter.setPen(color);
-        painter.drawText(r, alignmentOf(object.flags), shownText(object.text));
+        painter.drawText(r, alignmentOf(object.flags),
+                         fittedText(shownText(object.text), r.width(), object.flags, painter.fontMetrics()));
         break;
     }
     case SheetObject::Kind::Button: {

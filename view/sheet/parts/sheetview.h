@@ -4,6 +4,7 @@
 
 #include "runtime/table.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -123,6 +124,9 @@ public:
     int editRow() const { return m_editRow; }
     QString editColumn() const { return m_editColumn; }
     // The editor's text as a widget holds it ("\n" line breaks).
+    // A text as drawn in `width` pixels: a line that may not wrap, or a figure, is cut at its end with
+    // "…" when it does not fit, so that the start of a long figure is never lost to the column's edge.
+    static QString fittedText(const QString &text, int width, int flags, const QFontMetrics &metrics);
     QString editorText() const;
     void setEditorText(const QString &text);
     // AcceptText: commits the pending edit. 1 when there was none or it was taken, -1 when refused.
