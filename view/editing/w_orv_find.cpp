@@ -1,15 +1,12 @@
 #include "w_orv_find.h"
 
 #include "app/orvanta.h"
+#include "common/findboxwatch.h"
 #include "findhistory.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -39,10 +36,9 @@ w_orv_find::w_orv_find(FindRequest request, QWidget *parent) : QDialog(parent), 
     m_findBox->setObjectName(QStringLiteral("dw_1"));
     m_findBox->setEditable(true);
     m_findBox->setInsertPolicy(QComboBox::NoInsert);
-    // The keyboard's keys reach the box, which has the focus, and it hands them to its line edit
-    // directly, past any filter there: both are watched.
-    m_findBox->installEventFilter(this);
-    m_findBox->lineEdit()->installEventFilter(this);
+    // Enter searches once (not again through the default button); leaving the box commits its text.
+    new FindBoxWatch(
+        *m_findBox, [this] { cb_1_clicked(); }, [this] { acceptText(); });
     m_find = new QPushButton(QStringLiteral("查找"), page);
     m_find->setObjectName(QStringLiteral("cb_1"));
     m_find->setDefault(true);
@@ -110,25 +106,6 @@ void w_orv_find::cb_1_clicked()
     }
     if (m_request)
         m_request(text);
-}
-
-bool w_orv_find::eventFilter(QObject *watched, QEvent *event)
-{
-    // Leaving the box commits its text. The focus is the box's, which hands its focus-out to the line
-    // edit directly, so the box is the one to watch. Opening its own drop-down is no leaving.
-    if ((watched == m_findBox || watched == m_findBox->lineEdit()) && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        acceptText();
-    // Enter in the find box searches once: taken here, it reaches neither the box's own handling nor
-    // the default button, each of which would search again.
-    if ((watched == m_findBox || watched == m_findBox->lineEdit()) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cb_1_clicked();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace orv

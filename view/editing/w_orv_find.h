@@ -35,9 +35,6 @@ public:
     // Commits the typed text to the history (AcceptText of the find box).
     void acceptText();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void fillHistory();
 

@@ -1,6 +1,7 @@
 #include "w_config.h"
 
 #include "app/orvanta.h"
+#include "common/findboxwatch.h"
 #include "common/programfont.h"
 #include "common/uo_icobutton.h"
 #include "common/uo_picbutton2.h"
@@ -11,9 +12,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,12 +188,13 @@ QWidget *w_config::buildPage(ConfigList which)
         p->find->setEditable(true);
         p->find->setInsertPolicy(QComboBox::NoInsert);
         p->find->setGeometry(unitsRect(50, 28, 1042, 108));
-        // Enter is taken in eventFilter(): the combo box passes a Return its line edit left unhandled
-        // back to the line edit, so returnPressed comes twice per key and a search skips a match. The
-        // keyboard's keys reach the box, which has the focus, and it hands them to its line edit
-        // directly, past any filter there: both are watched.
-        p->find->installEventFilter(this);
-        p->find->lineEdit()->installEventFilter(this);
+        // Enter searches once; leaving the field accepts its text into the history.
+        new FindBoxWatch(
+            *p->find, [this, which] { runFind(which); },
+            [this, which] {
+                m_options->findBox(which).acceptText(page(which).find->currentText());
+                showHistory(which);
+            });
         connect(p->find, &QComboBox::activated, this, [this, which](int index) {
             m_options->findBox(which).acceptText(page(which).find->itemText(index));
             showHistory(which);
@@ -328,36 +328,6 @@ void w_config::closeEvent(QCloseEvent *event)
     // reject() asks the close question and hides the window when it may close.
     event->ignore();
     reject();
-}
-
-bool w_config::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            for (ConfigList which : {ConfigList::Regions, ConfigList::References}) {
-                const auto &p = m_pages[int(which) - 1];
-                if (p && p->find && (watched == p->find || watched == p->find->lineEdit())) {
-                    runFind(which);
-                    return true;
-                }
-            }
-        }
-    }
-    // Leaving the field accepts its text. The focus is the box's, which hands its focus-out to the
-    // line edit directly, so the box is the one to watch. Opening its own drop-down is no leaving.
-    if (event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-        for (ConfigList which : {ConfigList::Regions, ConfigList::References}) {
-            const auto &p = m_pages[int(which) - 1];
-            QComboBox *find = p ? p->find : nullptr;
-            if (find && (watched == find || watched == find->lineEdit())) {
-                m_options->findBox(which).acceptText(find->currentText());
-                showHistory(which);
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace orv

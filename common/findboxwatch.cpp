@@ -1,0 +1,39 @@
+#include "findboxwatch.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <utility>
+
+namespace orv {
+
+FindBoxWatch::FindBoxWatch(QComboBox &box, std::function<void()> entered, std::function<void()> left)
+    : QObject(&box), m_box(box), m_entered(std::move(entered)), m_left(std::move(left))
+{
+    box.installEventFilter(this);
+    if (QLineEdit *edit = box.lineEdit())
+        edit->installEventFilter(this);
+}
+
+bool FindBoxWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != &m_box && watched != m_box.lineEdit())
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && m_left)
+        m_left();
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_entered)
+                m_entered();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace orv
