@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace orv;
 
 namespace {
@@ -50,6 +52,18 @@ TEST(PathHelpers, DocumentNameKeepsTheLetterCaseOfThePath)
     const QString name = gf_getfilename(QStringLiteral("/home/u/My Trip.ORV"));
     const QString ext = gf_getfileextname(name);
     EXPECT_EQ(name.left(name.size() - ext.size()), QStringLiteral("My Trip"));
+}
+
+TEST(PathHelpers, WithExtensionAddsItUnlessTheNameEndsInIt)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"/a/trip", "/a/trip.orv"},           {"/a/2024.05 trip", "/a/2024.05 trip.orv"},
+        {"/a/trip.", "/a/trip.orv"},          {"/a/trip.ORV", "/a/trip.ORV"},
+        {"/v1.2/trip.orv", "/v1.2/trip.orv"},
+    };
+    for (const auto &[path, expected] : cases)
+        EXPECT_EQ(withExtension(path, QStringLiteral("orv")), expected) << path.toStdString();
+    EXPECT_EQ(withExtension(QStringLiteral("/a/trip"), QString()), QStringLiteral("/a/trip"));
 }
 
 struct ReplaceCase

@@ -1,6 +1,7 @@
 #include "costsheet.h"
 
 #include "app/orvanta.h"
+#include "common/stringhelpers.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
 #include "view/document/calc_costsheet.h"
@@ -221,9 +222,7 @@ int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
     }
     // A dot inside a typed name ("2024.05桂林") is no extension: the sheet is always an .xls file, the
     // only kind the spreadsheet is asked to open.
-    QString path = answer.path;
-    if (QFileInfo(path).suffix().compare(kExtension, Qt::CaseInsensitive) != 0)
-        path += path.endsWith(QLatin1Char('.')) ? kExtension : QLatin1Char('.') + kExtension;
+    const QString path = withExtension(answer.path, kExtension);
 
     if (QFileInfo::exists(path)) {
         if (MessageService::question(path + kExists) != MessageAnswer::Yes)

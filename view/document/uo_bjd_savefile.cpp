@@ -60,15 +60,6 @@ QString temporaryArchivePath(const QString &target)
     return path;
 }
 
-// The dialog adds its extension only to a name without a dot; a dot inside a typed name ("2024.05
-// trip") is no extension, and a document must end in its own to be opened again.
-QString withExtension(const QString &path, const QString &extension)
-{
-    if (extension.isEmpty() || QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0)
-        return path;
-    return path + (path.endsWith(u'.') ? extension : u'.' + extension);
-}
-
 // Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
 // could write anyway (as root), as for the save itself.
 QString unwritableTarget(const QString &path)
@@ -254,6 +245,8 @@ SaveFileDialogAnswer uo_bjd::runSaveFileDialog(const SaveFileDialogRequest &requ
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty())
             return {-1, {}, {}};
+        // The dialog adds its extension only to a name without a dot; a document must end in its own
+        // to be opened again.
         const QString path = withExtension(chosen.first(), request.defaultExtension);
         const QString refusal = unwritableTarget(path);
         if (refusal.isEmpty())
