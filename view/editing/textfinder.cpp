@@ -2,7 +2,6 @@
 
 #include "findpositions.h"
 #include "view/document/calc_base.h"
-#include "view/document/calc_base.h"
 #include "view/document/doccontext.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
