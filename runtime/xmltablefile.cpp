@@ -411,6 +411,23 @@ QString fromUtf8(const char *data, size_t size)
     return QString::fromUtf8(data, qsizetype(size));
 }
 
+// A number with a fraction, read into a whole-number column: its whole part, cut toward zero. The text is
+// cut at its point, so that no rounding of far decimal places can carry into the whole part. Nothing for
+// a text that is no number or a whole part beyond the range.
+std::optional<qint64> wholePart(QStringView text)
+{
+    if (!Decimal::fromString(text))
+        return std::nullopt;
+    const QStringView trimmed = text.trimmed();
+    const qsizetype point = trimmed.indexOf(u'.');
+    const QStringView whole = point < 0 ? trimmed : trimmed.first(point);
+    if (whole.isEmpty() || whole == u"-" || whole == u"+")
+        return 0;
+    bool ok = false;
+    const qint64 number = whole.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
 // Reads the tree of a parsed document with the rules of a namespace-aware, non-validating XML reader
 // that expands no entity but the five predefined ones, and fills the table as it goes.
 class TreeReader
@@ -422,7 +439,8 @@ public:
     { }
 
     bool readDocument(const pugi::xml_document &document);
-    QString errorString() const { return m_error; }
+    // Why readDocument() failed.
+    const XmlTableFile::ReadError &error() const { return m_error; }
     // After readDocument() failed: a cell with mixed content needs the text of blanks the tree lacks.
     bool needsAllBlankText() const { return m_needsAllBlankText; }
 
@@ -441,13 +459,16 @@ private:
     int columnFor(int position, const char *name, bool *seen);
 
     bool fail(const char *at, const QString &message);
+    // The cell just read holds a value its column cannot take.
+    bool badValue(pugi::xml_node cell, int column);
 
     Table &m_table;
     const QByteArray &m_source; // the document as parsed, for positions in messages
     const char *m_buffer; // where the parser's strings point
     const bool m_allBlankText;
     bool m_needsAllBlankText = false;
-    QString m_error;
+    XmlTableFile::ReadError m_error;
+    int m_rowsRead = 0;
 
     // Column of each distinct element name, and the name met last at each position of a row: rows repeat
     // their columns in the same order.
@@ -463,7 +484,21 @@ private:
 
 bool TreeReader::fail(const char *at, const QString &message)
 {
-    m_error = messageAt(m_source, at - m_buffer, message);
+    m_error.message = messageAt(m_source, at - m_buffer, message);
+    return false;
+}
+
+bool TreeReader::badValue(pugi::xml_node cell, int column)
+{
+    const Column &target = m_table.column(column);
+    const QString text = QString::fromStdU16String(m_text);
+    fail(cell.name(),
+         QStringLiteral("Row %1: \"%2\" is no value of column %3 (%4).")
+             .arg(m_rowsRead + 1)
+             .arg(text, target.name, target.typeText));
+    m_error.row = m_rowsRead + 1;
+    m_error.column = target.name;
+    m_error.text = text;
     return false;
 }
 
@@ -471,7 +506,7 @@ bool TreeReader::readDocument(const pugi::xml_document &document)
 {
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_doctype) {
-            m_error = QStringLiteral("Document type declarations are not accepted.");
+            m_error.message = QStringLiteral("Document type declarations are not accepted.");
             return false;
         }
     }
@@ -506,7 +541,7 @@ bool TreeReader::readDocument(const pugi::xml_document &document)
         }
     }
     if (!root) {
-        m_error = QStringLiteral("The document has no root element.");
+        m_error.message = QStringLiteral("The document has no root element.");
         return false;
     }
     if (!checkElement(root))
@@ -529,7 +564,7 @@ bool TreeReader::readRow(pugi::xml_node row)
         return false;
     m_lastRowName = row.name();
     // The row is built whole and joins the table at the end, as a row appended and then set cell by
-    // cell would stand: a value that does not convert leaves its cell null and unflagged.
+    // cell would stand.
     const int columnCount = m_table.columnCount();
     QList<Value> values(columnCount);
     QBitArray modified(columnCount);
@@ -553,12 +588,14 @@ bool TreeReader::readRow(pugi::xml_node row)
         if (!readCell(node))
             return false;
         // Blank text is stored as null in a number or date column.
-        if (std::optional<Value> stored = m_table.storedValue(column, cellValue(column))) {
-            values[column] = std::move(*stored);
-            modified.setBit(column);
-        }
+        std::optional<Value> stored = m_table.storedValue(column, cellValue(column));
+        if (!stored)
+            return badValue(node, column);
+        values[column] = std::move(*stored);
+        modified.setBit(column);
     }
     m_table.appendRow(std::move(values), modified, RowStatus::NewModified);
+    ++m_rowsRead;
     return true;
 }
 
@@ -641,7 +678,7 @@ bool TreeReader::checkOther(pugi::xml_node node)
     case pugi::node_declaration:
         return fail(node.name(), QStringLiteral("XML declaration not at start of document."));
     case pugi::node_doctype:
-        m_error = QStringLiteral("Document type declarations are not accepted.");
+        m_error.message = QStringLiteral("Document type declarations are not accepted.");
         return false;
     default:
         return true;
@@ -925,6 +962,8 @@ Value TreeReader::cellValue(int column)
         }
         if (i == text.size())
             return Value(text[0] == u'-' ? -number : number);
+        if (const std::optional<qint64> whole = wholePart(text))
+            return Value(*whole);
         break;
     }
     case ColumnType::Decimal:
@@ -1025,11 +1064,13 @@ bool XmlTableFile::write(const Table &table, const QString &path, QString *error
     return true;
 }
 
-int XmlTableFile::fromXml(Table &table, const QByteArray &xml, QString *error)
+int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error)
 {
     const auto fail = [error](const QString &message) {
-        if (error)
-            *error = message;
+        if (error) {
+            *error = ReadError();
+            error->message = message;
+        }
         return -1;
     };
 
@@ -1072,27 +1113,47 @@ int XmlTableFile::fromXml(Table &table, const QByteArray &xml, QString *error)
             return table.rowCount() - before;
         if (table.rowCount() > before)
             table.discardRows(before + 1, table.rowCount());
-        if (!reader.needsAllBlankText())
-            return fail(reader.errorString());
+        if (!reader.needsAllBlankText()) {
+            if (error)
+                *error = reader.error();
+            return -1;
+        }
     }
     return fail(QStringLiteral("The document cannot be read."));
 }
 
-int XmlTableFile::read(Table &table, const QString &path, QString *error)
+int XmlTableFile::fromXml(Table &table, const QByteArray &xml, QString *error)
+{
+    ReadError fault;
+    const int rows = fromXml(table, xml, &fault);
+    if (rows < 0 && error)
+        *error = fault.message;
+    return rows;
+}
+
+int XmlTableFile::read(Table &table, const QString &path, ReadError *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
-        return -1;
-    }
-    const QByteArray xml = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+    QByteArray xml;
+    if (file.open(QIODevice::ReadOnly))
+        xml = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        if (error) {
+            *error = ReadError();
+            error->message = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        }
         return -1;
     }
     return fromXml(table, xml, error);
+}
+
+int XmlTableFile::read(Table &table, const QString &path, QString *error)
+{
+    ReadError fault;
+    const int rows = read(table, path, &fault);
+    if (rows < 0 && error)
+        *error = fault.message;
+    return rows;
 }
 
 } // namespace orv

@@ -24,11 +24,25 @@ class Table;
 //
 // The reader accepts any root element and takes every child element of it as a row. Columns are matched
 // by element name without regard to case; unknown elements are ignored, a missing element leaves the
-// value null, and so does an empty element in a number or date column. A document with a document type
+// value null, and so does an empty (or blank) element in a number or date column. A number with a
+// fraction in a whole-number column keeps its whole part (cut toward zero). Any other value that its
+// column cannot take (no number in a number column, a number beyond a whole-number column's range, no
+// date in a date column) is never dropped: the read fails and names it. A document with a document type
 // declaration is refused, so no entity of a DTD is ever expanded and no external entity is ever fetched.
 class XmlTableFile
 {
 public:
+    // Why a read failed.
+    struct ReadError
+    {
+        QString message; // what is wrong, and where in the document when that is known
+        // For a value that its column cannot take: the row (1 for the document's first row), the column
+        // as the table spells it and the text as read. Row 0 for any other fault.
+        int row = 0;
+        QString column;
+        QString text;
+    };
+
     // The document for the table's primary rows. Empty (with *error set) when the layout or a column
     // name cannot be an XML element name.
     static QByteArray toXml(const Table &table, QString *error = nullptr);
@@ -37,11 +51,13 @@ public:
     static bool write(const Table &table, const QString &path, QString *error = nullptr);
 
     // Appends the rows of the document to the primary buffer of the table, each as an inserted row whose
-    // values were then set (status NewModified). A value that the column does not accept stays null.
-    // Returns the number of rows appended, or -1 with *error set when the document is not well-formed or
-    // is refused; the table is then unchanged.
+    // values were then set (status NewModified). Returns the number of rows appended, or -1 with *error
+    // set when the document is not well-formed, is refused or holds a value that its column cannot take;
+    // the table is then unchanged.
+    static int fromXml(Table &table, const QByteArray &xml, ReadError *error);
     static int fromXml(Table &table, const QByteArray &xml, QString *error = nullptr);
     // fromXml() of the file's content; -1 with *error set also when the file cannot be read.
+    static int read(Table &table, const QString &path, ReadError *error);
     static int read(Table &table, const QString &path, QString *error = nullptr);
 };
 

@@ -257,6 +257,74 @@ TEST(XmlTableFile, RefusesBrokenDocumentsAndDtdsWithoutChangingTheTable)
     }
 }
 
+// What each typed column makes of a value read into it: a fraction in a whole-number column keeps its
+// whole part, an empty number or date is null, and a value that the column cannot take fails the read,
+// naming its row, column and text, and leaves the table as it was.
+TEST(XmlTableFile, ReadsEachValueIntoItsColumnOrFailsNamingIt)
+{
+    struct Case
+    {
+        const char *column;
+        const char *text;
+        Value read; // when the read succeeds
+        bool fails = false;
+    };
+    const Value nothing;
+    const Case cases[] = {
+        {"sl", "7", Value(7)},
+        {"sl", "7.9", Value(7)},
+        {"sl", "-7.9", Value(-7)},
+        {"sl", " 12.0 ", Value(12)},
+        {"sl", ".5", Value(0)},
+        {"sl", "7.99999999999999", Value(7)}, // more places than a decimal holds: no rounding up
+        {"sl", "", nothing},
+        {"sl", "  ", nothing},
+        {"sl", "七", nothing, true},
+        {"sl", "7,9", nothing, true},
+        {"sl", "1e3", nothing, true},
+        {"sl", "99999999999999999999", nothing, true}, // beyond a whole number's range
+        {"je", "1.25", Value(dec("1.25"))},
+        {"je", "", nothing},
+        {"je", "abc", nothing, true},
+        {"rq", "2024-03-15T09:30:12", Value(QDateTime(QDate(2024, 3, 15), QTime(9, 30, 12)))},
+        {"rq", "", nothing},
+        {"rq", "2024-02-30", nothing, true},
+        {"rq", "明天", nothing, true},
+        {"mc", "7.9", Value("7.9")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " <- \"" + c.text + "\"");
+        Table t = makeTable();
+        t.setValue(t.appendRow(), u"mc", Value("kept"));
+        const QByteArray xml = doc("<d_orv_test>"
+                                   "<d_orv_test_row><mc>first</mc><sl>1</sl></d_orv_test_row>"
+                                   "<d_orv_test_row><mc>second</mc><"
+                                   + QByteArray(c.column) + '>' + c.text + "</" + c.column
+                                   + "></d_orv_test_row></d_orv_test>");
+        XmlTableFile::ReadError error;
+        const int read = XmlTableFile::fromXml(t, xml, &error);
+        if (c.fails) {
+            EXPECT_EQ(read, -1);
+            EXPECT_EQ(error.row, 2);
+            EXPECT_EQ(error.column, QString::fromUtf8(c.column));
+            EXPECT_EQ(error.text, QString::fromUtf8(c.text));
+            EXPECT_TRUE(error.message.contains(QString::fromUtf8(c.column))) << error.message.toStdString();
+            ASSERT_EQ(t.rowCount(), 1);
+            EXPECT_EQ(t.text(1, u"mc"), QStringLiteral("kept"));
+        } else {
+            ASSERT_EQ(read, 2) << error.message.toStdString();
+            EXPECT_EQ(error.row, 0);
+            EXPECT_EQ(t.value(3, QString::fromUtf8(c.column)), c.read);
+        }
+    }
+
+    // The plain error text tells the same.
+    Table t = makeTable();
+    QString message;
+    EXPECT_EQ(XmlTableFile::fromXml(t, doc("<a><a_row><sl>viel</sl></a_row></a>"), &message), -1);
+    EXPECT_TRUE(message.contains("viel")) << message.toStdString();
+}
+
 TEST(XmlTableFile, WritesAndReadsFiles)
 {
     QTemporaryDir dir;

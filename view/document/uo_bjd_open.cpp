@@ -164,6 +164,22 @@ void appendCarried(const DirectCarry &carry, const Table &buffer, int bufferRow,
     live.appendRow(std::move(values), carry.modified, carry.status);
 }
 
+// Why a table file cannot be loaded: the table's own message, and for a value that does not fit its
+// column the table file, row and column that hold it, so that the document can be put right.
+QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,
+                    const XmlTableFile::ReadError &error)
+{
+    if (error.column.isEmpty())
+        return failed;
+    const int column = buffer.columnIndex(error.column);
+    const bool date = column >= 0 && buffer.column(column).type == ColumnType::DateTime;
+    return failed
+        + QStringLiteral("\n表 %1 第 %2 行 %3 列的值“%4”不是有效的%5。")
+              .arg(fileName)
+              .arg(error.row)
+              .arg(error.column, error.text, date ? QStringLiteral("日期") : QStringLiteral("数字"));
+}
+
 // A version as a whole number; an empty or non-numeric text counts as 0.
 qint64 versionNumber(const QString &version)
 {
@@ -274,8 +290,9 @@ bool uo_bjd::uf_importorvdata()
             MessageService::error(kLoadMessages[i].missing);
             return false;
         }
-        if (XmlTableFile::read(*file.buffer, path) < 0) {
-            MessageService::error(kLoadMessages[i].failed);
+        XmlTableFile::ReadError error;
+        if (XmlTableFile::read(*file.buffer, path, &error) < 0) {
+            MessageService::error(loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error));
             return false;
         }
         file.live->reset();

@@ -172,14 +172,14 @@ int offsetOfPage(const QList<int> &tops, int page)
     return tops.at(qMin(page, int(tops.size())) - 1);
 }
 
-int WheelSteps::add(int delta)
+int WheelSteps::add(int delta, int perNotch)
 {
     if ((delta > 0 && m_rest < 0) || (delta < 0 && m_rest > 0))
         m_rest = 0;
-    m_rest += delta;
-    const int notches = m_rest / kNotch;
-    m_rest -= notches * kNotch;
-    return -notches;
+    m_rest += qint64(delta) * perNotch;
+    const qint64 whole = m_rest / kNotch;
+    m_rest -= whole * kNotch;
+    return int(-whole);
 }
 
 } // namespace sheetscroll

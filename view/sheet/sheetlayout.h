@@ -99,17 +99,18 @@ int pageAt(const QList<int> &tops, int offset);
 // The scroll offset that puts page `page` at the top; 0 for a page before the first.
 int offsetOfPage(const QList<int> &tops, int page);
 
-// Mouse wheel: each notch (120 units of delta) is one line step, up for a turn away from the user
-// and down towards the user. Fine-resolution wheels report parts of a notch; they add up until they
-// make a whole notch, and a turn the other way drops what was left over.
+// Mouse wheel: each notch (120 units of delta) moves the page by `perNotch`, up for a turn away from
+// the user and down towards the user. Fine-resolution wheels report parts of a notch and move the page
+// by that part of it; what is too little to move it by a whole unit is kept for the next event, and a
+// turn the other way drops it.
 class WheelSteps
 {
 public:
-    // Line steps for one wheel event: negative scrolls up, positive down.
-    int add(int delta);
+    // The move for one wheel event, in the units of `perNotch`: negative scrolls up, positive down.
+    int add(int delta, int perNotch = 1);
 
 private:
-    int m_rest = 0;
+    qint64 m_rest = 0; // delta × perNotch not yet moved
 };
 
 } // namespace sheetscroll

@@ -19,6 +19,7 @@
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/sheetfindviews.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -527,9 +528,18 @@ void uo_bjdview::scrollContentsBy(int, int)
     m_page->move(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
 }
 
+void uo_bjdview::scrollByWheel(int angleDelta)
+{
+    // The scroll bar's line step is a hundredth of the page whatever its length, far too little for a
+    // notch on a long document; the wheel moves by lines of text, as elsewhere on the desktop.
+    const int perNotch = QApplication::wheelScrollLines() * SheetView::bodyLineHeight();
+    QScrollBar *vertical = verticalScrollBar();
+    vertical->setValue(vertical->value() + m_wheel.add(angleDelta, perNotch));
+}
+
 void uo_bjdview::wheelEvent(QWheelEvent *event)
 {
-    scrollLines(m_wheel.add(event->angleDelta().y()));
+    scrollByWheel(event->angleDelta().y());
     event->accept();
 }
 

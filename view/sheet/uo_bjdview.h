@@ -67,6 +67,10 @@ public:
     // Line and page steps of the vertical scroll bar (negative: up).
     void scrollLines(int lines);
     void scrollPages(int pages);
+    // A turn of the mouse wheel (its vertical angle delta, positive away from the user) over any part
+    // of the sheet or what floats over it: a notch moves the page by the desktop's wheel setting
+    // (QApplication::wheelScrollLines() lines of the views' text), a part of a notch by that part.
+    void scrollByWheel(int angleDelta);
 
     // --- find
     // A find hit in one of the searched views (1 title band, 2 day list, 3 standards panel, 4 item

@@ -282,12 +282,7 @@ void TagPalette::mouseReleaseEvent(QMouseEvent *event)
 
 void TagPalette::wheelEvent(QWheelEvent *event)
 {
-    // One line per wheel message, in the direction of the turn.
-    const int delta = event->angleDelta().y();
-    if (delta > 0)
-        m_sheet.scrollLines(-1);
-    else if (delta < 0)
-        m_sheet.scrollLines(1);
+    m_sheet.scrollByWheel(event->angleDelta().y());
     event->accept();
 }
 

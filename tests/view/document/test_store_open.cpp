@@ -332,6 +332,66 @@ TEST_F(StoreOpenTest, OpeningFailures)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// A value that does not fit its column: a fraction in a whole-number column keeps its whole part (and the
+// next save keeps it too); text that is no number, or no date, fails the open and names where it is.
+TEST_F(StoreOpenTest, AValueThatDoesNotFitItsColumnIsNeverDroppedSilently)
+{
+    struct Case
+    {
+        QString file;
+        QByteArray stored; // as the table file holds it
+        QByteArray edited; // as the document to open holds it
+        int opened;
+        QStringList messages;
+    };
+    const QList<Case> cases {
+        {"ORV_BJD_DATA.xml", "<renshu>8</renshu>", "<renshu>7.9</renshu>", 1, {}},
+        {"ORV_BJD_DATA.xml",
+         "<renshu>8</renshu>",
+         "<renshu>七人</renshu>",
+         -1,
+         {"获取文件数据错误！\n表 ORV_BJD_DATA.xml 第 1 行 renshu 列的值“七人”不是有效的数字。"}},
+        {"ORV_BJD_RC_DATA.xml",
+         "<rq>2024-03-15T00:00:00</rq>",
+         "<rq>下周一</rq>",
+         -1,
+         {"获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 rq 列的值“下周一”不是有效的日期。"}},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case &c = cases.at(i);
+        SCOPED_TRACE(c.edited.toStdString());
+        Tables tables = simple();
+        tables.header.setValue(1, col::renshu, 8);
+        tables.days.setValue(1, col::rq, QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+        QTemporaryDir dir;
+        tables.write(dir.path());
+        QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"}};
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+            QByteArray content = testsupport::readAll(QDir(dir.path()).filePath(name));
+            if (name == c.file) {
+                ASSERT_TRUE(content.contains(c.stored));
+                content.replace(c.stored, c.edited);
+            }
+            files.append({name, content});
+        }
+        const QString path = docPath(QStringLiteral("Fit%1.orv").arg(i));
+        storetest::writeArchive(path, files);
+
+        messages.clear();
+        EXPECT_EQ(open(path, QStringLiteral("orv24031509302%1").arg(i)), c.opened);
+        EXPECT_EQ(messages.texts(), c.messages);
+        if (c.opened < 0)
+            continue;
+        PostQueue::drain();
+        EXPECT_EQ(doc->dw_orv_bjd_data()->value(doc->titleRow(), col::renshu), Value(7));
+        chooseFile(docPath("Fit.orv"));
+        ASSERT_EQ(doc->ue_savefile(0), 1) << messages.texts().join('|').toStdString();
+        const QByteArray saved
+            = testsupport::readAll(QDir(globals().as_tempname).filePath("ORV_BJD_DATA.xml"));
+        EXPECT_TRUE(saved.contains("<renshu>7</renshu>")) << saved.constData();
+    }
+}
+
 TEST_F(StoreOpenTest, OpensOnlyIntoAWorkingFolderOfOurs)
 {
     storetest::writeDocument(docPath("Doc.orv"), simple());

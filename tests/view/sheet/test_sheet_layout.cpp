@@ -190,4 +190,27 @@ TEST(SheetScroll, wheelScrollsOneLinePerNotchBySign)
     }
 }
 
+TEST(SheetScroll, wheelMovesByItsShareOfANotch)
+{
+    struct Case
+    {
+        QList<int> deltas;
+        QList<int> moves; // 60 a notch; negative: up
+    };
+    const Case cases[] = {
+        {{-120}, {60}}, // a notch down
+        {{120}, {-60}}, // a notch up
+        {{-40, -40, -40}, {20, 20, 20}}, // thirds of a notch
+        {{7, 7}, {-3, -4}}, // what is short of a whole unit waits for the next event
+        {{7, -7}, {-3, 3}}, // a turn the other way drops it
+    };
+    for (const Case &c : cases) {
+        sheetscroll::WheelSteps wheel;
+        QList<int> got;
+        for (int delta : c.deltas)
+            got.append(wheel.add(delta, 60));
+        EXPECT_EQ(got, c.moves) << c.deltas.first();
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/orvanta.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
+#include "support/sheettest.h"
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
@@ -193,24 +194,27 @@ TEST_F(SheetViewTest, clickOnTheBarePageHidesPopupsAndFocusesTheDays)
     EXPECT_EQ(view->window()->focusWidget(), stub(Kind::dw_rc));
 }
 
-TEST_F(SheetViewTest, wheelOverAnyPartScrollsThePageOneLinePerNotch)
+TEST_F(SheetViewTest, wheelOverAnyPartScrollsThePageByTheDesktopsLinesPerNotch)
 {
     addDays(12);
     doc->ue_flashheight();
-    ASSERT_GT(bar()->maximum(), 20 * bar()->singleStep());
-    const int step = bar()->singleStep();
+    const int notch = QApplication::wheelScrollLines() * SheetView::bodyLineHeight();
+    ASSERT_GT(notch, 0);
+    ASSERT_GT(bar()->maximum(), 5 * notch);
     struct Case
     {
         int delta;
-        int lines; // down
+        int notches; // down
     };
     for (const Case c : {Case {120, -1}, Case {-120, 1}, Case {240, -2}, Case {-240, 2}}) {
-        bar()->setValue(10 * step);
-        QWidget *target = stub(Kind::dw_orv_bjd_jdbzsm);
-        QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, c.delta),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &wheel);
-        EXPECT_EQ(bar()->value(), (10 + c.lines) * step) << c.delta;
+        for (Kind kind : {Kind::dw_title, Kind::dw_rc, Kind::dw_orv_bjd_jdbzsm, Kind::dw_orv_bjd_jdbz}) {
+            bar()->setValue(2 * notch);
+            QWidget *target = stub(kind);
+            QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, c.delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+            EXPECT_EQ(bar()->value(), (2 + c.notches) * notch) << c.delta << " over part " << int(kind);
+        }
     }
 }
 
@@ -347,7 +351,8 @@ TEST(SheetViewProgramParts, wheelOverAnOpenCityChoiceScrollsThePageAndKeepsTheCi
         QTest::mouseClick(days, Qt::LeftButton, {}, days->objectRect(1, col::sscs).center());
         ASSERT_TRUE(days->isEditing());
         QScrollBar *bar = view.verticalScrollBar();
-        bar->setValue(5 * bar->singleStep());
+        const int notch = QApplication::wheelScrollLines() * SheetView::bodyLineHeight();
+        bar->setValue(2 * notch);
 
         // The line edit under the pointer passes the wheel on to its choice list, where it lands.
         for (const int delta : {-120, 120, 120}) {
@@ -356,7 +361,7 @@ TEST(SheetViewProgramParts, wheelOverAnOpenCityChoiceScrollsThePageAndKeepsTheCi
             QWheelEvent wheel(QPointF(5, 5), choice->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(choice, &wheel);
-            EXPECT_EQ(bar->value(), before + (delta < 0 ? 1 : -1) * bar->singleStep()) << delta;
+            EXPECT_EQ(bar->value(), before + (delta < 0 ? 1 : -1) * notch) << delta;
             EXPECT_EQ(days->editorText(), QStringLiteral("柳州")) << delta;
         }
         EXPECT_EQ(days->acceptText(), 1);
@@ -366,6 +371,88 @@ TEST(SheetViewProgramParts, wheelOverAnOpenCityChoiceScrollsThePageAndKeepsTheCi
     doc.reset();
     PostQueue::drain();
     resetGlobals();
+}
+
+// The program's sheet over a five-day document, with the desktop's wheel setting restored afterwards.
+class SheetWheel : public testsupport::SheetTest
+{
+protected:
+    void SetUp() override
+    {
+        NewDocumentTest::SetUp();
+        while (doc->dw_rc()->rowCount() < 5)
+            doc->uf_addrc(0, 1);
+        PostQueue::drain();
+        sheet = testsupport::showSheet(*doc, {1000, 500});
+        sheet->ue_flashheight();
+        PostQueue::drain();
+        m_desktopLines = QApplication::wheelScrollLines();
+    }
+
+    void TearDown() override
+    {
+        QApplication::setWheelScrollLines(m_desktopLines);
+        SheetTest::TearDown();
+    }
+
+    // One wheel event over the day list; how far the page moved (positive: down).
+    int turn(int delta)
+    {
+        QScrollBar *bar = sheet->verticalScrollBar();
+        const int before = bar->value();
+        SheetView &days = part(Kind::dw_rc);
+        QWheelEvent wheel(QPointF(5, 5), days.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&days, &wheel);
+        return bar->value() - before;
+    }
+
+private:
+    int m_desktopLines = 3;
+};
+
+TEST_F(SheetWheel, aNotchMovesThePageByTheDesktopsLinesOfText)
+{
+    QScrollBar *bar = sheet->verticalScrollBar();
+    const int line = SheetView::bodyLineHeight();
+    const int arrowStep = bar->singleStep();
+    ASSERT_GT(line, 0);
+    ASSERT_GT(bar->maximum(), 30 * line);
+    struct Case
+    {
+        int desktopLines;
+        QList<int> deltas;
+        int lines; // moved in all, down
+    };
+    const QList<Case> cases {
+        {3, {-120}, 3},
+        {3, {120}, -3},
+        {5, {-120}, 5},
+        {1, {-120}, 1},
+        {3, {-240}, 6}, // two notches in one event
+        {3, {-15, -15, -15, -15, -15, -15, -15, -15}, 3}, // a high-resolution wheel: eighths of a notch
+        {1, {40, 40, 40}, -1}, // thirds of a notch
+        {3, {-60, 60}, 0}, // turned back: half a notch down, half a notch up
+    };
+    for (const Case &c : cases) {
+        QApplication::setWheelScrollLines(c.desktopLines);
+        bar->setValue(10 * line);
+        int moved = 0;
+        for (const int delta : c.deltas) {
+            const int step = turn(delta);
+            EXPECT_LE(qAbs(step), (qAbs(delta) * c.desktopLines * line + 119) / 120) << delta;
+            moved += step;
+        }
+        EXPECT_EQ(moved, c.lines * line) << c.desktopLines << " lines, " << c.deltas.size() << " events";
+        // A turn the other way drops what a part notch left over, so the next case starts afresh.
+        (void)turn(c.deltas.last() < 0 ? 120 : -120);
+    }
+
+    // The arrows of the scroll bar keep their own step.
+    EXPECT_EQ(bar->singleStep(), arrowStep);
+    bar->setValue(10 * line);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 10 * line + arrowStep);
 }
 
 // A figure wider than its column keeps its start and shows that it is cut; one that fits, and words

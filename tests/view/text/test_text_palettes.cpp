@@ -345,24 +345,26 @@ TEST_F(TextPalettes, PalettesOpenInView)
     expectInView(palettes->dayPalette(), "day 3");
 }
 
-TEST_F(TextPalettes, WheelOverAPaletteScrollsTheSheetByItsSign)
+TEST_F(TextPalettes, WheelOverAPaletteScrollsTheSheetAsOverTheSheet)
 {
     openDay("", 0);
     dw_bq_rcxm &palette = palettes->dayPalette();
     QScrollBar *bar = sheet->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 3 * bar->singleStep());
-    bar->setValue(bar->singleStep());
+    const int notch = QApplication::wheelScrollLines() * SheetView::bodyLineHeight();
+    ASSERT_GT(bar->maximum(), 5 * notch);
+    bar->setValue(notch);
     const auto turn = [&palette](int delta) {
         QWheelEvent wheel(QPointF(5, 5), palette.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&palette, &wheel);
     };
     turn(-120);
-    EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+    EXPECT_EQ(bar->value(), 2 * notch);
     turn(-360);
-    EXPECT_EQ(bar->value(), 3 * bar->singleStep());
-    turn(40);
-    EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+    EXPECT_EQ(bar->value(), 5 * notch);
+    turn(60);
+    turn(60);
+    EXPECT_EQ(bar->value(), 4 * notch);
 }
 
 } // namespace

@@ -286,6 +286,11 @@ QFont SheetView::fontFor(int flags)
     return programFont(size, (flags & (SheetObject::Bold | SheetObject::Large)) != 0);
 }
 
+int SheetView::bodyLineHeight()
+{
+    return QFontMetrics(fontFor(0)).lineSpacing();
+}
+
 int SheetView::textWidth(const QString &text, int flags)
 {
     return QFontMetrics(fontFor(flags)).horizontalAdvance(shownText(text)) + 4;

@@ -127,6 +127,8 @@ public:
     // A text as drawn in `width` pixels: a line that may not wrap, or a figure, is cut at its end with
     // "…" when it does not fit, so that the start of a long figure is never lost to the column's edge.
     static QString fittedText(const QString &text, int width, int flags, const QFontMetrics &metrics);
+    // The distance between two lines of the views' body text, in pixels.
+    static int bodyLineHeight();
     QString editorText() const;
     void setEditorText(const QString &text);
     // AcceptText: commits the pending edit. 1 when there was none or it was taken, -1 when refused.
