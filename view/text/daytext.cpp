@@ -164,21 +164,22 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
 {
     const calc::DocCtx ctx(items, days, header, headCount);
     for (int row = 1; row <= days.rowCount(); ++row) {
+        // Every day the run reaches gets its texts, "" at the least, never a missing value.
         if (isBlank(days.text(row, col::rcsmcode))) {
-            writeText(days, row, col::rcsm, QString());
+            writeSetText(days, row, col::rcsm, QStringLiteral(""));
             // No stale marked text stays behind for publishing.
-            writeText(days, row, col::rcsmflag, QString());
+            writeSetText(days, row, col::rcsmflag, QStringLiteral(""));
             continue;
         }
         if (days.integer(row, col::rcid) < 1) {
-            writeText(days, row, col::rcsm, QString());
+            writeSetText(days, row, col::rcsm, QStringLiteral(""));
             return row;
         }
         const DayText text = expandDay(ctx, row, autoTemplate);
         for (const auto &[column, value] : text.stored)
             writeText(days, row, column, value);
-        writeText(days, row, col::rcsmflag, text.marked);
-        writeText(days, row, col::rcsm, text.display);
+        writeSetText(days, row, col::rcsmflag, text.marked);
+        writeSetText(days, row, col::rcsm, text.display);
     }
     return 0;
 }
