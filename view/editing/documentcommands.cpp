@@ -162,7 +162,7 @@ int DocumentCommands::uf_delrc(qint64 rcid)
     // The day's items go the way a deleted item goes, so that no sub-item or member is left without the
     // row it belongs to, and no remaining item keeps running on a day that is gone.
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    itemremoval::removeDayItems(items, rcid);
+    itemremoval::removeDayItems(items, days, rcid);
     itemremoval::removeDayFromLists(items, rcid);
     days.deleteRow(dayRow);
 

@@ -2,6 +2,7 @@
 
 #include "daylist.h"
 #include "view/document/calc_base.h"
+#include "view/document/doccontext.h"
 #include "view/document/doctables.h"
 
 namespace orv::itemremoval {
@@ -25,6 +26,26 @@ int removeAll(Table &items, const RowPredicate &matches)
         ++removed;
     }
     return removed;
+}
+
+// The refresh writes the list of a row of way 1 or 2 (the first or last day) and of a sub-item of way 3
+// or 4 (as its main item, the days after it), so such a list says where the row runs now, not which
+// day it belongs to.
+bool listIsDerived(const Record &r)
+{
+    const Value way = r.value(col::jsfs);
+    if (way.isNull())
+        return false;
+    const qint64 w = way.toInt();
+    return w == 1 || w == 2 || (calc::isSub(r) && (w == 3 || w == 4));
+}
+
+bool runsOnDayAlone(const calc::DocCtx &ctx, const Record &r, qint64 day)
+{
+    if (calc::isPkg(r) || listIsDerived(r))
+        return false;
+    const QString list = calc::runList(r);
+    return !calc::isWholeTrip(list) && calc::listedDays(ctx, list) == QList<qint64> {day};
 }
 
 } // namespace
@@ -52,12 +73,24 @@ int removeItem(Table &items, int row)
     return removed;
 }
 
-int removeDayItems(Table &items, qint64 day)
+int removeDayItems(Table &items, const Table &days, qint64 day)
 {
-    const RowPredicate onDay = numberIs(col::rcid, day);
+    // Chosen before anything is deleted: a deletion renumbers the rows after it.
+    QList<qint64> going;
+    {
+        const calc::DocCtx ctx(items, days);
+        for (const int row : ctx.rowsRunningOn(day)) {
+            const Record r = ctx.item(row);
+            const qint64 jdid = calc::wholeOf(r, col::jdid);
+            if (jdid >= 1 && runsOnDayAlone(ctx, r, day))
+                going.append(jdid);
+        }
+    }
     int removed = 0;
-    for (int row = items.find(onDay); row > 0; row = items.find(onDay))
-        removed += removeItem(items, row);
+    for (const qint64 jdid : going) {
+        // A sub-item may already have gone with its main item.
+        removed += removeItem(items, items.find(numberIs(col::jdid, jdid)));
+    }
     return removed;
 }
 

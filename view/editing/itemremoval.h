@@ -12,9 +12,13 @@ namespace orv::itemremoval {
 // (0 for a row that does not exist).
 int removeItem(Table &items, int row);
 
-// Deletes every row that belongs to the day (rcid = day), each as removeItem does. Returns the number of
-// rows deleted.
-int removeDayItems(Table &items, qint64 day);
+// Deletes, each as removeItem does, every item that runs on the day alone: its day list (the one
+// calc::runList gives) names no other day of `days`. Items that also run on other days, whole-trip
+// items, package rows and items on no day stay, and so do the rows whose list the refresh derives (the
+// first or last day, and a sub-item that takes its days from its main item), which follow the days
+// that remain. rcid is not read: the refresh keeps an ordering key there. Returns the number of rows
+// deleted.
+int removeDayItems(Table &items, const Table &days, qint64 day);
 
 // Takes the day out of the day lists jsff and jsffz of every row; the whole trip "<100>" stays as it
 // is. Only lists that change are written. Returns the number of rows changed.

@@ -54,11 +54,30 @@ QString dayDate(const Record &day)
     return formatDate(date, kDayDateFormat);
 }
 
+// Selected items that are no package rows: their kinds fill the day's lodging and meal texts.
+bool countsForDay(const calc::DocCtx &ctx, int row)
+{
+    return calc::isSelected(ctx, row) && !calc::isPkg(ctx.item(row));
+}
+
+// Of those, the items the day's item list, details and per-item tags take.
+bool listedInDayText(const calc::DocCtx &ctx, int row)
+{
+    return countsForDay(ctx, row) && calc::wholeOf(ctx.item(row), col::xmsmscfw) <= 0;
+}
+
 } // namespace
 
 QList<int> dayItemRows(const calc::DocCtx &ctx, qint64 dayId)
 {
     return calc::dayRowsInOrder(ctx, dayId);
+}
+
+QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId)
+{
+    QList<int> rows = dayItemRows(ctx, dayId);
+    rows.removeIf([&ctx](int row) { return !listedInDayText(ctx, row); });
+    return rows;
 }
 
 DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTemplate)
@@ -94,11 +113,9 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
     const qint64 dayId = calc::wholeOf(day, col::rcid);
     const QString idTag = calc::paletteTagPrefix();
     for (const int row : dayItemRows(ctx, dayId)) {
-        if (!calc::isSelected(ctx, row))
+        if (!countsForDay(ctx, row))
             continue;
         const Record item = ctx.item(row);
-        if (calc::isPkg(item))
-            continue;
         const QString name = calc::name(item);
         const QString kindText = item.text(col::lx);
         for (int i = 0; i < mealSlotList.size(); ++i) {
@@ -106,7 +123,7 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
                 continue;
             texts[i] = isBlank(texts[i]) ? name : texts[i] + QStringLiteral("；") + name;
         }
-        if (calc::wholeOf(item, col::xmsmscfw) > 0)
+        if (!listedInDayText(ctx, row))
             continue;
         const QString marked = unlessBlank(item.text(col::xmsmflag));
         // Per-item tags are filled in the day's own template only; they all start alike.
@@ -147,21 +164,22 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
 {
     const calc::DocCtx ctx(items, days, header, headCount);
     for (int row = 1; row <= days.rowCount(); ++row) {
+        // Every day the run reaches gets its texts, "" at the least, never a missing value.
         if (isBlank(days.text(row, col::rcsmcode))) {
-            writeText(days, row, col::rcsm, QString());
+            writeSetText(days, row, col::rcsm, QStringLiteral(""));
             // No stale marked text stays behind for publishing.
-            writeText(days, row, col::rcsmflag, QString());
+            writeSetText(days, row, col::rcsmflag, QStringLiteral(""));
             continue;
         }
         if (days.integer(row, col::rcid) < 1) {
-            writeText(days, row, col::rcsm, QString());
+            writeSetText(days, row, col::rcsm, QStringLiteral(""));
             return row;
         }
         const DayText text = expandDay(ctx, row, autoTemplate);
         for (const auto &[column, value] : text.stored)
             writeText(days, row, column, value);
-        writeText(days, row, col::rcsmflag, text.marked);
-        writeText(days, row, col::rcsm, text.display);
+        writeSetText(days, row, col::rcsmflag, text.marked);
+        writeSetText(days, row, col::rcsm, text.display);
     }
     return 0;
 }

@@ -30,6 +30,10 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
 // The items a day lists: every item that runs on the day, in the day's stored order (xcap), items the
 // order does not name after the others. Selection, package rows and the text scope are the reader's.
 QList<int> dayItemRows(const calc::DocCtx &ctx, qint64 dayId);
+// The items whose names and details the day's text takes (its item list, item details and per-item
+// tags), in the order of dayItemRows: selected items that are no package rows and whose text scope
+// xmsmscfw lets them into the day's text.
+QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId);
 
 // Regenerates rcsm and rcsmflag of every day row of `days`, in day order, and stores the joined lodging
 // and meal texts of the days. A day with a blank template gets empty texts and is otherwise passed

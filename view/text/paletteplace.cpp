@@ -26,7 +26,7 @@ QRect standardPaletteRect(int dayListY, int days, int panelX, int offset, int ro
 
 QList<int> dayPaletteRows(const calc::DocCtx &ctx, qint64 dayId)
 {
-    return dayItemRows(ctx, dayId);
+    return dayTextItemRows(ctx, dayId);
 }
 
 QList<int> standardPaletteRows(const calc::DocCtx &ctx, const StandardTags &standard)

@@ -35,8 +35,8 @@ QRect dayPaletteRect(int dayListY, int sheetX, int dayRow, int rows);
 // + 1410 + offset, 376 right of the panel but never left of 100.
 QRect standardPaletteRect(int dayListY, int days, int panelX, int offset, int rows);
 
-// Rows of the items table the day palette lists for a day: every item that runs on it, in the day's
-// order.
+// Rows of the items table the day palette lists for a day: exactly the items the day's text lists
+// (dayTextItemRows), so that every name and detail tag it offers is one the text fills.
 QList<int> dayPaletteRows(const calc::DocCtx &ctx, qint64 dayId);
 // Rows the standards palette lists for a standard, in table order: the items of its kinds (for the
 // transport standard only those that count).

@@ -30,4 +30,13 @@ void writeText(Table &table, int row, const QString &column, const QString &text
     table.setValue(row, index, Value(text));
 }
 
+void writeSetText(Table &table, int row, const QString &column, const QString &text)
+{
+    const int index = table.columnIndex(column);
+    const Value &cell = table.record(row).ref(index);
+    if (!cell.isNull() && cell.hasText(text))
+        return;
+    table.setValue(row, index, Value(text));
+}
+
 } // namespace orv::text

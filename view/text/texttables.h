@@ -17,5 +17,8 @@ QString automaticTemplate(const QString &configId);
 // Writes a generated text into a cell only when the cell reads differently (null and "" read the
 // same), so that a refresh that changes nothing leaves the document unmodified.
 void writeText(Table &table, int row, const QString &column, const QString &text);
+// As writeText, except that a null cell takes the text too, also "": for a text the generator always
+// sets, which must never be left missing.
+void writeSetText(Table &table, int row, const QString &column, const QString &text);
 
 } // namespace orv::text

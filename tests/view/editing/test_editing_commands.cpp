@@ -2,6 +2,8 @@
 
 #include "test_editing_support.h"
 
+#include <functional>
+
 namespace editingtest {
 namespace {
 
@@ -40,31 +42,81 @@ TEST_F(CommandsTest, DeletingADayRefusals)
     EXPECT_EQ(history().stepCount(), 0);
 }
 
-TEST_F(CommandsTest, DeletingADayTakesItsItemsAndEveryTraceOfTheDay)
+// The items are chosen by their day lists after a refresh, which leaves an ordering key in rcid (2 for
+// an item of the second day, 100 and more for several days): rcid never decides.
+TEST_F(CommandsTest, DeletingADayTakesTheItemsOfThatDayAloneAndEveryTraceOfTheDay)
 {
     addDays(3, QDate(2024, 5, 1));
-    addItem({.jdid = 10, .rcid = 2, .jsff = "<2>"});
-    addItem({.jdid = 11, .rcid = 1, .ssjdid = 10, .jsfs = 0, .jsffz = "<1>"}); // sub-item on another day
-    addItem({.jdid = 20, .rcid = 2, .tc = 2, .tcid = 20});
-    addItem({.jdid = 21, .rcid = 3, .tc = 1, .tcid = 20, .jsff = "<3>"}); // member on another day
-    addItem({.jdid = 22, .rcid = 3, .ssjdid = 21, .jsffz = "<3>"}); // the member's sub-item
-    addItem({.jdid = 30, .rcid = 1, .jsff = "<1>,<2>,<3>"});
-    addItem({.jdid = 31, .rcid = 3, .jsff = "<100>"});
-    addItem({.jdid = 32, .rcid = 3, .ssjdid = 31, .jsfs = 0, .jsffz = "<2>,<3>"});
+    addItem({.jdid = 10, .jsff = "<2>"});
+    addItem({.jdid = 11, .ssjdid = 10, .jsfs = 0, .jsffz = "<1>"}); // goes with its main item
+    addItem({.jdid = 20, .tc = 2, .tcid = 20}); // a package row runs on no day of its own
+    addItem({.jdid = 21, .tc = 1, .tcid = 20, .jsff = "<2>"});
+    addItem({.jdid = 22, .tc = 1, .tcid = 20, .jsff = "<3>"});
+    addItem({.jdid = 23, .ssjdid = 22, .jsfs = 0, .jsffz = "<3>"});
+    addItem({.jdid = 30, .jsff = "<1>,<2>,<3>"});
+    addItem({.jdid = 31, .jsff = "<100>"});
+    addItem({.jdid = 32, .ssjdid = 31, .jsfs = 0, .jsffz = "<2>,<3>"});
+    addItem({.jdid = 33, .jsff = "<2>,<9>"}); // 9 is no day
+    addItem({.jdid = 34, .jsff = ""});
+    addItem({.jdid = 35, .ssjdid = 30, .jsfs = 0, .jsffz = "<2>"}); // its main item stays
+    addItem({.jdid = 40, .jsff = "<1>"});
+    addItem({.jdid = 41, .ssjdid = 40, .jsfs = 4}); // the day after its main item: day 2 now
+    addItem({.jdid = 50, .jsfs = 1}); // the first day
+    doc->uf_flash();
+    drained();
+    ASSERT_EQ(items().text(itemRow(41), col::jsff), "<2>");
+    ASSERT_EQ(items().integer(itemRow(10), col::rcid), 2);
     traceHooks();
 
     EXPECT_EQ(doc->uf_delrc(2), 0);
     mark();
-    EXPECT_EQ(itemIds(), (QList<qint64> {30, 31, 32}));
+    EXPECT_EQ(itemIds(), (QList<qint64> {20, 22, 23, 30, 31, 32, 34, 40, 41, 50}));
     EXPECT_EQ(items().text(itemRow(30), col::jsff), "<1>,<3>");
     EXPECT_EQ(items().text(itemRow(31), col::jsff), "<100>");
     EXPECT_EQ(items().text(itemRow(32), col::jsffz), "<3>");
+    EXPECT_EQ(items().text(itemRow(41), col::jsff), "<3>");
+    EXPECT_EQ(items().text(itemRow(50), col::jsff), "<1>");
     EXPECT_EQ(dayIds(), (QList<qint64> {1, 3}));
     EXPECT_EQ(days().integer(2, col::ssts), 2);
     EXPECT_EQ(days().dateTime(2, col::rq).date(), QDate(2024, 5, 2));
     EXPECT_EQ(header().integer(1, col::rcts), 2);
     EXPECT_EQ(drained(), L({"height", "xmlist", "rcsm", "|", "flashdata", "hs", "savedo"}));
     EXPECT_EQ(history().stepCount(), 1);
+}
+
+// Once days have moved or gone, an item's ordering key (its day number) is another day's id.
+TEST_F(CommandsTest, DeletingADayAfterTheDaysChangedTakesThatDaysItems)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(uo_bjd &)> before;
+        qint64 deleted;
+        QList<qint64> remaining;
+    };
+    const QList<Case> cases {
+        {"day 1 moved down, then the new day 2 deleted", [](uo_bjd &d) { d.uf_rcdown(1); }, 1, {20, 30}},
+        {"day 1 deleted, then the new day 2 deleted", [](uo_bjd &d) { d.uf_delrc(1); }, 3, {20}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        days().reset();
+        items().reset();
+        addDays(3);
+        addItem({.jdid = 10, .jdmc = "漓江", .jsff = "<1>"});
+        addItem({.jdid = 11, .jdmc = "竹筏", .ssjdid = 10, .jsfs = 3});
+        addItem({.jdid = 20, .jdmc = "象山", .jsff = "<2>"});
+        addItem({.jdid = 30, .jdmc = "酒店", .jsff = "<3>"});
+        doc->uf_flash();
+        c.before(*doc);
+        drained();
+
+        EXPECT_EQ(doc->uf_delrc(c.deleted), 0);
+        drained();
+        EXPECT_EQ(itemIds(), c.remaining);
+        for (const qint64 jdid : c.remaining)
+            EXPECT_EQ(items().integer(itemRow(jdid), col::zxsl), 1) << jdid; // still on a day
+    }
 }
 
 TEST_F(CommandsTest, DeletingItemsAndPackages)

@@ -3,6 +3,7 @@
 #include "test_text_support.h"
 
 #include "view/text/daytext.h"
+#include "view/text/paletteplace.h"
 
 using namespace orv;
 using namespace orv::text;
@@ -127,6 +128,31 @@ TEST_F(TextDayItems, WhichItemsTakePart)
     const DayText text = withTemplate("<orv:行程项目列表>|<orv:行程项目详情>|<orv:项目ID6名称>");
     EXPECT_EQ(text.marked, "C；M|[C][M]|<orv:项目ID6名称>");
     EXPECT_EQ(text.display, "C；M|[C][M]|");
+}
+
+// A name or detail tag the palette offers is one the day's text fills: it lists what the text lists.
+TEST_F(TextDayItems, ThePaletteOffersExactlyTheItemsTheTextLists)
+{
+    doc.items.setValue(1, col::ifsx, 0); // A: not selected
+    doc.items.setValue(2, col::xmsmscfw, 1); // B: kept out of the day's lists
+    doc.item(texttest::item(4, "P", "<1>", {{col::tc, 2}, {col::tcid, 4}})); // a package row
+    doc.item(texttest::item(5, "M", "<1>", {{col::tc, 1}, {col::tcid, 4}, {col::xmsmflag, "[M]"}}));
+    doc.item(texttest::item(6, "Q", "<1>", {{col::tc, 2}, {col::tcid, 6}, {col::ifsx, 0}}));
+    doc.item(texttest::item(7, "N", "<1>", {{col::tc, 1}, {col::tcid, 6}})); // its package is not selected
+    doc.item(texttest::item(8, "S", {}, {{col::ssjdid, 1}, {col::jsfs, 0}, {col::jsffz, "<1>"}})); // A's
+    doc.item(texttest::item(9, "Other", "<2>")); // another day's item
+
+    QString allTags;
+    for (qint64 id = 1; id <= 9; ++id)
+        allTags += QStringLiteral("<orv:项目ID%1名称>").arg(id);
+    const DayText text = withTemplate("<orv:行程项目列表>|" + allTags);
+    ASSERT_EQ(text.display, "C；M|CM");
+
+    const calc::DocCtx ctx(doc.items, doc.days, doc.header);
+    QStringList offered;
+    for (const int row : dayPaletteRows(ctx, 1))
+        offered << doc.items.text(row, col::jdmc);
+    EXPECT_EQ(offered, QStringList({"C", "M"}));
 }
 
 TEST_F(TextDayItems, BlankNamesStillTakeASeparator)

@@ -85,6 +85,32 @@ TEST_F(TextRefresh, BlankTemplateClearsBothTexts)
     EXPECT_EQ(days().text(1, col::rcsmflag), "");
 }
 
+// A generated day text is "" where it has nothing to say, never missing, also on a day that never had
+// a text.
+TEST_F(TextRefresh, EmptyDayTextsAreEmptyNotMissing)
+{
+    const struct
+    {
+        const char *what;
+        QString templ;
+        QString marked;
+    } cases[] = {
+        {"blank template", "", ""},
+        {"blank template of spaces", "  ", ""},
+        {"template whose values are empty", "<orv:自动>", ""},
+        {"template whose only tag no step fills", "<orv:接待项目>", "<orv:接待项目>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        days().reset();
+        day(1, c.templ);
+        ASSERT_EQ(texttest::stored(days().value(1, col::rcsm)), "(null)");
+        EXPECT_EQ(doc->uf_flashrcsm(), 0);
+        EXPECT_EQ(texttest::stored(days().value(1, col::rcsm)), "");
+        EXPECT_EQ(texttest::stored(days().value(1, col::rcsmflag)), c.marked);
+    }
+}
+
 TEST_F(TextRefresh, DayWithoutIdStopsTheRun)
 {
     for (int id = 1; id <= 5; ++id)
@@ -199,6 +225,7 @@ class TextSaved : public storetest::StoreTest
 TEST_F(TextSaved, GeneratedTextsAreStoredWithTheDocument)
 {
     doc->ue_newfile();
+    doc->uf_addrc(0, 1); // a day without a template
     PostQueue::drain();
     Table &days = *doc->dw_rc();
     Table &items = *doc->dw_orv_bjd_jdbz();
@@ -220,13 +247,15 @@ TEST_F(TextSaved, GeneratedTextsAreStoredWithTheDocument)
     const QDir working(globals().as_tempname);
     Table header = doctables::newHeader(), storedDays = doctables::newDays(), stored = doctables::newItems();
     ASSERT_EQ(XmlTableFile::read(header, working.filePath("ORV_BJD_DATA.xml")), 1);
-    ASSERT_EQ(XmlTableFile::read(storedDays, working.filePath("ORV_BJD_RC_DATA.xml")), 1);
+    ASSERT_EQ(XmlTableFile::read(storedDays, working.filePath("ORV_BJD_RC_DATA.xml")), 2);
     ASSERT_EQ(XmlTableFile::read(stored, working.filePath("ORV_BJD_RC_JINDIAN_DATA.xml")), 1);
     EXPECT_EQ(stored.text(1, col::xmsmflag), "<orv项目名称>漓江</orv><orv游览时间>1.1小时</orv>");
     EXPECT_EQ(stored.text(1, col::xmsm), "漓江1.1小时");
     EXPECT_EQ(storedDays.text(1, col::rcsmflag),
               "<orv行程城市>桂林</orv><orv:换行><orv项目名称>漓江</orv><orv游览时间>1.1小时</orv>");
     EXPECT_EQ(storedDays.text(1, col::rcsm), "桂林漓江1.1小时");
+    EXPECT_EQ(texttest::stored(storedDays.value(2, col::rcsmflag)), "");
+    EXPECT_EQ(texttest::stored(storedDays.value(2, col::rcsm)), "");
     EXPECT_EQ(header.text(1, col::mpbzsm), "漓江");
 }
 

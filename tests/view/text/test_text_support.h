@@ -50,6 +50,12 @@ inline Row item(qint64 jdid, const QString &name, const QString &days = {}, cons
     return row + more;
 }
 
+// A cell as a test reads it: its text, or "(null)" for a missing value.
+inline QString stored(const Value &value)
+{
+    return value.isNull() ? QStringLiteral("(null)") : value.toString();
+}
+
 // The settings store of the program with these automatic templates (id → value; a null value is kept).
 inline void useSettings(const QList<QPair<QString, Value>> &settings)
 {
