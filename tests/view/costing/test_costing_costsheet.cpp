@@ -30,8 +30,8 @@ namespace {
 const QString kDone = QStringLiteral("已成功导出核算表！");
 
 // Two days, a main item with a self-paid sub-item, a self-paid package with one member, an
-// unselected item whose name and remark hold characters a spreadsheet would misread, and a
-// per-person item; head count 2.
+// unselected item whose name and remark hold characters a spreadsheet would misread, a
+// per-person item, and a package with a price but no count; head count 2.
 Doc sheetDoc()
 {
     Doc doc;
@@ -61,7 +61,10 @@ Doc sheetDoc()
                          {col::mpjg, 300},
                          {col::sl, 1},
                          {col::ysf, "每人"},
-                         {col::jsff, "<100>"}}));
+                         {col::jsff, "<100>"}}))
+        .item(packageRow(20, {{col::jdmc, "套餐B"}, {col::dw, "人"}, {col::mpjg, 200}}))
+        .item(memberItem(21, 20,
+                         {{col::lx, "景点"}, {col::jdmc, "银子岩"}, {col::mpjg, 60}, {col::jsff, "<11>"}}));
     doc.head({{col::bjdmc, "桂林三日游"}, {col::renshu, 2}});
     doc.headCount = 2;
     costing::uf_flashxm(doc.items, doc.days);
@@ -81,13 +84,15 @@ QString sheetDocText()
         + line({"1", "标配", "全程", "景点", "漓江", "5A", "100", "2", "", "280", "280", "元", "含船票",
                 "已选"})
         + line({"1.1", "标配", "第1天", "景点", "竹筏", "", "80", "1", "", "80", "80", "", "", "已选"})
-        + line({"2", "自费", "", "套餐", "套餐A", "", "", "0", "", "30", "30", "人", "", "已选"})
+        + line({"2", "自费", "", "套餐", "套餐A", "", "", "1", "", "30", "30", "人", "", "已选"})
         + line({"2.1", "自费", "第2天", "景点", "象山", "", "30", "1", "", "30", "30", "", "", "已选"})
         + line({"3", "标配", "未指定", "景点", "\"\"\"老\"\"街\"", "", "", "0", "", "0", "0", "", " -自理",
                 "未选"})
         + line({"4", "标配", "全程", "服务", "导游", "", "300", "1", "每人150", "300", "150", "", "", "已选"})
-        + line({"合计", "", "", "", "", "", "", "", "", "", "460", "", "", ""})
-        + line({"（其中标配项目430 自费项目30）"});
+        + line({"5", "标配", "", "套餐", "套餐B", "", "200", "1", "", "200", "200", "人", "", "已选"})
+        + line({"5.1", "标配", "第1天", "景点", "银子岩", "", "60", "1", "", "60", "60", "", "", "已选"})
+        + line({"合计", "", "", "", "", "", "", "", "", "", "660", "", "", ""})
+        + line({"（其中标配项目630 自费项目30）"});
 }
 
 QString readGbk(const QString &path)
@@ -415,21 +420,21 @@ TEST_F(CostingExport, ASpreadsheetReadsTheWrittenFile)
         }
     }
 
-    ASSERT_EQ(rows.size(), 9);
+    ASSERT_EQ(rows.size(), 11);
     EXPECT_EQ(rows[0], costing::CostSheet::headings());
     QStringList numbers;
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= 8; ++i)
         numbers << rows[i].value(0);
-    EXPECT_EQ(numbers, QStringList({"1", "1.1", "2", "2.1", "3", "4"}));
+    EXPECT_EQ(numbers, QStringList({"1", "1.1", "2", "2.1", "3", "4", "5", "5.1"}));
     EXPECT_EQ(rows[1],
               QStringList({"1", "标配", "全程", "景点", "漓江", "5A", "100", "2", "", "280", "280", "元",
                            "含船票", "已选"}));
     EXPECT_EQ(rows[5].value(4), "\"老\"街");
     EXPECT_EQ(rows[5].value(12), " -自理");
     EXPECT_EQ(rows[6].value(8), "每人150");
-    EXPECT_EQ(rows[7].value(0), "合计");
-    EXPECT_EQ(rows[7].value(10), "460");
-    EXPECT_EQ(rows[8], QStringList {"（其中标配项目430 自费项目30）"});
+    EXPECT_EQ(rows[9].value(0), "合计");
+    EXPECT_EQ(rows[9].value(10), "660");
+    EXPECT_EQ(rows[10], QStringList {"（其中标配项目630 自费项目30）"});
 }
 
 } // namespace
