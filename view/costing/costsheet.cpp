@@ -12,7 +12,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringEncoder>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 
 namespace orv::costing {
 
@@ -30,8 +35,11 @@ const QString kWriteFailed = QStringLiteral("导出核算表文件出错!");
 const QString kWriteFailedTitle = QStringLiteral("错误信息");
 const QString kDone = QStringLiteral("已成功导出核算表！");
 const QString kTotal = QStringLiteral("合计");
-constexpr char kCodec[] = "GBK";
-const QString kLineEnd = QStringLiteral("\r\n");
+const QString kSheetName = QStringLiteral("核算表");
+constexpr char kSpreadsheetNamespace[] = "urn:schemas-microsoft-com:office:spreadsheet";
+constexpr char kHeadingStyle[] = "heading";
+// The font size of every cell, in points; the column widths are estimated for it.
+constexpr int kFontSize = 11;
 
 // The opener gives no code of its own; this one stands for "the spreadsheet could not be started".
 constexpr int kOpenFailedCode = -1;
@@ -61,18 +69,30 @@ bool isNumberColumn(int column)
         || column == CostAmountColumn;
 }
 
-QString cell(const QString &value, bool number)
+// The width in points that a column needs to show the text in the sheet's font, bold or not: a
+// character from U+1100 on (Chinese, Japanese, Korean, full-width forms) takes a whole em and a point
+// for bold, any other a little more than half an em, and the cell keeps a margin on either side. The
+// estimate errs wide, since a column too narrow hides its text.
+double textWidth(const QString &text)
 {
-    QString text = calc::sheetCellText(value);
-    if (!number && !text.isEmpty()) {
-        const QChar first = text.at(0);
-        if (first == u'=' || first == u'+' || first == u'-' || first == u'@')
-            text.prepend(QLatin1Char(' '));
-    }
-    if (text.contains(QLatin1Char('"')))
-        text = QLatin1Char('"') + text.replace(QStringLiteral("\""), QStringLiteral("\"\""))
-            + QLatin1Char('"');
-    return text;
+    constexpr double kWide = kFontSize + 1;
+    constexpr double kNarrow = kFontSize * 0.65;
+    constexpr double kMargins = 10;
+    double width = kMargins;
+    for (const char32_t c : text.toUcs4())
+        width += c >= 0x1100 ? kWide : kNarrow;
+    return width;
+}
+
+pugi::xml_node addStyle(pugi::xml_node styles, const char *id, bool bold)
+{
+    pugi::xml_node style = styles.append_child("Style");
+    style.append_attribute("ss:ID") = id;
+    pugi::xml_node font = style.append_child("Font");
+    font.append_attribute("ss:Size") = kFontSize;
+    if (bold)
+        font.append_attribute("ss:Bold") = 1;
+    return style;
 }
 
 QString connectFailed(int code)
@@ -123,6 +143,8 @@ CostSheet::CostSheet(const calc::DocCtx &ctx)
         line[UnitColumn] = calc::textOf(r, col::dw);
         line[RemarkColumn] = calc::textOf(r, col::bz);
         line[SelectionColumn] = calc::selectionText(ctx, row);
+        for (QString &value : line)
+            value = calc::sheetCellText(value);
         m_lines.append(line);
     }
     QStringList total(ColumnCount);
@@ -132,21 +154,67 @@ CostSheet::CostSheet(const calc::DocCtx &ctx)
     m_lines.append(QStringList {calc::costBreakdownText(ctx)});
 }
 
-QString CostSheet::text() const
+bool CostSheet::isNumber(int line, int column) const
 {
-    QString out;
+    return line > 0 && line < m_lines.size() && isNumberColumn(column)
+        && !m_lines.at(line).value(column).isEmpty();
+}
+
+QByteArray CostSheet::toXml() const
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    // The mark by which Excel takes an XML file for a workbook.
+    pugi::xml_node mark = document.append_child(pugi::node_pi);
+    mark.set_name("mso-application");
+    mark.set_value("progid=\"Excel.Sheet\"");
+
+    pugi::xml_node workbook = document.append_child("Workbook");
+    workbook.append_attribute("xmlns") = kSpreadsheetNamespace;
+    workbook.append_attribute("xmlns:ss") = kSpreadsheetNamespace;
+    pugi::xml_node styles = workbook.append_child("Styles");
+    addStyle(styles, "Default", false).append_attribute("ss:Name") = "Normal";
+    addStyle(styles, kHeadingStyle, true);
+
+    pugi::xml_node worksheet = workbook.append_child("Worksheet");
+    worksheet.append_attribute("ss:Name") = kSheetName.toStdString().c_str();
+    pugi::xml_node table = worksheet.append_child("Table");
+
+    // A line shorter than the others (the breakdown) spans the rest of the columns with its last value,
+    // so that value widens no column.
+    QList<double> widths(ColumnCount, 0);
+    for (const QStringList &line : m_lines) {
+        const qsizetype fitted = line.size() < ColumnCount ? line.size() - 1 : line.size();
+        for (qsizetype column = 0; column < fitted; ++column)
+            widths[column] = std::max(widths.at(column), textWidth(line.at(column)));
+    }
+    for (const double width : widths)
+        table.append_child("Column").append_attribute("ss:Width") = int(std::ceil(width));
+
     for (int i = 0; i < m_lines.size(); ++i) {
         const QStringList &line = m_lines.at(i);
-        // The heading line holds names, never numbers.
-        const bool headingLine = i == 0;
+        pugi::xml_node row = table.append_child("Row");
         for (int column = 0; column < line.size(); ++column) {
-            if (column > 0)
-                out += QLatin1Char('\t');
-            out += cell(line.at(column), !headingLine && isNumberColumn(column));
+            pugi::xml_node cell = row.append_child("Cell");
+            if (i == 0)
+                cell.append_attribute("ss:StyleID") = kHeadingStyle;
+            if (column == line.size() - 1 && line.size() < ColumnCount)
+                cell.append_attribute("ss:MergeAcross") = int(ColumnCount - line.size());
+            const QString &value = line.at(column);
+            if (value.isEmpty())
+                continue;
+            pugi::xml_node data = cell.append_child("Data");
+            data.append_attribute("ss:Type") = isNumber(i, column) ? "Number" : "String";
+            data.text().set(value.toStdString().c_str());
         }
-        out += kLineEnd;
     }
-    return out;
+
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_indent | pugi::format_skip_control_chars, pugi::encoding_utf8);
+    const std::string xml = out.str();
+    return QByteArray(xml.data(), qsizetype(xml.size()));
 }
 
 QStringList CostSheet::missingColumns(const Table &items)
@@ -160,27 +228,6 @@ QStringList CostSheet::missingColumns(const Table &items)
             missing.append(column);
     }
     return missing;
-}
-
-std::optional<QByteArray> CostSheet::encode(const QString &text)
-{
-    QStringEncoder encoder(kCodec);
-    if (!encoder.isValid())
-        return std::nullopt;
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError())
-        return bytes;
-
-    // Some character has no GBK form: encode one character at a time and put "?" for those.
-    bytes.clear();
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QStringEncoder one(kCodec);
-        const QByteArray piece = one.encode(QStringView(text).mid(i, length));
-        bytes += one.hasError() ? QByteArray("?") : piece;
-        i += length;
-    }
-    return bytes;
 }
 
 QString costSheetFileName(const QString &bjdmc)
@@ -243,21 +290,17 @@ int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
         return -1;
     }
     advance(ui, 10);
-    std::optional<QByteArray> bytes;
+    QByteArray bytes;
     {
         const calc::DocCtx ctx(source.items, source.days, source.header, source.headCount);
         const CostSheet sheet(ctx);
         advance(ui, 40);
-        bytes = CostSheet::encode(sheet.text());
-    }
-    if (!bytes) {
-        MessageService::error(kFillFailed);
-        return -1;
+        bytes = sheet.toXml();
     }
     advance(ui, 10);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         MessageService::error(kWriteFailed, kWriteFailedTitle);
         return -1;
     }

@@ -10,13 +10,13 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 // The cost sheet (核算表): one line per row of the item list, framed by the headings and the totals,
-// written as GBK tab-separated text under a ".xls" name and opened in the desktop's spreadsheet.
+// written as an XML spreadsheet (SpreadsheetML 2003, UTF-8) under a ".xls" name, which spreadsheets
+// recognise by its content, and opened in the desktop's spreadsheet.
 namespace orv::costing {
 
-// The sheet's text: a heading line, one line per item row in the item list's order, a 合计 line with
+// The sheet's lines: a heading line, one line per item row in the item list's order, a 合计 line with
 // the cost total, and the line that splits it into standard and self-paid items.
 class CostSheet
 {
@@ -26,21 +26,22 @@ public:
 
     explicit CostSheet(const calc::DocCtx &ctx);
 
-    // The values of every line, before they are joined into the file's text: the headings, one line
-    // per item row, the totals line and the one-value breakdown line.
+    // The values of every line as the sheet shows them: the headings, one line per item row, the totals
+    // line and the one-value breakdown line. Every TAB, CR and LF of a text is a blank.
     const QList<QStringList> &lines() const { return m_lines; }
-    // The lines joined: values separated by one TAB, every line ended by CR LF. A value that holds a
-    // double quote is enclosed in double quotes with its quotes doubled; a text value that would begin
-    // with "=", "+", "-" or "@" is preceded by one blank, so that no spreadsheet reads it as a formula.
-    QString text() const;
+    // The workbook: one worksheet "核算表" holding the lines, the heading line bold, each column as
+    // wide as its widest value (the breakdown line spans all columns), every number a number cell and
+    // every other value a text cell. Control characters, which XML cannot carry, are left out.
+    QByteArray toXml() const;
 
     // The columns of the items layout that the sheet reads; empty when the table has them all.
     static QStringList missingColumns(const Table &items);
-    // The text in the GBK code page; characters that GBK cannot represent become "?". Nothing when
-    // no GBK codec is available.
-    static std::optional<QByteArray> encode(const QString &text);
 
 private:
+    // True when the value is written as a number cell: a value that is not empty in the columns of the
+    // unit price, count, amount and cost amount, below the heading line. Every other value is a text.
+    bool isNumber(int line, int column) const;
+
     QList<QStringList> m_lines;
 };
 

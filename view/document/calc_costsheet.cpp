@@ -79,7 +79,7 @@ QString sheetRangeText(const Record &r)
 
 Decimal sheetCount(const Record &r)
 {
-    return numberOf(r, col::zxsl);
+    return isPkg(r) ? qty(r) : numberOf(r, col::zxsl);
 }
 
 QString sheetCellText(const QString &text)

@@ -20,10 +20,11 @@ QString selfPaidText(const DocCtx &ctx, int row);
 QString selectionText(const DocCtx &ctx, int row);
 // The stored range text zxfw.
 QString sheetRangeText(const Record &r);
-// The stored execution count zxsl (0 for null).
+// The stored execution count zxsl (0 for null); a package row, which gets none, shows the count it is
+// costed with (qty).
 Decimal sheetCount(const Record &r);
-// A text as one cell of a tab-separated line: every TAB, CR and LF becomes a blank. The writer applies
-// it to the plain text columns (bz, lx, jdjb) too.
+// A text as one cell of the sheet: every TAB, CR and LF becomes a blank, so that each value keeps to one
+// line. The sheet applies it to the plain text columns (bz, lx, jdjb) too.
 QString sheetCellText(const QString &text);
 // The item's name as the sheet lists it (name with TAB, CR and LF as blanks).
 QString sheetName(const Record &r);

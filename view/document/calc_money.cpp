@@ -20,7 +20,9 @@ int headCount(const Value &renshu, int previous)
 Decimal qty(const Record &r)
 {
     const qint64 n = wholeOf(r, col::sl);
-    return n > 0 ? Decimal(n) : numberOf(r, col::zxsl);
+    if (n > 0)
+        return Decimal(n);
+    return isPkg(r) ? Decimal(1) : numberOf(r, col::zxsl);
 }
 
 Decimal itemCost(const Record &r)

@@ -11,8 +11,9 @@ namespace orv::calc {
 // keeps `previous` (the document control keeps its last head count; a dialog passes 1).
 int headCount(const Value &renshu, int previous = 1);
 
-// The costed quantity q: trunc(sl) when above 0, else zxsl. sl is truncated exactly as the execution
-// count tag does, so the shown count and the costed quantity never differ.
+// The costed quantity q: trunc(sl) when above 0, else zxsl; a package row, which gets no zxsl, counts
+// one package per person, so its q is trunc(sl) when above 0, else 1. sl is truncated exactly as the
+// execution count tag does, so the shown count and the costed quantity never differ.
 Decimal qty(const Record &r);
 // mpjg × q.
 Decimal itemCost(const Record &r);

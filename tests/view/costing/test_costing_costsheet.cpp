@@ -12,10 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -30,8 +33,8 @@ namespace {
 const QString kDone = QStringLiteral("已成功导出核算表！");
 
 // Two days, a main item with a self-paid sub-item, a self-paid package with one member, an
-// unselected item whose name and remark hold characters a spreadsheet would misread, and a
-// per-person item; head count 2.
+// unselected item whose name and remark hold characters a spreadsheet would misread, a
+// per-person item, and a package with a price but no count; head count 2.
 Doc sheetDoc()
 {
     Doc doc;
@@ -61,41 +64,99 @@ Doc sheetDoc()
                          {col::mpjg, 300},
                          {col::sl, 1},
                          {col::ysf, "每人"},
-                         {col::jsff, "<100>"}}));
+                         {col::jsff, "<100>"}}))
+        .item(packageRow(20, {{col::jdmc, "套餐B"}, {col::dw, "人"}, {col::mpjg, 200}}))
+        .item(memberItem(21, 20,
+                         {{col::lx, "景点"}, {col::jdmc, "银子岩"}, {col::mpjg, 60}, {col::jsff, "<11>"}}));
     doc.head({{col::bjdmc, "桂林三日游"}, {col::renshu, 2}});
     doc.headCount = 2;
     costing::uf_flashxm(doc.items, doc.days);
     return doc;
 }
 
-QString line(const QStringList &cells)
+QString quoted(QString text)
 {
-    return cells.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    return text.isEmpty() ? QString() : u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-// The file content of sheetDoc(), line by line.
-QString sheetDocText()
+// One cell as a spreadsheet writes it in comma-separated values that quote every text: a text in double
+// quotes with its quotes doubled, a number bare, an empty cell as nothing.
+struct SheetCell
 {
-    return line({"序号", "标配自费", "执行范围", "类别", "项目名称", "等级", "门票单价", "执行数量",
-                 "附加算法", "金额", "核算金额", "单位", "备注", "选择"})
-        + line({"1", "标配", "全程", "景点", "漓江", "5A", "100", "2", "", "280", "280", "元", "含船票",
-                "已选"})
-        + line({"1.1", "标配", "第1天", "景点", "竹筏", "", "80", "1", "", "80", "80", "", "", "已选"})
-        + line({"2", "自费", "", "套餐", "套餐A", "", "", "0", "", "30", "30", "人", "", "已选"})
-        + line({"2.1", "自费", "第2天", "景点", "象山", "", "30", "1", "", "30", "30", "", "", "已选"})
-        + line({"3", "标配", "未指定", "景点", "\"\"\"老\"\"街\"", "", "", "0", "", "0", "0", "", " -自理",
-                "未选"})
-        + line({"4", "标配", "全程", "服务", "导游", "", "300", "1", "每人150", "300", "150", "", "", "已选"})
-        + line({"合计", "", "", "", "", "", "", "", "", "", "460", "", "", ""})
-        + line({"（其中标配项目430 自费项目30）"});
+    SheetCell(const char *text) : csv(quoted(QString::fromUtf8(text))) { }
+    SheetCell(int number) : csv(QString::number(number)) { }
+    QString csv;
+};
+
+// A line of the sheet in that form, filled with empty cells to the sheet's fourteen columns.
+QString csvLine(const QList<SheetCell> &cells)
+{
+    QStringList values;
+    for (const SheetCell &cell : cells)
+        values << cell.csv;
+    while (values.size() < costing::CostSheet::headings().size())
+        values << QString();
+    return values.join(u',');
 }
 
-QString readGbk(const QString &path)
+QString headingLine()
 {
-    QStringDecoder decoder("GBK");
-    const QString text = decoder.decode(testsupport::readAll(path));
-    EXPECT_FALSE(decoder.hasError());
-    return text;
+    QList<SheetCell> cells;
+    for (const QString &name : costing::CostSheet::headings())
+        cells << SheetCell(name.toUtf8().constData());
+    return csvLine(cells);
+}
+
+// The cells of sheetDoc()'s cost sheet, line by line.
+QStringList sheetDocCsv()
+{
+    return {
+        headingLine(),
+        csvLine({"1", "标配", "全程", "景点", "漓江", "5A", 100, 2, "", 280, 280, "元", "含船票", "已选"}),
+        csvLine({"1.1", "标配", "第1天", "景点", "竹筏", "", 80, 1, "", 80, 80, "", "", "已选"}),
+        csvLine({"2", "自费", "", "套餐", "套餐A", "", "", 1, "", 30, 30, "人", "", "已选"}),
+        csvLine({"2.1", "自费", "第2天", "景点", "象山", "", 30, 1, "", 30, 30, "", "", "已选"}),
+        csvLine({"3", "标配", "未指定", "景点", "\"老\"街", "", "", 0, "", 0, 0, "", "-自理", "未选"}),
+        csvLine({"4", "标配", "全程", "服务", "导游", "", 300, 1, "每人150", 300, 150, "", "", "已选"}),
+        csvLine({"5", "标配", "", "套餐", "套餐B", "", 200, 1, "", 200, 200, "人", "", "已选"}),
+        csvLine({"5.1", "标配", "第1天", "景点", "银子岩", "", 60, 1, "", 60, 60, "", "", "已选"}),
+        csvLine({"合计", "", "", "", "", "", "", "", "", "", 660, "", "", ""}),
+        csvLine({"（其中标配项目630 自费项目30）"}),
+    };
+}
+
+// The cells of an XML spreadsheet in the form above, read the way the format defines them.
+QStringList csvOfXml(const QByteArray &xml)
+{
+    const QString ns = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+    QXmlStreamReader reader(xml);
+    QStringList lines;
+    QList<SheetCell> cells;
+    int spanned = 0;
+    while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+        if (reader.isStartElement() && reader.name() == u"Row") {
+            cells.clear();
+        } else if (reader.isStartElement() && reader.name() == u"Cell") {
+            cells << SheetCell("");
+            spanned = reader.attributes().value(ns, QStringLiteral("MergeAcross")).toInt();
+        } else if (reader.isStartElement() && reader.name() == u"Data") {
+            const bool number = reader.attributes().value(ns, QStringLiteral("Type")) == u"Number";
+            const QString text = reader.readElementText();
+            cells.last().csv = number ? text : quoted(text);
+        } else if (reader.isEndElement() && reader.name() == u"Cell") {
+            for (; spanned > 0; --spanned)
+                cells << SheetCell("");
+        } else if (reader.isEndElement() && reader.name() == u"Row") {
+            lines << csvLine(cells);
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
+    return lines;
+}
+
+QStringList readSheet(const QString &path)
+{
+    return csvOfXml(testsupport::readAll(path));
 }
 
 TEST(CostingCostSheet, LinesFollowTheItemListWithTotalsAndTheirSplit)
@@ -103,13 +164,10 @@ TEST(CostingCostSheet, LinesFollowTheItemListWithTotalsAndTheirSplit)
     const Doc doc = sheetDoc();
     const auto ctx = doc.ctx();
     const costing::CostSheet sheet(ctx);
-    const std::optional<QByteArray> bytes = costing::CostSheet::encode(sheet.text());
-    ASSERT_TRUE(bytes);
-    QStringDecoder decoder("GBK");
-    EXPECT_EQ(QString(decoder.decode(*bytes)), sheetDocText());
+    EXPECT_EQ(csvOfXml(sheet.toXml()), sheetDocCsv());
 }
 
-TEST(CostingCostSheet, CellsStayInTheirColumns)
+TEST(CostingCostSheet, CellsStayInTheirColumnsAsTheyAre)
 {
     Doc doc;
     doc.day(11);
@@ -119,22 +177,22 @@ TEST(CostingCostSheet, CellsStayInTheirColumns)
                         {col::lx, "@景点"},
                         {col::mpjg, -5},
                         {col::jsff, "<11>"}}))
-        .item(plainItem(2, {{col::jdmc, "😀"}}));
+        .item(plainItem(2, {{col::jdmc, "😀\x01<笑>&"}, {col::bz, "  两端留空 "}}));
     costing::uf_flashxm(doc.items, doc.days);
     const auto ctx = doc.ctx();
     const costing::CostSheet sheet(ctx);
-    const QStringList lines = sheet.text().split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 6); // headings, two items, totals, split, and the end of the last line
-    const QStringList first = lines.at(1).split(QLatin1Char('\t'));
-    ASSERT_EQ(first.size(), 14);
-    EXPECT_EQ(first.at(4), "象鼻 山  公园");
-    EXPECT_EQ(first.at(12), " =1+1");
-    EXPECT_EQ(first.at(3), " @景点");
-    EXPECT_EQ(first.at(6), "-5"); // numbers are never altered
-    // A character without a GBK form becomes "?" in the file.
-    QStringDecoder decoder("GBK");
-    const QString decoded = decoder.decode(*costing::CostSheet::encode(sheet.text()));
-    EXPECT_EQ(decoded.split(QStringLiteral("\r\n")).at(2).split(QLatin1Char('\t')).at(4), "?");
+    // Line breaks and tabs become blanks; a text that looks like a formula stays a text; every character
+    // but the control character, which XML cannot carry, reaches the file.
+    EXPECT_EQ(
+        csvOfXml(sheet.toXml()),
+        QStringList({
+            headingLine(),
+            csvLine(
+                {"1", "标配", "第1天", "@景点", "象鼻 山  公园", "", -5, 1, "", -5, -5, "", "=1+1", "已选"}),
+            csvLine({"2", "标配", "未指定", "", "😀<笑>&", "", "", 0, "", 0, 0, "", "  两端留空 ", "已选"}),
+            csvLine({"合计", "", "", "", "", "", "", "", "", "", -5, "", "", ""}),
+            csvLine({"（其中标配项目-5 自费项目0）"}),
+        }));
 }
 
 TEST(CostingCostSheet, DefaultFileNameAndStartFolder)
@@ -221,7 +279,7 @@ TEST_F(CostingExport, WritesTheSheetOpensItAndReportsSuccessWithAFullBar)
     EXPECT_EQ(requests[0].defaultExtension, "xls");
     EXPECT_EQ(requests[0].filter, "Excel 文件 (*.xls)");
     EXPECT_EQ(requests[0].startFolder, dir.path());
-    EXPECT_EQ(readGbk(target), sheetDocText());
+    EXPECT_EQ(readSheet(target), sheetDocCsv());
     EXPECT_EQ(opener.urls(), QList<QUrl> {QUrl::fromLocalFile(target)});
     EXPECT_EQ(boxes, QStringList {kDone + " @100"});
     EXPECT_EQ(messages.messages().at(0).title, kTitleNotice);
@@ -246,7 +304,7 @@ TEST_F(CostingExport, TheWrittenSheetAlwaysEndsInXls)
         answer = {1, QDir(dir.path()).filePath(typed), typed};
         EXPECT_EQ(exportNow(), 1);
         EXPECT_EQ(messages.texts(), QStringList {kDone});
-        EXPECT_EQ(readGbk(path), sheetDocText());
+        EXPECT_EQ(readSheet(path), sheetDocCsv());
         EXPECT_EQ(opener.urls(), QList<QUrl> {QUrl::fromLocalFile(path)});
         QFile::remove(path);
     }
@@ -315,10 +373,9 @@ TEST_F(CostingExport, ReplacesAnEarlierSheetWithExactlyTheCurrentItems)
 
     messages.answer(MessageAnswer::Yes);
     EXPECT_EQ(exportNow(), 1);
-    const QStringList lines = readGbk(target).split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines,
-              QStringList({line(costing::CostSheet::headings()).chopped(2), "合计\t\t\t\t\t\t\t\t\t\t0\t\t\t",
-                           "（其中标配项目0 自费项目0）", ""}));
+    EXPECT_EQ(readSheet(target),
+              QStringList({headingLine(), csvLine({"合计", "", "", "", "", "", "", "", "", "", 0}),
+                           csvLine({"（其中标配项目0 自费项目0）"})}));
 }
 
 TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
@@ -338,7 +395,7 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
     EXPECT_EQ(
         messages.texts(),
         QStringList {"连接到excel失败！错误码：-1请确认您的系统是否已经安装MicroSoft excel及其运行的权限。"});
-    EXPECT_EQ(readGbk(target), sheetDocText());
+    EXPECT_EQ(readSheet(target), sheetDocCsv());
 
     // The sheet cannot be filled from rows of another layout: it stops there.
     messages.clear();
@@ -358,6 +415,88 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+// Converts the file with LibreOffice headless (`format` as --convert-to takes it) and returns the
+// converted file; empty when the conversion failed. HOME and the LibreOffice profile are made in
+// `scratch`, so the run needs no set-up of the user's and leaves nothing behind.
+QByteArray convertWithOffice(const QString &soffice, const QString &file, const QString &format,
+                             const QString &extension, const QString &scratch)
+{
+    const QDir folder(scratch);
+    EXPECT_TRUE(folder.mkpath(QStringLiteral("home")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+    QProcess office;
+    office.setProcessEnvironment(environment);
+    const QString out = folder.filePath(QStringLiteral("out"));
+    office.start(soffice,
+                 {QStringLiteral("-env:UserInstallation=")
+                      + QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+                  QStringLiteral("--outdir"), out, file});
+    EXPECT_TRUE(office.waitForFinished(300000)) << "LibreOffice did not finish";
+    const QByteArray converted
+        = testsupport::readAll(QDir(out).filePath(QFileInfo(file).completeBaseName() + u'.' + extension));
+    EXPECT_FALSE(converted.isEmpty()) << office.readAllStandardError().constData();
+    return converted;
+}
+
+// A length of an OpenDocument file ("1.25in", "3.2cm") in points.
+double points(QStringView length)
+{
+    const QList<QPair<QString, double>> units = {{"in", 72}, {"cm", 72 / 2.54}, {"mm", 72 / 25.4}, {"pt", 1}};
+    for (const auto &[unit, factor] : units) {
+        if (length.endsWith(unit))
+            return length.chopped(unit.size()).toDouble() * factor;
+    }
+    ADD_FAILURE() << "unknown length " << length.toString().toStdString();
+    return 0;
+}
+
+// What a spreadsheet shows of the first `columns` columns of a flat OpenDocument spreadsheet: the
+// columns' widths in points and, line by line, which cells are bold.
+struct SheetLook
+{
+    QList<double> widths;
+    QList<QList<bool>> bold;
+};
+
+SheetLook lookOfFods(const QByteArray &fods, int columns)
+{
+    const QString styleNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
+    const QString foNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
+    const QString tableNs = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+    QHash<QString, double> columnWidths;
+    QSet<QString> boldStyles;
+    QString style;
+    SheetLook look;
+    QXmlStreamReader reader(fods);
+    while (reader.readNext() != QXmlStreamReader::Invalid && !reader.atEnd()) {
+        if (!reader.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        const int repeated = std::max(1, a.value(tableNs, QStringLiteral("number-columns-repeated")).toInt());
+        const QString used = a.value(tableNs, QStringLiteral("style-name")).toString();
+        if (reader.name() == u"style" && reader.namespaceUri() == styleNs) {
+            style = a.value(styleNs, QStringLiteral("name")).toString();
+        } else if (reader.name() == u"table-column-properties") {
+            columnWidths[style] = points(a.value(styleNs, QStringLiteral("column-width")));
+        } else if (reader.name() == u"text-properties"
+                   && a.value(foNs, QStringLiteral("font-weight")) == u"bold") {
+            boldStyles << style;
+        } else if (reader.name() == u"table-column") {
+            for (int i = 0; i < repeated && look.widths.size() < columns; ++i)
+                look.widths << columnWidths.value(used);
+        } else if (reader.name() == u"table-row") {
+            look.bold.append(QList<bool>());
+        } else if (reader.name() == u"table-cell" || reader.name() == u"covered-table-cell") {
+            for (int i = 0; i < repeated && look.bold.last().size() < columns; ++i)
+                look.bold.last() << boldStyles.contains(used);
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
+    return look;
+}
+
 TEST_F(CostingExport, ASpreadsheetReadsTheWrittenFile)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -366,70 +505,38 @@ TEST_F(CostingExport, ASpreadsheetReadsTheWrittenFile)
     answer = {1, target, QString()};
     ASSERT_EQ(exportNow(), 1);
 
-    // The file read as Excel reads it: tab-separated text in the GBK code page (LibreOffice's code 67);
-    // written back out as UTF-8 comma-separated values.
-    const QString out = QDir(dir.path()).filePath("out");
-    QProcess office;
-    office.start(
-        soffice,
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-         QStringLiteral("--headless"), QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,67"),
-         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
-         QStringLiteral("--outdir"), out, target});
-    ASSERT_TRUE(office.waitForFinished(300000)) << "LibreOffice did not finish";
-    const QByteArray csv
-        = testsupport::readAll(QDir(out).filePath(QFileInfo(target).completeBaseName() + ".csv"));
-    ASSERT_FALSE(csv.isEmpty()) << office.readAllStandardError().constData();
+    // Opened by its content, with no import filter named: every cell as written, as a number or a text.
+    // Written out as comma-separated UTF-8 (76) that quotes every text cell ("true").
+    const QByteArray csv = convertWithOffice(
+        soffice, target, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true"),
+        QStringLiteral("csv"), dir.filePath(QStringLiteral("office")));
+    EXPECT_EQ(QString::fromUtf8(csv).remove(u'\r').split(u'\n', Qt::SkipEmptyParts), sheetDocCsv());
 
-    // Comma-separated values with double-quoted cells.
-    QList<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false;
-    const QString text = QString::fromUtf8(csv);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
-                cell += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                cell += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << cell;
-            cell.clear();
-        } else if (c == u'\n') {
-            row << cell;
-            cell.clear();
-            while (!row.isEmpty() && row.last().isEmpty())
-                row.removeLast();
-            rows << row;
-            row.clear();
-        } else if (c != u'\r') {
-            cell += c;
+    // The heading line bold and the item lines not; each column at least as wide as its widest value
+    // needs in the sheet's 11-point font (a full-width character one em, any other half an em). The
+    // breakdown line spans all columns.
+    const int columns = int(costing::CostSheet::headings().size());
+    const SheetLook look
+        = lookOfFods(convertWithOffice(soffice, target, QStringLiteral("fods"), QStringLiteral("fods"),
+                                       dir.filePath(QStringLiteral("office"))),
+                     columns);
+    ASSERT_GE(look.bold.size(), 2);
+    EXPECT_EQ(look.bold.at(0), QList<bool>(columns, true));
+    EXPECT_EQ(look.bold.at(1), QList<bool>(columns, false));
+    const Doc doc = sheetDoc();
+    const auto ctx = doc.ctx();
+    const QList<QStringList> lines = costing::CostSheet(ctx).lines();
+    ASSERT_EQ(look.widths.size(), columns);
+    for (int column = 0; column < columns; ++column) {
+        double needed = 0;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            double width = 0;
+            for (const char32_t c : lines.at(i).value(column).toUcs4())
+                width += c >= 0x1100 ? 11 : 5.5;
+            needed = std::max(needed, width);
         }
+        EXPECT_GE(look.widths.at(column), needed) << qPrintable(costing::CostSheet::headings().at(column));
     }
-
-    ASSERT_EQ(rows.size(), 9);
-    EXPECT_EQ(rows[0], costing::CostSheet::headings());
-    QStringList numbers;
-    for (int i = 1; i <= 6; ++i)
-        numbers << rows[i].value(0);
-    EXPECT_EQ(numbers, QStringList({"1", "1.1", "2", "2.1", "3", "4"}));
-    EXPECT_EQ(rows[1],
-              QStringList({"1", "标配", "全程", "景点", "漓江", "5A", "100", "2", "", "280", "280", "元",
-                           "含船票", "已选"}));
-    EXPECT_EQ(rows[5].value(4), "\"老\"街");
-    EXPECT_EQ(rows[5].value(12), " -自理");
-    EXPECT_EQ(rows[6].value(8), "每人150");
-    EXPECT_EQ(rows[7].value(0), "合计");
-    EXPECT_EQ(rows[7].value(10), "460");
-    EXPECT_EQ(rows[8], QStringList {"（其中标配项目430 自费项目30）"});
 }
 
 } // namespace

@@ -71,6 +71,8 @@ TEST(CalcCostSheet, LineTexts)
     EXPECT_EQ(sheetRangeText(ctx.item(1)), "第1天");
     EXPECT_EQ(plain(sheetCount(ctx.item(1))), "2");
     EXPECT_EQ(plain(sheetCount(ctx.item(2))), "0");
+    EXPECT_EQ(plain(sheetCount(ctx.item(3))), "1"); // a package row shows its costed count
+    EXPECT_EQ(plain(sheetCount(ctx.item(4))), "0");
     EXPECT_EQ(sheetCellText("a\tb\rc\nd"), "a b c d");
 }
 

@@ -44,6 +44,11 @@ TEST(CalcMoney, QuantityTruncatesSlAsTheCountTagDoes)
         {{{col::sl, "0.5"}, {col::zxsl, 4}}, "4"},
         {{}, "0"},
         {{{col::sl, -2}, {col::zxsl, 6}}, "6"},
+        // A package row gets no execution count: one package per person unless sl says more.
+        {packageRow(9), "1"},
+        {packageRow(9, {{col::sl, 3}}), "3"},
+        {packageRow(9, {{col::sl, "0.5"}, {col::zxsl, 4}}), "1"},
+        {memberItem(2, 9), "0"},
     };
     for (const Case &c : cases) {
         Doc doc;
@@ -75,6 +80,8 @@ TEST(CalcMoney, CostTotalOfEachKindOfRow)
          packageRow(9, {{col::mpjg, "500"}, {col::sl, 1}, {col::xmje, "500"}}), "500", "500"},
         {"package without a price costs its members' total",
          packageRow(9, {{col::sl, 1}, {col::xmje, "480"}}), "0", "480"},
+        {"package with a price and no count costs one package",
+         packageRow(9, {{col::mpjg, "500"}, {col::xmje, "120"}}), "500", "500"},
         {"nulls cost nothing", {{col::jdid, 1}}, "0", "0"},
     };
     for (const Case &c : cases) {
