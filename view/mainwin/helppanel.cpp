@@ -95,7 +95,7 @@ QVariant HelpPanel::loadResource(int type, const QUrl &name)
 void HelpPanel::followLink(const QUrl &link)
 {
     if (isWebAddress(link))
-        (void)Opener::openWebAddress(link.toString());
+        Opener::report(Opener::openWebAddress(link.toString()));
 }
 
 } // namespace orv

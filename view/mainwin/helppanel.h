@@ -25,7 +25,7 @@ QString helpPagePath(const QString &appPath, const QString &fileName);
 
 // The browser control ole_webhelp of the main window's help panel and of the about window. It shows
 // local pages only and never fetches anything: a link to an http or https address goes to the
-// user's web browser, any other link does nothing.
+// user's web browser (a browser that cannot be started is reported), any other link does nothing.
 class HelpPanel : public QTextBrowser
 {
     Q_OBJECT

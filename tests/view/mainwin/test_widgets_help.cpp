@@ -161,6 +161,15 @@ TEST_F(HelpPanelFixture, BrowserOpensOnlyLocalPagesAndHandsWebLinksOn)
         EXPECT_EQ(browser->source(), page) << "the browser never follows a link itself";
     }
 
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    // A web link the desktop cannot open is reported, naming a missing opener.
+    opener.setAnswer(OpenResult::NoOpener);
+    emit browser->anchorClicked(QUrl(QStringLiteral("https://www.orvanta.com/help/")));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(kDesktopOpener));
+    EXPECT_TRUE(messages.texts().first().contains(kDesktopOpenerPackage));
+
     browser->setSource(QUrl(QStringLiteral("https://www.orvanta.com/")));
     EXPECT_EQ(browser->source(), page);
     QTextBrowser *base = browser;
