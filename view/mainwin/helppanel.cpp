@@ -74,7 +74,7 @@ bool HelpPanel::showPage(const QString &path, const QString &html)
 
 bool HelpPanel::showRightHelp()
 {
-    return showPage(helpPagePath(globals().as_apppath, kRightHelpFile), righthelpPage());
+    return showPage(helpPagePath(globals().as_apppath, kRightHelpFile), righthelpPage(makerWebAddress()));
 }
 
 void HelpPanel::doSetSource(const QUrl &name, QTextDocument::ResourceType type)
