@@ -78,4 +78,7 @@ GlobalState &globals();
 // Replaces the global state by a fresh one (tests).
 void resetGlobals();
 
+// The maker's web address: mrwz_web, or kDefaultMakerWebAddress when it is blank.
+QString makerWebAddress();
+
 } // namespace orv

@@ -20,4 +20,10 @@ void resetGlobals()
     instance() = std::make_unique<GlobalState>();
 }
 
+QString makerWebAddress()
+{
+    const QString web = globals().mrwz_web.trimmed();
+    return web.isEmpty() ? kDefaultMakerWebAddress : web;
+}
+
 } // namespace orv

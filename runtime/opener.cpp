@@ -1,7 +1,11 @@
 #include "opener.h"
 
+#include "messageservice.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace orv {
 
@@ -13,22 +17,42 @@ Opener::Backend &currentBackend()
     return backend;
 }
 
-bool fail(QString *errorString, const QString &text)
+// Qt finds no launcher for a document without xdg-open; only then is it named as the cause.
+OpenResult::Failure desktopOpen(const QUrl &url)
 {
-    if (errorString)
-        *errorString = text;
-    return false;
+    if (QDesktopServices::openUrl(url))
+        return OpenResult::None;
+    return QStandardPaths::findExecutable(kDesktopOpener).isEmpty() ? OpenResult::NoOpener
+                                                                    : OpenResult::NotOpened;
 }
 
-bool hand(const QUrl &url, QString *errorString)
+OpenResult refuse(const QString &text)
+{
+    return {OpenResult::Refused, text, {}};
+}
+
+// `target` is the file path or the address as the user knows it.
+OpenResult hand(const QUrl &url, const QString &target, bool isFile)
 {
     const Opener::Backend &backend = currentBackend();
-    const bool opened = backend ? backend(url) : QDesktopServices::openUrl(url);
-    if (!opened)
-        return fail(errorString, QStringLiteral("No application could open %1").arg(url.toDisplayString()));
-    if (errorString)
-        errorString->clear();
-    return true;
+    const OpenResult::Failure failure = backend ? backend(url) : desktopOpen(url);
+    switch (failure) {
+    case OpenResult::None:
+        return {OpenResult::None, {}, {}};
+    case OpenResult::NoOpener:
+        return {
+            OpenResult::NoOpener,
+            QStringLiteral("%1 is not installed; %2 not opened").arg(kDesktopOpener, url.toDisplayString()),
+            missingOpenerMessage(QStringLiteral("“") + target + QStringLiteral("”"))};
+    case OpenResult::Refused:
+    case OpenResult::NotOpened:
+        break;
+    }
+    const QString message = isFile
+        ? QStringLiteral("没有程序能打开“") + target + QStringLiteral("”，请为这类文件设置默认程序。")
+        : QStringLiteral("没有程序能打开网址“") + target + QStringLiteral("”，请设置默认的网页浏览器。");
+    return {OpenResult::NotOpened, QStringLiteral("No application could open %1").arg(url.toDisplayString()),
+            message};
 }
 
 bool extensionAllowed(const QString &suffix, const QStringList &allowedExtensions)
@@ -46,34 +70,43 @@ bool extensionAllowed(const QString &suffix, const QStringList &allowedExtension
 
 } // namespace
 
-bool Opener::openFile(const QString &path, const QStringList &allowedExtensions, QString *errorString)
+OpenResult Opener::openFile(const QString &path, const QStringList &allowedExtensions)
 {
     if (path.isEmpty())
-        return fail(errorString, QStringLiteral("No file to open"));
+        return refuse(QStringLiteral("No file to open"));
     const QFileInfo info(path);
     // A link could point anywhere, including at a program the desktop would run.
     if (info.isSymLink())
-        return fail(errorString, QStringLiteral("%1 is a symbolic link").arg(path));
+        return refuse(QStringLiteral("%1 is a symbolic link").arg(path));
     if (!info.exists())
-        return fail(errorString, QStringLiteral("%1 does not exist").arg(path));
+        return refuse(QStringLiteral("%1 does not exist").arg(path));
     if (!info.isFile())
-        return fail(errorString, QStringLiteral("%1 is not a regular file").arg(path));
+        return refuse(QStringLiteral("%1 is not a regular file").arg(path));
     if (!extensionAllowed(info.suffix(), allowedExtensions))
-        return fail(errorString, QStringLiteral("%1 is not a kind of file that may be opened").arg(path));
-    return hand(QUrl::fromLocalFile(info.absoluteFilePath()), errorString);
+        return refuse(QStringLiteral("%1 is not a kind of file that may be opened").arg(path));
+    return hand(QUrl::fromLocalFile(info.absoluteFilePath()), QDir::toNativeSeparators(path), true);
 }
 
-bool Opener::openWebAddress(const QString &address, QString *errorString)
+OpenResult Opener::openWebAddress(const QString &address)
 {
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty())
-        return fail(errorString, QStringLiteral("No web address to open"));
+        return refuse(QStringLiteral("No web address to open"));
     const QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme(); // QUrl keeps schemes in lower case
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url.host().isEmpty())
-        return fail(errorString, QStringLiteral("%1 is not an http or https address").arg(trimmed));
-    return hand(url, errorString);
+        return refuse(QStringLiteral("%1 is not an http or https address").arg(trimmed));
+    return hand(url, trimmed, false);
+}
+
+void Opener::report(const OpenResult &result)
+{
+    if (result)
+        return;
+    qWarning("Not opened: %s", qUtf8Printable(result.errorString));
+    if (!result.message.isEmpty())
+        MessageService::error(result.message);
 }
 
 Opener::Backend Opener::setBackend(Backend backend)
@@ -81,11 +114,18 @@ Opener::Backend Opener::setBackend(Backend backend)
     return std::exchange(currentBackend(), std::move(backend));
 }
 
+QString missingOpenerMessage(const QString &target)
+{
+    return QStringLiteral("未找到打开文件和网址的程序 ") + kDesktopOpener
+        + QStringLiteral("，无法用默认程序打开") + target + QStringLiteral("。请安装 ")
+        + kDesktopOpenerPackage + QStringLiteral("。");
+}
+
 OpenerRecorder::OpenerRecorder()
 {
     m_previous = Opener::setBackend([this](const QUrl &url) {
         m_urls.append(url);
-        return m_opened;
+        return m_answer;
     });
 }
 

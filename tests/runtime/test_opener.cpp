@@ -1,9 +1,11 @@
 #include "runtime/opener.h"
 
+#include "runtime/messageservice.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,14 +67,16 @@ TEST_F(OpenerFiles, OpensOnlyRegularFilesOfTheAllowedKinds)
     for (const Case &c : cases) {
         OpenerRecorder recorder;
         const QString file = *c.name ? path(c.name) : QString();
-        QString error;
-        EXPECT_EQ(Opener::openFile(file, c.allowed, &error), c.opens) << c.name;
+        const OpenResult result = Opener::openFile(file, c.allowed);
+        EXPECT_EQ(bool(result), c.opens) << c.name;
         if (c.opens) {
             EXPECT_EQ(recorder.urls(), QList<QUrl> {QUrl::fromLocalFile(file)}) << c.name;
-            EXPECT_TRUE(error.isEmpty()) << c.name;
+            EXPECT_TRUE(result.errorString.isEmpty()) << c.name;
         } else {
             EXPECT_TRUE(recorder.urls().isEmpty()) << c.name;
-            EXPECT_FALSE(error.isEmpty()) << c.name;
+            EXPECT_EQ(result.failure, OpenResult::Refused) << c.name;
+            EXPECT_FALSE(result.errorString.isEmpty()) << c.name;
+            EXPECT_TRUE(result.message.isEmpty()) << c.name;
         }
     }
 }
@@ -81,10 +85,12 @@ TEST_F(OpenerFiles, ReportsWhenNoApplicationOpensTheFile)
 {
     OpenerRecorder recorder;
     recorder.setOpened(false);
-    QString error;
-    EXPECT_FALSE(Opener::openFile(path("plan.pdf"), kDocumentKinds, &error));
+    const OpenResult result = Opener::openFile(path("plan.pdf"), kDocumentKinds);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.failure, OpenResult::NotOpened);
     EXPECT_EQ(recorder.urls().size(), 1);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(result.errorString.isEmpty());
+    EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(path("plan.pdf"))));
 }
 
 TEST(Opener, OpensOnlyHttpAndHttpsAddresses)
@@ -109,14 +115,15 @@ TEST(Opener, OpensOnlyHttpAndHttpsAddresses)
     };
     for (const Case &c : cases) {
         OpenerRecorder recorder;
-        QString error;
-        const bool opened = Opener::openWebAddress(c.address, &error);
+        const OpenResult result = Opener::openWebAddress(c.address);
+        const bool opened = bool(result);
         EXPECT_EQ(opened, !c.opened.isEmpty()) << c.address.toStdString();
         if (opened) {
             EXPECT_EQ(recorder.urls(), QList<QUrl> {QUrl(c.opened)}) << c.address.toStdString();
         } else {
             EXPECT_TRUE(recorder.urls().isEmpty()) << c.address.toStdString();
-            EXPECT_FALSE(error.isEmpty()) << c.address.toStdString();
+            EXPECT_EQ(result.failure, OpenResult::Refused) << c.address.toStdString();
+            EXPECT_FALSE(result.errorString.isEmpty()) << c.address.toStdString();
         }
     }
 }
@@ -125,7 +132,57 @@ TEST(Opener, ReportsWhenNoApplicationOpensTheAddress)
 {
     OpenerRecorder recorder;
     recorder.setOpened(false);
-    QString error;
-    EXPECT_FALSE(Opener::openWebAddress("https://example.com", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const OpenResult result = Opener::openWebAddress("https://example.com");
+    EXPECT_EQ(result.failure, OpenResult::NotOpened);
+    EXPECT_FALSE(result.errorString.isEmpty());
+    EXPECT_TRUE(result.message.contains("https://example.com"));
+}
+
+TEST(Opener, AMissingDesktopOpenerIsNamedWithItsPackage)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("plan.pdf");
+    ASSERT_TRUE(testsupport::writeAll(file, "x"));
+    OpenerRecorder recorder;
+    recorder.setAnswer(OpenResult::NoOpener);
+    const OpenResult results[]
+        = {Opener::openFile(file, {"pdf"}), Opener::openWebAddress("https://example.com")};
+    for (const OpenResult &result : results) {
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.failure, OpenResult::NoOpener);
+        EXPECT_TRUE(result.message.contains("xdg-open")) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains("xdg-utils")) << result.message.toStdString();
+    }
+    EXPECT_TRUE(results[0].message.contains(QDir::toNativeSeparators(file)));
+    EXPECT_TRUE(results[1].message.contains("https://example.com"));
+}
+
+TEST(Opener, ReportShowsWhatTheDesktopCouldNotOpenAndOnlyLogsARefusal)
+{
+    MessageRecorder messages;
+    OpenerRecorder recorder;
+    Opener::report(Opener::openWebAddress("https://example.com"));
+    Opener::report(Opener::openWebAddress("file:///etc/passwd"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    for (const OpenResult::Failure answer : {OpenResult::NoOpener, OpenResult::NotOpened}) {
+        recorder.setAnswer(answer);
+        messages.clear();
+        const OpenResult result = Opener::openWebAddress("https://example.com");
+        Opener::report(result);
+        EXPECT_EQ(messages.texts(), QStringList {result.message});
+        EXPECT_EQ(messages.messages().first().title, kTitleError);
+    }
+}
+
+TEST(Opener, SetupInstallsThePackageOfTheDesktopOpener)
+{
+    const QString script = QString::fromUtf8(testsupport::readAll(ORVANTA_SOURCE_DIR "/scripts/setup"));
+    const qsizetype start = script.indexOf("packages=(");
+    ASSERT_GE(start, 0);
+    const qsizetype end = script.indexOf(')', start);
+    ASSERT_GT(end, start);
+    const QStringList packages
+        = script.mid(start + 10, end - start - 10).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(packages.contains(kDesktopOpenerPackage)) << packages.join(' ').toStdString();
 }

@@ -305,8 +305,9 @@ int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
         return -1;
     }
 
-    if (!Opener::openFile(path, {kExtension})) {
-        MessageService::error(connectFailed(kOpenFailedCode));
+    if (const OpenResult opened = Opener::openFile(path, {kExtension}); !opened) {
+        MessageService::error(opened.failure == OpenResult::NoOpener ? opened.message
+                                                                     : connectFailed(kOpenFailedCode));
         return -1;
     }
     advance(ui, 20);

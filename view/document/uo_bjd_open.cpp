@@ -222,8 +222,7 @@ bool uo_bjd::checkDataVersion(const QString &version)
     if (versionNumber(version) > versionNumber(kDataVersion)) {
         if (MessageService::question(QStringLiteral("无法打开较高版本的文件，是否下载最新版本的软件？"))
             == MessageAnswer::Yes) {
-            const QString web = globals().mrwz_web;
-            (void)Opener::openWebAddress(web.trimmed().isEmpty() ? kDefaultMakerWebAddress : web);
+            Opener::report(Opener::openWebAddress(makerWebAddress()));
         }
         return false;
     }

@@ -74,7 +74,7 @@ bool HelpPanel::showPage(const QString &path, const QString &html)
 
 bool HelpPanel::showRightHelp()
 {
-    return showPage(helpPagePath(globals().as_apppath, kRightHelpFile), righthelpPage());
+    return showPage(helpPagePath(globals().as_apppath, kRightHelpFile), righthelpPage(makerWebAddress()));
 }
 
 void HelpPanel::doSetSource(const QUrl &name, QTextDocument::ResourceType type)
@@ -95,7 +95,7 @@ QVariant HelpPanel::loadResource(int type, const QUrl &name)
 void HelpPanel::followLink(const QUrl &link)
 {
     if (isWebAddress(link))
-        (void)Opener::openWebAddress(link.toString());
+        Opener::report(Opener::openWebAddress(link.toString()));
 }
 
 } // namespace orv

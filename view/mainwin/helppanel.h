@@ -11,9 +11,10 @@ namespace orv {
 inline const QString kRightHelpFile = QStringLiteral("righthelp.html");
 inline const QString kAboutHelpFile = QStringLiteral("abouthelp.html");
 
-// The built-in pages: complete HTML documents declaring charset=gb2312.
-QString righthelpPage();
-QString abouthelpPage();
+// The built-in pages: complete HTML documents declaring charset=gb2312, whose links lead to pages
+// below the maker's web address `web`.
+QString righthelpPage(const QString &web);
+QString abouthelpPage(const QString &web);
 
 // <appPath>/data/help/<fileName>.
 QString helpPagePath(const QString &appPath, const QString &fileName);
@@ -25,7 +26,7 @@ QString helpPagePath(const QString &appPath, const QString &fileName);
 
 // The browser control ole_webhelp of the main window's help panel and of the about window. It shows
 // local pages only and never fetches anything: a link to an http or https address goes to the
-// user's web browser, any other link does nothing.
+// user's web browser (a browser that cannot be started is reported), any other link does nothing.
 class HelpPanel : public QTextBrowser
 {
     Q_OBJECT
@@ -36,7 +37,8 @@ public:
     // Writes `html` at `path` and shows that file. Shows nothing, and reports nothing to the user,
     // when the file cannot be written or is not there afterwards; returns whether the page shows.
     bool showPage(const QString &path, const QString &html);
-    // The main window's help page, under the program folder as_apppath.
+    // The main window's help page, under the program folder as_apppath, linking to the maker's web
+    // address.
     bool showRightHelp();
 
 protected:

@@ -2,11 +2,26 @@
 
 namespace orv {
 
+namespace {
+
+// An address below the maker's site, ready for an href: percent-encoded (so the GBK page can hold
+// it) and escaped, so no setting can break out of the attribute.
+QString sitePage(const QString &web, const QString &page)
+{
+    QString base = web.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl url(base + QLatin1Char('/') + page);
+    return QString::fromLatin1(url.toEncoded()).toHtmlEscaped();
+}
+
+} // namespace
+
 // Both pages are written in GBK: every character outside ASCII must be one that GB2312 has.
 
-QString righthelpPage()
+QString righthelpPage(const QString &web)
 {
-    return QStringLiteral(
+    const QString page = QStringLiteral(
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
         "<html>\r\n"
         "<head>\r\n"
@@ -21,16 +36,18 @@ QString righthelpPage()
         "</head>\r\n"
         "<body>\r\n"
         "<p class=\"title\">在线客服</p>\r\n"
-        "<p>&#8250; <a href=\"https://www.orvanta.com/service/\">客服中心</a></p>\r\n"
-        "<p>&#8250; <a href=\"https://www.orvanta.com/help/\">使用帮助</a></p>\r\n"
-        "<p>&#8250; <a href=\"https://www.orvanta.com/download/\">下载更新</a></p>\r\n"
+        "<p>&#8250; <a href=\"%1\">客服中心</a></p>\r\n"
+        "<p>&#8250; <a href=\"%2\">使用帮助</a></p>\r\n"
+        "<p>&#8250; <a href=\"%3\">下载更新</a></p>\r\n"
         "</body>\r\n"
         "</html>\r\n");
+    return page.arg(sitePage(web, QStringLiteral("service/")), sitePage(web, QStringLiteral("help/")),
+                    sitePage(web, QStringLiteral("download/")));
 }
 
-QString abouthelpPage()
+QString abouthelpPage(const QString &web)
 {
-    return QStringLiteral(
+    const QString page = QStringLiteral(
         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
         "<html>\r\n"
         "<head>\r\n"
@@ -42,11 +59,13 @@ QString abouthelpPage()
         "</style>\r\n"
         "</head>\r\n"
         "<body>\r\n"
-        "<a href=\"https://www.orvanta.com/service/\">在线客服</a>&nbsp;&nbsp;"
-        "<a href=\"https://www.orvanta.com/help/\">使用帮助</a>&nbsp;&nbsp;"
-        "<a href=\"https://www.orvanta.com/feedback/\">意见反馈</a>\r\n"
+        "<a href=\"%1\">在线客服</a>&nbsp;&nbsp;"
+        "<a href=\"%2\">使用帮助</a>&nbsp;&nbsp;"
+        "<a href=\"%3\">意见反馈</a>\r\n"
         "</body>\r\n"
         "</html>\r\n");
+    return page.arg(sitePage(web, QStringLiteral("service/")), sitePage(web, QStringLiteral("help/")),
+                    sitePage(web, QStringLiteral("feedback/")));
 }
 
 } // namespace orv

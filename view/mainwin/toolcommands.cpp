@@ -61,18 +61,14 @@ void openUserManual()
         MessageService::error(QStringLiteral("无法找到“") + kUserManualFile + QStringLiteral("”文件！"));
         return;
     }
-    QString error;
-    if (!Opener::openFile(manual, {QStringLiteral("pdf")}, &error))
-        qWarning("User manual not opened: %s", qUtf8Printable(error));
+    Opener::report(Opener::openFile(manual, {QStringLiteral("pdf")}));
 }
 
 bool openUpdatePage()
 {
-    QString error;
-    const bool opened = Opener::openWebAddress(globals().mrwz_update, &error);
-    if (!opened)
-        qWarning("Update page not opened: %s", qUtf8Printable(error));
-    return opened;
+    const OpenResult opened = Opener::openWebAddress(globals().mrwz_update);
+    Opener::report(opened);
+    return bool(opened);
 }
 
 } // namespace orv

@@ -24,11 +24,13 @@ QString calculatorProgram();
 // started; nothing is reported to the user.
 bool startCalculator();
 // Opens the user manual of the program folder as_apppath with the default application for PDF files.
-// A missing manual is reported ("无法找到“…”文件！"); a manual that is not a regular file, or that the
-// desktop cannot open, is not.
+// A missing manual is reported ("无法找到“…”文件！"), and so is a manual the desktop cannot open
+// (naming its missing opener when that is the cause); a manual that is not a regular file is only
+// logged.
 void openUserManual();
 // Opens the update page mrwz_update in the web browser; only an http or https address is handed on.
-// False when nothing was opened; nothing is reported.
+// False when nothing was opened; an address the desktop cannot open is reported (naming its missing
+// opener when that is the cause), an address that is not http or https is only logged.
 bool openUpdatePage();
 
 } // namespace orv

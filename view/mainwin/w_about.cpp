@@ -155,7 +155,8 @@ w_about *w_about::instance()
 
 void w_about::ue_showweb()
 {
-    (void)m_browser->showPage(helpPagePath(globals().as_apppath, kAboutHelpFile), abouthelpPage());
+    (void)m_browser->showPage(helpPagePath(globals().as_apppath, kAboutHelpFile),
+                              abouthelpPage(makerWebAddress()));
 }
 
 } // namespace orv

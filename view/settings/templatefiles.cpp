@@ -128,9 +128,9 @@ OpenFileAnswer runOpenFileDialog(QWidget *parent, const OpenFileRequest &request
 
 int openInWord(const QString &path)
 {
-    QString why;
-    if (!Opener::openFile(path, wordExtensions(), &why)) {
-        MessageService::error(text::wordConnectFailed(-1));
+    if (const OpenResult opened = Opener::openFile(path, wordExtensions()); !opened) {
+        MessageService::error(opened.failure == OpenResult::NoOpener ? opened.message
+                                                                     : text::wordConnectFailed(-1));
         return -1;
     }
     return 1;

@@ -10,8 +10,9 @@ class QPushButton;
 namespace orv {
 
 // The office check window "测试环境": a notice and two buttons that check whether documents
-// (.docx) and sheets (.xls) can be opened on this computer, each reporting the outcome in a message
-// box. Modeless; it keeps no state between clicks and deletes itself when closed.
+// (.docx, .doc) and sheets (.xls) can be opened on this computer, each saying in a message box what
+// was found and what is missing (a notice when nothing is, else an error); nothing is started.
+// Modeless; it keeps no state between clicks and deletes itself when closed.
 class w_mstest : public QWidget
 {
     Q_OBJECT

@@ -397,6 +397,16 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
         QStringList {"连接到excel失败！错误码：-1请确认您的系统是否已经安装MicroSoft excel及其运行的权限。"});
     EXPECT_EQ(readSheet(target), sheetDocCsv());
 
+    // Without the desktop's opener the message names it.
+    messages.clear();
+    QFile::remove(target);
+    opener.setAnswer(OpenResult::NoOpener);
+    EXPECT_EQ(exportNow(), -1);
+    EXPECT_EQ(messages.texts(),
+              QStringList {missingOpenerMessage("“" + QDir::toNativeSeparators(target) + "”")});
+    EXPECT_TRUE(messages.texts().first().contains("xdg-open"));
+    EXPECT_EQ(readGbk(target), sheetDocText());
+
     // The sheet cannot be filled from rows of another layout: it stops there.
     messages.clear();
     QFile::remove(target);

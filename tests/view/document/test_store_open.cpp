@@ -242,6 +242,18 @@ TEST_F(StoreOpenTest, NewerVersionWithoutAddressOffersTheMakersSite)
     EXPECT_TRUE(opener.urls().first().scheme().startsWith("http"));
 }
 
+TEST_F(StoreOpenTest, NewerVersionSaysWhenTheMakersSiteCannotBeOpened)
+{
+    storetest::writeDocument(docPath("Doc.orv"), simple(), "202101");
+    OpenerRecorder opener;
+    opener.setAnswer(OpenResult::NoOpener);
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(open(docPath("Doc.orv")), -1);
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().at(1).contains("xdg-open"));
+    EXPECT_TRUE(messages.texts().at(1).contains("xdg-utils"));
+}
+
 TEST_F(StoreOpenTest, OlderVersionIsReadThroughItsLayoutsAndSavedAsCurrent)
 {
     // Version 201912 had no zysx in the header, an extra column, a column of a type that is not carried

@@ -370,3 +370,30 @@ TEST_F(MainwinCommandsTest, ManualAndUpdatePageGoOnlyToTheOpener)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainwinCommandsTest, ManualAndUpdatePageThatTheDesktopCannotOpenAreReported)
+{
+    ASSERT_TRUE(testsupport::writeAll(app.filePath(kUserManualFile), "%PDF-1.4"));
+    globals().mrwz_update = "https://orvanta.example/update.html";
+    const QStringList commands = {"m_helpbook", "m_update"};
+    for (const QString &command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        opener.setAnswer(OpenResult::NoOpener);
+        messages.clear();
+        menu->item(command)->trigger();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().title, kTitleError);
+        EXPECT_TRUE(messages.texts().first().contains("xdg-open"));
+        EXPECT_TRUE(messages.texts().first().contains("xdg-utils"));
+
+        opener.setAnswer(OpenResult::NotOpened);
+        messages.clear();
+        menu->item(command)->trigger();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.texts().first().startsWith("没有程序能打开"));
+    }
+}
+
+} // namespace

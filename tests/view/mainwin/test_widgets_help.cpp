@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -29,7 +31,8 @@ QByteArray gbk(const QString &text)
 TEST(HelpPages, AreWrittenInGbkAndReadBack)
 {
     QTemporaryDir dir;
-    for (const QString &page : {righthelpPage(), abouthelpPage()}) {
+    for (const QString &page :
+         {righthelpPage(kDefaultMakerWebAddress), abouthelpPage(kDefaultMakerWebAddress)}) {
         const QString path = QDir(dir.path()).filePath(QStringLiteral("page.html"));
         ASSERT_TRUE(writeHelpPage(path, page));
         const QByteArray bytes = testsupport::readAll(path);
@@ -48,12 +51,13 @@ TEST(HelpPages, ReplaceAnyEarlierFileWhole)
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(kRightHelpFile);
     ASSERT_TRUE(testsupport::writeAll(path, QByteArray(20000, 'x')));
-    ASSERT_TRUE(writeHelpPage(path, righthelpPage()));
-    EXPECT_EQ(testsupport::readAll(path), gbk(righthelpPage()));
+    const QString page = righthelpPage(kDefaultMakerWebAddress);
+    ASSERT_TRUE(writeHelpPage(path, page));
+    EXPECT_EQ(testsupport::readAll(path), gbk(page));
 
     // A text that GBK cannot hold is refused, and the page stays as it was.
     EXPECT_FALSE(writeHelpPage(path, QStringLiteral("<html>\U0001F600</html>")));
-    EXPECT_EQ(testsupport::readAll(path), gbk(righthelpPage()));
+    EXPECT_EQ(testsupport::readAll(path), gbk(page));
 }
 
 class HelpPanelFixture : public ::testing::Test
@@ -83,7 +87,7 @@ TEST_F(HelpPanelFixture, PanelRewritesAndShowsTheBuiltInPage)
     ASSERT_TRUE(testsupport::writeAll(helpFile(kRightHelpFile), "edited by the user"));
     HelpPanel panel;
     EXPECT_TRUE(panel.showRightHelp());
-    EXPECT_EQ(testsupport::readAll(helpFile(kRightHelpFile)), gbk(righthelpPage()));
+    EXPECT_EQ(testsupport::readAll(helpFile(kRightHelpFile)), gbk(righthelpPage(kDefaultMakerWebAddress)));
     EXPECT_TRUE(panel.source().isLocalFile());
     EXPECT_EQ(QFileInfo(panel.source().toLocalFile()).fileName(), kRightHelpFile);
     EXPECT_TRUE(panel.toPlainText().contains(QStringLiteral("在线客服")));
@@ -122,7 +126,8 @@ TEST_F(HelpPanelFixture, AboutWindowShowsVersionAddressAndPage)
         EXPECT_FALSE(about->p_1()->pixmap().isNull()) << "the logo";
 
         PostQueue::drain();
-        EXPECT_EQ(testsupport::readAll(helpFile(kAboutHelpFile)), gbk(abouthelpPage()));
+        EXPECT_EQ(testsupport::readAll(helpFile(kAboutHelpFile)),
+                  gbk(abouthelpPage(kDefaultMakerWebAddress)));
         EXPECT_TRUE(about->ole_webhelp()->toPlainText().contains(QStringLiteral("在线客服")));
 
         QTest::mouseClick(about->cb_1(), Qt::LeftButton);
@@ -161,12 +166,68 @@ TEST_F(HelpPanelFixture, BrowserOpensOnlyLocalPagesAndHandsWebLinksOn)
         EXPECT_EQ(browser->source(), page) << "the browser never follows a link itself";
     }
 
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    // A web link the desktop cannot open is reported, naming a missing opener.
+    opener.setAnswer(OpenResult::NoOpener);
+    emit browser->anchorClicked(QUrl(QStringLiteral("https://www.orvanta.com/help/")));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(kDesktopOpener));
+    EXPECT_TRUE(messages.texts().first().contains(kDesktopOpenerPackage));
+
     browser->setSource(QUrl(QStringLiteral("https://www.orvanta.com/")));
     EXPECT_EQ(browser->source(), page);
     QTextBrowser *base = browser;
     EXPECT_FALSE(
         base->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://x.test/a.png")))
             .isValid());
+}
+
+TEST_F(HelpPanelFixture, PagesLinkToTheMakersAddressFromTheSettings)
+{
+    const auto links = [](const QString &html) {
+        QStringList out;
+        const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+        for (auto it = href.globalMatch(html); it.hasNext();)
+            out << it.next().captured(1);
+        return out;
+    };
+    const auto shown = [&](const QString &file) {
+        QStringDecoder decoder("GBK");
+        return links(decoder.decode(testsupport::readAll(helpFile(file))));
+    };
+
+    globals().mrwz_web = QStringLiteral("https://agency.example/orvanta/");
+    HelpPanel panel;
+    ASSERT_TRUE(panel.showRightHelp());
+    EXPECT_EQ(shown(kRightHelpFile),
+              QStringList({"https://agency.example/orvanta/service/", "https://agency.example/orvanta/help/",
+                           "https://agency.example/orvanta/download/"}));
+    w_about::open();
+    PostQueue::drain();
+    EXPECT_EQ(shown(kAboutHelpFile),
+              QStringList({"https://agency.example/orvanta/service/", "https://agency.example/orvanta/help/",
+                           "https://agency.example/orvanta/feedback/"}));
+
+    // The panel shows the page it wrote.
+    QString firstLink;
+    for (QTextBlock block = panel.document()->begin(); block.isValid() && firstLink.isEmpty();
+         block = block.next())
+        for (auto it = block.begin(); !it.atEnd() && firstLink.isEmpty(); ++it)
+            firstLink = it.fragment().charFormat().anchorHref();
+    EXPECT_EQ(firstLink, "https://agency.example/orvanta/service/");
+
+    // A blank setting falls back on the built-in address; markup in the setting stays inside its link.
+    globals().mrwz_web = QStringLiteral("  ");
+    ASSERT_TRUE(panel.showRightHelp());
+    EXPECT_EQ(shown(kRightHelpFile).first(), kDefaultMakerWebAddress + "/service/");
+    globals().mrwz_web = QStringLiteral("https://x.example/a\"><script>b</script>");
+    ASSERT_TRUE(panel.showRightHelp());
+    const QStringList odd = shown(kRightHelpFile);
+    ASSERT_EQ(odd.size(), 3);
+    EXPECT_FALSE(QString::fromLatin1(testsupport::readAll(helpFile(kRightHelpFile))).contains("<script>"));
+    EXPECT_TRUE(odd.first().startsWith("https://x.example/"));
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 } // namespace

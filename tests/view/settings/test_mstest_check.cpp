@@ -1,7 +1,8 @@
-// The office check: default applications for documents and sheets, and LibreOffice, found on a search
-// path that the test builds from stub programs.
+// The office check: the desktop's opener, default applications for documents and sheets, and
+// LibreOffice, with the computer's programs and the desktop's answers decided by the test.
 
 #include "runtime/messageservice.h"
+#include "runtime/opener.h"
 #include "support/testsupport.h"
 #include "view/settings/officecheck.h"
 #include "view/settings/w_mstest.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,101 +22,193 @@ using namespace orv;
 
 namespace {
 
-// Answers "xdg-mime query default <type>" for the two types the check asks about.
-QByteArray queryTool(const QByteArray &docxAnswer, const QByteArray &xlsAnswer, int exitCode = 0)
+const QString kOpener = QStringLiteral("/usr/bin/xdg-open");
+const QString kQuery = QStringLiteral("/usr/bin/xdg-mime");
+const QString kSoffice = QStringLiteral("/usr/bin/soffice");
+
+// A computer as the check sees it: the programs it has and the desktop's default applications.
+struct Computer
 {
-    return "#!/bin/sh\n"
-           "[ \"$1\" = query ] && [ \"$2\" = default ] || exit 9\n"
-           "case \"$3\" in\n"
-           "  application/vnd.openxmlformats-officedocument.wordprocessingml.document) echo '"
-        + docxAnswer + "' ;;\n  application/vnd.ms-excel) echo '" + xlsAnswer + "' ;;\nesac\nexit "
-        + QByteArray::number(exitCode) + "\n";
+    QMap<QString, QString> programs; // name -> full path
+    QMap<QString, OfficeCheck::Result> defaults; // MIME type -> answer of the query
+    QStringList queries; // "<tool> <type>" for each query run
+
+    OfficeCheck check()
+    {
+        return OfficeCheck([this](const QString &name) { return programs.value(name); },
+                           [this](const QString &tool, const QString &type) {
+                               queries << tool + ' ' + type;
+                               return defaults.value(type, {OfficeCheck::NoDefaultApplication, {}});
+                           });
+    }
+};
+
+Computer complete()
+{
+    Computer computer;
+    computer.programs = {{"xdg-open", kOpener}, {"xdg-mime", kQuery}, {"soffice", kSoffice}};
+    computer.defaults = {{mstest::kDocxType, {OfficeCheck::Ok, "writer.desktop"}},
+                         {mstest::kXlsType, {OfficeCheck::Ok, "calc.desktop"}}};
+    return computer;
 }
 
-class OfficeCheckTest : public ::testing::Test
+QString lines(bool ok, const QStringList &middle)
+{
+    return (QStringList {ok ? mstest::kWordReady : mstest::kWordIncomplete} + middle
+            + QStringList {mstest::kNothingStarted})
+        .join('\n');
+}
+
+void expectNoFalseClaims(const QString &text)
+{
+    for (const char *claim : {"已成功启动", "错误码", "Microsoft"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(claim))) << text.toStdString();
+}
+
+TEST(OfficeCheck, DocumentTestSaysWhatWasFoundAndWhatIsMissing)
+{
+    const QString opener = mstest::openerFound("xdg-open", kOpener);
+    const QString writer = mstest::defaultFound(".docx", "writer.desktop");
+    const QString office = mstest::libreOfficeFound(kSoffice);
+    struct Case
+    {
+        const char *name;
+        std::function<void(Computer &)> change;
+        bool ok;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {"everything there", [](Computer &) {}, true, {opener, writer, office}},
+        {"LibreOffice under its other name",
+         [](Computer &c) {
+             c.programs.remove("soffice");
+             c.programs["libreoffice"] = "/opt/lo/libreoffice";
+         },
+         true,
+         {opener, writer, mstest::libreOfficeFound("/opt/lo/libreoffice")}},
+        {"no LibreOffice",
+         [](Computer &c) { c.programs.remove("soffice"); },
+         false,
+         {opener, writer, mstest::kNoLibreOffice}},
+        {"no default application",
+         [](Computer &c) { c.defaults.remove(mstest::kDocxType); },
+         false,
+         {opener, mstest::defaultMissing(".docx"), office}},
+        {"query fails",
+         [](Computer &c) {
+             c.defaults[mstest::kDocxType] = {OfficeCheck::QueryFailed, {}};
+         },
+         false,
+         {opener, mstest::queryFailed("xdg-mime", ".docx"), office}},
+        {"no xdg-utils",
+         [](Computer &c) {
+             c.programs.remove("xdg-open");
+             c.programs.remove("xdg-mime");
+         },
+         false,
+         {missingOpenerMessage("文件"), mstest::queryToolMissing("xdg-mime", ".docx", "xdg-utils"), office}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Computer computer = complete();
+        c.change(computer);
+        const OfficeCheck::Report report = computer.check().wordTest();
+        EXPECT_EQ(report.ok, c.ok);
+        EXPECT_EQ(report.text, lines(c.ok, c.lines));
+        expectNoFalseClaims(report.text);
+        EXPECT_EQ(computer.queries,
+                  computer.programs.contains("xdg-mime") ? QStringList {kQuery + ' ' + mstest::kDocxType}
+                                                         : QStringList {})
+            << "the query runs only where xdg-mime is installed";
+    }
+
+    // Without xdg-utils the report names both of its programs and the package.
+    Computer bare;
+    const QString text = bare.check().wordTest().text;
+    for (const char *name : {"xdg-open", "xdg-mime", "xdg-utils", "soffice"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+}
+
+TEST(OfficeCheck, SheetTestAsksForTheSheetTypeOnly)
+{
+    Computer computer = complete();
+    computer.programs.remove("soffice");
+    const OfficeCheck::Report ready = computer.check().excelTest();
+    EXPECT_TRUE(ready.ok);
+    EXPECT_EQ(ready.text,
+              QStringList({mstest::kExcelReady, mstest::openerFound("xdg-open", kOpener),
+                           mstest::defaultFound(".xls", "calc.desktop"), mstest::kNothingStarted})
+                  .join('\n'));
+    EXPECT_EQ(computer.queries, QStringList {kQuery + ' ' + mstest::kXlsType});
+
+    computer.programs.remove("xdg-open");
+    const OfficeCheck::Report missing = computer.check().excelTest();
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.text.startsWith(mstest::kExcelIncomplete));
+    EXPECT_TRUE(missing.text.contains(missingOpenerMessage("文件")));
+    expectNoFalseClaims(missing.text);
+}
+
+// The real probes: programs on a search path and a query program run as a process.
+class OfficeCheckProbes : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(bin.isValid()); }
 
-    void stub(const QString &name, const QByteArray &script = "#!/bin/sh\nexit 0\n")
+    QString stub(const QString &name, const QByteArray &script)
     {
         const QString path = QDir(bin.path()).filePath(name);
-        ASSERT_TRUE(testsupport::writeAll(path, script));
-        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        EXPECT_TRUE(testsupport::writeAll(path, script));
+        EXPECT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return path;
     }
-    OfficeCheck check() const { return OfficeCheck({bin.path()}); }
 
     QTemporaryDir bin;
 };
 
-TEST_F(OfficeCheckTest, DocumentTestReportsTheDefaultApplicationAndLibreOffice)
+TEST_F(OfficeCheckProbes, QueryRunsTheToolWithItsArgumentsAndReadsTheFirstLine)
 {
-    const QString started = mstest::kWordStarted;
-    const QString failed = mstest::kWordFailed;
-    const QString hint = mstest::kWordFailedHint;
-    struct Case
-    {
-        const char *name;
-        QByteArray tool; // empty: no xdg-mime on the path
-        const char *office; // program name of LibreOffice on the path, or nullptr
-        bool ok;
-        QString text;
-    };
-    const QList<Case> cases = {
-        {"default application and soffice", queryTool("writer.desktop", ""), "soffice", true, started},
-        {"default application and libreoffice", queryTool("writer.desktop", ""), "libreoffice", true,
-         started},
-        {"default application without LibreOffice", queryTool("writer.desktop", ""), nullptr, true,
-         started + '\n' + mstest::kNoLibreOffice},
-        {"no default application", queryTool("", "calc.desktop"), "soffice", false, failed + "1" + hint},
-        {"no query tool", {}, "soffice", false, failed + "2" + hint},
-        {"query tool fails", queryTool("writer.desktop", "", 4), "soffice", false, failed + "3" + hint},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const QString &name : QDir(bin.path()).entryList(QDir::Files))
-            QFile::remove(QDir(bin.path()).filePath(name));
-        if (!c.tool.isEmpty())
-            stub(QStringLiteral("xdg-mime"), c.tool);
-        if (c.office)
-            stub(QString::fromLatin1(c.office));
+    const QByteArray answer = "#!/bin/sh\n"
+                              "[ \"$1\" = query ] && [ \"$2\" = default ] || exit 9\n"
+                              "case \"$3\" in\n"
+                              "  application/vnd.ms-excel) printf 'calc.desktop\\nother.desktop\\n' ;;\n"
+                              "  application/none) ;;\n"
+                              "  *) exit 4 ;;\n"
+                              "esac\n";
+    const QString tool = stub("xdg-mime", answer);
+    const OfficeCheck::DefaultAppQuery query = OfficeCheck::processQuery(5000);
 
-        const OfficeCheck::Report report = check().wordTest();
-        EXPECT_EQ(report.ok, c.ok);
-        EXPECT_EQ(report.text, c.text);
-        EXPECT_EQ(check().libreOffice().isEmpty(), c.office == nullptr);
-    }
-}
-
-TEST_F(OfficeCheckTest, SheetTestAsksForTheSheetType)
-{
-    stub(QStringLiteral("xdg-mime"), queryTool("", "calc.desktop\n"));
-    const OfficeCheck::Result sheet = check().defaultApplication(mstest::kXlsType);
+    const OfficeCheck::Result sheet = query(tool, mstest::kXlsType);
     EXPECT_EQ(sheet.code, OfficeCheck::Ok);
-    EXPECT_EQ(sheet.application, QStringLiteral("calc.desktop"));
-    EXPECT_TRUE(check().excelTest().ok);
-    EXPECT_EQ(check().excelTest().text, mstest::kExcelStarted);
-
-    stub(QStringLiteral("xdg-mime"), queryTool("writer.desktop", ""));
-    EXPECT_EQ(check().excelTest().text, mstest::kExcelFailed + "1" + mstest::kExcelFailedHint);
+    EXPECT_EQ(sheet.application, "calc.desktop");
+    EXPECT_EQ(query(tool, "application/none").code, OfficeCheck::NoDefaultApplication);
+    EXPECT_EQ(query(tool, "application/other").code, OfficeCheck::QueryFailed);
+    EXPECT_EQ(query(QDir(bin.path()).filePath("missing"), mstest::kXlsType).code, OfficeCheck::QueryFailed);
 }
 
-TEST_F(OfficeCheckTest, AnEmptySearchPathFindsNothing)
+TEST_F(OfficeCheckProbes, PathFinderLooksOnlyInItsFolders)
 {
-    const OfficeCheck none(QStringList {});
+    const QString soffice = stub("soffice", "#!/bin/sh\nexit 0\n");
+    const OfficeCheck onPath(OfficeCheck::pathFinder({bin.path()}));
+    EXPECT_EQ(onPath.libreOffice(), soffice);
+    EXPECT_TRUE(onPath.opener().isEmpty());
+
+    const OfficeCheck none(OfficeCheck::pathFinder({}));
     EXPECT_TRUE(none.libreOffice().isEmpty());
     EXPECT_EQ(none.defaultApplication(mstest::kDocxType).code, OfficeCheck::NoQueryTool);
 }
 
-TEST_F(OfficeCheckTest, WindowReportsEachTestInAMessageBox)
+TEST(OfficeCheckWindow, KeepsItsButtonsAndReportsEachTestInAMessageBox)
 {
-    stub(QStringLiteral("xdg-mime"), queryTool("writer.desktop", ""));
-    stub(QStringLiteral("soffice"));
+    Computer computer = complete();
+    computer.defaults.remove(mstest::kXlsType);
     MessageRecorder recorder;
-    auto *window = new w_mstest(nullptr, check());
+    auto *window = new w_mstest(nullptr, computer.check());
     window->show();
-    EXPECT_EQ(window->windowTitle(), mstest::kTitle);
+    EXPECT_EQ(window->windowTitle(), "测试环境");
     EXPECT_EQ(window->st_1()->text(), mstest::kNotice);
+    EXPECT_EQ(window->cb_1()->text(), "启动 Microsoft Office Word");
+    EXPECT_EQ(window->cb_2()->text(), "启动 Microsoft Office Excel");
     EXPECT_LT(window->st_1()->geometry().bottom(), window->cb_1()->y());
     EXPECT_LT(window->cb_1()->geometry().bottom(), window->cb_2()->y());
 
@@ -122,9 +216,10 @@ TEST_F(OfficeCheckTest, WindowReportsEachTestInAMessageBox)
     QTest::mouseClick(window->cb_2(), Qt::LeftButton);
     ASSERT_EQ(recorder.messages().size(), 2);
     EXPECT_EQ(recorder.messages().at(0).title, kTitleNotice);
-    EXPECT_EQ(recorder.messages().at(0).text, mstest::kWordStarted);
+    EXPECT_EQ(recorder.messages().at(0).text, computer.check().wordTest().text);
     EXPECT_EQ(recorder.messages().at(1).title, kTitleError);
-    EXPECT_EQ(recorder.messages().at(1).text, mstest::kExcelFailed + "1" + mstest::kExcelFailedHint);
+    EXPECT_EQ(recorder.messages().at(1).text, computer.check().excelTest().text);
+    EXPECT_TRUE(recorder.messages().at(1).text.contains(mstest::defaultMissing(".xls")));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

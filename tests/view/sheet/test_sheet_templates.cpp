@@ -200,4 +200,23 @@ TEST_F(SheetTemplates, onlyWordFilesReachTheDesktop)
     EXPECT_EQ(waits.last(), QStringLiteral("closed"));
 }
 
+TEST_F(SheetTemplates, withoutTheDesktopsOpenerTheMessageNamesIt)
+{
+    const QString mine = make(work.path(), QStringLiteral("我的模板.docx"));
+    opener.setAnswer(OpenResult::NoOpener);
+    doc->ue_openmb(mine);
+    PostQueue::drain();
+    EXPECT_EQ(opened(), QStringList {mine});
+    EXPECT_EQ(boxes.texts(), QStringList {missingOpenerMessage("“" + mine + "”")});
+    EXPECT_TRUE(boxes.texts().first().contains("xdg-utils"));
+
+    // Any other failure of the desktop keeps the template's own message.
+    opener.setOpened(false);
+    boxes.clear();
+    doc->ue_openmb(mine);
+    PostQueue::drain();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith("连接到Word失败！"));
+}
+
 } // namespace
