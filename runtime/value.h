@@ -16,11 +16,11 @@ public:
     enum class Kind { Null, Text, Integer, Decimal, DateTime };
 
     Value() = default;
-    Value(const QString &text) : m_data(text) {}
-    Value(const char *utf8) : m_data(QString::fromUtf8(utf8)) {}
-    Value(int v) : m_data(qint64(v)) {}
-    Value(qint64 v) : m_data(v) {}
-    Value(const Decimal &v) : m_data(v) {}
+    Value(const QString &text) : m_data(text) { }
+    Value(const char *utf8) : m_data(QString::fromUtf8(utf8)) { }
+    Value(int v) : m_data(qint64(v)) { }
+    Value(qint64 v) : m_data(v) { }
+    Value(const Decimal &v) : m_data(v) { }
     // A null QDateTime gives a null value.
     Value(const QDateTime &v);
 
@@ -39,7 +39,8 @@ public:
     qint64 toInt(bool *ok = nullptr) const;
     // Same rules as toInt, without truncation.
     Decimal toDecimal(bool *ok = nullptr) const;
-    // Date-time as is; text in ISO form ("yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", also with a blank for T); else null.
+    // Date-time as is; text in ISO form ("yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss", also with a blank for T); else
+    // null.
     QDateTime toDateTime() const;
 
     friend bool operator==(const Value &a, const Value &b) { return a.m_data == b.m_data; }

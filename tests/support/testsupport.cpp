@@ -37,8 +37,7 @@ bool copyTree(const QString &from, const QString &to)
 
 } // namespace
 
-ScratchAppRoot::ScratchAppRoot()
-    : m_previous(qgetenv("ORVANTA_APP_ROOT"))
+ScratchAppRoot::ScratchAppRoot() : m_previous(qgetenv("ORVANTA_APP_ROOT"))
 {
     copyTree(QStringLiteral(ORVANTA_SOURCE_DIR "/data"), QDir(m_dir.path()).filePath("data"));
     qputenv("ORVANTA_APP_ROOT", m_dir.path().toLocal8Bit());

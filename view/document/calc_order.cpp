@@ -29,8 +29,9 @@ DayPositions parseXcap(const QString &xcap)
             continue;
         bool idOk = false;
         bool posOk = false;
-        const qint64 jdid
-            = entry.sliced(first + fieldSep.size(), second - first - fieldSep.size()).trimmed().toLongLong(&idOk);
+        const qint64 jdid = entry.sliced(first + fieldSep.size(), second - first - fieldSep.size())
+                                .trimmed()
+                                .toLongLong(&idOk);
         const qint64 position = entry.sliced(last + fieldSep.size()).trimmed().toLongLong(&posOk);
         if (idOk && posOk && !positions.contains(jdid))
             positions.insert(jdid, position);

@@ -25,8 +25,6 @@ const QString kFontName = QStringLiteral("宋体");
 constexpr int kWidthUnits = 1705;
 constexpr int kHeightUnits = 688;
 
-
-
 } // namespace
 
 w_mstest::w_mstest(QWidget *parent, OfficeCheck check)

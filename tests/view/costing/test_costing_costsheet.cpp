@@ -405,7 +405,7 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
     EXPECT_EQ(messages.texts(),
               QStringList {missingOpenerMessage("“" + QDir::toNativeSeparators(target) + "”")});
     EXPECT_TRUE(messages.texts().first().contains("xdg-open"));
-    EXPECT_EQ(readGbk(target), sheetDocText());
+    EXPECT_EQ(readSheet(target), sheetDocCsv());
 
     // The sheet cannot be filled from rows of another layout: it stops there.
     messages.clear();

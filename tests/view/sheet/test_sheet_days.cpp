@@ -6,7 +6,6 @@
 #include "view/document/doctables.h"
 #include "view/document/uo_bjd.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
