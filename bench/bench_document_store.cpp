@@ -13,15 +13,15 @@
 #include "largedocument.h"
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
+#include "logic/document/workingfoldercheck.h"
 #include "runtime/decimal.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
-#include "view/document/doctables.h"
-#include "view/document/documentfile.h"
-#include "view/document/uo_bjd.h"
-#include "view/document/workingfoldercheck.h"
 
 #include <QApplication>
 #include <QDateTime>

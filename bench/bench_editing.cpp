@@ -8,16 +8,16 @@
 #include "largedocument.h"
 
 #include "app/orvanta.h"
+#include "logic/control/refreshchain.h"
+#include "logic/control/undohistory.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doccontext.h"
+#include "logic/document/doctables.h"
+#include "logic/editing/dayitemlists.h"
 #include "runtime/decimal.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
-#include "view/document/doccontext.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
-#include "view/editing/dayitemlists.h"
-#include "view/editing/refreshchain.h"
-#include "view/editing/undohistory.h"
 
 #include <QApplication>
 #include <QDateTime>

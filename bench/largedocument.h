@@ -3,10 +3,10 @@
 // The large quotation document both benchmarks work on: 31 days, about 500 items with sub-items and
 // packages, 80 interfaces. Every text that the program generates has a template with real tags.
 
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
 #include "runtime/decimal.h"
 #include "runtime/table.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
 
 #include <QDateTime>
 #include <QStringList>

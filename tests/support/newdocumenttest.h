@@ -5,8 +5,8 @@
 // before calling TearDown() here.
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
 #include "runtime/postqueue.h"
-#include "view/document/uo_bjd.h"
 
 #include <QTemporaryDir>
 

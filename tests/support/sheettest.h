@@ -3,8 +3,8 @@
 // For the view suites that work on the program's whole sheet: the sheet of a document, shown and
 // active as in the program window, so that clicks, keys and the focus behave as on screen.
 
+#include "logic/control/uo_bjd.h"
 #include "newdocumenttest.h"
-#include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/uo_bjdview.h"
 

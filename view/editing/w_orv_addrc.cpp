@@ -1,8 +1,8 @@
 #include "w_orv_addrc.h"
 
-#include "adddays.h"
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/control/adddays.h"
 #include "runtime/postqueue.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "w_orv_clearjg.h"
 
 #include "app/orvanta.h"
-#include "clearprices.h"
 #include "common/windowunits.h"
+#include "logic/control/clearprices.h"
 #include "runtime/postqueue.h"
 
 #include <QCheckBox>

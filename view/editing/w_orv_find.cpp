@@ -2,7 +2,7 @@
 
 #include "app/orvanta.h"
 #include "common/findboxwatch.h"
-#include "findhistory.h"
+#include "logic/editing/findhistory.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 #include "uo_pcibutton.h"
 #include "w_about.h"
 
+#include "logic/document/historylog.h"
 #include "runtime/postqueue.h"
-#include "view/document/historylog.h"
 #include "view/settings/w_config.h"
 #include "view/settings/w_mstest.h"
 

@@ -5,11 +5,11 @@
 #include "toolcommands.h"
 #include "uo_pcibutton.h"
 
+#include "logic/control/uo_bjd.h"
+#include "logic/document/ststructs.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
-#include "view/document/ststructs.h"
-#include "view/document/uo_bjd.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,5 +1,8 @@
 #include "w_message.h"
 
+#include "runtime/popupservice.h"
+#include "w_msgpro.h"
+
 #include "app/orvanta.h"
 #include "common/programfont.h"
 #include "common/windowunits.h"
@@ -119,6 +122,18 @@ void w_message::wf_close()
     if (s_instance == this)
         s_instance = nullptr;
     close();
+}
+
+void installPopupService()
+{
+    PopupService::setHandler({
+        [](const QString &text) { w_message::openForWork(text); },
+        [](const QString &text) { w_msgpro::openForWork(text); },
+        [](int amount) {
+            if (w_msgpro *popup = w_msgpro::instance())
+                popup->advance(amount);
+        },
+    });
 }
 
 } // namespace orv

@@ -48,6 +48,8 @@ private:
 void showPopupNow(QWidget *popup);
 // Centres a top-level window on the screen of the active window (else the primary screen).
 void centreOnScreen(QWidget *window);
+// Installs the please-wait and progress pop-ups as the program's popup service.
+void installPopupService();
 // Gives a widget the window colour gl_color as its background (nothing when it is not set).
 void applyWindowColour(QWidget *widget);
 

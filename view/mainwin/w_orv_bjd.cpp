@@ -14,25 +14,25 @@
 #include "app/orvanta_app.h"
 #include "common/stringhelpers.h"
 #include "common/windowunits.h"
+#include "logic/control/editdispatch.h"
+#include "logic/control/undohistory.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/documentfile.h"
+#include "logic/document/exclusiveopen.h"
+#include "logic/document/historylog.h"
+#include "logic/document/recovery.h"
+#include "logic/document/workingfolder.h"
+#include "logic/document/workingfoldercheck.h"
+#include "logic/editing/findhistory.h"
+#include "logic/settings/refdataloader.h"
+#include "logic/settings/templatesnapshot.h"
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
-#include "view/document/documentfile.h"
-#include "view/document/exclusiveopen.h"
-#include "view/document/historylog.h"
-#include "view/document/recovery.h"
-#include "view/document/uo_bjd.h"
-#include "view/document/workingfolder.h"
-#include "view/document/workingfoldercheck.h"
-#include "view/editing/editdispatch.h"
-#include "view/editing/findhistory.h"
-#include "view/editing/undohistory.h"
 #include "view/editing/w_orv_addrc.h"
 #include "view/editing/w_orv_clearjg.h"
 #include "view/editing/w_orv_find.h"
-#include "view/settings/refdataloader.h"
-#include "view/settings/templatesnapshot.h"
 #include "view/settings/w_out_mb.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/uo_bjdview.h"
@@ -253,6 +253,7 @@ w_orv_bjd *w_orv_bjd::open()
     auto *window = new w_orv_bjd;
     window->setAttribute(Qt::WA_DeleteOnClose);
     MessageService::setParentWindow(window);
+    installPopupService();
     window->m_toolbar->setDarkLineColour(kLineColour);
     // Restored size centred on the screen; the window opens maximized.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {

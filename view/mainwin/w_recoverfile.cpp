@@ -3,8 +3,8 @@
 #include "app/orvanta.h"
 #include "common/programfont.h"
 #include "common/windowunits.h"
+#include "logic/document/recovery.h"
 #include "runtime/postqueue.h"
-#include "view/document/recovery.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

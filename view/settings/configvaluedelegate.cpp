@@ -1,7 +1,7 @@
 #include "configvaluedelegate.h"
 
-#include "configlistmodel.h"
-#include "configoptions.h"
+#include "logic/settings/configlistmodel.h"
+#include "logic/settings/configoptions.h"
 
 #include <QComboBox>
 #include <QLineEdit>

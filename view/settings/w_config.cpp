@@ -6,8 +6,8 @@
 #include "common/uo_icobutton.h"
 #include "common/uo_picbutton2.h"
 #include "common/windowunits.h"
-#include "configlistmodel.h"
 #include "configvaluedelegate.h"
+#include "logic/settings/configlistmodel.h"
 #include "runtime/postqueue.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "configoptions.h"
+#include "logic/settings/configoptions.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "officecheck.h"
+#include "logic/settings/officecheck.h"
 
 #include <QWidget>
 

@@ -5,8 +5,8 @@
 #include "common/uo_icobutton.h"
 #include "common/uo_picbutton2.h"
 #include "common/windowunits.h"
+#include "logic/settings/templatelistmodel.h"
 #include "runtime/postqueue.h"
-#include "templatelistmodel.h"
 
 #include <QFrame>
 #include <QHeaderView>

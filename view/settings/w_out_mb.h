@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templatemanager.h"
+#include "logic/settings/templatemanager.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "sheetfindviews.h"
 
-#include "view/editing/findpositions.h"
+#include "logic/control/findpositions.h"
 #include "view/sheet/parts/sheetview.h"
 
 namespace orv {

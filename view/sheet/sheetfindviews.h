@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/editing/findviews.h"
+#include "logic/control/findviews.h"
 #include "view/sheet/parts/sheetview.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "sheettemplateview.h"
 
-#include "texttables.h"
+#include "logic/text/texttables.h"
 
+#include "logic/control/uo_bjd.h"
 #include "runtime/postqueue.h"
-#include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetview.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/text/templateview.h"
+#include "logic/text/templateview.h"
 
 #include "runtime/table.h"
 

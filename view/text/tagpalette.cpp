@@ -1,11 +1,11 @@
 #include "tagpalette.h"
 
-#include "paletteplace.h"
+#include "logic/text/paletteplace.h"
 
 #include "common/windowunits.h"
+#include "logic/document/calc_texts.h"
+#include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
-#include "view/document/calc_texts.h"
-#include "view/document/doctables.h"
 #include "view/settings/w_config.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/uo_bjdview.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/document/uo_bjd.h"
+#include "logic/control/uo_bjd.h"
 
 #include <QFrame>
 #include <QList>

@@ -1,13 +1,13 @@
 #include "costingfixtures.h"
 
 #include "app/orvanta.h"
+#include "logic/costing/costsheet.h"
+#include "logic/costing/itemcolumns.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
+#include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
 #include "support/testsupport.h"
-#include "view/costing/costsheet.h"
-#include "view/costing/itemcolumns.h"
-#include "view/mainwin/w_msgpro.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,15 +241,26 @@ protected:
             return answer;
         });
         messages.setDuringBox([this](const MessageRequest &box) {
-            w_msgpro *popup = w_msgpro::instance();
-            boxes.append(box.text + (popup ? QStringLiteral(" @%1").arg(popup->position()) : QString()));
+            const int position = progressPosition();
+            boxes.append(box.text + (position >= 0 ? QStringLiteral(" @%1").arg(position) : QString()));
         });
     }
     void TearDown() override
     {
         EXPECT_TRUE(PostQueue::drain());
-        EXPECT_EQ(w_msgpro::instance(), nullptr);
         resetGlobals();
+    }
+    // The progress bar as the calls so far have moved it; -1 when no progress pop-up was opened.
+    int progressPosition() const
+    {
+        int position = -1;
+        for (const QString &call : popups.calls()) {
+            if (call.startsWith(QLatin1String("progress: ")))
+                position = 0;
+            else if (call.startsWith(QLatin1String("advance: ")) && position >= 0)
+                position = qBound(0, position + call.mid(9).toInt(), 100);
+        }
+        return position;
     }
     int exportNow()
     {
@@ -266,6 +277,7 @@ protected:
     MessageRecorder messages;
     QStringList boxes; // text of each box, with the pop-up's bar position while it is open
     OpenerRecorder opener;
+    PopupRecorder popups;
 };
 
 TEST_F(CostingExport, WritesTheSheetOpensItAndReportsSuccessWithAFullBar)

@@ -1,6 +1,6 @@
 #include "costingfixtures.h"
 
-#include "view/costing/costingfigures.h"
+#include "logic/costing/costingfigures.h"
 
 using namespace orv;
 using namespace calctest;

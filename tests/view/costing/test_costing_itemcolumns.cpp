@@ -1,6 +1,6 @@
 #include "view/document/calcfixtures.h"
 
-#include "view/costing/itemcolumns.h"
+#include "logic/costing/itemcolumns.h"
 
 #include <optional>
 

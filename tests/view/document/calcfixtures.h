@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view/document/doccontext.h"
-#include "view/document/doctables.h"
+#include "logic/document/doccontext.h"
+#include "logic/document/doctables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "calcfixtures.h"
 
-#include "view/document/calc_base.h"
+#include "logic/document/calc_base.h"
 
 using namespace orv;
 using namespace orv::calc;

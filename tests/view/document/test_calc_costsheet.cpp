@@ -1,6 +1,6 @@
 #include "calcfixtures.h"
 
-#include "view/document/calc_costsheet.h"
+#include "logic/document/calc_costsheet.h"
 
 using namespace orv;
 using namespace orv::calc;

@@ -1,6 +1,6 @@
 #include "calcfixtures.h"
 
-#include "view/document/calc_days.h"
+#include "logic/document/calc_days.h"
 
 using namespace orv;
 using namespace orv::calc;

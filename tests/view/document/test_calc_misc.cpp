@@ -1,7 +1,7 @@
 #include "calcfixtures.h"
 
-#include "view/document/calc_dialogs.h"
-#include "view/document/calc_misc.h"
+#include "logic/document/calc_dialogs.h"
+#include "logic/document/calc_misc.h"
 
 using namespace orv;
 using namespace orv::calc;

@@ -1,6 +1,6 @@
 #include "calcfixtures.h"
 
-#include "view/document/calc_money.h"
+#include "logic/document/calc_money.h"
 
 using namespace orv;
 using namespace orv::calc;

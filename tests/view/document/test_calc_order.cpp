@@ -1,6 +1,6 @@
 #include "calcfixtures.h"
 
-#include "view/document/calc_order.h"
+#include "logic/document/calc_order.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "calcfixtures.h"
 
-#include "view/document/calcregistry.h"
+#include "logic/document/calcregistry.h"
 
 using namespace orv;
 using namespace orv::calc;

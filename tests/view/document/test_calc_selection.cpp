@@ -1,6 +1,6 @@
 #include "calcfixtures.h"
 
-#include "view/document/calc_selection.h"
+#include "logic/document/calc_selection.h"
 
 using namespace orv;
 using namespace orv::calc;

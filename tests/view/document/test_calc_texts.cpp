@@ -1,6 +1,6 @@
 #include "calcfixtures.h"
 
-#include "view/document/calc_texts.h"
+#include "logic/document/calc_texts.h"
 
 using namespace orv;
 using namespace orv::calc;

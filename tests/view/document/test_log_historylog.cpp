@@ -1,8 +1,8 @@
 // The history log shared by all instances and the recent-files list it gives.
 
 #include "app/orvanta.h"
+#include "logic/document/historylog.h"
 #include "runtime/xmltablefile.h"
-#include "view/document/historylog.h"
 
 #include <QDir>
 #include <QFileInfo>

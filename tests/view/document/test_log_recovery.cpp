@@ -1,14 +1,14 @@
 // The crash check and the recovery of documents left open by a crash.
 
 #include "app/orvanta.h"
+#include "logic/document/historylog.h"
+#include "logic/document/recovery.h"
 #include "runtime/inifile.h"
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
 #include "runtime/processstarter.h"
 #include "runtime/xmltablefile.h"
 #include "support/testsupport.h"
-#include "view/document/historylog.h"
-#include "view/document/recovery.h"
 
 #include <QCoreApplication>
 #include <QDir>

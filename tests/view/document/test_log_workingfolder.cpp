@@ -1,10 +1,10 @@
 // Making and deleting the working folder of a document.
 
 #include "app/orvanta.h"
+#include "logic/document/workingfolder.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "support/testsupport.h"
-#include "view/document/workingfolder.h"
 
 #include <QDir>
 #include <QFile>

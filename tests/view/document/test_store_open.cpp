@@ -2,8 +2,8 @@
 
 #include "test_store_support.h"
 
+#include "logic/document/layoutregistry.h"
 #include "runtime/opener.h"
-#include "view/document/layoutregistry.h"
 
 #include <QFile>
 

@@ -4,6 +4,8 @@
 // folder, a small interface dictionary and recorders for message boxes and the save dialog.
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -11,8 +13,6 @@
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 #include "support/testsupport.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
 
 #include <QDir>
 #include <QFileInfo>

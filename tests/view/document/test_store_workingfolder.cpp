@@ -2,7 +2,7 @@
 
 #include "test_store_support.h"
 
-#include "view/document/workingfoldercheck.h"
+#include "logic/document/workingfoldercheck.h"
 
 #include <QFile>
 

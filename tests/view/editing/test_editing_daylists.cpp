@@ -2,7 +2,7 @@
 
 #include "test_editing_support.h"
 
-#include "view/editing/daylist.h"
+#include "logic/editing/daylist.h"
 
 namespace editingtest {
 namespace {

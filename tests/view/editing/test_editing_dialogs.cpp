@@ -2,9 +2,9 @@
 
 #include "test_editing_support.h"
 
-#include "view/editing/adddays.h"
-#include "view/editing/clearprices.h"
-#include "view/editing/findhistory.h"
+#include "logic/control/adddays.h"
+#include "logic/control/clearprices.h"
+#include "logic/editing/findhistory.h"
 #include "view/editing/w_orv_addrc.h"
 #include "view/editing/w_orv_clearjg.h"
 #include "view/editing/w_orv_find.h"

@@ -3,7 +3,7 @@
 
 #include "test_editing_support.h"
 
-#include "view/editing/editdispatch.h"
+#include "logic/control/editdispatch.h"
 
 #include <QCoreApplication>
 

@@ -3,9 +3,9 @@
 
 #include "test_editing_support.h"
 
-#include "view/editing/editdispatch.h"
-#include "view/editing/findpositions.h"
-#include "view/editing/textfinder.h"
+#include "logic/control/editdispatch.h"
+#include "logic/control/findpositions.h"
+#include "logic/control/textfinder.h"
 
 namespace editingtest {
 namespace {

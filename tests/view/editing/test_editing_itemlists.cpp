@@ -3,8 +3,8 @@
 
 #include "test_editing_support.h"
 
-#include "view/document/calc_order.h"
-#include "view/editing/dayitemlists.h"
+#include "logic/document/calc_order.h"
+#include "logic/editing/dayitemlists.h"
 
 namespace editingtest {
 namespace {

@@ -4,13 +4,13 @@
 // recorder for message boxes and a trace of the refresh hooks in the order they run.
 
 #include "app/orvanta.h"
+#include "logic/control/undohistory.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
 #include "runtime/decimal.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
-#include "view/editing/undohistory.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,13 +1,13 @@
 // The commands behind the toolbar buttons, and the Tools and Help commands that act on their own.
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
 #include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
 #include "support/testsupport.h"
-#include "view/document/uo_bjd.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/maintoolbar.h"

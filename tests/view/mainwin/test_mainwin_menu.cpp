@@ -2,9 +2,9 @@
 // look; shortcuts, captions and micro-help; the recent-files entries from the history log.
 
 #include "app/orvanta.h"
+#include "logic/document/historylog.h"
 #include "runtime/postqueue.h"
 #include "support/testsupport.h"
-#include "view/document/historylog.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maintoolbar.h"
 #include "view/mainwin/uo_pcibutton.h"

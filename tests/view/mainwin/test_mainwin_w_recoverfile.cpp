@@ -1,12 +1,12 @@
 // The recovery window over the rows the crash check marked.
 
 #include "app/orvanta.h"
+#include "logic/document/historylog.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
 #include "runtime/xmltablefile.h"
-#include "view/document/historylog.h"
 #include "view/mainwin/w_recoverfile.h"
 
 #include <QDir>

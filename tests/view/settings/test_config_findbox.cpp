@@ -1,9 +1,9 @@
 // The find boxes of the region and reference pages: the order in which cells are visited, what
 // matches, and the history of find texts.
 
+#include "logic/settings/configfindbox.h"
+#include "logic/settings/configoptions.h"
 #include "test_config_support.h"
-#include "view/settings/configfindbox.h"
-#include "view/settings/configoptions.h"
 
 using namespace orv;
 

@@ -1,8 +1,8 @@
 // The options window's lists without widgets: filling from the stores, the close question, saving
 // into the stores and their files, and the template import of the default-template setting.
 
+#include "logic/settings/configoptions.h"
 #include "test_config_support.h"
-#include "view/settings/configoptions.h"
 
 #include <functional>
 

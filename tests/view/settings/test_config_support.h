@@ -5,14 +5,14 @@
 // stands for a template held open in Word.
 
 #include "app/orvanta.h"
+#include "logic/settings/refdata.h"
+#include "logic/settings/refdataloader.h"
+#include "logic/settings/templatefiles.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
 #include "runtime/xmltablefile.h"
 #include "support/testsupport.h"
-#include "view/settings/refdata.h"
-#include "view/settings/refdataloader.h"
-#include "view/settings/templatefiles.h"
 
 #include <QDir>
 #include <QFile>

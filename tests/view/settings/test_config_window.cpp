@@ -1,8 +1,8 @@
 // The options window's widgets: the value editor of the settings list is built for the row being
 // edited.
 
+#include "logic/settings/configlistmodel.h"
 #include "test_config_support.h"
-#include "view/settings/configlistmodel.h"
 #include "view/settings/w_config.h"
 
 #include "common/uo_icobutton.h"

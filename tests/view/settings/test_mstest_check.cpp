@@ -1,10 +1,10 @@
 // The office check: the desktop's opener, default applications for documents and sheets, and
 // LibreOffice, with the computer's programs and the desktop's answers decided by the test.
 
+#include "logic/settings/officecheck.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
 #include "support/testsupport.h"
-#include "view/settings/officecheck.h"
 #include "view/settings/w_mstest.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Template files of a folder: names from documents kept inside the folder, the listing, the copy
 // and the record of what the templates looked like.
 
+#include "logic/settings/templatefiles.h"
+#include "logic/settings/templatesnapshot.h"
 #include "test_config_support.h"
-#include "view/settings/templatefiles.h"
-#include "view/settings/templatesnapshot.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The document's template manager without its widgets: the list and its default tick, import,
 // delete and open, with the document's header and the opener recorded.
 
+#include "logic/document/doctables.h"
+#include "logic/settings/templatemanager.h"
 #include "runtime/opener.h"
+#include "runtime/popupservice.h"
 #include "test_config_support.h"
-#include "view/document/doctables.h"
-#include "view/mainwin/w_message.h"
-#include "view/settings/templatemanager.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,21 +307,20 @@ TEST_F(TemplateManagerTest, OpenHandsOnlyExistingWordFilesToTheOpener)
     EXPECT_EQ(opener.urls().size(), 2);
 }
 
-TEST_F(TemplateManagerTest, OpeningShowsTheWaitPopUpUntilTheCommandHasEnded)
+TEST_F(TemplateManagerTest, OpeningShowsTheWaitPopUp)
 {
     OpenerRecorder opener;
+    PopupRecorder popups;
     manager->ue_opened();
     manager->setCurrentRow(rowOf("a.docx"));
     ASSERT_EQ(manager->uo_edit_clicked(), 1);
-    ASSERT_NE(w_message::instance(), nullptr);
-    EXPECT_EQ(w_message::instance()->st_1()->text(), "正在打开模板文件，请稍候……");
-    PostQueue::drain();
-    EXPECT_EQ(w_message::instance(), nullptr);
+    EXPECT_EQ(popups.calls(), QStringList {"wait: 正在打开模板文件，请稍候……"});
 
     // A template that is not opened shows its message only.
+    popups.clear();
     configtest::HeldFile held(inWorking("a.docx"));
     EXPECT_EQ(manager->uo_edit_clicked(), -1);
-    EXPECT_EQ(w_message::instance(), nullptr);
+    EXPECT_TRUE(popups.calls().isEmpty());
     EXPECT_EQ(opener.urls().size(), 1);
 }
 

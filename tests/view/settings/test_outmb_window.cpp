@@ -1,10 +1,10 @@
 // The template manager's window: the list shows the tick and the names, ticking writes the
 // document's default, and a double click opens the template once the click has been handled.
 
+#include "logic/document/doctables.h"
+#include "logic/settings/templatelistmodel.h"
 #include "runtime/opener.h"
 #include "test_config_support.h"
-#include "view/document/doctables.h"
-#include "view/settings/templatelistmodel.h"
 #include "view/settings/w_out_mb.h"
 
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // Loading the versioned reference-data files and carrying an older version forward.
 
 #include "app/orvanta.h"
+#include "logic/document/layoutregistry.h"
+#include "logic/settings/refdata.h"
+#include "logic/settings/refdataloader.h"
 #include "runtime/xmltablefile.h"
 #include "support/testsupport.h"
-#include "view/document/layoutregistry.h"
-#include "view/settings/refdata.h"
-#include "view/settings/refdataloader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 
 #include "app/orvanta.h"
 #include "common/uo_icobutton.h"
+#include "logic/document/doctables.h"
+#include "logic/settings/refdata.h"
+#include "logic/settings/refdataloader.h"
 #include "support/testsupport.h"
-#include "view/document/doctables.h"
-#include "view/settings/refdata.h"
-#include "view/settings/refdataloader.h"
 #include "view/settings/w_config.h"
 #include "view/settings/w_out_mb.h"
 

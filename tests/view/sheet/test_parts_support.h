@@ -5,11 +5,11 @@
 // follows it was posted.
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetcommands.h"
 #include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"

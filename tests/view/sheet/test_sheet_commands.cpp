@@ -1,12 +1,12 @@
 // The document control's command events: what each does itself and what it hands on.
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "logic/document/ststructs.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
-#include "view/document/doctables.h"
-#include "view/document/ststructs.h"
-#include "view/document/uo_bjd.h"
 
 #include <QDir>
 #include <QDropEvent>

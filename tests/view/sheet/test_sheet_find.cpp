@@ -2,12 +2,12 @@
 // it — selected in its cell, or as the current item row.
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/uo_bjdview.h"
 

@@ -2,12 +2,12 @@
 // application for Word files.
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "logic/settings/refdata.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
 #include "runtime/postqueue.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
-#include "view/settings/refdata.h"
 
 #include <QDir>
 #include <QFile>

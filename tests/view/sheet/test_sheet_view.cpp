@@ -2,11 +2,11 @@
 // parts of fixed row heights stand in for the program's views.
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
 #include "view/sheet/parts/dw_rc.h"
 #include "view/sheet/parts/sheetview.h"

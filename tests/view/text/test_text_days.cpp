@@ -2,8 +2,8 @@
 
 #include "test_text_support.h"
 
-#include "view/text/daytext.h"
-#include "view/text/paletteplace.h"
+#include "logic/text/daytext.h"
+#include "logic/text/paletteplace.h"
 
 using namespace orv;
 using namespace orv::text;

@@ -2,8 +2,8 @@
 
 #include "test_text_support.h"
 
-#include "view/text/itemtext.h"
-#include "view/text/packagetext.h"
+#include "logic/text/itemtext.h"
+#include "logic/text/packagetext.h"
 
 using namespace orv;
 using namespace orv::text;

@@ -2,9 +2,9 @@
 
 #include "test_text_support.h"
 
+#include "logic/control/uo_bjd.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/document/uo_bjd.h"
 
 using namespace orv;
 using texttest::addRow;

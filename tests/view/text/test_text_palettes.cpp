@@ -4,11 +4,11 @@
 #include "test_text_support.h"
 
 #include "common/windowunits.h"
+#include "logic/control/uo_bjd.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
-#include "view/document/uo_bjd.h"
 #include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/uo_bjdview.h"

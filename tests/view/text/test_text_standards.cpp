@@ -2,8 +2,8 @@
 
 #include "test_text_support.h"
 
-#include "view/text/standardtags.h"
-#include "view/text/standardtext.h"
+#include "logic/text/standardtags.h"
+#include "logic/text/standardtext.h"
 
 using namespace orv;
 using namespace orv::text;

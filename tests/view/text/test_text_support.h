@@ -4,10 +4,10 @@
 // automatic templates, and readable output of texts.
 
 #include "app/orvanta.h"
+#include "logic/document/doccontext.h"
+#include "logic/document/doctables.h"
+#include "logic/settings/refdata.h"
 #include "runtime/table.h"
-#include "view/document/doccontext.h"
-#include "view/document/doctables.h"
-#include "view/settings/refdata.h"
 
 #include <gtest/gtest.h>
 

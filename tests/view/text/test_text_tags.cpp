@@ -1,7 +1,7 @@
 // The tag language's passes and tag insertion at the caret.
 
-#include "view/text/taginsert.h"
-#include "view/text/tagtext.h"
+#include "logic/text/taginsert.h"
+#include "logic/text/tagtext.h"
 
 #include <gtest/gtest.h>
 

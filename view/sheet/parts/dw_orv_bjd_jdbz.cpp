@@ -4,11 +4,11 @@
 #include "sheetlook.h"
 #include "sheetmarks.h"
 
+#include "logic/control/uo_bjd.h"
+#include "logic/document/calc.h"
+#include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/document/calc.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
 
 namespace orv {
 

@@ -1,15 +1,15 @@
 #include "dw_orv_bjd_jdbzsm.h"
 
-#include "receptionstandards.h"
+#include "logic/text/receptionstandards.h"
 #include "sheetcommands.h"
 #include "sheetlook.h"
 #include "sheetmarks.h"
 
+#include "logic/control/uo_bjd.h"
+#include "logic/document/calc.h"
+#include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/document/calc.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
 
 #include <QKeyEvent>
 

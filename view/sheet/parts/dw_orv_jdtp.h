@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/settings/templatefiles.h"
+#include "logic/settings/templatefiles.h"
 
 #include <QDateTime>
 #include <QFrame>

@@ -7,12 +7,12 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/calc.h"
+#include "logic/document/doctables.h"
+#include "logic/settings/refdata.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/document/calc.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
-#include "view/settings/refdata.h"
 #include "view/sheet/sheetlayout.h"
 
 namespace orv {

@@ -3,9 +3,9 @@
 #include "sheetlook.h"
 #include "sheetmarks.h"
 
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
-#include "view/document/doctables.h"
-#include "view/document/uo_bjd.h"
 
 namespace orv {
 

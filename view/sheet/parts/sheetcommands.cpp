@@ -1,9 +1,9 @@
 #include "sheetcommands.h"
 
-#include "receptionstandards.h"
+#include "logic/text/receptionstandards.h"
 #include "sheetmarks.h"
 
-#include "view/document/uo_bjd.h"
+#include "logic/control/uo_bjd.h"
 
 namespace orv {
 

@@ -1,6 +1,6 @@
 #include "sheetmarks.h"
 
-#include "view/document/uo_bjd.h"
+#include "logic/control/uo_bjd.h"
 
 namespace orv {
 

@@ -4,11 +4,11 @@
 
 #include "app/orvanta.h"
 #include "common/programfont.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/ststructs.h"
+#include "logic/settings/templatefiles.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/document/ststructs.h"
-#include "view/document/uo_bjd.h"
-#include "view/settings/templatefiles.h"
 
 #include <QApplication>
 #include <QComboBox>

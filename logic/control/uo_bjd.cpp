@@ -1,0 +1,261 @@
+#include "uo_bjd.h"
+
+#include "app/orvanta.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
+#include "logic/document/workingfoldercheck.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace orv {
+
+namespace {
+
+constexpr int kMaxDays = 31;
+
+// Sets a value only when it differs, so that renumbering what is already in order is no edit.
+void setIfChanged(Table &table, int row, const QString &column, const Value &value)
+{
+    if (table.value(row, column) != value)
+        table.setValue(row, column, value);
+}
+
+SharedTable makeTable(Table table)
+{
+    return std::make_shared<Table>(std::move(table));
+}
+
+} // namespace
+
+uo_bjd::uo_bjd(QObject *parent)
+    : QObject(parent), m_header(makeTable(doctables::newHeader())), m_days(makeTable(doctables::newDays())),
+      m_items(makeTable(doctables::newItems())), m_interfaces(makeTable(doctables::newInterfaces())),
+      m_dayItems(makeTable(doctables::newDayItems())),
+      m_interfacesCompanion(makeTable(doctables::newInterfaces()))
+      // The interface editor owns the field list's own columns; until then it holds interface rows.
+      ,
+      m_fieldList(makeTable(Table(layout::kFieldList, doctables::interfaceColumns()))),
+      m_drHeader(makeTable(doctables::newHeader())), m_drDays(makeTable(doctables::newDays())),
+      m_drItems(makeTable(doctables::newItems())), m_drInterfaces(makeTable(doctables::newInterfaces()))
+{ }
+
+uo_bjd::~uo_bjd() = default;
+
+int uo_bjd::titleRow() const
+{
+    const int rows = m_header->rowCount();
+    return rows < 1 ? 0 : qBound(1, m_titleRow, rows);
+}
+
+void uo_bjd::setTitleRow(int row)
+{
+    m_titleRow = row;
+}
+
+int uo_bjd::ue_newfile()
+{
+    for (const SharedTable &table :
+         {m_header, m_days, m_items, m_dayItems, m_interfaces, m_interfacesCompanion, m_fieldList})
+        table->reset();
+
+    const int headerRow = m_header->appendRow();
+    const QDateTime now = docfile::currentStamp();
+    m_header->setValue(headerRow, col::CJSJ, now);
+    m_header->setValue(headerRow, col::SGSJ, now);
+    m_titleRow = headerRow;
+
+    const int dayRow = uf_addrc(0, 1);
+
+    // Posted behind the refreshes and the undo step that the day insertion posted, so that the
+    // fresh document counts as not modified once all of them have run.
+    const SharedTable header = m_header;
+    const SharedTable days = m_days;
+    PostQueue::post(this, [header, headerRow] { header->setRowStatus(headerRow, RowStatus::NotModified); });
+    PostQueue::post(this, [days, dayRow] { days->setRowStatus(dayRow, RowStatus::NotModified); });
+
+    const SharedTable &dictionary = globals().ds_dic_sq;
+    int copied = 0;
+    if (dictionary && dictionary->rowCount() > 0)
+        copied = dictionary->copyRows(1, dictionary->rowCount(), Buffer::Primary, *m_interfaces, 1);
+    if (copied < 0)
+        MessageService::error(QStringLiteral("获取接口数据出错！"));
+    else
+        m_interfaces->resetUpdate();
+
+    PostQueue::post(this, [this] { emit focusRequested(QStringLiteral("dw_title")); });
+    return 1;
+}
+
+void uo_bjd::ue_resetupdate()
+{
+    for (const SharedTable &table : {m_header, m_days, m_items, m_interfaces})
+        table->resetUpdate();
+}
+
+int uo_bjd::uf_checkinput()
+{
+    if (uf_accepttext() != 0)
+        return -1;
+    if (titleRow() < 1)
+        return -1;
+    if (m_days->rowCount() < 1) {
+        MessageService::error(QStringLiteral("文件没有任何行程！"));
+        return -1;
+    }
+    return 0;
+}
+
+bool uo_bjd::uf_checkmodified()
+{
+    // A pending edit that the sheet refuses does not stop the test.
+    (void)uf_accepttext();
+    for (const SharedTable &table : {m_header, m_days, m_items, m_interfaces}) {
+        if (table->modifiedCount() > 0 || table->deletedCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+int uo_bjd::ue_checkerrorfile()
+{
+    const QString root = workingFoldersRoot();
+    if (root.isEmpty())
+        return 0;
+    const QString own = QFileInfo(globals().as_tempname).canonicalFilePath();
+    const QFileInfoList folders
+        = QDir(root).entryInfoList({QStringLiteral("*.orvtemp")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    bool found = false;
+    for (const QFileInfo &folder : folders) {
+        if (own.isEmpty() || folder.canonicalFilePath() != own)
+            found = true;
+    }
+    if (!found)
+        return 0;
+    return MessageService::question(QStringLiteral("发现有未正常关闭的文件，是否重新恢复打开？"))
+            == MessageAnswer::Yes
+        ? 1
+        : 0;
+}
+
+void uo_bjd::ue_setdebug(bool ifdebug)
+{
+    m_debug = ifdebug;
+    emit debugChanged(ifdebug);
+}
+
+// ---------------------------------------------------------------- services of other parts
+
+int uo_bjd::uf_accepttext()
+{
+    return m_acceptText ? m_acceptText() : 0;
+}
+
+int uo_bjd::uf_updatets()
+{
+    const int headerRow = titleRow();
+    QDate start;
+    if (headerRow > 0)
+        start = m_header->dateTime(headerRow, col::ksrq).date();
+    // The date a date holds before anything is assigned to it means "no start date".
+    if (start == QDate(1900, 1, 1))
+        start = QDate();
+    const int days = m_days->rowCount();
+    if (days < 1)
+        return 1;
+    for (int i = 1; i <= days; ++i) {
+        setIfChanged(*m_days, i, col::ssts, Value(i));
+        setIfChanged(*m_days, i, col::rq,
+                     start.isValid() ? Value(QDateTime(start.addDays(i - 1), QTime(0, 0))) : Value());
+    }
+    if (headerRow > 0)
+        setIfChanged(*m_header, headerRow, col::rcts, Value(days));
+    // The day item list keeps its own order key; uf_flashxmlist, which fills it, sorts it.
+    return 1;
+}
+
+int uo_bjd::uf_rcdown(int row)
+{
+    if (row < 1 || row >= m_days->rowCount())
+        return 0;
+    m_days->moveRow(row, row + 1);
+    emit dayRowRequested(row + 1);
+    uf_updatets();
+    ue_flashheight();
+    uf_flashxmlist();
+    uf_flashrcsm();
+    PostQueue::post(this, [this] { ue_flashhs(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+    return row + 1;
+}
+
+int uo_bjd::uf_rcup(int row)
+{
+    if (row <= 1 || row > m_days->rowCount())
+        return 0;
+    m_days->moveRow(row, row - 1);
+    emit dayRowRequested(row - 1);
+    uf_updatets();
+    uf_flashxmlist();
+    uf_flashrcsm();
+    PostQueue::post(this, [this] { ue_flashhs(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+    return row - 1;
+}
+
+int uo_bjd::uf_addrc(int currentRow, int days)
+{
+    if (currentRow < 1)
+        currentRow = 0;
+    if (days < 1)
+        return -1;
+    if (m_days->rowCount() + qint64(days) > kMaxDays) {
+        MessageService::notice(QStringLiteral("行程最大天数不能超过31天！"));
+        return -1;
+    }
+
+    qint64 lastId = 0;
+    for (int row = 1; row <= m_days->rowCount(); ++row)
+        lastId = qMax(lastId, m_days->integer(row, col::rcid));
+
+    int lastRow = 0;
+    for (int k = 0; k < days; ++k) {
+        const int row = m_days->insertRow(currentRow == 0 ? 0 : currentRow + k);
+        if (row < 1) {
+            MessageService::error(QStringLiteral("增加行程出错！"));
+            return -1;
+        }
+        m_days->setValue(row, col::rcid, Value(++lastId));
+        m_days->setValue(row, col::rctp, Value(QStringLiteral("")));
+        lastRow = row;
+    }
+
+    uf_updatets();
+    ue_flashheight();
+    uf_flashxmlist();
+    uf_flashrcsm();
+    PostQueue::post(this, [this] { ue_flashhs(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+    const qint64 shownDay = lastId;
+    PostQueue::post(this, [this, shownDay] { ue_scrolltorc(shownDay); });
+    emit focusRequested(QStringLiteral("dw_rc"));
+    return lastRow;
+}
+
+// The bodies below are the hooks that the sheet, editing and undo, text generation and costing fill in.
+
+void uo_bjd::ue_flashheight()
+{
+    emit flashHeightRequested();
+}
+
+void uo_bjd::ue_scrolltorc(qint64 rcid)
+{
+    emit scrollToRcRequested(rcid);
+}
+
+} // namespace orv

@@ -1,0 +1,378 @@
+#pragma once
+
+#include "logic/costing/costingfigures.h"
+#include "logic/document/ststructs.h"
+#include "logic/text/templateview.h"
+#include "runtime/table.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace orv {
+
+// What the save of a document asks of the save-file dialog.
+struct SaveFileDialogRequest
+{
+    QString title; // "保存文件" or "文件另存为"
+    QString initialName; // document name + ".orv", or empty
+    QString startFolder; // folder the dialog opens in
+    QString defaultExtension; // "orv", added to a name typed without it
+    QString filter; // "Orvanta澜帆计调 (*.orv)"
+};
+
+// The dialog's answer: result 1 with the chosen full path and its bare file name, 0 when cancelled,
+// -1 when the dialog failed.
+struct SaveFileDialogAnswer
+{
+    int result = 0;
+    QString path;
+    QString fileName;
+};
+
+// The floating pop-ups of the sheet: the day tag palette, the standards tag palette and the picture
+// list of a day.
+enum class SheetPopup { dw_bq_rcxm, dw_bq_jdxm, dw_orv_jdtp };
+
+// The document control: one quotation document held in its four tables, with the file events that
+// create, open, reopen and save it. It has no widget; the sheet shows its tables and the main window
+// hosts it. Every view of a table that shares the live rows is the same shared table, so a change
+// through one is seen, with its row statuses, through all.
+//
+// Results follow the program's convention: file events return 1 when done, 0 when the user cancelled
+// and -1 after a failure that has shown its message; checks return 0 to let the caller go on and -1
+// to stop it.
+//
+// Posted calls go through PostQueue and run after the current handler chain, in posting order.
+class uo_bjd : public QObject
+{
+    Q_OBJECT
+
+public:
+    using AcceptText = std::function<int()>;
+    using SaveFileDialog = std::function<SaveFileDialogAnswer(const SaveFileDialogRequest &)>;
+    // A command of another part of the program with the program's integer result.
+    using Service = std::function<int()>;
+    // Opens the interface editor modally and gives its close value; nothing when it gave none.
+    using InterfaceEditor = std::function<std::optional<int>(const st_editsq &)>;
+
+    explicit uo_bjd(QObject *parent = nullptr);
+    ~uo_bjd() override;
+
+    // --- the four live tables and the views that share their rows
+    const SharedTable &dw_orv_bjd_data() const { return m_header; }
+    const SharedTable &dw_title() const { return m_header; }
+    const SharedTable &dw_orv_bjd_jdbzsm() const { return m_header; }
+    const SharedTable &dw_orv_xmlb_titlebg() const { return m_header; }
+    const SharedTable &dw_orv_bjd_rc_data() const { return m_days; }
+    const SharedTable &dw_rc() const { return m_days; }
+    const SharedTable &dw_orv_bjd_rc_jindian_data() const { return m_items; }
+    const SharedTable &dw_orv_bjd_jdbz() const { return m_items; }
+    const SharedTable &dw_orv_bjd_sq_data() const { return m_interfaces; }
+
+    // --- tables with rows of their own
+    const SharedTable &dw_orv_bjd_rc_jindians_data() const { return m_dayItems; } // one day's item list
+    const SharedTable &dw_orv_bjd_sqs_data() const { return m_interfacesCompanion; }
+    const SharedTable &dw_zdlb() const { return m_fieldList; } // field rows of one list interface
+    // Export/import buffers: the table files are written from and read into them.
+    const SharedTable &dw_dr_bjd_data() const { return m_drHeader; }
+    const SharedTable &dw_dr_bjd_rc_data() const { return m_drDays; }
+    const SharedTable &dw_dr_bjd_rc_jindian_data() const { return m_drItems; }
+    const SharedTable &dw_dr_bjd_sq_data() const { return m_drInterfaces; }
+
+    // Current row of the title band dw_title (the header row in use): 0 when the header has no row.
+    int titleRow() const;
+    void setTitleRow(int row);
+
+    // Head count h of the per-person figures, as uf_setrenshu last read it (at least 1).
+    int headCount() const { return m_headCount; }
+
+    // --- document file events
+    // Replaces the content by an empty document: one header row, one day, no items and the interface
+    // dictionary ds_dic_sq. Returns 1. Counts as not modified once the calls it posts have run.
+    int ue_newfile();
+    // Marks the whole document as saved: every table's modified and deleted counts become 0.
+    void ue_resetupdate();
+    // 0 when the document may be saved, published or exported; -1 (after "文件没有任何行程！" when the
+    // document has no day) otherwise.
+    int uf_checkinput();
+    // True when the document changed since it was created, loaded or saved.
+    bool uf_checkmodified();
+    // Saves the document: savetype 1 always asks for a file, any other value asks only when the
+    // document has none yet (as_pathfile blank). 1 saved, 0 cancelled, -1 failed (message shown; the
+    // previous file at the target stays as it was and the document stays modified).
+    int ue_savefile(int savetype);
+    // Loads the four tables from the table files of the working folder as_tempname into the live
+    // tables, through the export/import buffers' layouts, and runs the refresh chain. False after the
+    // failing table's message.
+    bool uf_importorvdata();
+    // Opens the document file as_pathfile into the working folder as_tempname. 1 or -1.
+    int ue_openfile();
+    // Reopens the working folder as_tempname as it stands (after a crash). 1 or -1.
+    int ue_opentemp();
+    // Switches the four export/import buffers to the layouts of data version `vermsg` (the current
+    // layout names followed by it). 0 when all four exist; -1 after
+    // "程序无法匹配到…数据模型，无法打开文件！".
+    int uf_changeversion(const QString &vermsg);
+    // Looks for left-behind "*.orvtemp" folders of an older program and asks whether to reopen them.
+    // Returns 1 when the user answered Yes, else 0.
+    int ue_checkerrorfile();
+    // Shows or hides the hidden tables (for a debug view of the control).
+    void ue_setdebug(bool ifdebug);
+    bool isDebug() const { return m_debug; }
+
+    // --- services of the sheet, editing, text generation and costing
+    // Accepts pending cell edits of the sheet: 0 when every view accepts, -1 when one refuses.
+    int uf_accepttext();
+    // Numbers and dates the days: ssts 1..n and rq the header's start date ksrq (date part) plus
+    // ssts - 1 days, null without a start date (1900-01-01 counts as none); rcts becomes n. Without
+    // days nothing is written. Returns 1.
+    int uf_updatets();
+    // Moves the day at `row` one place down (up) in the day list, makes it the current day and runs
+    // the refresh chain; the costing figures and one undo step are posted. Returns the day's new row,
+    // or 0 (nothing changed) when it is the last (first) day or `row` is no day.
+    int uf_rcdown(int row);
+    int uf_rcup(int row);
+    // Inserts `days` new days before `currentRow` (below 1: at the end) and refreshes the document.
+    // Returns the row of the last new day, or -1 (more than 31 days, fewer than 1 day, or an insert
+    // that fails, each with its message where the program has one).
+    int uf_addrc(int currentRow, int days);
+    // Reads the head count of the current header row into headCount(): its whole part, 1 when below
+    // 1; a null head count keeps the previous value.
+    int uf_setrenshu();
+
+    // Steps of the refresh chain that later parts of the program fill in; each emits its signal below.
+    void ue_flashheight();
+    int uf_flashxmlist();
+    int uf_flashrcsm();
+    void ue_flashhs();
+    void ue_savedo();
+    void ue_cleardo();
+    // Brings day rcid into view (0 or below: the last day).
+    void ue_scrolltorc(qint64 rcid = 0);
+
+    // --- command events: the control's own handling, then the signal the main window adds its part to
+    // Edit requests of an item, a day and a package: hide the three pop-ups (the item request also
+    // shows the wait pointer until the command ends), then emit editJdRequested, editRcRequested and
+    // editTcRequested with the argument.
+    void ue_editjd(const st_rcxm &xm);
+    void ue_editrc(int rcid);
+    void ue_edittc(qint64 tcid);
+    // One item kind's arrangement on a day: the pop-ups stay as they are; emits editRcJdRequested.
+    void ue_editrcjd(int rcid, const QString &lx);
+    // Publishes through uf_outputword and returns its result (1 published, 0 or -1 stopped); after a
+    // publication ue_flashdata is posted.
+    int ue_output();
+    // Exports the cost sheet through uf_outputexcel and returns its result (1 or -1).
+    int ue_outpuths();
+    // Opens the interface editor for interface sqid (a negative id asks for a new one) with pwname
+    // "bjd". A close value of 1 or more posts ue_flashdata. Emits editSqClosed with the close value
+    // (0 when the editor gave none) in every case.
+    void ue_editsq(int sqid);
+    // Deletes interface sqid after the user's Yes (uf_delsq) and posts ue_flashdata; an id below 1
+    // does nothing at all.
+    void ue_delsq(int sqid);
+    // Opens the header's default template (scmb, in the working folder), else the setting "DMoBan"
+    // (in the program's template folder), with the default application for Word files.
+    void ue_editmb();
+    // Opens the given template, else the setting "DMoBan". A given name is accepted as a bare name in
+    // the working folder or as a path whose file lies directly in it; anything else counts as missing.
+    void ue_openmb(const QString &filename);
+    // Deletes a template file of the working folder (same naming rule as ue_openmb) after the user's
+    // Yes, unless another program holds it; posts ue_flashdata after a deletion. scmb stays as it is.
+    void ue_deletemb(const QString &filename);
+    // Takes over a node dropped from a referenced document: keeps the record as st_dropdata and emits
+    // dropDataRequested.
+    void ue_dropdata(const st_tools_drop &dropdata);
+    // A drop on the control's own surface: a drag record (nothing for a drop from outside the
+    // process) becomes st_dropdata and is handed to ue_dropdata at once.
+    void dragdrop(const std::optional<st_tools_drop> &record);
+    // Emits flashDataRequested (the main window rebuilds the toolbox tree when it is open).
+    void ue_flashdata();
+
+    // Deletes interface sqid and its field rows after asking. -1 for an id below 1 or a missing
+    // interface (after "无法找到该接口！"), 0 otherwise (also when the user answered No). No undo step.
+    int uf_delsq(int sqid);
+    // The publishing and cost-sheet commands as installed (0 and -1 while none is installed).
+    int uf_outputword();
+    int uf_outputexcel();
+
+    void setOutputWord(Service service) { m_outputWord = std::move(service); }
+    void setOutputExcel(Service service) { m_outputExcel = std::move(service); }
+    void setInterfaceEditor(InterfaceEditor editor) { m_interfaceEditor = std::move(editor); }
+
+    // The record of the last drop, kept until the next drop.
+    const st_tools_drop &st_dropdata() const { return m_dropData; }
+    // The item request the sheet's views fill before they raise ue_editjd.
+    st_rcxm &rcxm() { return m_rcxm; }
+    // The part of the sheet that last took the focus, where the find command goes on searching:
+    // 1 title band, 2 day list, 3 standards panel, 4 item list (0 none yet).
+    int ii_findtext() const { return m_findText; }
+    void setFindText(int part) { m_findText = part; }
+
+    // Visibility of the floating pop-ups; a change emits popupVisibilityChanged.
+    bool popupVisible(SheetPopup popup) const;
+    void setPopupVisible(SheetPopup popup, bool visible);
+    // Hides the day tag palette, the standards tag palette and the picture list, in this order.
+    void hidePopups();
+
+    // The sheet's accept of pending edits (uf_accepttext). Without one every edit is accepted.
+    void setAcceptText(AcceptText acceptText) { m_acceptText = std::move(acceptText); }
+    // The save-file dialog. An empty one restores the program's own dialog.
+    void setSaveFileDialog(SaveFileDialog dialog) { m_saveFileDialog = std::move(dialog); }
+
+signals:
+    // Hooks of the refresh chain, in the order the document raises them.
+    void flashHeightRequested(); // ue_flashheight: relayout the sheet heights
+    void flashXmListRequested(); // uf_flashxmlist: rebuild the day item lists and item texts
+    void flashRcsmRequested(); // uf_flashrcsm: regenerate the day and standard texts
+    void flashHsRequested(); // ue_flashhs: recompute the costing figures
+    void saveDoRequested(); // ue_savedo: record one undo step
+    void clearDoRequested(); // ue_cleardo: empty the undo history
+    void scrollToRcRequested(qint64 rcid); // ue_scrolltorc: bring a day into view
+    // Make `row` the current row of the day list.
+    void dayRowRequested(int row);
+    // Focus to a view of the sheet, by its name ("dw_title", "dw_rc").
+    void focusRequested(const QString &view);
+    // Opening shows the please-wait pop-up (w_message) and posts its close at once.
+    void waitMessageOpened(const QString &text);
+    void waitMessageClosed();
+    void debugChanged(bool ifdebug);
+
+    // The main window's part of the command events (editors, toolbox, reference import).
+    void editJdRequested(const orv::st_rcxm &xm);
+    void editRcRequested(int rcid);
+    void editTcRequested(qint64 tcid);
+    void editRcJdRequested(int rcid, const QString &lx);
+    void editSqClosed(int closeValue);
+    void flashDataRequested();
+    void dropDataRequested(const orv::st_tools_drop &dropdata);
+    void popupVisibilityChanged(orv::SheetPopup popup, bool visible);
+
+public:
+    // --- editing, day item lists and undo
+    // uf_flashxmlist (above) removes the item rows without an item number, recomputes the derived item
+    // columns and the item and package texts, rebuilds the day item list table dw_orv_bjd_rc_jindians_data
+    // (one row per day and item running on it, rcid = the day, in the day's order), puts the items into
+    // their display order, emits flashXmListRequested and posts ue_flashdata. ue_savedo and ue_cleardo
+    // (above) record a step of and empty the undo history (view/editing/undohistory.h), then emit
+    // saveDoRequested and clearDoRequested. uf_delsq (above) also refuses a built-in interface (xt = 1)
+    // with "不能删除系统内置接口。" and -1, and returns 0 silently for an empty interfaces table.
+
+    // The full refresh (refresh command, undo and redo, imported references); records no undo step.
+    void uf_flash();
+    // One step back or forward in the undo history; a full refresh is posted. 0 done, -1 nothing to do.
+    int ue_undo();
+    int ue_redo();
+    // Editing commands (view/editing/documentcommands.h). Each asks first; -1 refused, 0 done or
+    // declined; uf_clearjg 1 when it cleared something.
+    int uf_delrcxm(qint64 rcid, qint64 jdid); // takes an item off a day
+    int uf_canceltc(qint64 jdid); // dissolves a package
+    int uf_delrc(qint64 rcid); // deletes a day with its items
+    int uf_delxm(qint64 jdid); // deletes an item or package with its sub-items and members
+    int uf_clearjg(int jgtype); // clears prices (1 standard, 2 self-paid, 3 all), discount (4), total (5)
+    // Finds the next occurrence of ftext on the sheet from the view that last had the focus: 1 when a
+    // hit is shown, 0 past the end of the item list or for a text of blanks (view/editing/textfinder.h).
+    int uf_findtext(const QString &ftext);
+
+    // --- item calculation and costing
+    // uf_setrenshu (above) takes the head count from the current header row: its whole part, 1 when
+    // below 1 or without a current row; a null head count keeps the previous one. ue_flashhs (above)
+    // runs uf_flashhs and then emits flashHsRequested. uf_outputexcel (above) runs the cost sheet
+    // export (view/costing/costsheet.h) with the save dialog of setSaveFileDialog, unless a service was
+    // installed with setOutputExcel.
+
+    // Rewrites the derived columns of every item row (view/costing/itemcolumns.h) under the wait
+    // pointer. Returns 0.
+    int uf_flashxm();
+    // Recomputes the costing figures: the lodging and meal lists, the head count (uf_setrenshu) and,
+    // after accepting pending edits, FTDYF, zkbj and hsbj of header row 1 (each written only when it
+    // changes).
+    void uf_flashhs();
+    // The lodging and meal lists of the day view as the last uf_flashhs built them.
+    const costing::DayViewLists &dayViewLists() const { return m_dayViewLists; }
+
+    // --- text generation
+    // uf_flashrcsm (above) regenerates every day's rcsm and rcsmflag from its template and then the
+    // reception-standard texts: -1 when a pending edit is refused, when there is no day or when a day
+    // with a template has an rcid below 1 (after "获取行程ID出错！"); otherwise uf_flashjdsm's result.
+    // Emits flashRcsmRequested when it ends.
+
+    // Regenerates the seven reception-standard texts of the header row from their code columns. -1
+    // (texts unchanged) when there is no header row, a pending edit is refused or the document has no
+    // day; 0 when done.
+    int uf_flashjdsm();
+    // Regenerates xmsm and xmsmflag of every item row except package rows, sub-items first. Returns 0.
+    int uf_getxmsm();
+    // Regenerates xmsm and xmsmflag of every package row from its members' marked texts. Returns 0.
+    int uf_gettcsm();
+    // Tag operations, posted by the tag palettes. Each changes one template and then posts the
+    // regeneration (uf_flashrcsm for a day, uf_flashjdsm for a standard) and ue_savedo.
+    // Inserts bq at the caret of the current day's template (rcsmcode).
+    void uf_addbq(const QString &bq);
+    // Inserts bq at the caret of the current standard template; a blank bq empties that template.
+    // Nothing (and nothing posted) without a current row or when the current column is no code column.
+    void uf_addjdbq(const QString &bq);
+    // Replaces the current day's template by its display text rcsm (fixed text).
+    void uf_converttxt();
+    // Replaces the current standard's template by its generated text.
+    void uf_convertjdtxt();
+    // The sheet views that hold the day templates and the standard templates; without them the tag
+    // operations find no current row and do nothing.
+    void setTemplateViews(std::shared_ptr<TemplateView> days, std::shared_ptr<TemplateView> standards);
+
+private:
+    // --- editing, day item lists and undo (private)
+
+    // --- item calculation and costing (private)
+    costing::DayViewLists m_dayViewLists;
+
+    // --- text generation (private)
+    std::shared_ptr<TemplateView> m_dayTemplates;
+    std::shared_ptr<TemplateView> m_standardTemplates;
+
+    // One of the four document tables as its table file carries it.
+    struct TableFile
+    {
+        SharedTable live;
+        SharedTable buffer;
+        QString fileName;
+    };
+    // Header, days, items and interfaces, in this order.
+    QList<TableFile> tableFiles() const;
+
+    bool checkDataVersion(const QString &version);
+    void loadRows(int index, const Table &buffer);
+    void restoreBufferLayouts();
+    SaveFileDialogAnswer runSaveFileDialog(const SaveFileDialogRequest &request);
+
+    SharedTable m_header;
+    SharedTable m_days;
+    SharedTable m_items;
+    SharedTable m_interfaces;
+    SharedTable m_dayItems;
+    SharedTable m_interfacesCompanion;
+    SharedTable m_fieldList;
+    SharedTable m_drHeader;
+    SharedTable m_drDays;
+    SharedTable m_drItems;
+    SharedTable m_drInterfaces;
+
+    int m_titleRow = 0;
+    int m_headCount = 1;
+    bool m_debug = false;
+    AcceptText m_acceptText;
+    SaveFileDialog m_saveFileDialog;
+
+    Service m_outputWord;
+    Service m_outputExcel;
+    InterfaceEditor m_interfaceEditor;
+    st_tools_drop m_dropData;
+    st_rcxm m_rcxm;
+    int m_findText = 0;
+    bool m_popupVisible[3] = {false, false, false};
+};
+
+} // namespace orv

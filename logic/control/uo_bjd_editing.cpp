@@ -1,0 +1,103 @@
+#include "uo_bjd.h"
+
+#include "common/waitpointer.h"
+
+#include "documentcommands.h"
+#include "logic/document/calc_order.h"
+#include "logic/document/doccontext.h"
+#include "logic/editing/dayitemlists.h"
+#include "refreshchain.h"
+#include "runtime/postqueue.h"
+#include "textfinder.h"
+#include "undohistory.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace orv {
+
+int uo_bjd::uf_flashxmlist()
+{
+    showWaitPointerForCommand();
+    Table &items = *m_items;
+    dayitemlists::removeRowsWithoutNumber(items);
+    (void)uf_flashxm();
+    // The texts are regenerated from the derived columns; a text step that fails leaves the lists as
+    // they were.
+    if (uf_getxmsm() != 0 || uf_gettcsm() != 0) {
+        emit flashXmListRequested();
+        return 1;
+    }
+    {
+        const calc::DocCtx ctx(items, *m_days, *m_header, m_headCount);
+        dayitemlists::rebuild(ctx, *m_dayItems);
+    }
+    dayitemlists::sortForDisplay(items);
+    emit flashXmListRequested();
+    PostQueue::post(this, [this] { ue_flashdata(); });
+    return 1;
+}
+
+void uo_bjd::ue_savedo()
+{
+    (void)UndoHistory::of(*this).ue_savedo();
+    emit saveDoRequested();
+}
+
+void uo_bjd::ue_cleardo()
+{
+    UndoHistory::of(*this).ue_cleardo();
+    emit clearDoRequested();
+}
+
+int uo_bjd::ue_undo()
+{
+    return UndoHistory::of(*this).ue_undo();
+}
+
+int uo_bjd::ue_redo()
+{
+    return UndoHistory::of(*this).ue_redo();
+}
+
+void uo_bjd::uf_flash()
+{
+    RefreshChain::run(*this, RefreshChain::Form::Full);
+}
+
+int uo_bjd::uf_delrcxm(qint64 rcid, qint64 jdid)
+{
+    return DocumentCommands(*this).uf_delrcxm(rcid, jdid);
+}
+
+int uo_bjd::uf_canceltc(qint64 jdid)
+{
+    return DocumentCommands(*this).uf_canceltc(jdid);
+}
+
+int uo_bjd::uf_delrc(qint64 rcid)
+{
+    return DocumentCommands(*this).uf_delrc(rcid);
+}
+
+int uo_bjd::uf_delxm(qint64 jdid)
+{
+    return DocumentCommands(*this).uf_delxm(jdid);
+}
+
+int uo_bjd::uf_delsq(int sqid)
+{
+    return DocumentCommands(*this).uf_delsq(sqid);
+}
+
+int uo_bjd::uf_clearjg(int jgtype)
+{
+    return DocumentCommands(*this).uf_clearjg(jgtype);
+}
+
+int uo_bjd::uf_findtext(const QString &ftext)
+{
+    return TextFinder::of(*this).find(ftext);
+}
+
+} // namespace orv

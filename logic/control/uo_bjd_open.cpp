@@ -1,0 +1,393 @@
+#include "uo_bjd.h"
+
+#include "app/orvanta.h"
+#include "common/stringhelpers.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
+#include "logic/document/layoutregistry.h"
+#include "logic/document/workingfoldercheck.h"
+#include "runtime/decimal.h"
+#include "runtime/inifile.h"
+#include "runtime/messageservice.h"
+#include "runtime/opener.h"
+#include "runtime/postqueue.h"
+#include "runtime/xmltablefile.h"
+#include "runtime/ziparchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace orv {
+
+namespace {
+
+const QString kWaitText = QStringLiteral("正在打开文件，请稍候……");
+const QString kNoWorkingFolder = QStringLiteral("获取文件缓存目录出错！");
+const QString kNoConfig = QStringLiteral("获取文件配置信息出错，无法打开文件！");
+const QString kWorkingFolderMissing = QStringLiteral("文件缓存目录不存在！");
+
+struct LoadMessages
+{
+    QString missing;
+    QString failed;
+};
+
+// By table: header, days, items, interfaces.
+const LoadMessages kLoadMessages[] = {
+    {QStringLiteral("找不到文件数据！"), QStringLiteral("获取文件数据错误！")},
+    {QStringLiteral("找不到行程数据！"), QStringLiteral("获取行程数据错误！")},
+    {QStringLiteral("找不到项目数据！"), QStringLiteral("获取项目数据错误！")},
+    {QStringLiteral("找不到接口数据！"), QStringLiteral("获取接口数据错误！")},
+};
+
+enum TableIndex { HeaderTable = 0, DaysTable = 1, ItemsTable = 2, InterfacesTable = 3 };
+
+// One buffer column carried into the live table: the buffer's type text decides how; a column the live
+// layout lacks, or of a type that is not carried, has none.
+struct ColumnCopy
+{
+    int from;
+    int to;
+    docfile::StoredClass storedClass;
+};
+
+// Worked out once per table, in buffer column order (so that of two buffer columns matching one live
+// column, the later wins).
+QList<ColumnCopy> columnCopies(const Table &buffer, const Table &live)
+{
+    QList<ColumnCopy> copies;
+    for (int c = 0; c < buffer.columnCount(); ++c) {
+        const Column &column = buffer.column(c);
+        const int target = live.columnIndex(column.name);
+        const docfile::StoredClass storedClass = docfile::storedClass(column.typeText);
+        if (target >= 0 && storedClass != docfile::StoredClass::None)
+            copies.append({c, target, storedClass});
+    }
+    return copies;
+}
+
+// What a buffer cell carries into its live column: texts with their line breaks restored.
+Value carried(const ColumnCopy &copy, const Value &value)
+{
+    if (copy.storedClass == docfile::StoredClass::Text && !value.isNull())
+        return Value(docfile::unmarkLineBreaks(value.toString()));
+    return value;
+}
+
+// Copies one buffer row into one live row by column name. A value the live column refuses leaves it as
+// it was.
+void copyColumns(const QList<ColumnCopy> &copies, const Table &buffer, int bufferRow, Table &live,
+                 int liveRow)
+{
+    const Record record = buffer.record(bufferRow);
+    for (const ColumnCopy &copy : copies)
+        live.setValue(liveRow, copy.to, carried(copy, record.ref(copy.from)));
+}
+
+// Appends one buffer row to the live table, its columns carried as copyColumns carries them into a
+// freshly appended row; the row is built whole first.
+void appendCopied(const QList<ColumnCopy> &copies, const Table &buffer, int bufferRow, Table &live)
+{
+    const Record record = buffer.record(bufferRow);
+    const int columns = live.columnCount();
+    QList<Value> values(columns);
+    QBitArray modified(columns);
+    for (const ColumnCopy &copy : copies) {
+        if (std::optional<Value> stored = live.storedValue(copy.to, carried(copy, record.ref(copy.from)))) {
+            values[copy.to] = std::move(*stored);
+            modified.setBit(copy.to);
+        }
+    }
+    const RowStatus status = modified.count(true) > 0 ? RowStatus::NewModified : RowStatus::New;
+    live.appendRow(std::move(values), modified, status);
+}
+
+// For a buffer in the live layout itself (the usual case: the file was written in the current data
+// version), what every carried row takes: the flags appendCopied would set, and the columns whose values
+// need a look. Nothing for any other buffer.
+struct DirectCarry
+{
+    QBitArray modified; // the carried columns
+    RowStatus status = RowStatus::New;
+    QList<int> textColumns; // carried texts, whose line breaks may be marked
+    QList<int> otherColumns; // not carried: null in the live row
+};
+
+std::optional<DirectCarry> directCarry(const QList<ColumnCopy> &copies, const Table &buffer,
+                                       const Table &live)
+{
+    const int columns = live.columnCount();
+    if (buffer.columnCount() != columns)
+        return std::nullopt;
+    for (int c = 0; c < columns; ++c) {
+        if (buffer.column(c).name != live.column(c).name
+            || buffer.column(c).typeText != live.column(c).typeText)
+            return std::nullopt;
+    }
+    DirectCarry carry;
+    carry.modified = QBitArray(columns);
+    for (const ColumnCopy &copy : copies) {
+        if (copy.from != copy.to)
+            return std::nullopt;
+        carry.modified.setBit(copy.to);
+        if (copy.storedClass == docfile::StoredClass::Text)
+            carry.textColumns.append(copy.to);
+    }
+    for (int c = 0; c < columns; ++c) {
+        if (!carry.modified.testBit(c))
+            carry.otherColumns.append(c);
+    }
+    carry.status = carry.modified.count(true) > 0 ? RowStatus::NewModified : RowStatus::New;
+    return carry;
+}
+
+// appendCopied for a buffer in the live layout. A value read into a column is already what that column
+// stores, so the row's values are taken over as they are, sharing their storage with the buffer; only
+// texts with marked line breaks and columns that are not carried change.
+void appendCarried(const DirectCarry &carry, const Table &buffer, int bufferRow, Table &live)
+{
+    QList<Value> values = buffer.rowValues(bufferRow);
+    for (const int c : carry.otherColumns) {
+        if (!values.at(c).isNull())
+            values[c] = Value();
+    }
+    for (const int c : carry.textColumns) {
+        if (values.at(c).isNull())
+            continue;
+        const QString text = values.at(c).toString();
+        QString unmarked = docfile::unmarkLineBreaks(text);
+        if (!unmarked.isSharedWith(text))
+            values[c] = Value(std::move(unmarked));
+    }
+    live.appendRow(std::move(values), carry.modified, carry.status);
+}
+
+// Why a table file cannot be loaded: the table's own message, and for a value that does not fit its
+// column the table file, row and column that hold it, so that the document can be put right.
+QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,
+                    const XmlTableFile::ReadError &error)
+{
+    if (error.column.isEmpty())
+        return failed;
+    const int column = buffer.columnIndex(error.column);
+    const bool date = column >= 0 && buffer.column(column).type == ColumnType::DateTime;
+    return failed
+        + QStringLiteral("\n表 %1 第 %2 行 %3 列的值“%4”不是有效的%5。")
+              .arg(fileName)
+              .arg(error.row)
+              .arg(error.column, error.text, date ? QStringLiteral("日期") : QStringLiteral("数字"));
+}
+
+// A version as a whole number; an empty or non-numeric text counts as 0.
+qint64 versionNumber(const QString &version)
+{
+    const std::optional<Decimal> number = Decimal::fromString(version);
+    return number ? number->toInt64() : 0;
+}
+
+} // namespace
+
+void uo_bjd::restoreBufferLayouts()
+{
+    for (const TableFile &file : tableFiles())
+        *file.buffer = file.live->emptyCopy();
+}
+
+int uo_bjd::uf_changeversion(const QString &vermsg)
+{
+    // Named after the live layouts, which the buffers hold until they are switched, so that a second
+    // document opened in the same window is not read through a name with the version twice in it.
+    for (const TableFile &file : tableFiles()) {
+        const QString name = file.live->layout() + vermsg;
+        *file.buffer = Table();
+        std::optional<Table> layout = LayoutRegistry::create(name);
+        if (!layout) {
+            MessageService::error(QStringLiteral("程序无法匹配到") + name
+                                  + QStringLiteral("数据模型，无法打开文件！"));
+            return -1;
+        }
+        *file.buffer = std::move(*layout);
+    }
+    return 0;
+}
+
+bool uo_bjd::checkDataVersion(const QString &version)
+{
+    // A buffer that an earlier document left on an older layout goes back to the current one first.
+    restoreBufferLayouts();
+    if (version == kDataVersion)
+        return true;
+    if (versionNumber(version) > versionNumber(kDataVersion)) {
+        if (MessageService::question(QStringLiteral("无法打开较高版本的文件，是否下载最新版本的软件？"))
+            == MessageAnswer::Yes) {
+            Opener::report(Opener::openWebAddress(makerWebAddress()));
+        }
+        return false;
+    }
+    return uf_changeversion(version) == 0;
+}
+
+void uo_bjd::loadRows(int index, const Table &buffer)
+{
+    Table &live = *tableFiles().at(index).live;
+    const QList<ColumnCopy> copies = columnCopies(buffer, live);
+    const std::optional<DirectCarry> direct = directCarry(copies, buffer, live);
+    const auto append = [&](int bufferRow) {
+        if (direct)
+            appendCarried(*direct, buffer, bufferRow, live);
+        else
+            appendCopied(copies, buffer, bufferRow, live);
+    };
+    const int rows = buffer.rowCount();
+    switch (index) {
+    case HeaderTable: {
+        const int row = live.appendRow();
+        if (rows > 0)
+            copyColumns(copies, buffer, rows, live, row);
+        m_titleRow = row;
+        GlobalState &g = globals();
+        if (g.as_bjdmc.trimmed().isEmpty())
+            g.as_bjdmc = live.text(row, col::bjdmc);
+        else
+            live.setValue(row, col::bjdmc, g.as_bjdmc);
+        break;
+    }
+    case DaysTable:
+        for (int r = 1; r <= rows; ++r)
+            append(r);
+        live.sort(QList<SortKey> {{col::ssts, true}});
+        break;
+    case ItemsTable: {
+        const int jdidColumn = buffer.columnIndex(col::jdid);
+        for (int r = 1; r <= rows; ++r) {
+            const Value &jdid = buffer.record(r).ref(jdidColumn);
+            if (jdid.isNull() || jdid.toInt() < 1)
+                continue;
+            append(r);
+        }
+        live.sort(QList<SortKey> {{col::rcid, true}, {col::sx, true}});
+        break;
+    }
+    default:
+        for (int r = 1; r <= rows; ++r)
+            append(r);
+        break;
+    }
+}
+
+bool uo_bjd::uf_importorvdata()
+{
+    const QString folder = globals().as_tempname;
+    const QList<TableFile> files = tableFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const TableFile &file = files.at(i);
+        file.buffer->reset();
+        const QString path = docfile::findFile(folder, file.fileName);
+        if (!QFileInfo(path).isFile()) {
+            MessageService::error(kLoadMessages[i].missing);
+            return false;
+        }
+        XmlTableFile::ReadError error;
+        if (XmlTableFile::read(*file.buffer, path, &error) < 0) {
+            MessageService::error(loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error));
+            return false;
+        }
+        file.live->reset();
+        loadRows(i, *file.buffer);
+    }
+
+    uf_setrenshu();
+    uf_updatets();
+    ue_flashheight();
+    uf_flashxmlist();
+    uf_flashrcsm();
+    PostQueue::post(this, [this] { ue_flashhs(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+
+    const int headerRow = titleRow();
+    m_header->setValue(headerRow, col::SGSJ, docfile::currentStamp());
+    m_header->setRowStatus(headerRow, RowStatus::NotModified);
+    return true;
+}
+
+int uo_bjd::ue_openfile()
+{
+    GlobalState &g = globals();
+    if (g.as_pathfile.trimmed().isEmpty())
+        return -1;
+
+    emit waitMessageOpened(kWaitText);
+    PostQueue::post(this, [this] { emit waitMessageClosed(); });
+
+    if (!QFileInfo(g.as_tempname).isDir() || !isWorkingFolderPath(g.as_tempname)) {
+        MessageService::error(kNoWorkingFolder);
+        return -1;
+    }
+    QDir::setCurrent(g.as_apppath);
+    const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(g.as_pathfile, g.as_tempname);
+    if (!extracted.ok || !docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
+        MessageService::error(QStringLiteral("打开文件出错！"));
+        return -1;
+    }
+
+    const QString config = docfile::findFile(g.as_tempname, docfile::kConfigFile);
+    if (!QFileInfo(config).isFile()) {
+        MessageService::error(kNoConfig);
+        return -1;
+    }
+    g.as_orvprofile = config;
+    if (!checkDataVersion(
+            IniFile::readString(config, docfile::kConfigSection, docfile::kVersionKey, QString())))
+        return -1;
+
+    g.as_bjdmc = g.as_filename.left(g.as_filename.size() - gf_getfileextname(g.as_filename).size());
+    if (!uf_importorvdata())
+        return -1;
+
+    g.as_currentpath = g.as_tempname;
+    QDir::setCurrent(g.as_tempname);
+    PostQueue::post(this, [this] { ue_resetupdate(); });
+    return 1;
+}
+
+int uo_bjd::ue_opentemp()
+{
+    GlobalState &g = globals();
+    if (g.as_tempname.trimmed().isEmpty()) {
+        MessageService::error(kWorkingFolderMissing);
+        return -1;
+    }
+
+    emit waitMessageOpened(kWaitText);
+    PostQueue::post(this, [this] { emit waitMessageClosed(); });
+
+    if (!QFileInfo(g.as_tempname).isDir()) {
+        MessageService::error(kNoWorkingFolder);
+        return -1;
+    }
+    // The folder may come from the command line or the history log: only a working folder of ours.
+    if (!isWorkingFolderPath(g.as_tempname)) {
+        MessageService::error(kWorkingFolderMissing);
+        return -1;
+    }
+    const QString config = docfile::findFile(g.as_tempname, docfile::kConfigFile);
+    g.as_orvprofile = config;
+    if (!QFileInfo(config).isFile()) {
+        MessageService::error(kNoConfig);
+        return -1;
+    }
+    if (!checkDataVersion(
+            IniFile::readString(config, docfile::kConfigSection, docfile::kVersionKey, QString())))
+        return -1;
+    if (!uf_importorvdata())
+        return -1;
+
+    g.as_bjdmc = m_header->text(titleRow(), col::bjdmc);
+    g.as_currentpath = g.as_tempname;
+    QDir::setCurrent(g.as_tempname);
+    return 1;
+}
+
+} // namespace orv

@@ -1,0 +1,261 @@
+#include "uo_bjd.h"
+
+#include "app/orvanta.h"
+#include "common/stringhelpers.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
+#include "logic/document/exclusiveopen.h"
+#include "logic/document/workingfoldercheck.h"
+#include "runtime/inifile.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "runtime/xmltablefile.h"
+#include "runtime/ziparchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+namespace orv {
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("保存文件出错！");
+
+// Marks the line breaks of the text columns in rows first..last. The buffer is only written out, so only
+// values that hold a line break are set again.
+void markLineBreaks(Table &buffer, int first, int last)
+{
+    QList<int> textColumns;
+    for (int c = 0; c < buffer.columnCount(); ++c) {
+        if (docfile::storedClass(buffer.column(c).typeText) == docfile::StoredClass::Text)
+            textColumns.append(c);
+    }
+    for (int row = first; row <= last; ++row) {
+        for (const int c : std::as_const(textColumns)) {
+            const Value value = buffer.value(row, c);
+            if (value.isNull())
+                continue;
+            const QString text = value.toString();
+            if (text.contains(u"\r\n"))
+                buffer.setValue(row, c, docfile::markLineBreaks(text));
+        }
+    }
+}
+
+// A name beside the target that no other file has: the archive is built there and renamed over the
+// target only when complete.
+QString temporaryArchivePath(const QString &target)
+{
+    const QFileInfo info(target);
+    QString path;
+    do {
+        path = info.dir().filePath(QStringLiteral(".%1.%2.saving")
+                                       .arg(info.fileName())
+                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
+    } while (QFileInfo::exists(path));
+    return path;
+}
+
+// Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
+// could write anyway (as root), as for the save itself.
+QString unwritableTarget(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
+        return QStringLiteral("“") + path + QStringLiteral("”是只读文件，请另选文件名。");
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir() || !folder.isWritable() || !(folder.permissions() & QFileDevice::WriteOwner))
+        return QStringLiteral("不能在“") + folder.filePath() + QStringLiteral("”中保存文件，请另选位置。");
+    return {};
+}
+
+// Packs the files into a temporary archive beside the target and renames it over the target, so
+// that a failure leaves a previous file at the target as it was. The temporary archive never stays.
+bool packInto(const QString &target, const QStringList &files)
+{
+    // A rename would replace a write-protected file as readily as any other.
+    if (!unwritableTarget(target).isEmpty())
+        return false;
+    const QString temporary = temporaryArchivePath(target);
+    bool ok = ZipArchive::create(temporary, files);
+    if (ok && QFileInfo::exists(target))
+        QFile::setPermissions(temporary, QFile::permissions(target));
+    ok = ok && docfile::replaceFile(temporary, target);
+    if (!ok)
+        QFile::remove(temporary);
+    return ok;
+}
+
+} // namespace
+
+QList<uo_bjd::TableFile> uo_bjd::tableFiles() const
+{
+    return {
+        {m_header, m_drHeader, docfile::kHeaderFile},
+        {m_days, m_drDays, docfile::kDaysFile},
+        {m_items, m_drItems, docfile::kItemsFile},
+        {m_interfaces, m_drInterfaces, docfile::kInterfacesFile},
+    };
+}
+
+int uo_bjd::ue_savefile(int savetype)
+{
+    GlobalState &g = globals();
+
+    if (uf_checkinput() != 0)
+        return -1;
+    if (!QFileInfo(g.as_tempname).isDir() || !isWorkingFolderPath(g.as_tempname)) {
+        MessageService::error(QStringLiteral("文件缓存目录无效，无法保存文件！"));
+        return -1;
+    }
+    const int headerRow = titleRow();
+
+    if (g.as_pathfile.trimmed().isEmpty() || savetype == 1) {
+        QString initialName;
+        if (headerRow > 0) {
+            const QString name = m_header->text(headerRow, col::bjdmc);
+            if (!name.trimmed().isEmpty())
+                initialName = name + docfile::kExtension;
+        }
+        QString startFolder = g.as_currentpath;
+        if (!QFileInfo(startFolder).isDir() || startFolder == g.as_tempname || startFolder == g.as_apppath)
+            startFolder = QFileInfo(g.as_mydocuments).isDir() ? g.as_mydocuments : g.as_apppath;
+
+        const SaveFileDialogAnswer answer = runSaveFileDialog({
+            savetype == 1 ? QStringLiteral("文件另存为") : QStringLiteral("保存文件"),
+            initialName,
+            startFolder,
+            docfile::kExtension.mid(1),
+            QStringLiteral("Orvanta澜帆计调 (*.orv)"),
+        });
+        if (answer.result == 0)
+            return 0;
+        if (answer.result < 0 || answer.path.trimmed().isEmpty() || answer.fileName.isEmpty()) {
+            MessageService::error(QStringLiteral("文件名无效！"));
+            return -1;
+        }
+        // A backslash would read as a folder separator to the program's path helpers.
+        if (answer.fileName.contains(u'?') || answer.fileName.contains(u'\\')) {
+            MessageService::error(QStringLiteral("文件名含有非法字符，无法保存文件！"));
+            return -1;
+        }
+        // Later saves would pack a document kept there into itself, and closing deletes its folder.
+        if (isAmongWorkingFolders(answer.path)) {
+            MessageService::error(QStringLiteral("不能将文件保存到文件缓存目录中，请选择其他位置！"));
+            return -1;
+        }
+        g.as_lastpath = answer.path;
+        const QFileInfo chosen(answer.path);
+        if (chosen.exists() && !chosen.isDir()) {
+            if (MessageService::question(QStringLiteral("    “") + answer.path
+                                         + QStringLiteral("”  已经存在，是否覆盖？"))
+                != MessageAnswer::Yes)
+                return 0;
+            g.as_currentpath = chosen.absolutePath();
+            if (!canOpenExclusively(answer.path)) {
+                MessageService::error(QStringLiteral("覆盖“") + answer.path
+                                      + QStringLiteral("”文件出错！如果文件已经打开，请将它关闭。"));
+                return -1;
+            }
+        }
+        g.as_filename = answer.fileName;
+        g.as_bjdmc = g.as_filename.left(g.as_filename.size() - gf_getfileextname(g.as_filename).size());
+        g.as_pathfile = answer.path;
+    }
+
+    if (headerRow > 0) {
+        const bool renamed = m_header->text(headerRow, col::bjdmc) != g.as_bjdmc;
+        m_header->setValue(headerRow, col::bjdmc, g.as_bjdmc);
+        // The sheet shows the name at its top: a save under another name must show there at once.
+        if (renamed)
+            emit flashDataRequested();
+    }
+
+    // The table files: each from a copy of its live table in the current layout, text line breaks marked.
+    // A file that cannot be written stops the save, so that no stale table is packed.
+    const QList<TableFile> files = tableFiles();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const TableFile &file = files.at(i);
+        Table &buffer = *file.buffer;
+        buffer = file.live->emptyCopy();
+        const int rows = file.live->rowCount();
+        if (rows > 0)
+            file.live->copyRows(1, rows, Buffer::Primary, buffer, 0);
+        // The header holds one row: its last.
+        markLineBreaks(buffer, i == 0 ? rows : 1, rows);
+        if (!XmlTableFile::write(buffer, docfile::findFile(g.as_tempname, file.fileName))) {
+            MessageService::error(kSaveFailed);
+            return -1;
+        }
+    }
+    if (!IniFile::writeString(docfile::findFile(g.as_tempname, docfile::kConfigFile), docfile::kConfigSection,
+                              docfile::kVersionKey, kDataVersion)) {
+        MessageService::error(kSaveFailed);
+        return -1;
+    }
+
+    const QStringList names = docfile::packableFiles(g.as_tempname);
+    QDir::setCurrent(g.as_apppath);
+    const auto restoreCurrent = qScopeGuard([&g] { QDir::setCurrent(g.as_currentpath); });
+
+    for (const QString &path : names) {
+        if (!QFileInfo::exists(path) || canOpenExclusively(path))
+            continue;
+        const QString extension = gf_getfileextname(path);
+        if (extension == u".doc" || extension == u".docx") {
+            MessageService::error(QFileInfo(path).fileName()
+                                  + QStringLiteral("模板文件已经打开，请将它关闭。"));
+            return -1;
+        }
+    }
+
+    QStringList present;
+    for (const QString &path : names) {
+        if (QFileInfo::exists(path))
+            present.append(path);
+    }
+    if (!packInto(g.as_pathfile, present)) {
+        MessageService::error(kSaveFailed);
+        return -1;
+    }
+    ue_resetupdate();
+    return 1;
+}
+
+SaveFileDialogAnswer uo_bjd::runSaveFileDialog(const SaveFileDialogRequest &request)
+{
+    if (m_saveFileDialog)
+        return m_saveFileDialog(request);
+
+    QString start = QDir(request.startFolder).filePath(request.initialName);
+    for (;;) {
+        QFileDialog dialog(nullptr, request.title, start, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(request.defaultExtension);
+        // The save asks itself before it replaces a file, and tests that the file is free.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        PostQueue::NestedLoopGuard hold;
+        if (dialog.exec() != QDialog::Accepted)
+            return {0, {}, {}};
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty())
+            return {-1, {}, {}};
+        // The dialog adds its extension only to a name without a dot; a document must end in its own
+        // to be opened again.
+        const QString path = withExtension(chosen.first(), request.defaultExtension);
+        const QString refusal = unwritableTarget(path);
+        if (refusal.isEmpty())
+            return {1, path, QFileInfo(path).fileName()};
+        // Like the system's own dialog, it returns no file that could not be written: the operator
+        // chooses again.
+        MessageService::error(refusal);
+        start = path;
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,173 @@
+#include "uo_bjd.h"
+
+#include "common/waitpointer.h"
+
+#include "logic/document/doccontext.h"
+#include "logic/document/doctables.h"
+#include "logic/settings/refdata.h"
+#include "logic/text/daytext.h"
+#include "logic/text/itemtext.h"
+#include "logic/text/packagetext.h"
+#include "logic/text/standardtext.h"
+#include "logic/text/taginsert.h"
+#include "logic/text/tagtext.h"
+#include "logic/text/texttables.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace orv {
+
+namespace {
+
+// Commits the pending edit of the one view whose templates a generator reads; false when the view
+// refuses it. Only that view is asked: an edit pending elsewhere on the sheet is no input of the
+// generator and must neither be committed by it nor stop it. Without a sheet nothing is pending.
+bool acceptTemplateEdit(const std::shared_ptr<TemplateView> &view)
+{
+    return !view || view->acceptText() >= 0;
+}
+
+// Puts `inserted` into `column` of the view's current row at the caret, replacing the selection, and
+// leaves the caret behind it. Returns false when the view has no current row.
+bool insertAtCaret(TemplateView &view, Table &table, const QString &column, const QString &inserted)
+{
+    view.setFocus();
+    view.deleteSelection();
+    // The caret is read before the edit is committed: committing does not move it, but the sheet's
+    // edit field closes with the commit.
+    const int caret = view.caretPosition();
+    (void)view.acceptText();
+    const int row = view.currentRow();
+    if (row < 1 || row > table.rowCount())
+        return false;
+    const text::CaretInsertion result = text::insertAtCaret(table.text(row, column), caret, inserted);
+    view.setText(row, column, result.text);
+    view.setCurrentColumn(column);
+    view.placeCaret(result.caret);
+    return true;
+}
+
+} // namespace
+
+int uo_bjd::uf_flashrcsm()
+{
+    const auto run = [this]() -> int {
+        if (!acceptTemplateEdit(m_dayTemplates))
+            return -1;
+        int refusedRow = 0;
+        {
+            WaitPointer wait;
+            const QString autoTemplate = text::automaticTemplate(configid::kAXCBQ);
+            if (m_days->rowCount() < 1)
+                return -1;
+            refusedRow = text::flashDayTexts(*m_days, *m_items, *m_header, m_headCount, autoTemplate);
+        }
+        if (refusedRow > 0) {
+            MessageService::error(QStringLiteral("获取行程ID出错！"));
+            return -1;
+        }
+        return uf_flashjdsm();
+    };
+    const int result = run();
+    emit flashRcsmRequested();
+    return result;
+}
+
+int uo_bjd::uf_flashjdsm()
+{
+    const int row = titleRow();
+    if (row < 1)
+        return -1;
+    if (!acceptTemplateEdit(m_standardTemplates))
+        return -1;
+    if (m_days->rowCount() < 1)
+        return -1;
+    WaitPointer wait;
+    const calc::DocCtx ctx(*m_items, *m_days, *m_header, m_headCount);
+    for (const text::StandardTags &standard : text::standardTags()) {
+        const QString templ = m_header->text(row, standard.standard->codeColumn);
+        const QString generated
+            = text::expandStandard(ctx, standard, templ, text::automaticTemplate(standard.settingId));
+        text::writeText(*m_header, row, standard.standard->textColumn, generated);
+    }
+    return 0;
+}
+
+int uo_bjd::uf_getxmsm()
+{
+    WaitPointer wait;
+    return text::flashItemTexts(*m_items, *m_days, *m_header, m_headCount,
+                                text::automaticTemplate(configid::kAXMBQ));
+}
+
+int uo_bjd::uf_gettcsm()
+{
+    WaitPointer wait;
+    return text::flashPackageTexts(*m_items, *m_days, *m_header, m_headCount,
+                                   text::automaticTemplate(configid::kATCBQ));
+}
+
+void uo_bjd::uf_addbq(const QString &bq)
+{
+    if (!m_dayTemplates || !insertAtCaret(*m_dayTemplates, *m_days, col::rcsmcode, bq))
+        return;
+    m_dayTemplates->setFocus();
+    PostQueue::post(this, [this] { uf_flashrcsm(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+}
+
+void uo_bjd::uf_addjdbq(const QString &bq)
+{
+    if (!m_standardTemplates)
+        return;
+    TemplateView &view = *m_standardTemplates;
+    const int row = view.currentRow();
+    const QString column = view.currentColumn();
+    if (row < 1 || row > m_header->rowCount() || !text::standardTagsByCodeColumn(column))
+        return;
+    if (text::isBlank(bq)) {
+        view.setText(row, column, QStringLiteral(""));
+        view.setCurrentColumn(column);
+    } else if (!insertAtCaret(view, *m_header, column, bq)) {
+        return;
+    }
+    PostQueue::post(this, [this] { uf_flashjdsm(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+}
+
+void uo_bjd::uf_converttxt()
+{
+    if (!m_dayTemplates)
+        return;
+    const int row = m_dayTemplates->currentRow();
+    if (row < 1 || row > m_days->rowCount())
+        return;
+    m_dayTemplates->setText(row, col::rcsmcode, m_days->text(row, col::rcsm));
+    PostQueue::post(this, [this] { uf_flashrcsm(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+}
+
+void uo_bjd::uf_convertjdtxt()
+{
+    if (!m_standardTemplates)
+        return;
+    const int row = m_standardTemplates->currentRow();
+    const text::StandardTags *standard = text::standardTagsByCodeColumn(m_standardTemplates->currentColumn());
+    if (row < 1 || row > m_header->rowCount() || !standard)
+        return;
+    m_standardTemplates->setText(row, standard->standard->codeColumn,
+                                 m_header->text(row, standard->standard->textColumn));
+    PostQueue::post(this, [this] { uf_flashjdsm(); });
+    PostQueue::post(this, [this] { ue_savedo(); });
+}
+
+void uo_bjd::setTemplateViews(std::shared_ptr<TemplateView> days, std::shared_ptr<TemplateView> standards)
+{
+    m_dayTemplates = std::move(days);
+    m_standardTemplates = std::move(standards);
+}
+
+} // namespace orv

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "costsheet.h"
+
+#include <functional>
+
+namespace orv::costing {
+
+// The program's own user interface of the cost sheet export: the given save dialog and the progress
+// pop-up of the popup service.
+CostSheetUi costSheetUi(std::function<SaveFileDialogAnswer(const SaveFileDialogRequest &)> saveDialog);
+
+} // namespace orv::costing

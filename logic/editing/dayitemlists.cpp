@@ -1,0 +1,100 @@
+#include "dayitemlists.h"
+
+#include "logic/document/calc_base.h"
+#include "logic/document/calc_order.h"
+#include "logic/document/doccontext.h"
+#include "logic/document/doctables.h"
+
+#include <algorithm>
+
+namespace orv::dayitemlists {
+
+int removeRowsWithoutNumber(Table &items)
+{
+    const RowPredicate withoutNumber = [](const Record &r) {
+        const Value jdid = r.value(col::jdid);
+        return jdid.isNull() || jdid.toInt() < 1;
+    };
+    int removed = 0;
+    for (int row = items.find(withoutNumber); row > 0; row = items.find(withoutNumber, row)) {
+        items.deleteRow(row);
+        ++removed;
+    }
+    return removed;
+}
+
+void rebuild(const calc::DocCtx &ctx, Table &dayItems)
+{
+    dayItems.reset();
+
+    // Where each column of the list comes from, looked up once.
+    struct Source
+    {
+        int itemColumn = -1;
+        int dayColumn = -1;
+    };
+    const int dayColumn = dayItems.columnIndex(col::rcid);
+    QList<Source> sources(dayItems.columnCount());
+    for (int c = 0; c < dayItems.columnCount(); ++c) {
+        if (c == dayColumn)
+            continue;
+        const QString name = dayItems.column(c).name;
+        sources[c].itemColumn = ctx.items().columnIndex(name);
+        if (sources[c].itemColumn < 0)
+            sources[c].dayColumn = ctx.days().columnIndex(name);
+    }
+
+    for (const qint64 day : ctx.dayIds()) {
+        const int dayRow = ctx.dayRow(day);
+        for (const int itemRow : calc::dayRowsInOrder(ctx, day)) {
+            const int row = dayItems.appendRow();
+            if (dayColumn >= 0)
+                dayItems.setValue(row, dayColumn, Value(day));
+            for (int c = 0; c < sources.size(); ++c) {
+                const Source &source = sources.at(c);
+                if (source.itemColumn >= 0)
+                    dayItems.setValue(row, c, ctx.items().value(itemRow, source.itemColumn));
+                else if (source.dayColumn >= 0)
+                    dayItems.setValue(row, c, ctx.days().value(dayRow, source.dayColumn));
+            }
+        }
+    }
+}
+
+void sortForDisplay(Table &items)
+{
+    // Each row's key is worked out once; a table already in order is left alone.
+    QList<std::pair<calc::DisplayOrderKey, int>> keyed;
+    keyed.reserve(items.rowCount());
+    for (int row = 1; row <= items.rowCount(); ++row)
+        keyed.append({calc::displayOrderKey(items.record(row)), row});
+    const auto byKey = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (std::is_sorted(keyed.cbegin(), keyed.cend(), byKey))
+        return;
+    items.reorder(calc::rowsInKeyOrder(std::move(keyed)));
+}
+
+QString xcapName(const QString &name)
+{
+    QString clean = name;
+    for (const QString &breaker : {kXcapEntrySep, kXcapFieldSep})
+        clean.replace(breaker, QStringLiteral(" "));
+    for (const QChar c : {QChar(u'\t'), QChar(u'\r'), QChar(u'\n')})
+        clean.replace(c, QLatin1Char(' '));
+    return clean;
+}
+
+QString xcapText(const Table &items, const QList<int> &rows)
+{
+    QString text;
+    int position = 0;
+    for (const int row : rows) {
+        const QStringList fields {items.value(row, col::rcid).toString(),
+                                  items.value(row, col::jdid).toString(),
+                                  xcapName(items.text(row, col::jdmc)), QString::number(++position)};
+        text += fields.join(kXcapFieldSep) + kXcapEntrySep;
+    }
+    return text;
+}
+
+} // namespace orv::dayitemlists

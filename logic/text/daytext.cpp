@@ -1,0 +1,187 @@
+#include "daytext.h"
+
+#include "tagtext.h"
+#include "texttables.h"
+
+#include "common/dateformat.h"
+#include "logic/document/calc_base.h"
+#include "logic/document/calc_order.h"
+#include "logic/document/calc_selection.h"
+#include "logic/document/calc_texts.h"
+#include "logic/document/doctables.h"
+
+#include <algorithm>
+
+namespace orv::text {
+
+namespace {
+
+// A day flag with the lodging or meal text it governs.
+struct MealSlot
+{
+    QString flagColumn;
+    QString textColumn;
+    QString kind;
+    QString tagText;
+    QString markerName;
+};
+
+const QList<MealSlot> &mealSlots()
+{
+    static const QList<MealSlot> mealSlotList {
+        {col::ifzs, col::zs, kind::kLodging, tags::kLodging, markername::kDayLodging},
+        {col::zc, col::zcsm, kind::kBreakfast, tags::kBreakfast, markername::kDayBreakfast},
+        {col::wc, col::wcsm, kind::kLunch, tags::kLunch, markername::kDayLunch},
+        {col::yc, col::ycsm, kind::kDinner, tags::kDinner, markername::kDayDinner},
+    };
+    return mealSlotList;
+}
+
+QString unlessBlank(const QString &text)
+{
+    return isBlank(text) ? QStringLiteral("") : text;
+}
+
+QString dayDate(const Record &day)
+{
+    const Value rq = day.value(col::rq);
+    if (rq.isNull())
+        return QStringLiteral("");
+    const QDate date = rq.toDateTime().date();
+    // The date a date column holds before anything was assigned means no date.
+    if (!date.isValid() || date == QDate(1900, 1, 1))
+        return QStringLiteral("");
+    return formatDate(date, kDayDateFormat);
+}
+
+// Selected items that are no package rows: their kinds fill the day's lodging and meal texts.
+bool countsForDay(const calc::DocCtx &ctx, int row)
+{
+    return calc::isSelected(ctx, row) && !calc::isPkg(ctx.item(row));
+}
+
+// Of those, the items the day's item list, details and per-item tags take.
+bool listedInDayText(const calc::DocCtx &ctx, int row)
+{
+    return countsForDay(ctx, row) && calc::wholeOf(ctx.item(row), col::xmsmscfw) <= 0;
+}
+
+} // namespace
+
+QList<int> dayItemRows(const calc::DocCtx &ctx, qint64 dayId)
+{
+    return calc::dayRowsInOrder(ctx, dayId);
+}
+
+QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId)
+{
+    QList<int> rows = dayItemRows(ctx, dayId);
+    rows.removeIf([&ctx](int row) { return !listedInDayText(ctx, row); });
+    return rows;
+}
+
+DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTemplate)
+{
+    const Record day = ctx.days().record(dayRow);
+    TagPair t {day.text(col::rcsmcode), autoTemplate};
+
+    // The day's own fields.
+    const Value ssts = day.value(col::ssts);
+    t.replaceMarked(tags::kDayName, markername::kDayName, unlessBlank(day.text(col::rcmc)));
+    t.replaceMarked(tags::kDayNumber, markername::kDayNumber,
+                    ssts.isNull() ? QString() : calc::plain(calc::wholeOf(day, col::ssts)));
+    t.replaceMarked(tags::kDate, markername::kDayDate, dayDate(day));
+    t.replaceMarked(tags::kCity, markername::kDayCity, unlessBlank(day.text(col::sscs)));
+    t.replaceMarked(tags::kDistance, markername::kDistance, unlessBlank(day.text(col::ccjl)));
+    t.replaceMarked(tags::kTips, markername::kDayTips, unlessBlank(day.text(col::wxts)));
+    t.replaceMarked(tags::kNotes, markername::kDayNotes, unlessBlank(day.text(col::tbts)));
+    t.replaceMarked(tags::kRemark, markername::kDayRemark, unlessBlank(day.text(col::bz)));
+
+    // Lodging and meals: a flag of 1 takes the day's own text, any other value joins the names of the
+    // day's items of that kind, and a null flag gives nothing.
+    const QList<MealSlot> &mealSlotList = mealSlots();
+    QList<Value> flags;
+    QStringList texts;
+    for (const MealSlot &slot : mealSlotList) {
+        const Value flag = day.value(slot.flagColumn);
+        flags.append(flag);
+        texts.append(!flag.isNull() && flag.toInt() == 1 ? day.text(slot.textColumn) : QString());
+    }
+
+    QString itemList;
+    QString itemDetails;
+    const qint64 dayId = calc::wholeOf(day, col::rcid);
+    const QString idTag = calc::paletteTagPrefix();
+    for (const int row : dayItemRows(ctx, dayId)) {
+        if (!countsForDay(ctx, row))
+            continue;
+        const Record item = ctx.item(row);
+        const QString name = calc::name(item);
+        const QString kindText = item.text(col::lx);
+        for (int i = 0; i < mealSlotList.size(); ++i) {
+            if (kindText != mealSlotList[i].kind || flags[i].isNull() || flags[i].toInt() == 1)
+                continue;
+            texts[i] = isBlank(texts[i]) ? name : texts[i] + QStringLiteral("；") + name;
+        }
+        if (!listedInDayText(ctx, row))
+            continue;
+        const QString marked = unlessBlank(item.text(col::xmsmflag));
+        // Per-item tags are filled in the day's own template only; they all start alike.
+        if (!isBlank(t.text) && t.text.contains(idTag)) {
+            replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Name), name);
+            replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Detail), marked);
+        }
+        itemDetails = isBlank(itemDetails) ? marked : itemDetails + marked;
+        itemList = isBlank(itemList) && !isBlank(name) ? name : itemList + QStringLiteral("；") + name;
+    }
+
+    DayText result;
+    for (int i = 0; i < mealSlotList.size(); ++i) {
+        if (!flags[i].isNull() && flags[i].toInt() == 0)
+            result.stored.append({mealSlotList[i].textColumn, texts[i]});
+    }
+
+    t.replaceMarked(tags::kMeals, markername::kDayMeals, unlessBlank(calc::dayMealText(day)));
+    const int order[] = {1, 2, 3, 0}; // breakfast, lunch, dinner, then lodging
+    for (const int i : order) {
+        const QString value = isBlank(texts[i]) ? kSelfArranged : texts[i];
+        t.replaceMarked(mealSlotList[i].tagText, mealSlotList[i].markerName, value);
+    }
+    t.replace(tags::kDayItemDetails, unlessBlank(itemDetails));
+    t.replace(tags::kDayItemList, unlessBlank(itemList));
+
+    if (isBlank(t.autoText))
+        t.autoText = itemDetails;
+    replaceTag(t.text, tags::kAuto, t.autoText);
+
+    result.marked = t.text;
+    result.display = displayText(t.text);
+    return result;
+}
+
+int flashDayTexts(Table &days, const Table &items, const Table &header, int headCount,
+                  const QString &autoTemplate)
+{
+    const calc::DocCtx ctx(items, days, header, headCount);
+    for (int row = 1; row <= days.rowCount(); ++row) {
+        // Every day the run reaches gets its texts, "" at the least, never a missing value.
+        if (isBlank(days.text(row, col::rcsmcode))) {
+            writeSetText(days, row, col::rcsm, QStringLiteral(""));
+            // No stale marked text stays behind for publishing.
+            writeSetText(days, row, col::rcsmflag, QStringLiteral(""));
+            continue;
+        }
+        if (days.integer(row, col::rcid) < 1) {
+            writeSetText(days, row, col::rcsm, QStringLiteral(""));
+            return row;
+        }
+        const DayText text = expandDay(ctx, row, autoTemplate);
+        for (const auto &[column, value] : text.stored)
+            writeText(days, row, column, value);
+        writeSetText(days, row, col::rcsmflag, text.marked);
+        writeSetText(days, row, col::rcsm, text.display);
+    }
+    return 0;
+}
+
+} // namespace orv::text

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "logic/document/doccontext.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The day texts: each day's tag template rcsmcode expanded into its marked text rcsmflag and its
+// display text rcsm.
+namespace orv::text {
+
+struct DayText
+{
+    QString marked; // rcsmflag
+    QString display; // rcsm
+    // Lodging and meal texts joined from the day's items where the day's flag is exactly 0, to be stored
+    // into the day row: (column, text) in the order zs, zcsm, wcsm, ycsm.
+    QList<QPair<QString, QString>> stored;
+};
+
+// Expands the template of row `dayRow` of ctx.days() with the automatic day template `autoTemplate`
+// (setting "AXCBQ"; blank for the built-in text, the day's item details). Tags are replaced in a fixed
+// order, each at every occurrence in one pass that goes on behind the inserted value: the day's own
+// fields, the per-item name and detail tags of the day's listed items, meals, lodging, the item list
+// and details, then "<orv:自动>". Values of fields stand between format markers in the marked text;
+// the display text is the marked text without markers and without the tags no step replaced.
+DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTemplate);
+
+// The items a day lists: every item that runs on the day, in the day's stored order (xcap), items the
+// order does not name after the others. Selection, package rows and the text scope are the reader's.
+QList<int> dayItemRows(const calc::DocCtx &ctx, qint64 dayId);
+// The items whose names and details the day's text takes (its item list, item details and per-item
+// tags), in the order of dayItemRows: selected items that are no package rows and whose text scope
+// xmsmscfw lets them into the day's text.
+QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId);
+
+// Regenerates rcsm and rcsmflag of every day row of `days`, in day order, and stores the joined lodging
+// and meal texts of the days. A day with a blank template gets empty texts and is otherwise passed
+// over. Stops at a day with a template whose rcid is below 1: its rcsm is emptied, the days after it
+// keep their texts, and its row number is returned. Returns 0 when every day is done.
+int flashDayTexts(Table &days, const Table &items, const Table &header, int headCount,
+                  const QString &autoTemplate);
+
+} // namespace orv::text

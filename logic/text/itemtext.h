@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tagtext.h"
+
+#include "logic/document/doccontext.h"
+
+#include <QString>
+
+// The item texts: each item's tag template jdsm expanded into its marked text xmsmflag and its display
+// text xmsm.
+namespace orv::text {
+
+// Expands the template of item row `row` (not a package row) with the automatic item template
+// `autoTemplate` (setting "AXMBQ"; blank for the built-in text calc::autoItemText). A blank template
+// gives two empty texts. Field, price, cost and execution tags stand between format markers in the
+// marked text; a main item's sub-item tags take the sub-items' current display texts.
+GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate);
+
+// Regenerates xmsm and xmsmflag of every row of `items` except package rows. Sub-items come first, so
+// that their main items show their fresh texts. Returns 0.
+int flashItemTexts(Table &items, const Table &days, const Table &header, int headCount,
+                   const QString &autoTemplate);
+
+} // namespace orv::text

@@ -1,0 +1,84 @@
+#include "packagetext.h"
+
+#include "texttables.h"
+
+#include "common/stringhelpers.h"
+#include "logic/document/calc_base.h"
+#include "logic/document/doctables.h"
+
+namespace orv::text {
+
+namespace {
+
+const QString kEmpty = QStringLiteral("");
+
+} // namespace
+
+GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &autoTemplate)
+{
+    const Record r = ctx.item(row);
+    QString templ = r.text(col::jdsm);
+    if (isBlank(templ))
+        return {kEmpty, kEmpty};
+    gf_replacestring(templ, kLineBreakTag, QStringLiteral("\r\n"));
+    TagPair t {templ, autoTemplate};
+
+    const QString name = r.text(col::jdmc);
+    t.replaceMarked(tags::kPackageName, tagname::kPackageName, isBlank(name) ? kEmpty : name);
+    t.replaceMarked(tags::kPackageCity, tagname::kPackageCity, calc::textOf(r, col::sscs));
+    t.replaceMarked(tags::kSelfPaid, tagname::kSelfPaid,
+                    calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText);
+    t.replaceMarked(tags::kPackagePrice, tagname::kPackagePrice,
+                    amountText(calc::numberOf(r, col::mpjg), calc::textOf(r, col::dw)));
+    t.replaceMarked(tags::kRemark, markername::kItemRemark, calc::textOf(r, col::bz));
+
+    const qint64 packageId = calc::wholeOf(r, col::jdid);
+    QString list;
+    QString details;
+    for (const int member : ctx.rowsWithTcid(packageId)) {
+        const Record m = ctx.item(member);
+        const Value tcid = m.value(col::tcid);
+        if (tcid.isNull() || tcid.toInt() != packageId || calc::wholeOf(m, col::ifsx) != 1
+            || calc::wholeOf(m, col::tc) != 1)
+            continue;
+        const QString memberName = m.text(col::jdmc);
+        if (isBlank(memberName))
+            continue;
+        const QString marked = isBlank(m.text(col::xmsmflag)) ? kEmpty : m.text(col::xmsmflag);
+        t.replace(tag(memberName), marked);
+        list = isBlank(list) ? memberName : list + QStringLiteral("、") + memberName;
+        details = isBlank(details) ? marked : details + marked;
+    }
+    t.replace(tags::kPackageDetails, details);
+    t.replace(tags::kPackageList, list);
+
+    QString autoText = t.autoText;
+    if (isBlank(autoText)) {
+        autoText = kEmpty;
+        if (!isBlank(name)) {
+            autoText = markedValue(tagname::kPackageName, name);
+            if (!isBlank(list))
+                autoText += QStringLiteral("(含：") + list + QStringLiteral(")");
+        }
+    }
+    replaceTag(t.text, tags::kAuto, autoText);
+    return {t.text, displayTextOfExpanded(t.text)};
+}
+
+int flashPackageTexts(Table &items, const Table &days, const Table &header, int headCount,
+                      const QString &autoTemplate)
+{
+    const calc::DocCtx ctx(items, days, header, headCount);
+    const int rows = items.rowCount();
+    for (int row = 1; row <= rows; ++row) {
+        const Record r = items.record(row);
+        if (calc::wholeOf(r, col::jdid) < 1 || !calc::isPkg(r))
+            continue;
+        const GeneratedText text = expandPackage(ctx, row, autoTemplate);
+        writeText(items, row, col::xmsmflag, text.marked);
+        writeText(items, row, col::xmsm, text.display);
+    }
+    return 0;
+}
+
+} // namespace orv::text

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tagtext.h"
+
+#include "logic/document/doccontext.h"
+
+#include <QString>
+
+// The package texts: each package row's tag template jdsm expanded into its marked text xmsmflag and
+// its display text xmsm, from the package's own columns and its selected members' marked texts.
+namespace orv::text {
+
+// Expands the template of package row `row` with the automatic package template `autoTemplate`
+// (setting "ATCBQ"; blank for the built-in "<orv套餐名称>name</orv>(含：members)"). A blank template
+// gives two empty texts.
+GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &autoTemplate);
+
+// Regenerates xmsm and xmsmflag of every package row of `items` from its members' current marked
+// texts. Returns 0.
+int flashPackageTexts(Table &items, const Table &days, const Table &header, int headCount,
+                      const QString &autoTemplate);
+
+} // namespace orv::text

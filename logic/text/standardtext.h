@@ -1,0 +1,22 @@
+#pragma once
+
+#include "standardtags.h"
+
+#include "logic/document/doccontext.h"
+
+#include <QString>
+
+// The seven reception-standard texts of the header row, each generated from its code column.
+namespace orv::text {
+
+// Expands a standard's template with the items of its kinds (in day and item order), the name and
+// detail tags of those items, and its automatic text (`autoTemplate`, the standard's setting; blank for
+// the built-in text: the list text, else the detail text). Every tag or marker left is removed. A blank
+// template gives "".
+QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, const QString &templ,
+                       const QString &autoTemplate);
+
+// The item rows a standard lists, ordered by day id and item id.
+QList<int> standardItemRows(const calc::DocCtx &ctx, const StandardTags &standard);
+
+} // namespace orv::text

@@ -1,0 +1,42 @@
+#include "texttables.h"
+
+#include "app/orvanta.h"
+#include "logic/settings/refdata.h"
+
+namespace orv::text {
+
+QString automaticTemplate(const Table *config, const QString &configId)
+{
+    if (!config || config->rowCount() < 1)
+        return QString();
+    const int row
+        = config->find([&configId](const Record &r) { return r.text(refcol::CONFIGID) == configId; });
+    if (row < 1)
+        return QString();
+    const Value value = config->value(row, refcol::configvalues);
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString automaticTemplate(const QString &configId)
+{
+    return automaticTemplate(globals().ds_config.get(), configId);
+}
+
+void writeText(Table &table, int row, const QString &column, const QString &text)
+{
+    const int index = table.columnIndex(column);
+    if (table.record(row).ref(index).hasText(text))
+        return;
+    table.setValue(row, index, Value(text));
+}
+
+void writeSetText(Table &table, int row, const QString &column, const QString &text)
+{
+    const int index = table.columnIndex(column);
+    const Value &cell = table.record(row).ref(index);
+    if (!cell.isNull() && cell.hasText(text))
+        return;
+    table.setValue(row, index, Value(text));
+}
+
+} // namespace orv::text
