@@ -78,7 +78,7 @@ void BM_EditChain(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         editOnePrice(*doc, ++n);
-        RefreshChain::run(*doc, RefreshChain::Form::Editor);
+        doc->uf_refresh(DocEvent::EditorSaved);
         PostQueue::drain();
         if (n % kSteps == 0) {
             state.PauseTiming();
@@ -143,7 +143,7 @@ void BM_ChainFigures(benchmark::State &state)
 {
     const std::unique_ptr<uo_bjd> doc = makeDocument();
     for (auto _ : state)
-        doc->ue_flashhs();
+        doc->uf_flashhs();
     checkNoBoxes(state);
 }
 
@@ -153,7 +153,7 @@ void BM_ChainFigures(benchmark::State &state)
 void BM_RecordStep(benchmark::State &state)
 {
     const std::unique_ptr<uo_bjd> doc = makeDocument();
-    UndoHistory &history = UndoHistory::of(*doc);
+    UndoHistory &history = doc->undoHistory();
     int n = 0;
     size_t kept = 0;
     for (auto _ : state) {
@@ -176,14 +176,14 @@ void BM_RecordStep(benchmark::State &state)
 double megabytesFor200Steps(bool withChain)
 {
     const std::unique_ptr<uo_bjd> doc = makeDocument();
-    UndoHistory &history = UndoHistory::of(*doc);
+    UndoHistory &history = doc->undoHistory();
     history.ue_cleardo();
     malloc_trim(0);
     const size_t before = heapInUse();
     for (int n = 1; n <= kSteps; ++n) {
         editOnePrice(*doc, n);
         if (withChain)
-            RefreshChain::run(*doc, RefreshChain::Form::Editor);
+            doc->uf_refresh(DocEvent::EditorSaved);
         else
             doc->ue_savedo();
         PostQueue::drain();

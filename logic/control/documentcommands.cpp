@@ -108,7 +108,7 @@ int DocumentCommands::uf_delrcxm(qint64 rcid, qint64 jdid)
     items.setValue(row, col::jsfs, Value(0));
     items.setValue(row, sub ? col::jsffz : col::jsff, result);
 
-    RefreshChain::run(m_doc, RefreshChain::Form::Items);
+    (void)m_doc.uf_refresh(DocEvent::ItemsRemoved);
     return 0;
 }
 
@@ -136,7 +136,7 @@ int DocumentCommands::uf_canceltc(qint64 jdid)
     }
     items.deleteRow(row);
 
-    RefreshChain::run(m_doc, RefreshChain::Form::Items);
+    (void)m_doc.uf_refresh(DocEvent::ItemsRemoved);
     return 0;
 }
 
@@ -166,7 +166,7 @@ int DocumentCommands::uf_delrc(qint64 rcid)
     itemremoval::removeDayFromLists(items, rcid);
     days.deleteRow(dayRow);
 
-    RefreshChain::run(m_doc, RefreshChain::Form::Days);
+    (void)m_doc.uf_refresh(DocEvent::DaysDeleted);
     return 0;
 }
 
@@ -186,7 +186,7 @@ int DocumentCommands::uf_delxm(qint64 jdid)
 
     itemremoval::removeItem(items, row);
 
-    RefreshChain::run(m_doc, RefreshChain::Form::Items);
+    (void)m_doc.uf_refresh(DocEvent::ItemsRemoved);
     return 0;
 }
 
@@ -245,7 +245,7 @@ int DocumentCommands::uf_clearjg(int jgtype)
         }
     }
 
-    RefreshChain::run(m_doc, RefreshChain::Form::Prices);
+    (void)m_doc.uf_refresh(DocEvent::PricesCleared);
     return 1;
 }
 

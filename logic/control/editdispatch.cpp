@@ -23,6 +23,11 @@ EditDispatch::EditDispatch(uo_bjd &doc, QObject *parent) : QObject(parent), m_do
             [this](int rcid, const QString &lx) { ue_editrcjd(rcid, lx); });
     connect(&doc, &uo_bjd::editSqClosed, this, &EditDispatch::ue_editsqClosed);
     connect(&doc, &uo_bjd::flashDataRequested, this, &EditDispatch::ue_flashdata);
+    // The toolbox follows every chain that rebuilt the item lists or asked for it.
+    connect(&doc, &uo_bjd::changed, this, [this](const DocChange &change) {
+        if (change.has(RefreshStep::ItemLists) || change.has(RefreshStep::Toolbox))
+            ue_flashdata();
+    });
     connect(&doc, &uo_bjd::scrollToRcRequested, this, &EditDispatch::ue_scrolltorc);
 }
 
@@ -98,7 +103,7 @@ void EditDispatch::ue_editrcjd(qint64 rcid, const QString &lx)
 
 void EditDispatch::runEditChain(std::optional<qint64> day)
 {
-    RefreshChain::run(m_doc, RefreshChain::Form::Editor);
+    (void)m_doc.uf_refresh(DocEvent::EditorSaved);
     if (!day)
         return;
     const qint64 rcid = *day;

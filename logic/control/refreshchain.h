@@ -1,37 +1,78 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 namespace orv {
 
 class uo_bjd;
 
-// The refresh chain of the document control: the fixed order in which the derived data of a document
-// (day numbers and dates, layout heights, day item lists with the derived item columns and the item and
-// package texts, day and reception-standard texts, costing figures) and the undo history follow a
-// change. Each command runs one form of it on the control:
-//
-//   step                  Full  Days  Items  Prices  Editor
-//   1 uf_updatets         call  call  -      -       -
-//   2 ue_flashheight      call  call  call   -       post (after step 4)
-//   3 uf_flashxmlist      call  call  call   post    call
-//   4 uf_flashrcsm        call  call  call   -       call
-//   5 ue_flashhs          post  post  post   post    post
-//   6 ue_savedo           -     post  post   post    post
-//
-// A call has finished before the next step starts; a posted step runs once the current event has been
-// handled, in posting order (behind the toolbox refresh that step 3 posts when it is called). So an undo
-// step always records the tables with the costing figures of the same change.
+// The steps that bring a document's derived data up to date after a change, and the undo step.
+enum class RefreshStep {
+    DayNumbers, // uf_updatets: day numbers, dates and the day count
+    Layout, // ue_flashheight: the sheet's heights (a view step: the views follow the change)
+    HeadCount, // uf_setrenshu
+    ItemLists, // uf_flashxmlist: derived item columns, item and package texts, day item lists
+    DayTexts, // uf_flashrcsm: day texts, then the reception-standard texts
+    StandardTexts, // uf_flashjdsm: the reception-standard texts alone
+    Figures, // the costing figures of uf_flashhs (the head count is a step of its own)
+    Toolbox, // ue_flashdata: the toolbox tree (a view step)
+    UndoStep, // ue_savedo
+};
+
+// What happened to the document. Each event has one documented sequence of refresh steps.
+enum class DocEvent {
+    Refresh, // uf_flash: the refresh command, undo and redo, imported references; no undo step
+    Opened, // a document file or working folder was loaded
+    DaysAdded, // uf_addrc
+    DaysDeleted, // uf_delrc
+    DayDown, // uf_rcdown
+    DayUp, // uf_rcup
+    ItemsRemoved, // deleting items or packages, taking an item off a day, dissolving a package
+    PricesCleared, // clearing prices, discount or total
+    EditorSaved, // an editor saved its edit
+    // A value typed into the sheet, by part and column.
+    HeadCountEdited, // title band: renshu
+    StartDateEdited, // title band: ksrq
+    TitleEdited, // title band: any other column
+    DayRegionEdited, // day list: sscs (the city brings its province and country)
+    DayTemplateEdited, // day list: rcsmcode or rctp
+    DayEdited, // day list: any other column
+    StandardFigureEdited, // standards panel: hsbj, zk, zbj or dw
+    StandardTemplateEdited, // standards panel: a standard's code column
+    StandardEdited, // standards panel: any other column
+    ItemEdited, // item list: any column
+    ItemBandEdited, // item-type band: any column
+    DayPictureChosen, // the picture list of a day set or cleared the day's picture
+    DayItemsReordered, // the day tag palette moved an item of the day
+    DayTagsChanged, // a tag inserted into a day template, or the template turned into fixed text
+    StandardTagsChanged, // the same for a standard template
+};
+
+// The change a refresh chain reports to the views: the event and the steps that ran, in their order.
+struct DocChange
+{
+    DocEvent event = DocEvent::Refresh;
+    QList<RefreshStep> steps;
+
+    bool has(RefreshStep step) const { return steps.contains(step); }
+};
+
+// The one table of what follows which event, and the run of it on the document control. Steps run one
+// after the other, each on the data the step before left; the order of each sequence is the documented
+// one, differences between events included (a day moved up does not relayout, a price cleared does not
+// regenerate the day texts, a start date renumbers the days, and so on).
 class RefreshChain
 {
 public:
-    enum class Form {
-        Full, // uf_flash: refresh command, undo and redo, imported references; no undo step
-        Days, // adding or deleting days
-        Items, // deleting items or packages, taking an item off a day, dissolving a package
-        Prices, // clearing prices, discount or total
-        Editor, // after an editor saved its edit
-    };
+    static const QList<RefreshStep> &steps(DocEvent event);
 
-    static void run(uo_bjd &doc, Form form);
+    // Runs the steps of `event` on the control and returns what ran.
+    static DocChange run(uo_bjd &doc, DocEvent event);
+
+    // The event that follows a value typed into a sheet part's column.
+    enum class Part { Title, Days, Standards, ItemBand, Items };
+    static DocEvent editEvent(Part part, const QString &column);
 };
 
 } // namespace orv

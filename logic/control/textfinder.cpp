@@ -21,14 +21,7 @@ constexpr int kItemsPerPosition = 6;
 
 } // namespace
 
-TextFinder &TextFinder::of(uo_bjd &doc)
-{
-    if (auto *finder = doc.findChild<TextFinder *>(QString(), Qt::FindDirectChildrenOnly))
-        return *finder;
-    return *new TextFinder(doc);
-}
-
-TextFinder::TextFinder(uo_bjd &doc) : QObject(&doc), m_doc(doc), m_positions(new FindPositions(doc, this)) { }
+TextFinder::TextFinder(uo_bjd &doc) : m_doc(doc), m_positions(new FindPositions(doc, this)) { }
 
 void TextFinder::setViews(FindViews *views)
 {

@@ -25,8 +25,8 @@ class TextFinder : public QObject
     Q_OBJECT
 
 public:
-    // The finder of a document control, made on first use as its child.
-    static TextFinder &of(uo_bjd &doc);
+    // The finder of a document control, which owns it (uo_bjd::finder()).
+    explicit TextFinder(uo_bjd &doc);
 
     int find(const QString &ftext);
 
@@ -40,8 +40,6 @@ public:
     static const QStringList &standardsColumns();
 
 private:
-    explicit TextFinder(uo_bjd &doc);
-
     // Position (from 1) of the next occurrence in the view's current cell text, from its caret on; 0 for
     // none.
     int searchCell(FindViews::View view, const QString &text, const QString &ftext) const;

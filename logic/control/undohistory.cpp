@@ -6,14 +6,7 @@
 
 namespace orv {
 
-UndoHistory &UndoHistory::of(uo_bjd &doc)
-{
-    if (auto *history = doc.findChild<UndoHistory *>(QString(), Qt::FindDirectChildrenOnly))
-        return *history;
-    return *new UndoHistory(doc);
-}
-
-UndoHistory::UndoHistory(uo_bjd &doc) : QObject(&doc), m_doc(doc) { }
+UndoHistory::UndoHistory(uo_bjd &doc) : m_doc(doc) { }
 
 qint64 UndoHistory::firstStep() const
 {

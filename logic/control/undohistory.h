@@ -37,8 +37,8 @@ class UndoHistory : public QObject
     Q_OBJECT
 
 public:
-    // The history of a document control, made on first use as its child.
-    static UndoHistory &of(uo_bjd &doc);
+    // The history of a document control, which owns it (uo_bjd::undoHistory()).
+    explicit UndoHistory(uo_bjd &doc);
 
     // Records the live tables as the next step. -1 when the header does not hold exactly one row.
     int ue_savedo();
@@ -66,7 +66,6 @@ signals:
     void doStatusChanged(bool undo, bool redo);
 
 private:
-    explicit UndoHistory(uo_bjd &doc);
 
     struct Snapshot
     {

@@ -3,6 +3,9 @@
 #include "app/orvanta.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/control/textfinder.h"
+#include "logic/control/undohistory.h"
+#include "logic/editing/dayregion.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -41,7 +44,8 @@ uo_bjd::uo_bjd(QObject *parent)
       ,
       m_fieldList(makeTable(Table(layout::kFieldList, doctables::interfaceColumns()))),
       m_drHeader(makeTable(doctables::newHeader())), m_drDays(makeTable(doctables::newDays())),
-      m_drItems(makeTable(doctables::newItems())), m_drInterfaces(makeTable(doctables::newInterfaces()))
+      m_drItems(makeTable(doctables::newItems())), m_drInterfaces(makeTable(doctables::newInterfaces())),
+      m_undoHistory(std::make_unique<UndoHistory>(*this)), m_finder(std::make_unique<TextFinder>(*this))
 { }
 
 uo_bjd::~uo_bjd() = default;
@@ -71,12 +75,10 @@ int uo_bjd::ue_newfile()
 
     const int dayRow = uf_addrc(0, 1);
 
-    // Posted behind the refreshes and the undo step that the day insertion posted, so that the
-    // fresh document counts as not modified once all of them have run.
-    const SharedTable header = m_header;
-    const SharedTable days = m_days;
-    PostQueue::post(this, [header, headerRow] { header->setRowStatus(headerRow, RowStatus::NotModified); });
-    PostQueue::post(this, [days, dayRow] { days->setRowStatus(dayRow, RowStatus::NotModified); });
+    // The day insertion ran its refresh and undo step already: the fresh document counts as not modified.
+    m_header->setRowStatus(headerRow, RowStatus::NotModified);
+    if (dayRow > 0)
+        m_days->setRowStatus(dayRow, RowStatus::NotModified);
 
     const SharedTable &dictionary = globals().ds_dic_sq;
     int copied = 0;
@@ -184,12 +186,7 @@ int uo_bjd::uf_rcdown(int row)
         return 0;
     m_days->moveRow(row, row + 1);
     emit dayRowRequested(row + 1);
-    uf_updatets();
-    ue_flashheight();
-    uf_flashxmlist();
-    uf_flashrcsm();
-    PostQueue::post(this, [this] { ue_flashhs(); });
-    PostQueue::post(this, [this] { ue_savedo(); });
+    (void)uf_refresh(DocEvent::DayDown);
     return row + 1;
 }
 
@@ -199,11 +196,7 @@ int uo_bjd::uf_rcup(int row)
         return 0;
     m_days->moveRow(row, row - 1);
     emit dayRowRequested(row - 1);
-    uf_updatets();
-    uf_flashxmlist();
-    uf_flashrcsm();
-    PostQueue::post(this, [this] { ue_flashhs(); });
-    PostQueue::post(this, [this] { ue_savedo(); });
+    (void)uf_refresh(DocEvent::DayUp);
     return row - 1;
 }
 
@@ -234,23 +227,40 @@ int uo_bjd::uf_addrc(int currentRow, int days)
         lastRow = row;
     }
 
-    uf_updatets();
-    ue_flashheight();
-    uf_flashxmlist();
-    uf_flashrcsm();
-    PostQueue::post(this, [this] { ue_flashhs(); });
-    PostQueue::post(this, [this] { ue_savedo(); });
+    (void)uf_refresh(DocEvent::DaysAdded);
     const qint64 shownDay = lastId;
     PostQueue::post(this, [this, shownDay] { ue_scrolltorc(shownDay); });
     emit focusRequested(QStringLiteral("dw_rc"));
     return lastRow;
 }
 
-// The bodies below are the hooks that the sheet, editing and undo, text generation and costing fill in.
-
-void uo_bjd::ue_flashheight()
+DocChange uo_bjd::uf_refresh(DocEvent event)
 {
-    emit flashHeightRequested();
+    (void)uf_accepttext();
+    const DocChange change = RefreshChain::run(*this, event);
+    emit changed(change);
+    return change;
+}
+
+int uo_bjd::uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value)
+{
+    using Part = RefreshChain::Part;
+    const bool header = part == Part::Title || part == Part::Standards || part == Part::ItemBand;
+    Table &table = header ? *m_header : part == Part::Days ? *m_days : *m_items;
+    if (row < 1 || row > table.rowCount())
+        return -1;
+    // The column's own conversion decides on a scratch row, so that a refused value changes nothing.
+    Table scratch = table.emptyCopy();
+    scratch.appendRow();
+    if (!scratch.setValue(1, column, value))
+        return -1;
+    const DocEvent event = RefreshChain::editEvent(part, column);
+    if (event == DocEvent::DayRegionEdited)
+        dayregion::takeRegionOfCity(table, row, value.toString());
+    table.setValue(row, column, value);
+    const DocChange change = RefreshChain::run(*this, event);
+    emit changed(change);
+    return 1;
 }
 
 void uo_bjd::ue_scrolltorc(qint64 rcid)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/control/refreshchain.h"
 #include "logic/costing/costingfigures.h"
 #include "logic/document/ststructs.h"
 #include "logic/text/templateview.h"
@@ -9,9 +10,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orv {
+
+class TextFinder;
+class UndoHistory;
 
 // What the save of a document asks of the save-file dialog.
 struct SaveFileDialogRequest
@@ -45,7 +50,10 @@ enum class SheetPopup { dw_bq_rcxm, dw_bq_jdxm, dw_orv_jdtp };
 // and -1 after a failure that has shown its message; checks return 0 to let the caller go on and -1
 // to stop it.
 //
-// Posted calls go through PostQueue and run after the current handler chain, in posting order.
+// Every change of the document goes through one entry (uf_setvalue for a typed value, uf_refresh for
+// a command's event): the control looks up in RefreshChain's table what follows, runs it, records the
+// one undo step there and emits `changed`. Posted calls go through PostQueue and run after the current
+// handler chain, in posting order.
 class uo_bjd : public QObject
 {
     Q_OBJECT
@@ -131,7 +139,7 @@ public:
     // days nothing is written. Returns 1.
     int uf_updatets();
     // Moves the day at `row` one place down (up) in the day list, makes it the current day and runs
-    // the refresh chain; the costing figures and one undo step are posted. Returns the day's new row,
+    // its refresh (DayDown, DayUp) with its undo step. Returns the day's new row,
     // or 0 (nothing changed) when it is the last (first) day or `row` is no day.
     int uf_rcdown(int row);
     int uf_rcup(int row);
@@ -143,11 +151,21 @@ public:
     // 1; a null head count keeps the previous value.
     int uf_setrenshu();
 
-    // Steps of the refresh chain that later parts of the program fill in; each emits its signal below.
-    void ue_flashheight();
+    // --- the one way a change enters the document
+    // Runs what follows `event` (RefreshChain's table) after accepting the sheet's pending edits once,
+    // and tells the views with one `changed` signal. Returns what ran.
+    DocChange uf_refresh(DocEvent event);
+    // A value typed into a cell of a sheet part: writes it to the part's table row (the header row
+    // for the title band, the standards panel and the item-type band), applies the rules that come
+    // with the column (a day's city brings its province and country), runs what follows the edit and
+    // tells the views. -1 when the row is not there or the column refuses the value (nothing written).
+    int uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value);
+
+    // Steps of the refresh chain (RefreshChain::run calls them in the order of its table).
     int uf_flashxmlist();
     int uf_flashrcsm();
-    void ue_flashhs();
+    // The costing figures alone (the lodging and meal lists and FTDYF, zkbj, hsbj of header row 1).
+    void flashFigures();
     void ue_savedo();
     void ue_cleardo();
     // Brings day rcid into view (0 or below: the last day).
@@ -224,13 +242,9 @@ public:
     void setSaveFileDialog(SaveFileDialog dialog) { m_saveFileDialog = std::move(dialog); }
 
 signals:
-    // Hooks of the refresh chain, in the order the document raises them.
-    void flashHeightRequested(); // ue_flashheight: relayout the sheet heights
-    void flashXmListRequested(); // uf_flashxmlist: rebuild the day item lists and item texts
-    void flashRcsmRequested(); // uf_flashrcsm: regenerate the day and standard texts
-    void flashHsRequested(); // ue_flashhs: recompute the costing figures
-    void saveDoRequested(); // ue_savedo: record one undo step
-    void clearDoRequested(); // ue_cleardo: empty the undo history
+    // The one signal back to the views after a refresh chain has run: what happened and which steps ran.
+    void changed(const orv::DocChange &change);
+    void clearDoRequested(); // ue_cleardo: the undo history was emptied
     void scrollToRcRequested(qint64 rcid); // ue_scrolltorc: bring a day into view
     // Make `row` the current row of the day list.
     void dayRowRequested(int row);
@@ -256,13 +270,15 @@ public:
     // uf_flashxmlist (above) removes the item rows without an item number, recomputes the derived item
     // columns and the item and package texts, rebuilds the day item list table dw_orv_bjd_rc_jindians_data
     // (one row per day and item running on it, rcid = the day, in the day's order), puts the items into
-    // their display order, emits flashXmListRequested and posts ue_flashdata. ue_savedo and ue_cleardo
-    // (above) record a step of and empty the undo history (view/editing/undohistory.h), then emit
-    // saveDoRequested and clearDoRequested. uf_delsq (above) also refuses a built-in interface (xt = 1)
+    // their display order. ue_savedo and ue_cleardo (above) record a step of and empty the undo history
+    // (undohistory.h); ue_cleardo then emits clearDoRequested. uf_delsq (above) also refuses a built-in interface (xt = 1)
     // with "不能删除系统内置接口。" and -1, and returns 0 silently for an empty interfaces table.
 
     // The full refresh (refresh command, undo and redo, imported references); records no undo step.
     void uf_flash();
+    // The undo history and the text finder of the document.
+    UndoHistory &undoHistory() const { return *m_undoHistory; }
+    TextFinder &finder() const { return *m_finder; }
     // One step back or forward in the undo history; a full refresh is posted. 0 done, -1 nothing to do.
     int ue_undo();
     int ue_redo();
@@ -279,41 +295,38 @@ public:
 
     // --- item calculation and costing
     // uf_setrenshu (above) takes the head count from the current header row: its whole part, 1 when
-    // below 1 or without a current row; a null head count keeps the previous one. ue_flashhs (above)
-    // runs uf_flashhs and then emits flashHsRequested. uf_outputexcel (above) runs the cost sheet
-    // export (view/costing/costsheet.h) with the save dialog of setSaveFileDialog, unless a service was
+    // below 1 or without a current row; a null head count keeps the previous one. uf_outputexcel
+    // (above) runs the cost sheet export (costsheet.h) with the save dialog of setSaveFileDialog, unless a service was
     // installed with setOutputExcel.
 
     // Rewrites the derived columns of every item row (view/costing/itemcolumns.h) under the wait
     // pointer. Returns 0.
     int uf_flashxm();
-    // Recomputes the costing figures: the lodging and meal lists, the head count (uf_setrenshu) and,
-    // after accepting pending edits, FTDYF, zkbj and hsbj of header row 1 (each written only when it
-    // changes).
+    // Recomputes the costing figures: the head count (uf_setrenshu), then flashFigures (each value
+    // written only when it changes). Pending edits of the sheet are not accepted here: a refresh chain
+    // accepts them once, before its first step.
     void uf_flashhs();
     // The lodging and meal lists of the day view as the last uf_flashhs built them.
     const costing::DayViewLists &dayViewLists() const { return m_dayViewLists; }
 
     // --- text generation
     // uf_flashrcsm (above) regenerates every day's rcsm and rcsmflag from its template and then the
-    // reception-standard texts: -1 when a pending edit is refused, when there is no day or when a day
-    // with a template has an rcid below 1 (after "获取行程ID出错！"); otherwise uf_flashjdsm's result.
-    // Emits flashRcsmRequested when it ends.
+    // reception-standard texts: -1 when there is no day or when a day with a template has an rcid below
+    // 1 (after "获取行程ID出错！"); otherwise uf_flashjdsm's result.
 
     // Regenerates the seven reception-standard texts of the header row from their code columns. -1
-    // (texts unchanged) when there is no header row, a pending edit is refused or the document has no
-    // day; 0 when done.
+    // (texts unchanged) when there is no header row or the document has no day; 0 when done.
     int uf_flashjdsm();
     // Regenerates xmsm and xmsmflag of every item row except package rows, sub-items first. Returns 0.
     int uf_getxmsm();
     // Regenerates xmsm and xmsmflag of every package row from its members' marked texts. Returns 0.
     int uf_gettcsm();
-    // Tag operations, posted by the tag palettes. Each changes one template and then posts the
-    // regeneration (uf_flashrcsm for a day, uf_flashjdsm for a standard) and ue_savedo.
+    // Tag operations of the tag palettes. Each changes one template and then runs its refresh
+    // (DayTagsChanged or StandardTagsChanged).
     // Inserts bq at the caret of the current day's template (rcsmcode).
     void uf_addbq(const QString &bq);
     // Inserts bq at the caret of the current standard template; a blank bq empties that template.
-    // Nothing (and nothing posted) without a current row or when the current column is no code column.
+    // Nothing (and no refresh) without a current row or when the current column is no code column.
     void uf_addjdbq(const QString &bq);
     // Replaces the current day's template by its display text rcsm (fixed text).
     void uf_converttxt();
@@ -373,6 +386,8 @@ private:
     st_rcxm m_rcxm;
     int m_findText = 0;
     bool m_popupVisible[3] = {false, false, false};
+    std::unique_ptr<UndoHistory> m_undoHistory;
+    std::unique_ptr<TextFinder> m_finder;
 };
 
 } // namespace orv

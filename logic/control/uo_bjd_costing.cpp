@@ -25,27 +25,18 @@ int uo_bjd::uf_setrenshu()
     return 1;
 }
 
-void uo_bjd::ue_flashhs()
-{
-    uf_flashhs();
-    emit flashHsRequested();
-}
-
 void uo_bjd::uf_flashhs()
 {
-    const WaitPointer wait;
-    {
-        const calc::DocCtx ctx(*m_items, *m_days, *m_header, m_headCount);
-        m_dayViewLists = costing::dayViewLists(ctx);
-    }
     uf_setrenshu();
-    // A value still being edited in the sheet belongs in the totals.
-    (void)uf_accepttext();
-    costing::HeaderFigures figures;
-    {
-        const calc::DocCtx ctx(*m_items, *m_days, *m_header, m_headCount);
-        figures = costing::headerFigures(ctx);
-    }
+    flashFigures();
+}
+
+void uo_bjd::flashFigures()
+{
+    const WaitPointer wait;
+    const calc::DocCtx ctx(*m_items, *m_days, *m_header, m_headCount);
+    m_dayViewLists = costing::dayViewLists(ctx);
+    const costing::HeaderFigures figures = costing::headerFigures(ctx);
     if (m_header->rowCount() >= 1)
         costing::writeHeaderFigures(*m_header, 1, figures);
 }

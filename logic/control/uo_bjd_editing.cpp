@@ -7,7 +7,6 @@
 #include "logic/document/doccontext.h"
 #include "logic/editing/dayitemlists.h"
 #include "refreshchain.h"
-#include "runtime/postqueue.h"
 #include "textfinder.h"
 #include "undohistory.h"
 
@@ -24,45 +23,40 @@ int uo_bjd::uf_flashxmlist()
     (void)uf_flashxm();
     // The texts are regenerated from the derived columns; a text step that fails leaves the lists as
     // they were.
-    if (uf_getxmsm() != 0 || uf_gettcsm() != 0) {
-        emit flashXmListRequested();
+    if (uf_getxmsm() != 0 || uf_gettcsm() != 0)
         return 1;
-    }
     {
         const calc::DocCtx ctx(items, *m_days, *m_header, m_headCount);
         dayitemlists::rebuild(ctx, *m_dayItems);
     }
     dayitemlists::sortForDisplay(items);
-    emit flashXmListRequested();
-    PostQueue::post(this, [this] { ue_flashdata(); });
     return 1;
 }
 
 void uo_bjd::ue_savedo()
 {
-    (void)UndoHistory::of(*this).ue_savedo();
-    emit saveDoRequested();
+    (void)m_undoHistory->ue_savedo();
 }
 
 void uo_bjd::ue_cleardo()
 {
-    UndoHistory::of(*this).ue_cleardo();
+    m_undoHistory->ue_cleardo();
     emit clearDoRequested();
 }
 
 int uo_bjd::ue_undo()
 {
-    return UndoHistory::of(*this).ue_undo();
+    return m_undoHistory->ue_undo();
 }
 
 int uo_bjd::ue_redo()
 {
-    return UndoHistory::of(*this).ue_redo();
+    return m_undoHistory->ue_redo();
 }
 
 void uo_bjd::uf_flash()
 {
-    RefreshChain::run(*this, RefreshChain::Form::Full);
+    (void)uf_refresh(DocEvent::Refresh);
 }
 
 int uo_bjd::uf_delrcxm(qint64 rcid, qint64 jdid)
@@ -97,7 +91,7 @@ int uo_bjd::uf_clearjg(int jgtype)
 
 int uo_bjd::uf_findtext(const QString &ftext)
 {
-    return TextFinder::of(*this).find(ftext);
+    return m_finder->find(ftext);
 }
 
 } // namespace orv

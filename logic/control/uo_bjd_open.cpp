@@ -298,16 +298,10 @@ bool uo_bjd::uf_importorvdata()
         loadRows(i, *file.buffer);
     }
 
-    uf_setrenshu();
-    uf_updatets();
-    ue_flashheight();
-    uf_flashxmlist();
-    uf_flashrcsm();
-    PostQueue::post(this, [this] { ue_flashhs(); });
-    PostQueue::post(this, [this] { ue_savedo(); });
-
+    // The opening stamp belongs to the loaded state, which the refresh's undo step records.
     const int headerRow = titleRow();
     m_header->setValue(headerRow, col::SGSJ, docfile::currentStamp());
+    (void)uf_refresh(DocEvent::Opened);
     m_header->setRowStatus(headerRow, RowStatus::NotModified);
     return true;
 }

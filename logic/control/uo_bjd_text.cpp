@@ -13,7 +13,6 @@
 #include "logic/text/tagtext.h"
 #include "logic/text/texttables.h"
 #include "runtime/messageservice.h"
-#include "runtime/postqueue.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -21,14 +20,6 @@
 namespace orv {
 
 namespace {
-
-// Commits the pending edit of the one view whose templates a generator reads; false when the view
-// refuses it. Only that view is asked: an edit pending elsewhere on the sheet is no input of the
-// generator and must neither be committed by it nor stop it. Without a sheet nothing is pending.
-bool acceptTemplateEdit(const std::shared_ptr<TemplateView> &view)
-{
-    return !view || view->acceptText() >= 0;
-}
 
 // Puts `inserted` into `column` of the view's current row at the caret, replacing the selection, and
 // leaves the caret behind it. Returns false when the view has no current row.
@@ -54,34 +45,25 @@ bool insertAtCaret(TemplateView &view, Table &table, const QString &column, cons
 
 int uo_bjd::uf_flashrcsm()
 {
-    const auto run = [this]() -> int {
-        if (!acceptTemplateEdit(m_dayTemplates))
+    int refusedRow = 0;
+    {
+        WaitPointer wait;
+        const QString autoTemplate = text::automaticTemplate(configid::kAXCBQ);
+        if (m_days->rowCount() < 1)
             return -1;
-        int refusedRow = 0;
-        {
-            WaitPointer wait;
-            const QString autoTemplate = text::automaticTemplate(configid::kAXCBQ);
-            if (m_days->rowCount() < 1)
-                return -1;
-            refusedRow = text::flashDayTexts(*m_days, *m_items, *m_header, m_headCount, autoTemplate);
-        }
-        if (refusedRow > 0) {
-            MessageService::error(QStringLiteral("获取行程ID出错！"));
-            return -1;
-        }
-        return uf_flashjdsm();
-    };
-    const int result = run();
-    emit flashRcsmRequested();
-    return result;
+        refusedRow = text::flashDayTexts(*m_days, *m_items, *m_header, m_headCount, autoTemplate);
+    }
+    if (refusedRow > 0) {
+        MessageService::error(QStringLiteral("获取行程ID出错！"));
+        return -1;
+    }
+    return uf_flashjdsm();
 }
 
 int uo_bjd::uf_flashjdsm()
 {
     const int row = titleRow();
     if (row < 1)
-        return -1;
-    if (!acceptTemplateEdit(m_standardTemplates))
         return -1;
     if (m_days->rowCount() < 1)
         return -1;
@@ -115,8 +97,7 @@ void uo_bjd::uf_addbq(const QString &bq)
     if (!m_dayTemplates || !insertAtCaret(*m_dayTemplates, *m_days, col::rcsmcode, bq))
         return;
     m_dayTemplates->setFocus();
-    PostQueue::post(this, [this] { uf_flashrcsm(); });
-    PostQueue::post(this, [this] { ue_savedo(); });
+    (void)uf_refresh(DocEvent::DayTagsChanged);
 }
 
 void uo_bjd::uf_addjdbq(const QString &bq)
@@ -134,8 +115,7 @@ void uo_bjd::uf_addjdbq(const QString &bq)
     } else if (!insertAtCaret(view, *m_header, column, bq)) {
         return;
     }
-    PostQueue::post(this, [this] { uf_flashjdsm(); });
-    PostQueue::post(this, [this] { ue_savedo(); });
+    (void)uf_refresh(DocEvent::StandardTagsChanged);
 }
 
 void uo_bjd::uf_converttxt()
@@ -146,8 +126,7 @@ void uo_bjd::uf_converttxt()
     if (row < 1 || row > m_days->rowCount())
         return;
     m_dayTemplates->setText(row, col::rcsmcode, m_days->text(row, col::rcsm));
-    PostQueue::post(this, [this] { uf_flashrcsm(); });
-    PostQueue::post(this, [this] { ue_savedo(); });
+    (void)uf_refresh(DocEvent::DayTagsChanged);
 }
 
 void uo_bjd::uf_convertjdtxt()
@@ -160,8 +139,7 @@ void uo_bjd::uf_convertjdtxt()
         return;
     m_standardTemplates->setText(row, standard->standard->codeColumn,
                                  m_header->text(row, standard->standard->textColumn));
-    PostQueue::post(this, [this] { uf_flashjdsm(); });
-    PostQueue::post(this, [this] { ue_savedo(); });
+    (void)uf_refresh(DocEvent::StandardTagsChanged);
 }
 
 void uo_bjd::setTemplateViews(std::shared_ptr<TemplateView> days, std::shared_ptr<TemplateView> standards)

@@ -236,7 +236,7 @@ void w_orv_bjd::buildCommands()
         return 0;
     });
 
-    connect(&UndoHistory::of(*m_document), &UndoHistory::doStatusChanged, this, &w_orv_bjd::ue_setdostatus);
+    connect(&m_document->undoHistory(), &UndoHistory::doStatusChanged, this, &w_orv_bjd::ue_setdostatus);
 
     // Long operations of the document control show the please-wait pop-up and the busy pointer until
     // the operation's handler chain has ended.

@@ -38,6 +38,11 @@ public:
 
     uo_bjd &document() const { return m_doc; }
 
+    // A part on its own re-reads the tables after each change the document reports; a sheet that holds
+    // the part reads all its parts itself and then stacks them, once per change.
+    bool readsChanges() const { return m_readsChanges; }
+    void setReadsChanges(bool reads) { m_readsChanges = reads; }
+
 signals:
     // The part's content height changed; the sheet relayouts.
     void contentHeightChanged();
@@ -46,6 +51,7 @@ signals:
 
 private:
     uo_bjd &m_doc;
+    bool m_readsChanges = true;
 };
 
 } // namespace orv

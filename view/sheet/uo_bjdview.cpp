@@ -177,6 +177,7 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
         if (!made)
             continue;
         made->installEventFilter(this);
+        made->setReadsChanges(false);
         connect(made, &SheetPart::contentHeightChanged, this, &uo_bjdview::relayout);
         connect(made, &SheetPart::focusTaken, this, [this](int which) { m_doc.setFindText(which); });
     }
@@ -184,12 +185,8 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
         m_pictureList = new dw_orv_jdtp(doc, *days, m_page);
 
     doc.setAcceptText([this] { return uf_accepttext(); });
-    connect(&doc, &uo_bjd::flashHeightRequested, this, &uo_bjdview::ue_flashheight);
-    // Texts, day item lists and figures are regenerated after the signal that announces them; the
-    // parts are read again once the whole chain has run.
-    for (auto signal : {&uo_bjd::flashXmListRequested, &uo_bjd::flashRcsmRequested, &uo_bjd::flashHsRequested,
-                        &uo_bjd::flashDataRequested})
-        connect(&doc, signal, this, &uo_bjdview::postRefresh);
+    // Each change the document reports: every part reads its tables again, then the sheet stacks them.
+    connect(&doc, &uo_bjd::changed, this, &uo_bjdview::uf_flashallheight);
     connect(&doc, &uo_bjd::scrollToRcRequested, this, [this](qint64 rcid) {
         ue_scrolltorc(rcid);
         PostQueue::post(this, [this] {
@@ -214,7 +211,7 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
     });
     // The find moves through the sheet's views, from where the operator last was in them; the sheet
     // shows where it stopped.
-    TextFinder &finder = TextFinder::of(doc);
+    TextFinder &finder = doc.finder();
     FindPositions &found = finder.positions();
     m_findViews = std::make_unique<SheetFindViews>(
         found, [this](FindViews::View view) { return searchedView(view); });
@@ -229,7 +226,7 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
 uo_bjdview::~uo_bjdview()
 {
     m_doc.setAcceptText({});
-    TextFinder &finder = TextFinder::of(m_doc);
+    TextFinder &finder = m_doc.finder();
     if (&finder.views() == m_findViews.get())
         finder.setViews(nullptr);
 }
@@ -254,7 +251,6 @@ SheetPart *uo_bjdview::part(PartKind kind) const
 void uo_bjdview::ue_flashheight()
 {
     uf_flashallheight();
-    postRefresh();
 }
 
 void uo_bjdview::uf_flashallheight()
@@ -264,17 +260,6 @@ void uo_bjdview::uf_flashallheight()
             each->reload();
     }
     relayout();
-}
-
-void uo_bjdview::postRefresh()
-{
-    if (m_refreshPosted)
-        return;
-    m_refreshPosted = true;
-    PostQueue::post(this, [this] {
-        m_refreshPosted = false;
-        uf_flashallheight();
-    });
 }
 
 void uo_bjdview::relayout()

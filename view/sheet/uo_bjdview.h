@@ -21,8 +21,8 @@ class uo_bjd;
 // reception standards with prices and totals, the item-type band and the item list, each as tall as
 // its content; the picture list of a day floats over it.
 //
-// The sheet follows the document control: a relayout request (ue_flashheight) re-reads the parts and
-// stacks them again, a scroll request (ue_scrolltorc) brings a day into view, and the control's
+// The sheet follows the document control: after each change the control reports, the parts re-read
+// their tables and the sheet stacks them again; a scroll request (ue_scrolltorc) brings a day into view, and the control's
 // accept of pending edits asks the parts. The focus of a part becomes the control's find position.
 class uo_bjdview : public QAbstractScrollArea
 {
@@ -94,8 +94,6 @@ private:
     class Page;
 
     void relayout();
-    // Reads every part again once the current command, with all it posted so far, has run.
-    void postRefresh();
     void updateScrollBars();
     QList<int> dayPageTops() const;
     // The part a find or focus request names: by number (1 … 4) or by its view name.
@@ -113,7 +111,6 @@ private:
     std::unique_ptr<SheetFindViews> m_findViews;
     sheetscroll::WheelSteps m_wheel;
     bool m_inLayout = false;
-    bool m_refreshPosted = false;
 };
 
 } // namespace orv

@@ -227,8 +227,7 @@ void dw_bq_rcxm::reorder(int row, bool up)
     const QString xcap = dayOrderText(ctx, rows);
     doc.dw_rc()->setValue(dayRow, col::xcap, Value(xcap));
     setItems(order);
-    doc.uf_flashrcsm();
-    PostQueue::post(&doc, [d = &doc] { d->ue_savedo(); });
+    (void)doc.uf_refresh(DocEvent::DayItemsReordered);
 }
 
 void dw_bq_rcxm::editItem(int row)

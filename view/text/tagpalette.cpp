@@ -36,8 +36,10 @@ TagPalette::TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int 
     setFocusPolicy(Qt::NoFocus);
     resize(xPixels(widthUnits), yPixels(baseHeightUnits));
     setVisible(m_doc.popupVisible(popup));
-    connect(&m_doc, &uo_bjd::flashXmListRequested, this,
-            [this] { PostQueue::post(this, [this] { refill(); }); });
+    connect(&m_doc, &uo_bjd::changed, this, [this](const DocChange &change) {
+        if (change.has(RefreshStep::ItemLists))
+            refill();
+    });
     connect(&m_doc, &uo_bjd::popupVisibilityChanged, this, [this](SheetPopup which, bool visible) {
         if (which != m_popup)
             return;

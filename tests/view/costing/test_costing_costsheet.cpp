@@ -381,7 +381,7 @@ TEST_F(CostingExport, ReplacesAnEarlierSheetWithExactlyTheCurrentItems)
     Table &items = *control->dw_orv_bjd_rc_jindian_data();
     while (items.rowCount() > 0)
         items.deleteRow(1);
-    control->ue_flashhs();
+    control->uf_flashhs();
 
     messages.answer(MessageAnswer::Yes);
     EXPECT_EQ(exportNow(), 1);

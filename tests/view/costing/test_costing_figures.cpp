@@ -91,7 +91,7 @@ TEST(CostingFigures, HeaderTotalsCountEachCostOnce)
         doc.head({{col::renshu, c.renshu}, {col::hsbj, 999}});
         const auto control = documentOf(doc);
         control->uf_flashxm();
-        control->ue_flashhs();
+        control->uf_flashhs();
         expectFigures(*control->dw_orv_bjd_data(), c.want);
     }
 }
@@ -106,7 +106,7 @@ TEST(CostingFigures, FilteredRowsAreNotCounted)
     Table &items = *control->dw_orv_bjd_rc_jindian_data();
     items.setFilter([](const Record &r) { return r.integer(col::jdid) != 2; });
     items.applyFilter();
-    control->ue_flashhs();
+    control->uf_flashhs();
     expectFigures(*control->dw_orv_bjd_data(), {100, 0, 100});
 }
 
@@ -117,13 +117,13 @@ TEST(CostingFigures, TheRefreshSignalFollowsTheNewFiguresAndAnUnchangedRunIsNoEd
     const auto control = documentOf(doc);
     control->uf_flashxm();
     QList<Decimal> seen;
-    QObject::connect(control.get(), &uo_bjd::flashHsRequested,
+    QObject::connect(control.get(), &uo_bjd::changed,
                      [&] { seen.append(control->dw_orv_bjd_data()->decimal(1, col::hsbj)); });
-    control->ue_flashhs();
+    control->uf_refresh(DocEvent::StandardEdited);
     EXPECT_EQ(seen, QList<Decimal> {Decimal(100)});
 
     control->ue_resetupdate();
-    control->ue_flashhs();
+    control->uf_flashhs();
     EXPECT_FALSE(control->uf_checkmodified());
 }
 
@@ -173,7 +173,7 @@ TEST(CostingFigures, LodgingAndMealListsKeepEveryCharacter)
         .item(plainItem(3, {{col::lx, kind::kDinner}, {col::jdmc, "\"啤酒鱼\""}, {col::jsff, "<12>"}}));
     const auto control = documentOf(doc);
     control->uf_flashxm();
-    control->ue_flashhs();
+    control->uf_flashhs();
     const costing::DayViewLists &lists = control->dayViewLists();
     EXPECT_EQ(lists.lodging, "第1、2天：桂林'大\"公馆（四星）");
     EXPECT_EQ(lists.breakfast, "全程：酒店早餐");

@@ -1,5 +1,6 @@
 // Loading the four tables from the table files of a working folder.
 
+#include "support/changetrace.h"
 #include "test_store_support.h"
 
 #include <QFile>
@@ -16,8 +17,10 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        QObject::connect(doc.get(), &uo_bjd::flashHsRequested, [this] { trace << "hs"; });
-        QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [this] { trace << "savedo"; });
+        orvtest::traceChanges(*doc, steps, [this](const QString &step) {
+            if (step == "hs" || step == "savedo")
+                trace << step;
+        });
     }
 
     // A document as another program would have stored it: rows out of their order, items without a
@@ -60,6 +63,7 @@ protected:
     QString working() const { return globals().as_tempname; }
 
     QStringList trace;
+    QStringList steps; // every traced refresh step
 };
 
 QList<qint64> column(const Table &t, const QString &name)

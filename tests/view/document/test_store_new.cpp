@@ -1,5 +1,6 @@
 // A new document, the modified test, the input check and the day services the store relies on.
 
+#include "support/changetrace.h"
 #include "test_store_support.h"
 
 #include <functional>
@@ -15,11 +16,7 @@ protected:
     // Records the refresh hooks and focus requests in the order they run.
     void recordHooks()
     {
-        QObject::connect(doc.get(), &uo_bjd::flashHeightRequested, [this] { trace << "height"; });
-        QObject::connect(doc.get(), &uo_bjd::flashXmListRequested, [this] { trace << "xmlist"; });
-        QObject::connect(doc.get(), &uo_bjd::flashRcsmRequested, [this] { trace << "rcsm"; });
-        QObject::connect(doc.get(), &uo_bjd::flashHsRequested, [this] { trace << "hs"; });
-        QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [this] { trace << "savedo"; });
+        orvtest::traceChanges(*doc, trace);
         QObject::connect(doc.get(), &uo_bjd::scrollToRcRequested, [this] { trace << "scroll"; });
         QObject::connect(doc.get(), &uo_bjd::focusRequested,
                          [this](const QString &v) { trace << "focus:" + v; });
@@ -75,16 +72,18 @@ TEST_F(StoreNewTest, StatusChangesRunAfterTheRefreshAndTheUndoStep)
 {
     recordHooks();
     RowStatus headerAtUndoStep = RowStatus::NotModified;
-    QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [&] { headerAtUndoStep = header().rowStatus(1); });
+    QObject::connect(doc.get(), &uo_bjd::changed, [&](const DocChange &change) {
+        if (change.has(RefreshStep::UndoStep))
+            headerAtUndoStep = header().rowStatus(1);
+    });
 
     ASSERT_EQ(doc->ue_newfile(), 1);
-    EXPECT_EQ(trace, QStringList({"height", "xmlist", "rcsm", "focus:dw_rc"}));
-    EXPECT_TRUE(doc->uf_checkmodified());
+    EXPECT_EQ(trace, QStringList({"height", "xmlist", "rcsm", "hs", "savedo", "focus:dw_rc"}));
+    EXPECT_FALSE(doc->uf_checkmodified());
 
     PostQueue::drain();
-    EXPECT_EQ(
-        trace,
-        QStringList({"height", "xmlist", "rcsm", "focus:dw_rc", "hs", "savedo", "scroll", "focus:dw_title"}));
+    EXPECT_EQ(trace,
+              QStringList({"height", "xmlist", "rcsm", "hs", "savedo", "focus:dw_rc", "scroll", "focus:dw_title"}));
     // The undo step saw the fresh rows still changed; the status changes came after it.
     EXPECT_EQ(headerAtUndoStep, RowStatus::NewModified);
     EXPECT_FALSE(doc->uf_checkmodified());

@@ -1,5 +1,6 @@
 // Opening a document file, reopening a working folder and the data-version check.
 
+#include "support/changetrace.h"
 #include "test_store_support.h"
 
 #include "logic/document/layoutregistry.h"
@@ -149,10 +150,12 @@ TEST_F(StoreOpenTest, OpenedDocumentIsNamedAfterItsFileAndNotModified)
     doc = std::make_unique<uo_bjd>();
     QObject::connect(doc.get(), &uo_bjd::waitMessageOpened, [&](const QString &text) { trace << text; });
     QObject::connect(doc.get(), &uo_bjd::waitMessageClosed, [&] { trace << "closed"; });
-    QObject::connect(doc.get(), &uo_bjd::flashHsRequested, [&] { trace << "hs"; });
-    QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [&] {
-        trace << "savedo";
-        dayAtUndoStep = doc->dw_rc()->rowStatus(1);
+    QStringList steps;
+    orvtest::traceChanges(*doc, steps, [&](const QString &step) {
+        if (step == "hs" || step == "savedo")
+            trace << step;
+        if (step == "savedo")
+            dayAtUndoStep = doc->dw_rc()->rowStatus(1);
     });
     globals().as_pathfile = docPath("Guilin.orv");
     globals().as_filename = "Guilin.orv";
@@ -165,7 +168,7 @@ TEST_F(StoreOpenTest, OpenedDocumentIsNamedAfterItsFileAndNotModified)
     EXPECT_TRUE(doc->uf_checkmodified());
 
     PostQueue::drain();
-    EXPECT_EQ(trace, QStringList({"正在打开文件，请稍候……", "closed", "hs", "savedo"}));
+    EXPECT_EQ(trace, QStringList({"正在打开文件，请稍候……", "hs", "savedo", "closed"}));
     EXPECT_EQ(dayAtUndoStep, RowStatus::NewModified);
     EXPECT_FALSE(doc->uf_checkmodified());
 }

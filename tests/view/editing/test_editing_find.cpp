@@ -37,7 +37,7 @@ protected:
                          [this](int position) { scrolls << position; });
     }
 
-    FindPositions &positions() { return TextFinder::of(*doc).positions(); }
+    FindPositions &positions() { return doc->finder().positions(); }
 
     // Where the find stands: stage, row and column of that view, caret, selection length.
     QString where()

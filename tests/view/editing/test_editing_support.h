@@ -3,6 +3,7 @@
 // A document control with a header row, numbered days and items built from short descriptions, a
 // recorder for message boxes and a trace of the refresh hooks in the order they run.
 
+#include "support/changetrace.h"
 #include "app/orvanta.h"
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
@@ -69,7 +70,7 @@ protected:
     Table &days() { return *doc->dw_orv_bjd_rc_data(); }
     Table &items() { return *doc->dw_orv_bjd_rc_jindian_data(); }
     Table &interfaces() { return *doc->dw_orv_bjd_sq_data(); }
-    UndoHistory &history() { return UndoHistory::of(*doc); }
+    UndoHistory &history() { return doc->undoHistory(); }
 
     // Days with the ids 1..count, numbered, no changes pending.
     void addDays(int count, QDate start = QDate())
@@ -133,11 +134,7 @@ protected:
     void traceHooks()
     {
         uo_bjd *d = doc.get();
-        QObject::connect(d, &uo_bjd::flashHeightRequested, [this] { trace << "height"; });
-        QObject::connect(d, &uo_bjd::flashXmListRequested, [this] { trace << "xmlist"; });
-        QObject::connect(d, &uo_bjd::flashRcsmRequested, [this] { trace << "rcsm"; });
-        QObject::connect(d, &uo_bjd::flashHsRequested, [this] { trace << "hs"; });
-        QObject::connect(d, &uo_bjd::saveDoRequested, [this] { trace << "savedo"; });
+        orvtest::traceChanges(*d, trace);
         QObject::connect(d, &uo_bjd::flashDataRequested, [this] { trace << "flashdata"; });
     }
     void mark() { trace << "|"; }

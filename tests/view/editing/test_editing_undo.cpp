@@ -222,7 +222,7 @@ TEST_F(UndoTest, AHeaderWithoutExactlyOneRowRecordsNothing)
 class UndoStoreTest : public storetest::StoreTest
 {
 protected:
-    UndoHistory &history() { return UndoHistory::of(*doc); }
+    UndoHistory &history() { return doc->undoHistory(); }
 
     void rename(const QString &name)
     {

@@ -606,7 +606,7 @@ TEST_F(MainwinWindowTest, UndoStateShowsOnButtonsAndMenuItems)
     w_orv_bjd *window = start();
     uo_icobutton *undo = window->toolbar()->button(tb::uo_undo);
     QAction *m_undo = window->menu()->m_undo();
-    EXPECT_FALSE(UndoHistory::of(*window->uo_bjdview()).undoEnabled());
+    EXPECT_FALSE(window->uo_bjdview()->undoHistory().undoEnabled());
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(m_undo->isEnabled());
     EXPECT_TRUE(undo->p_1()->picturename().endsWith("wbmundo3.bmp"));

@@ -175,7 +175,7 @@ TEST_F(DayListTest, TheLodgingAndMealListsStandBelowTheDaysAfterTheCostingRefres
     PostQueue::drain();
     EXPECT_TRUE(list->objectNames(-1).isEmpty());
 
-    doc->ue_flashhs();
+    doc->uf_refresh(DocEvent::StandardEdited);
     PostQueue::drain();
     const costing::DayViewLists &lists = doc->dayViewLists();
     ASSERT_TRUE(lists.lodging.contains(QStringLiteral("桂林大公馆")));

@@ -4,6 +4,7 @@
 // the views raise, in the order raised; "--" in the log marks the end of the event, so that what
 // follows it was posted.
 
+#include "support/changetrace.h"
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
@@ -154,11 +155,17 @@ private:
     {
         uo_bjd *d = doc.get();
         const auto note = [this](const QString &entry) { log << entry; };
-        QObject::connect(d, &uo_bjd::flashHeightRequested, [=] { note(QStringLiteral("flashheight")); });
-        QObject::connect(d, &uo_bjd::flashXmListRequested, [=] { note(QStringLiteral("flashxmlist")); });
-        QObject::connect(d, &uo_bjd::flashRcsmRequested, [=] { note(QStringLiteral("flashrcsm")); });
-        QObject::connect(d, &uo_bjd::flashHsRequested, [=] { note(QStringLiteral("flashhs")); });
-        QObject::connect(d, &uo_bjd::saveDoRequested, [=] { note(QStringLiteral("savedo")); });
+        QObject::connect(d, &uo_bjd::changed, [=](const DocChange &change) {
+            for (const RefreshStep step : change.steps) {
+                const QString name = orvtest::stepName(step);
+                if (name == QLatin1String("savedo"))
+                    note(name);
+                else if (name == QLatin1String("xmlist") || name == QLatin1String("rcsm") || name == QLatin1String("hs"))
+                    note(QStringLiteral("flash") + name);
+                else if (name == QLatin1String("height"))
+                    note(QStringLiteral("flashheight"));
+            }
+        });
         QObject::connect(d, &uo_bjd::flashDataRequested, [=] { note(QStringLiteral("flashdata")); });
         QObject::connect(d, &uo_bjd::editJdRequested, [=](const st_rcxm &x) {
             note(QStringLiteral("editjd %1/%2/%3/%4/%5")

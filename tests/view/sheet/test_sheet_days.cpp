@@ -1,5 +1,6 @@
 // Day numbers and dates from the start date, and moving days up and down.
 
+#include "support/changetrace.h"
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
@@ -23,12 +24,7 @@ protected:
         while (doc->dw_rc()->rowCount() < 3)
             doc->uf_addrc(0, 1);
         PostQueue::drain();
-        const auto note = [this](const char *what) { return [this, what] { trace << what; }; };
-        QObject::connect(doc.get(), &uo_bjd::flashHeightRequested, note("height"));
-        QObject::connect(doc.get(), &uo_bjd::flashXmListRequested, note("xmlist"));
-        QObject::connect(doc.get(), &uo_bjd::flashRcsmRequested, note("rcsm"));
-        QObject::connect(doc.get(), &uo_bjd::flashHsRequested, note("hs"));
-        QObject::connect(doc.get(), &uo_bjd::saveDoRequested, note("savedo"));
+        orvtest::traceChanges(*doc, trace);
         QObject::connect(doc.get(), &uo_bjd::dayRowRequested,
                          [this](int row) { trace << QString::number(row); });
     }

@@ -113,7 +113,7 @@ protected:
 TEST_F(SheetViewTest, stacksThePartsAtTheirContentHeights)
 {
     addDays(3);
-    doc->ue_flashheight();
+    view->ue_flashheight();
     const Kind order[] = {Kind::dw_title, Kind::dw_rc, Kind::dw_orv_bjd_jdbzsm, Kind::dw_orv_xmlb_titlebg,
                           Kind::dw_orv_bjd_jdbz};
     EXPECT_EQ(stub(Kind::dw_rc)->height(), kBandHeight + 3 * kDayHeight);
@@ -136,16 +136,17 @@ TEST_F(SheetViewTest, stacksThePartsAtTheirContentHeights)
     EXPECT_EQ(stub(Kind::dw_orv_bjd_jdbz)->y(), before + kDayHeight);
 }
 
-TEST_F(SheetViewTest, relayoutAfterTheRefreshChainReadsThePartsAgain)
+TEST_F(SheetViewTest, relayoutAfterTheRefreshChainReadsThePartsAgainOnce)
 {
-    QObject::connect(doc.get(), &uo_bjd::flashHsRequested, [this] { log << "figures"; });
+    QObject::connect(doc.get(), &uo_bjd::changed, [this](const DocChange &change) {
+        if (change.has(RefreshStep::Figures))
+            log << "figures";
+    });
     doc->uf_addrc(0, 1);
-    EXPECT_EQ(log,
-              QStringList({"title reload", "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload"}));
     PostQueue::drain();
-    // Once more after the figures the chain posted were regenerated.
-    ASSERT_TRUE(log.contains("figures"));
-    EXPECT_GT(log.lastIndexOf("rc reload"), log.indexOf("figures"));
+    // The parts are read once, after the whole chain with its figures has run.
+    EXPECT_EQ(log, QStringList({"title reload", "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload",
+                                "figures"}));
 }
 
 TEST_F(SheetViewTest, acceptingEditsAsksThePartsInOrderUntilOneRefuses)
@@ -197,7 +198,7 @@ TEST_F(SheetViewTest, clickOnTheBarePageHidesPopupsAndFocusesTheDays)
 TEST_F(SheetViewTest, wheelOverAnyPartScrollsThePageByTheDesktopsLinesPerNotch)
 {
     addDays(12);
-    doc->ue_flashheight();
+    view->ue_flashheight();
     const int notch = QApplication::wheelScrollLines() * SheetView::bodyLineHeight();
     ASSERT_GT(notch, 0);
     ASSERT_GT(bar()->maximum(), 5 * notch);
@@ -221,7 +222,7 @@ TEST_F(SheetViewTest, wheelOverAnyPartScrollsThePageByTheDesktopsLinesPerNotch)
 TEST_F(SheetViewTest, bringingADayIntoViewKeepsTheDayBeforeItInSight)
 {
     addDays(12);
-    doc->ue_flashheight();
+    view->ue_flashheight();
     bar()->setValue(0);
     EXPECT_EQ(view->uf_getscrollpos(), 0.0f);
 
@@ -259,7 +260,7 @@ TEST_F(SheetViewTest, bringingADayIntoViewKeepsTheDayBeforeItInSight)
 TEST_F(SheetViewTest, dayIdsFindTheirDay)
 {
     addDays(12);
-    doc->ue_flashheight();
+    view->ue_flashheight();
     bar()->setValue(0);
     const qint64 ninth = doc->dw_rc()->integer(9, col::rcid);
 
@@ -295,7 +296,7 @@ TEST(SheetViewProgramParts, stacksTheProgramsViewsWithoutOverlap)
         uo_bjdview view(*doc);
         view.resize(1000, 700);
         view.show();
-        doc->ue_flashheight();
+        view.ue_flashheight();
         PostQueue::drain();
         EXPECT_NE(qobject_cast<dw_rc *>(view.part(Kind::dw_rc)), nullptr);
         EXPECT_NE(qobject_cast<dw_orv_bjd_jdbz *>(view.part(Kind::dw_orv_bjd_jdbz)), nullptr);
@@ -344,7 +345,7 @@ TEST(SheetViewProgramParts, wheelOverAnOpenCityChoiceScrollsThePageAndKeepsTheCi
         uo_bjdview view(*doc);
         view.resize(1000, 700);
         view.show();
-        doc->ue_flashheight();
+        view.ue_flashheight();
         PostQueue::drain();
         auto *days = qobject_cast<dw_rc *>(view.part(Kind::dw_rc));
         ASSERT_NE(days, nullptr);

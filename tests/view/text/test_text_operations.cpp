@@ -70,9 +70,14 @@ protected:
         standardView = std::make_shared<FakeTemplateView>(doc->dw_title());
         standardView->column = col::cybz;
         doc->setTemplateViews(dayView, standardView);
-        QObject::connect(doc.get(), &uo_bjd::flashRcsmRequested, [this] { log << "rcsm"; });
-        QObject::connect(doc.get(), &uo_bjd::saveDoRequested,
-                         [this] { log << "savedo " + doc->dw_title()->text(1, col::cybzsm); });
+        QObject::connect(doc.get(), &uo_bjd::changed, [this](const DocChange &change) {
+            for (const RefreshStep step : change.steps) {
+                if (step == RefreshStep::DayTexts)
+                    log << "rcsm";
+                else if (step == RefreshStep::UndoStep)
+                    log << "savedo " + doc->dw_title()->text(1, col::cybzsm);
+            }
+        });
     }
     void TearDown() override
     {
@@ -81,7 +86,7 @@ protected:
         resetGlobals();
     }
 
-    // Runs what the operation posted; "--" marks the end of the operation itself.
+    // Runs the operation and what it posted; "--" marks the end of the operation itself.
     QStringList run(const std::function<void()> &operation)
     {
         log.clear();
@@ -106,7 +111,7 @@ TEST_F(TextOperations, DayTagReplacesTheSelectionAtTheCaretThenRegenerates)
     days().setValue(1, col::rcsmcode, "abcd");
     dayView->caret = 2;
     dayView->selection = 2; // "bc"
-    EXPECT_EQ(run([this] { doc->uf_addbq("<orv:城市>"); }), QStringList({"--", "rcsm", "savedo "}));
+    EXPECT_EQ(run([this] { doc->uf_addbq("<orv:城市>"); }), QStringList({"rcsm", "savedo ", "--"}));
     EXPECT_EQ(days().text(1, col::rcsmcode), "a<orv:城市>d");
     EXPECT_EQ(dayView->caret, 10);
     EXPECT_EQ(dayView->focused, 2);
@@ -123,7 +128,7 @@ TEST_F(TextOperations, StandardTagGoesIntoTheCurrentCodeColumnOnly)
 {
     header().setValue(1, col::cybz, "早餐");
     standardView->caret = 3;
-    EXPECT_EQ(run([this] { doc->uf_addjdbq("<orv:餐饮项目列表>"); }), QStringList({"--", "savedo 早餐"}));
+    EXPECT_EQ(run([this] { doc->uf_addjdbq("<orv:餐饮项目列表>"); }), QStringList({"savedo 早餐", "--"}));
     EXPECT_EQ(header().text(1, col::cybz), "早餐<orv:餐饮项目列表>");
 
     standardView->column = col::cybzsm;
@@ -135,7 +140,7 @@ TEST_F(TextOperations, BlankStandardTagEmptiesTheTemplate)
 {
     header().setValue(1, col::cybz, "餐标");
     header().setValue(1, col::zsbz, "住标");
-    EXPECT_EQ(run([this] { doc->uf_addjdbq("  "); }), QStringList({"--", "savedo "}));
+    EXPECT_EQ(run([this] { doc->uf_addjdbq("  "); }), QStringList({"savedo ", "--"}));
     EXPECT_EQ(header().text(1, col::cybz), "");
     EXPECT_EQ(header().text(1, col::zsbz), "住标");
     EXPECT_EQ(standardView->focused, 0);
@@ -145,14 +150,14 @@ TEST_F(TextOperations, ConversionToFixedText)
 {
     days().setValue(1, col::rcsmcode, "<orv:城市>");
     days().setValue(1, col::rcsm, "第一行\r\n第二行");
-    EXPECT_EQ(run([this] { doc->uf_converttxt(); }), QStringList({"--", "rcsm", "savedo "}));
+    EXPECT_EQ(run([this] { doc->uf_converttxt(); }), QStringList({"rcsm", "savedo ", "--"}));
     EXPECT_EQ(days().text(1, col::rcsmcode), "第一行\r\n第二行");
     EXPECT_EQ(days().text(1, col::rcsm), "第一行\r\n第二行");
 
     header().setValue(1, col::cybz, "<orv:自动>");
     header().setValue(1, col::cybzsm, "含早");
     header().setValue(1, col::zsbz, "<orv:自动>");
-    EXPECT_EQ(run([this] { doc->uf_convertjdtxt(); }), QStringList({"--", "savedo 含早"}));
+    EXPECT_EQ(run([this] { doc->uf_convertjdtxt(); }), QStringList({"savedo 含早", "--"}));
     EXPECT_EQ(header().text(1, col::cybz), "含早");
     EXPECT_EQ(header().text(1, col::zsbz), "<orv:自动>");
 

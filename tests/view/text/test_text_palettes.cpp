@@ -55,7 +55,9 @@ protected:
             opened << QStringLiteral("delrcxm %1 %2").arg(day).arg(item);
             return 0;
         });
-        QObject::connect(doc.get(), &uo_bjd::saveDoRequested, [this] { ++undoSteps; });
+        QObject::connect(doc.get(), &uo_bjd::changed, [this](const DocChange &change) {
+            undoSteps += change.has(RefreshStep::UndoStep) ? 1 : 0;
+        });
         sheet->ue_flashheight();
         PostQueue::drain();
     }

@@ -41,7 +41,6 @@ protected:
         resetGlobals();
         doc = std::make_unique<uo_bjd>();
         doc->dw_title()->appendRow();
-        QObject::connect(doc.get(), &uo_bjd::flashRcsmRequested, [this] { ++flashed; });
     }
     void TearDown() override
     {
@@ -61,7 +60,6 @@ protected:
 
     MessageRecorder messages;
     std::unique_ptr<uo_bjd> doc;
-    int flashed = 0;
 };
 
 TEST_F(TextRefresh, DayTextsThenStandardTexts)
@@ -73,7 +71,6 @@ TEST_F(TextRefresh, DayTextsThenStandardTexts)
     EXPECT_EQ(days().text(1, col::rcsmflag), "<orv行程城市>桂林</orv>");
     EXPECT_EQ(days().text(1, col::rcsm), "桂林");
     EXPECT_EQ(header().text(1, col::zsbzsm), "住");
-    EXPECT_EQ(flashed, 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 

@@ -206,24 +206,26 @@ void dw_orv_bjd_jdbz::ue_gotoxm(qint64 jdid)
     emit rowFocusChanged(row);
 }
 
-void dw_orv_bjd_jdbz::itemChanged(int row, const QString &, const QString &)
+std::optional<RefreshChain::Part> dw_orv_bjd_jdbz::editPart() const
 {
-    if (row < 1)
+    return RefreshChain::Part::Items;
+}
+
+void dw_orv_bjd_jdbz::editStarting(int row, const QString &)
+{
+    m_editedItem = row >= 1 ? viewTable()->integer(row, col::jdid) : 0;
+}
+
+void dw_orv_bjd_jdbz::editDone(int, const QString &)
+{
+    // The refresh puts the items into their display order: the edited item stays the current row.
+    const qint64 jdid = m_editedItem;
+    if (jdid < 1)
         return;
-    uo_bjd *doc = &document();
-    const qint64 jdid = viewTable()->integer(row, col::jdid);
-    doc->ue_flashheight();
-    PostQueue::post(doc, [doc] { doc->uf_flashxmlist(); });
-    PostQueue::post(doc, [doc] { doc->uf_flashrcsm(); });
-    PostQueue::post(doc, [doc] { doc->ue_flashhs(); });
-    PostQueue::post(doc, [doc] { doc->ue_savedo(); });
-    if (jdid >= 1) {
-        const int found = viewTable()->find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
-        if (found > 0)
-            PostQueue::post(this, [this, found] {
-                setCurrentRow(found);
-                update();
-            });
+    const int found = viewTable()->find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+    if (found > 0) {
+        setCurrentRow(found);
+        update();
     }
 }
 

@@ -45,7 +45,9 @@ protected:
     QList<SheetObject> rowObjects(int row, int width) const override;
     void clicked(int row, const QString &object) override;
     void doubleClicked(int row, const QString &object) override;
-    void itemChanged(int row, const QString &column, const QString &text) override;
+    std::optional<RefreshChain::Part> editPart() const override;
+    void editStarting(int row, const QString &column) override;
+    void editDone(int row, const QString &column) override;
     int itemError(int row, const QString &column, const QString &text) override;
     void gotFocus() override;
     void lostFocus() override;
@@ -57,6 +59,7 @@ private:
     void editRequest(int row);
 
     mutable std::unique_ptr<calc::DocCtx> m_ctx;
+    qint64 m_editedItem = 0; // jdid of the row being edited, kept across the refresh
 };
 
 } // namespace orv

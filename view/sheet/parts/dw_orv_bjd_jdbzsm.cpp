@@ -296,16 +296,9 @@ bool dw_orv_bjd_jdbzsm::keyDown(QKeyEvent *event)
     return true;
 }
 
-void dw_orv_bjd_jdbzsm::itemChanged(int, const QString &column, const QString &)
+std::optional<RefreshChain::Part> dw_orv_bjd_jdbzsm::editPart() const
 {
-    uo_bjd *doc = &document();
-    const QString name = column.toLower();
-    if (name == col::hsbj || name == col::zk || name == col::zbj || name == col::dw)
-        PostQueue::post(doc, [doc] { doc->ue_flashdata(); });
-    else if (standardByCodeColumn(column))
-        PostQueue::post(doc, [doc] { SheetCommands::of(*doc).uf_flashjdsm(); });
-    PostQueue::post(doc, [doc] { doc->ue_flashhs(); });
-    PostQueue::post(doc, [doc] { doc->ue_savedo(); });
+    return RefreshChain::Part::Standards;
 }
 
 void dw_orv_bjd_jdbzsm::gotFocus()

@@ -283,8 +283,7 @@ void dw_orv_jdtp::clicked(int row, const QString &object)
         setDayPicture(day, m_list->rows()->text(row, col::jdtp));
         hidePopup();
     }
-    uo_bjd *doc = &m_doc;
-    PostQueue::post(doc, [doc] { doc->ue_savedo(); });
+    (void)m_doc.uf_refresh(DocEvent::DayPictureChosen);
 }
 
 void dw_orv_jdtp::openPictureFile(int dayRow)

@@ -83,14 +83,9 @@ void dw_orv_xmlb_titlebg::clicked(int row, const QString &object)
     }
 }
 
-void dw_orv_xmlb_titlebg::itemChanged(int, const QString &, const QString &)
+std::optional<RefreshChain::Part> dw_orv_xmlb_titlebg::editPart() const
 {
-    uo_bjd *doc = &document();
-    doc->ue_flashheight();
-    PostQueue::post(doc, [doc] { doc->uf_flashxmlist(); });
-    doc->uf_flashrcsm();
-    PostQueue::post(doc, [doc] { doc->ue_flashhs(); });
-    PostQueue::post(doc, [doc] { doc->ue_savedo(); });
+    return RefreshChain::Part::ItemBand;
 }
 
 void dw_orv_xmlb_titlebg::gotFocus()

@@ -26,7 +26,7 @@ protected:
     QList<SheetObject> rowObjects(int row, int width) const override;
     int blockPadding() const override { return 0; }
     void clicked(int row, const QString &object) override;
-    void itemChanged(int row, const QString &column, const QString &text) override;
+    std::optional<RefreshChain::Part> editPart() const override;
     void gotFocus() override;
     void lostFocus() override;
     void dropped(const st_tools_drop &record, int row) override;

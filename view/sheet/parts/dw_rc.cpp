@@ -504,24 +504,9 @@ void dw_rc::doubleClicked(int row, const QString &object)
     }
 }
 
-void dw_rc::itemChanged(int row, const QString &column, const QString &text)
+std::optional<RefreshChain::Part> dw_rc::editPart() const
 {
-    uo_bjd *doc = &document();
-    if (column == col::sscs) {
-        const SharedTable &regions = globals().ds_dic_dq;
-        if (regions && regions->rowCount() >= 1) {
-            const int found = regions->find([&text](const Record &r) { return r.text(refcol::shi) == text; });
-            if (found > 0) {
-                viewTable()->setValue(row, col::guo, Value(regions->text(found, refcol::guo)));
-                viewTable()->setValue(row, col::sheng, Value(regions->text(found, refcol::sheng)));
-            }
-        }
-    } else if (column != col::rcsmcode && column != col::rctp) {
-        PostQueue::post(doc, [doc] { doc->uf_flashxmlist(); });
-        PostQueue::post(doc, [doc] { doc->ue_flashhs(); });
-    }
-    PostQueue::post(doc, [doc] { doc->uf_flashrcsm(); });
-    PostQueue::post(doc, [doc] { doc->ue_savedo(); });
+    return RefreshChain::Part::Days;
 }
 
 void dw_rc::gotFocus()

@@ -41,7 +41,7 @@ protected:
     QStringList editChoices(int row, const QString &column) const override;
     void clicked(int row, const QString &object) override;
     void doubleClicked(int row, const QString &object) override;
-    void itemChanged(int row, const QString &column, const QString &text) override;
+    std::optional<RefreshChain::Part> editPart() const override;
     void gotFocus() override;
     void dropped(const st_tools_drop &record, int row) override;
     bool focusMarkShown() const override;

@@ -98,22 +98,9 @@ void dw_title::clicked(int, const QString &)
     marks.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
 }
 
-void dw_title::itemChanged(int, const QString &column, const QString &)
+std::optional<RefreshChain::Part> dw_title::editPart() const
 {
-    uo_bjd *doc = &document();
-    if (column == col::renshu) {
-        // The item texts share costs out per head: they must be made with the new head count, which
-        // the figures step would otherwise take over only after them.
-        PostQueue::post(doc, [doc] { doc->uf_setrenshu(); });
-        PostQueue::post(doc, [doc] { doc->uf_flashxmlist(); });
-        PostQueue::post(doc, [doc] { doc->ue_flashhs(); });
-    } else if (column == col::ksrq) {
-        PostQueue::post(doc, [doc] { doc->uf_updatets(); });
-        PostQueue::post(doc, [doc] { doc->uf_flashxmlist(); });
-        PostQueue::post(doc, [doc] { doc->ue_flashhs(); });
-    }
-    PostQueue::post(doc, [doc] { doc->uf_flashrcsm(); });
-    PostQueue::post(doc, [doc] { doc->ue_savedo(); });
+    return RefreshChain::Part::Title;
 }
 
 void dw_title::gotFocus()

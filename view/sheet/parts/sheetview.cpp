@@ -84,19 +84,9 @@ SheetView::SheetView(uo_bjd &doc, QWidget *parent) : SheetPart(doc, parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(qApp, &QApplication::focusChanged, this, &SheetView::onFocusChanged);
-    for (auto signal : {&uo_bjd::flashHeightRequested, &uo_bjd::flashXmListRequested,
-                        &uo_bjd::flashRcsmRequested, &uo_bjd::flashHsRequested})
-        connect(&doc, signal, this, &SheetView::scheduleReload);
-}
-
-void SheetView::scheduleReload()
-{
-    if (m_reloadPending)
-        return;
-    m_reloadPending = true;
-    PostQueue::post(this, [this] {
-        m_reloadPending = false;
-        reload();
+    connect(&doc, &uo_bjd::changed, this, [this] {
+        if (readsChanges())
+            reload();
     });
 }
 
@@ -603,7 +593,14 @@ void SheetView::clicked(int, const QString &) { }
 
 void SheetView::doubleClicked(int, const QString &) { }
 
-void SheetView::itemChanged(int, const QString &, const QString &) { }
+std::optional<RefreshChain::Part> SheetView::editPart() const
+{
+    return std::nullopt;
+}
+
+void SheetView::editStarting(int, const QString &) { }
+
+void SheetView::editDone(int, const QString &) { }
 
 int SheetView::itemError(int, const QString &, const QString &)
 {
@@ -826,11 +823,16 @@ int SheetView::commitEdit()
         }
         return -1;
     }
-    itemChanged(row, column, stored);
-    table->setValue(trow, column, Value(stored));
     closeEditor();
+    editStarting(row, column);
+    const std::optional<RefreshChain::Part> part = editPart();
+    if (part)
+        (void)document().uf_setvalue(*part, trow, column, Value(stored));
+    else
+        table->setValue(trow, column, Value(stored));
     m_accepting = false;
     reload();
+    editDone(row, column);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "view/sheet/sheetpart.h"
 
+#include "logic/control/refreshchain.h"
 #include "runtime/table.h"
 
 #include <QFontMetrics>
@@ -12,6 +13,8 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QKeyEvent;
 class QLineEdit;
@@ -76,9 +79,9 @@ struct SheetObject
 // rows or below the last one). Editing writes through Table::setValue() on the view's table: text
 // columns hold CRLF line breaks, editors show and hand back "\n".
 //
-// The accepting of a pending edit (acceptText) runs the view's item-changed script before the value
-// is written to the row, as the scripts expect; refreshes the scripts post therefore see the new
-// value. A value the column cannot take runs the item-error script instead.
+// The accepting of a pending edit (acceptText) hands the value to the document control's one entry
+// for edits (uo_bjd::uf_setvalue), which writes it and runs what follows. A value the column cannot
+// take runs the item-error script instead.
 class SheetView : public SheetPart
 {
     Q_OBJECT
@@ -174,7 +177,12 @@ protected:
     // --- event scripts
     virtual void clicked(int row, const QString &object);
     virtual void doubleClicked(int row, const QString &object);
-    virtual void itemChanged(int row, const QString &column, const QString &text);
+    // The part of the sheet whose edits the view hands to the document control (which writes the value
+    // and runs what follows it); nothing for a view whose edits are plain writes to its table.
+    virtual std::optional<RefreshChain::Part> editPart() const;
+    // Run just before an accepted edit is written, and after it was written and its refresh has run.
+    virtual void editStarting(int row, const QString &column);
+    virtual void editDone(int row, const QString &column);
     // The value is refused; returns 1 to keep the editor open with its text, 3 to drop it. The
     // default shows "您输入的数值无效！" and returns 3.
     virtual int itemError(int row, const QString &column, const QString &text);
@@ -241,7 +249,6 @@ private:
     // A double-click that reached the open editor; true when the editor must not see it.
     bool editorDoubleClicked();
     void onFocusChanged(QWidget *old, QWidget *now);
-    void scheduleReload();
     bool isInside(QWidget *widget) const;
 
     QList<Block> m_blocks;
@@ -262,7 +269,6 @@ private:
     FoundMark m_found;
     bool m_accepting = false;
     bool m_hadFocus = false;
-    bool m_reloadPending = false;
     QHash<QString, QPixmap> m_pixmaps;
 };
 
