@@ -101,7 +101,8 @@ TEST_F(StoreLoadTest, LoadsTheTablesInTheirStandingOrder)
     EXPECT_EQ(header.modifiedCount(), 0);
     EXPECT_TRUE(doc->uf_checkmodified());
 
-    EXPECT_TRUE(trace.isEmpty());
+    // The load's refresh ran its figures and its undo step before it returned.
+    EXPECT_EQ(trace, QStringList({"hs", "savedo"}));
     PostQueue::drain();
     EXPECT_EQ(trace, QStringList({"hs", "savedo"}));
 }

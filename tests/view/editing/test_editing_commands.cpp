@@ -80,7 +80,7 @@ TEST_F(CommandsTest, DeletingADayTakesTheItemsOfThatDayAloneAndEveryTraceOfTheDa
     EXPECT_EQ(days().integer(2, col::ssts), 2);
     EXPECT_EQ(days().dateTime(2, col::rq).date(), QDate(2024, 5, 2));
     EXPECT_EQ(header().integer(1, col::rcts), 2);
-    EXPECT_EQ(drained(), L({"height", "xmlist", "rcsm", "|", "flashdata", "hs", "savedo"}));
+    EXPECT_EQ(drained(), L({"height", "xmlist", "rcsm", "hs", "savedo", "|"}));
     EXPECT_EQ(history().stepCount(), 1);
 }
 
@@ -170,7 +170,7 @@ TEST_F(CommandsTest, DeletingAnItemRefreshesWithoutRenumberingTheDays)
     EXPECT_EQ(doc->uf_delxm(10), 0);
     mark();
     EXPECT_EQ(days().integer(2, col::ssts), 7);
-    EXPECT_EQ(drained(), L({"height", "xmlist", "rcsm", "|", "flashdata", "hs", "savedo"}));
+    EXPECT_EQ(drained(), L({"height", "xmlist", "rcsm", "hs", "savedo", "|"}));
 }
 
 TEST_F(CommandsTest, DeletingItemsRefusals)
@@ -276,7 +276,7 @@ TEST_F(ClearPricesTest, PricesOfTheChosenKind)
         EXPECT_EQ(doc->uf_clearjg(c.jgtype), c.result);
         mark();
         EXPECT_EQ(prices(), c.prices);
-        EXPECT_EQ(drained(), c.result == 1 ? L({"|", "xmlist", "hs", "savedo", "flashdata"}) : L({"|"}));
+        EXPECT_EQ(drained(), c.result == 1 ? L({"xmlist", "hs", "savedo", "|"}) : L({"|"}));
         EXPECT_TRUE(messages.texts().isEmpty());
     }
 }

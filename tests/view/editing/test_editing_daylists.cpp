@@ -141,7 +141,7 @@ TEST_F(TakeOffTest, ACompletedChangeRefreshesAndRecordsOneStep)
     drained();
     EXPECT_EQ(doc->uf_delrcxm(2, 10), 0);
     mark();
-    EXPECT_EQ(drained(), L({"height", "xmlist", "rcsm", "|", "flashdata", "hs", "savedo"}));
+    EXPECT_EQ(drained(), L({"height", "xmlist", "rcsm", "hs", "savedo", "|"}));
     EXPECT_EQ(history().stepCount(), 1);
 }
 

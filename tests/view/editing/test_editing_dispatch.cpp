@@ -91,19 +91,17 @@ TEST_F(DispatchTest, ASavedItemEditRunsTheChainInItsOrder)
 {
     doc->ue_editjd({"", 5, "", 0, 0, 0});
     mark();
-    EXPECT_EQ(drained(),
-              L({"editor", "xmlist", "rcsm", "|", "flashdata", "height", "hs", "savedo", "toolbox"}));
+    EXPECT_EQ(drained(), L({"editor", "xmlist", "rcsm", "height", "hs", "savedo", "|", "toolbox"}));
     EXPECT_EQ(history().stepCount(), 1);
 }
 
-TEST_F(DispatchTest, ASavedDayEditScrollsToTheDayBeforeThePostedSteps)
+TEST_F(DispatchTest, ASavedDayEditScrollsToTheDayAfterItsRefresh)
 {
     answer = 3;
     doc->ue_editrc(2);
     mark();
     EXPECT_EQ(dayRequests, QList<qint64> {2});
-    EXPECT_EQ(drained(),
-              L({"xmlist", "rcsm", "scroll 3", "|", "flashdata", "height", "hs", "savedo", "toolbox"}));
+    EXPECT_EQ(drained(), L({"xmlist", "rcsm", "height", "hs", "savedo", "scroll 3", "|", "toolbox"}));
 
     doc->ue_editrcjd(1, QStringLiteral("住宿"));
     EXPECT_EQ(arrangements, (QList<st_editrcjd> {{1, "住宿"}}));
@@ -178,6 +176,17 @@ TEST_F(DispatchTest, TheToolboxFollowsWhenItIsOpen)
     doc->setInterfaceEditor([](const st_editsq &) { return std::optional<int>(); });
     doc->ue_editsq(4);
     EXPECT_TRUE(drained().isEmpty());
+}
+
+TEST_F(DispatchTest, TheToolboxFollowsEveryChangeThatRebuiltTheItemLists)
+{
+    doc->uf_refresh(DocEvent::PricesCleared);
+    mark();
+    EXPECT_EQ(drained(), L({"xmlist", "hs", "savedo", "|", "toolbox"}));
+    // A new title rebuilds no item list: the tree stays as it is.
+    doc->uf_refresh(DocEvent::TitleEdited);
+    mark();
+    EXPECT_EQ(drained(), L({"rcsm", "savedo", "|"}));
 }
 
 TEST_F(DispatchTest, TheDayListTakesTheFocusAfterScrollingToADay)

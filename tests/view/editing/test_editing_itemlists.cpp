@@ -79,14 +79,6 @@ TEST_F(ItemListsTest, ItemsTakeTheirDisplayOrder)
     EXPECT_EQ(order, (QList<qint64> {2, 3, 4, 11, 12}));
 }
 
-TEST_F(ItemListsTest, TheRefreshPostsTheToolboxRelay)
-{
-    traceHooks();
-    doc->uf_flashxmlist();
-    mark();
-    EXPECT_EQ(drained(), L({"xmlist", "|", "flashdata"}));
-}
-
 TEST(DayOrderTextTest, NamesCannotBreakTheOrderApart)
 {
     Table items = doctables::newItems();

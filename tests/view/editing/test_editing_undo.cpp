@@ -135,7 +135,7 @@ TEST_F(UndoTest, UndoRefreshesWithoutRecordingAStep)
     traceHooks();
     EXPECT_EQ(doc->ue_undo(), 0);
     mark();
-    EXPECT_EQ(drained(), L({"|", "height", "xmlist", "rcsm", "flashdata", "hs"}));
+    EXPECT_EQ(drained(), L({"|", "height", "xmlist", "rcsm", "hs"}));
     doc->uf_flash();
     drained();
     EXPECT_EQ(history().lastStep(), 2);

@@ -123,27 +123,15 @@ TEST_F(TextRefresh, DayWithoutIdStopsTheRun)
     EXPECT_EQ(header().text(1, col::jdsm), "");
 }
 
-TEST_F(TextRefresh, RefusedEditOrNoDayChangesNothing)
+TEST_F(TextRefresh, WithoutADayNothingChanges)
 {
     header().setValue(1, col::rcjtbz, "T");
     EXPECT_EQ(doc->uf_flashrcsm(), -1);
     EXPECT_EQ(doc->uf_flashjdsm(), -1);
     EXPECT_EQ(header().text(1, col::jdsm), "");
-
-    day(1, "<orv:城市>");
-    const auto dayView = std::make_shared<AcceptingView>();
-    const auto standardView = std::make_shared<AcceptingView>();
-    doc->setTemplateViews(dayView, standardView);
-    dayView->result = -1;
-    EXPECT_EQ(doc->uf_flashrcsm(), -1);
-    EXPECT_TRUE(days().value(1, col::rcsmflag).isNull());
-    dayView->result = 1;
-    standardView->result = -1;
-    EXPECT_EQ(doc->uf_flashjdsm(), -1);
-    EXPECT_EQ(header().text(1, col::jdsm), "");
 }
 
-TEST_F(TextRefresh, OnlyTheViewOfTheTemplatesIsAskedToCommit)
+TEST_F(TextRefresh, TheTextStepsCommitNothingAChainAsksTheSheetOnceFirst)
 {
     day(1, "<orv:城市>", {{col::sscs, "桂林"}});
     header().setValue(1, col::rcjtbz, "T");
@@ -159,9 +147,16 @@ TEST_F(TextRefresh, OnlyTheViewOfTheTemplatesIsAskedToCommit)
     EXPECT_EQ(doc->uf_flashrcsm(), 0);
     EXPECT_EQ(days().text(1, col::rcsm), "桂林");
     EXPECT_EQ(header().text(1, col::jdsm), "T");
-    EXPECT_EQ(dayView->asked, 1);
-    EXPECT_EQ(standardView->asked, 1);
+    EXPECT_EQ(dayView->asked, 0);
+    EXPECT_EQ(standardView->asked, 0);
     EXPECT_EQ(sheetAsked, 0);
+
+    // A chain asks the sheet once, before its first step; a refused value does not stop the texts.
+    days().setValue(1, col::sscs, "阳朔");
+    doc->uf_refresh(DocEvent::DayTagsChanged);
+    EXPECT_EQ(sheetAsked, 1);
+    EXPECT_EQ(dayView->asked, 0);
+    EXPECT_EQ(days().text(1, col::rcsm), "阳朔");
 }
 
 TEST_F(TextRefresh, EachStandardUsesItsOwnSetting)
