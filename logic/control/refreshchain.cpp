@@ -26,9 +26,11 @@ const QHash<DocEvent, QList<RefreshStep>> &sequences()
         {DocEvent::DayDown,
          {S::DayNumbers, S::Layout, S::ItemLists, S::DayTexts, S::HeadCount, S::Figures, S::UndoStep}},
         {DocEvent::DayUp, {S::DayNumbers, S::ItemLists, S::DayTexts, S::HeadCount, S::Figures, S::UndoStep}},
-        {DocEvent::ItemsRemoved, {S::Layout, S::ItemLists, S::DayTexts, S::HeadCount, S::Figures, S::UndoStep}},
+        {DocEvent::ItemsRemoved,
+         {S::Layout, S::ItemLists, S::DayTexts, S::HeadCount, S::Figures, S::UndoStep}},
         {DocEvent::PricesCleared, {S::ItemLists, S::HeadCount, S::Figures, S::UndoStep}},
-        {DocEvent::EditorSaved, {S::ItemLists, S::DayTexts, S::Layout, S::HeadCount, S::Figures, S::UndoStep}},
+        {DocEvent::EditorSaved,
+         {S::ItemLists, S::DayTexts, S::Layout, S::HeadCount, S::Figures, S::UndoStep}},
         // The item texts share costs out per head, so a new head count is read before they are made.
         {DocEvent::HeadCountEdited, {S::HeadCount, S::ItemLists, S::Figures, S::DayTexts, S::UndoStep}},
         {DocEvent::StartDateEdited,

@@ -66,7 +66,6 @@ signals:
     void doStatusChanged(bool undo, bool redo);
 
 private:
-
     struct Snapshot
     {
         Table header;

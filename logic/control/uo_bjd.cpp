@@ -1,12 +1,12 @@
 #include "uo_bjd.h"
 
 #include "app/orvanta.h"
-#include "logic/document/doctables.h"
-#include "logic/document/documentfile.h"
 #include "logic/control/textfinder.h"
 #include "logic/control/undohistory.h"
-#include "logic/editing/dayregion.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
 #include "logic/document/workingfoldercheck.h"
+#include "logic/editing/dayregion.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 

@@ -271,8 +271,9 @@ public:
     // columns and the item and package texts, rebuilds the day item list table dw_orv_bjd_rc_jindians_data
     // (one row per day and item running on it, rcid = the day, in the day's order), puts the items into
     // their display order. ue_savedo and ue_cleardo (above) record a step of and empty the undo history
-    // (undohistory.h); ue_cleardo then emits clearDoRequested. uf_delsq (above) also refuses a built-in interface (xt = 1)
-    // with "不能删除系统内置接口。" and -1, and returns 0 silently for an empty interfaces table.
+    // (undohistory.h); ue_cleardo then emits clearDoRequested. uf_delsq (above) also refuses a built-in
+    // interface (xt = 1) with "不能删除系统内置接口。" and -1, and returns 0 silently for an empty interfaces
+    // table.
 
     // The full refresh (refresh command, undo and redo, imported references); records no undo step.
     void uf_flash();
@@ -296,8 +297,8 @@ public:
     // --- item calculation and costing
     // uf_setrenshu (above) takes the head count from the current header row: its whole part, 1 when
     // below 1 or without a current row; a null head count keeps the previous one. uf_outputexcel
-    // (above) runs the cost sheet export (costsheet.h) with the save dialog of setSaveFileDialog, unless a service was
-    // installed with setOutputExcel.
+    // (above) runs the cost sheet export (costsheet.h) with the save dialog of setSaveFileDialog, unless a
+    // service was installed with setOutputExcel.
 
     // Rewrites the derived columns of every item row (view/costing/itemcolumns.h) under the wait
     // pointer. Returns 0.

@@ -1,5 +1,7 @@
 #include "w_orv_bjd.h"
 
+#include "extensions.h"
+
 #include "helppanel.h"
 #include "m_main.h"
 #include "maincommands.h"
@@ -121,13 +123,6 @@ w_orv_bjd::ProcessEnd &processEnd()
     return end;
 }
 
-// The commands whose window is not part of the program yet.
-std::optional<int> editorNotAvailable(const QString &editor)
-{
-    MessageService::notice(notYetAvailableText(editor));
-    return std::nullopt;
-}
-
 } // namespace
 
 w_orv_bjd::ProcessEnd w_orv_bjd::setProcessEnd(ProcessEnd end)
@@ -212,29 +207,18 @@ void w_orv_bjd::buildCommands()
         = [this] { w_orv_find::showFor(this, [this](const QString &text) { ue_findtext(text); }); };
     hooks.addDaysDialog = [this] { (void)w_orv_addrc::openModal(*m_document, this); };
     hooks.clearPricesDialog = [this] { (void)w_orv_clearjg::openModal(*m_document, this); };
-    // The toolbox and the interface manager are not part of this version: their hooks stay unset and
-    // their commands say so.
+    const Extensions extensions = programExtensions();
+    hooks.openToolbox = extensions.openToolbox;
+    hooks.openInterfaceManager = extensions.openInterfaceManager;
     m_commands->connectButtons();
     m_menu->setToolbox([this] { return m_commands->toolbox() != nullptr; }, {});
 
     m_dispatch = new EditDispatch(*m_document, this);
-    m_dispatch->setItemEditor(
-        [](const st_editxm &) { return editorNotAvailable(QStringLiteral("项目编辑")); });
-    m_dispatch->setPackageEditor(
-        [](const st_editxm &) { return editorNotAvailable(QStringLiteral("套餐编辑")); });
-    m_dispatch->setDayEditor([](qint64) { return editorNotAvailable(QStringLiteral("行程编辑")); });
-    m_dispatch->setDayArrangementEditor(
-        [](const st_editrcjd &) { return editorNotAvailable(QStringLiteral("行程项目安排")); });
+    installExtensions(extensions, *m_dispatch, *m_document);
     m_dispatch->setToolboxOpen([this] { return m_commands->toolbox() != nullptr; });
     connect(m_dispatch, &EditDispatch::scrollToRowRequested, m_sheet, &orv::uo_bjdview::uf_scrolltorow);
     connect(m_dispatch, &EditDispatch::dayListFocusRequested, this,
             [this] { emit m_document->focusRequested(QStringLiteral("dw_rc")); });
-    m_document->setInterfaceEditor(
-        [](const st_editsq &) { return editorNotAvailable(QStringLiteral("接口编辑")); });
-    m_document->setOutputWord([] {
-        MessageService::notice(notYetAvailableText(QStringLiteral("发布报价单")));
-        return 0;
-    });
 
     connect(&m_document->undoHistory(), &UndoHistory::doStatusChanged, this, &w_orv_bjd::ue_setdostatus);
 

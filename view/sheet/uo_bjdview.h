@@ -22,8 +22,9 @@ class uo_bjd;
 // its content; the picture list of a day floats over it.
 //
 // The sheet follows the document control: after each change the control reports, the parts re-read
-// their tables and the sheet stacks them again; a scroll request (ue_scrolltorc) brings a day into view, and the control's
-// accept of pending edits asks the parts. The focus of a part becomes the control's find position.
+// their tables and the sheet stacks them again; a scroll request (ue_scrolltorc) brings a day into view, and
+// the control's accept of pending edits asks the parts. The focus of a part becomes the control's find
+// position.
 class uo_bjdview : public QAbstractScrollArea
 {
     Q_OBJECT

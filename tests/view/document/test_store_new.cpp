@@ -82,8 +82,9 @@ TEST_F(StoreNewTest, StatusChangesRunAfterTheRefreshAndTheUndoStep)
     EXPECT_FALSE(doc->uf_checkmodified());
 
     PostQueue::drain();
-    EXPECT_EQ(trace,
-              QStringList({"height", "xmlist", "rcsm", "hs", "savedo", "focus:dw_rc", "scroll", "focus:dw_title"}));
+    EXPECT_EQ(
+        trace,
+        QStringList({"height", "xmlist", "rcsm", "hs", "savedo", "focus:dw_rc", "scroll", "focus:dw_title"}));
     // The undo step saw the fresh rows still changed; the status changes came after it.
     EXPECT_EQ(headerAtUndoStep, RowStatus::NewModified);
     EXPECT_FALSE(doc->uf_checkmodified());

@@ -3,7 +3,6 @@
 // A document control with a header row, numbered days and items built from short descriptions, a
 // recorder for message boxes and a trace of the refresh hooks in the order they run.
 
-#include "support/changetrace.h"
 #include "app/orvanta.h"
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
@@ -12,6 +11,7 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
+#include "support/changetrace.h"
 
 #include <QDateTime>
 #include <QStringList>

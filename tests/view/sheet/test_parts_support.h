@@ -4,12 +4,12 @@
 // the views raise, in the order raised; "--" in the log marks the end of the event, so that what
 // follows it was posted.
 
-#include "support/changetrace.h"
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "support/changetrace.h"
 #include "support/newdocumenttest.h"
 #include "view/sheet/parts/sheetcommands.h"
 #include "view/sheet/parts/sheetmarks.h"
@@ -160,7 +160,8 @@ private:
                 const QString name = orvtest::stepName(step);
                 if (name == QLatin1String("savedo"))
                     note(name);
-                else if (name == QLatin1String("xmlist") || name == QLatin1String("rcsm") || name == QLatin1String("hs"))
+                else if (name == QLatin1String("xmlist") || name == QLatin1String("rcsm")
+                         || name == QLatin1String("hs"))
                     note(QStringLiteral("flash") + name);
                 else if (name == QLatin1String("height"))
                     note(QStringLiteral("flashheight"));

@@ -1,10 +1,10 @@
 // Day numbers and dates from the start date, and moving days up and down.
 
-#include "support/changetrace.h"
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
+#include "support/changetrace.h"
 #include "support/newdocumenttest.h"
 
 #include <gtest/gtest.h>

@@ -145,8 +145,9 @@ TEST_F(SheetViewTest, relayoutAfterTheRefreshChainReadsThePartsAgainOnce)
     doc->uf_addrc(0, 1);
     PostQueue::drain();
     // The parts are read once, after the whole chain with its figures has run.
-    EXPECT_EQ(log, QStringList({"title reload", "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload",
-                                "figures"}));
+    EXPECT_EQ(log,
+              QStringList({"title reload", "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload",
+                           "figures"}));
 }
 
 TEST_F(SheetViewTest, acceptingEditsAsksThePartsInOrderUntilOneRefuses)

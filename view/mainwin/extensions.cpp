@@ -1,0 +1,56 @@
+#include "extensions.h"
+
+#include "maincommands.h"
+
+#include "runtime/messageservice.h"
+
+#include <QWidget>
+
+namespace orv {
+
+namespace {
+
+// The one placeholder: says the command is not available yet and opens nothing.
+template<typename Result, typename... Args>
+std::function<Result(Args...)> notBuilt(const QString &caption, Result nothing)
+{
+    return [caption, nothing](Args...) {
+        MessageService::notice(notYetAvailableText(caption));
+        return nothing;
+    };
+}
+
+template<typename Function, typename Placeholder>
+Function orPlaceholder(const Function &built, Placeholder placeholder)
+{
+    return built ? built : Function(std::move(placeholder));
+}
+
+} // namespace
+
+Extensions programExtensions()
+{
+    // None of the editors, publishing, the toolbox or the interface manager is part of this version.
+    return {};
+}
+
+void installExtensions(const Extensions &e, EditDispatch &dispatch, uo_bjd &doc)
+{
+    const std::optional<int> closed;
+    dispatch.setItemEditor(orPlaceholder(
+        e.itemEditor, notBuilt<std::optional<int>, const st_editxm &>(QStringLiteral("项目编辑"), closed)));
+    dispatch.setPackageEditor(
+        orPlaceholder(e.packageEditor,
+                      notBuilt<std::optional<int>, const st_editxm &>(QStringLiteral("套餐编辑"), closed)));
+    dispatch.setDayEditor(
+        orPlaceholder(e.dayEditor, notBuilt<std::optional<int>, qint64>(QStringLiteral("行程编辑"), closed)));
+    dispatch.setDayArrangementEditor(orPlaceholder(
+        e.dayArrangementEditor,
+        notBuilt<std::optional<int>, const st_editrcjd &>(QStringLiteral("行程项目安排"), closed)));
+    doc.setInterfaceEditor(
+        orPlaceholder(e.interfaceEditor,
+                      notBuilt<std::optional<int>, const st_editsq &>(QStringLiteral("接口编辑"), closed)));
+    doc.setOutputWord(orPlaceholder(e.publisher, notBuilt<int>(QStringLiteral("发布报价单"), 0)));
+}
+
+} // namespace orv
