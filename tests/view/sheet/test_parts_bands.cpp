@@ -34,7 +34,7 @@ protected:
     std::unique_ptr<dw_orv_xmlb_titlebg> band;
 };
 
-TEST_F(TitleTest, EachChangePostsTheRefreshesOfItsColumnThenOneStep)
+TEST_F(TitleTest, EachChangeRunsTheRefreshesOfItsColumnThenOneStep)
 {
     struct Case
     {
@@ -45,10 +45,10 @@ TEST_F(TitleTest, EachChangePostsTheRefreshesOfItsColumnThenOneStep)
     // The day item lists post the toolbox refresh when they have been rebuilt, behind the undo step.
     const QList<Case> cases {
         {col::renshu, QStringLiteral("12"),
-         L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata"})},
-        {col::bjdmc, QStringLiteral("桂林五日游"), L({"--", "flashrcsm", "savedo"})},
+         L({"flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata", "--"})},
+        {col::bjdmc, QStringLiteral("桂林五日游"), L({"flashrcsm", "savedo", "--"})},
         {col::ksrq, QStringLiteral("2021-05-01"),
-         L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata"})},
+         L({"flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata", "--"})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.column.toStdString());

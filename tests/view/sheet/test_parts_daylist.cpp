@@ -154,16 +154,16 @@ TEST_F(DayListTest, ClicksMoveTheFocusMarkAndCloseThePopups)
     EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_orv_jdtp));
 }
 
-TEST_F(DayListTest, EditsAreWrittenAndPostTheirRefreshes)
+TEST_F(DayListTest, EditsAreWrittenAndRunTheirRefreshes)
 {
     edit(*list, 2, col::rcmc, QStringLiteral("桂林—阳朔"));
     EXPECT_EQ(days().text(2, col::rcmc), QStringLiteral("桂林—阳朔"));
-    EXPECT_EQ(takeLog(), L({"--", "flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata"}));
+    EXPECT_EQ(takeLog(), L({"flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata", "--"}));
 
     click(*list, 2, QStringLiteral("rcsm"));
     edit(*list, 2, col::rcsmcode, QStringLiteral("上午游漓江\n下午游阳朔"));
     EXPECT_EQ(days().text(2, col::rcsmcode), QStringLiteral("上午游漓江\r\n下午游阳朔"));
-    EXPECT_EQ(takeLog(), L({"--", "flashrcsm", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "--"}));
 }
 
 TEST_F(DayListTest, TheLodgingAndMealListsStandBelowTheDaysAfterTheCostingRefresh)
@@ -203,11 +203,11 @@ TEST_F(DayListTest, ACityFromTheRegionListBringsCountryAndProvince)
     edit(*list, 1, col::sscs, QStringLiteral("桂林"));
     EXPECT_EQ(days().text(1, col::guo), QStringLiteral("中国"));
     EXPECT_EQ(days().text(1, col::sheng), QStringLiteral("广西"));
-    EXPECT_EQ(takeLog(), L({"--", "flashrcsm", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "--"}));
 
     edit(*list, 2, col::sscs, QStringLiteral("不在列表"));
     EXPECT_TRUE(days().text(2, col::guo).isEmpty());
-    EXPECT_EQ(takeLog(), L({"--", "flashrcsm", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "--"}));
 }
 
 TEST_F(DayListTest, AClickCommitsThePendingEditBeforeItsOwnCommand)
@@ -217,10 +217,9 @@ TEST_F(DayListTest, AClickCommitsThePendingEditBeforeItsOwnCommand)
     log.clear();
     click(*list, 2, QStringLiteral("p_up"));
     EXPECT_EQ(days().text(2, col::rcsmcode), QStringLiteral("新模板"));
-    // The template's refreshes were posted before the move's, and run after the click.
-    const QStringList entries = takeLog();
-    const int end = entries.indexOf(QStringLiteral("--"));
-    EXPECT_EQ(entries.mid(end + 1, 2), L({"flashrcsm", "savedo"}));
+    // The template's own refreshes and step ran before the move's, all within the click.
+    EXPECT_EQ(takeLog(),
+              L({"flashrcsm", "savedo", "flashxmlist", "flashrcsm", "flashhs", "savedo", "flashdata", "--"}));
     EXPECT_EQ(days().integer(1, col::rcid), 2);
 }
 

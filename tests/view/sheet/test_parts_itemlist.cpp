@@ -76,8 +76,8 @@ TEST_F(ItemListTest, DeleteAndDissolveGoToTheirCommands)
     messages.clear();
     click(*list, 4, QStringLiteral("p_cancel"));
     EXPECT_EQ(takeLog(),
-              L({"canceltc 20", "flashheight", "flashxmlist", "flashrcsm", "--", "flashdata", "flashhs",
-                 "savedo"}));
+              L({"canceltc 20", "flashheight", "flashxmlist", "flashrcsm", "flashhs", "savedo", "flashdata",
+                 "--"}));
     EXPECT_EQ(messages.texts(), L({"您确定要取消“桂林套餐”套餐吗？"}));
     const auto rowOf = [this](qint64 jdid) {
         return items().find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
@@ -117,12 +117,12 @@ TEST_F(ItemListTest, ClicksCloseThePopupsAndTheOtherMarks)
     EXPECT_TRUE(log.isEmpty());
 }
 
-TEST_F(ItemListTest, AnAcceptedValueResizesAtOnceAndPostsTheRest)
+TEST_F(ItemListTest, AnAcceptedValueRunsItsRefreshesBeforeTheEventEnds)
 {
     edit(*list, 2, col::mpjg, QStringLiteral("120.5"));
     EXPECT_EQ(items().decimal(2, col::mpjg).toString(), QStringLiteral("120.5"));
     EXPECT_EQ(takeLog(),
-              L({"flashheight", "--", "flashxmlist", "flashrcsm", "flashhs", "savedo", "flashdata"}));
+              L({"flashheight", "flashxmlist", "flashrcsm", "flashhs", "savedo", "flashdata", "--"}));
     EXPECT_EQ(list->currentRow(), 2);
 }
 

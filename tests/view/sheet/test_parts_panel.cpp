@@ -113,16 +113,16 @@ TEST_F(PanelTest, ATypedKeyOnAStandardTextOpensItsTemplate)
     EXPECT_EQ(takeLog(), L({"listjdbq 交通"}));
 }
 
-TEST_F(PanelTest, AcceptedChangesPostTheirRefreshesAndOneStep)
+TEST_F(PanelTest, AcceptedChangesRunTheirRefreshesAndOneStep)
 {
     edit(*panel, 1, col::zk, QStringLiteral("0.9"));
     EXPECT_EQ(header().decimal(1, col::zk).toString(), QStringLiteral("0.9"));
-    EXPECT_EQ(takeLog(), L({"--", "flashdata", "flashhs", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"flashhs", "savedo", "flashdata", "--"}));
 
     click(*panel, 1, col::bxbzsm);
     edit(*panel, 1, col::bxbz, QStringLiteral("含旅游意外险\n每人10万元"));
     EXPECT_EQ(header().text(1, col::bxbz), QStringLiteral("含旅游意外险\r\n每人10万元"));
-    EXPECT_EQ(takeLog(), L({"--", "flashjdsm", "flashhs", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"flashjdsm", "flashhs", "savedo", "--"}));
     EXPECT_EQ(header().text(1, col::bxbzsm), QStringLiteral("含旅游意外险\r\n每人10万元"));
 
     edit(*panel, 1, col::zk, QStringLiteral("九折"));

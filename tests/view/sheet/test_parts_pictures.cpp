@@ -124,13 +124,13 @@ TEST_F(PicturesTest, AListedItemOrCloseSetsTheDayPictureAndRecordsAStep)
     click(*popup->list(), 2, col::jdtp);
     EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("lijiang.jpg"));
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
 
     openDay(2);
     click(*popup->list(), 0, QStringLiteral("p_close"));
     EXPECT_TRUE(days().text(2, col::rctp).isEmpty());
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
 }
 
 TEST_F(PicturesTest, APictureAddedTwiceInOneSecondKeepsBothFiles)
@@ -143,10 +143,10 @@ TEST_F(PicturesTest, APictureAddedTwiceInOneSecondKeepsBothFiles)
 
     openDay(2);
     click(*popup->list(), 0, QStringLiteral("p_open"));
-    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
     openDay(3);
     click(*popup->list(), 0, QStringLiteral("p_open"));
-    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
 
     const QDir folder(work.path());
     EXPECT_TRUE(folder.exists(QStringLiteral("201005140309.jpg")));
@@ -183,7 +183,7 @@ TEST_F(PicturesTest, ACancelledDialogChangesNoDayButRecordsAStep)
     click(*popup->list(), 0, QStringLiteral("p_open"));
     EXPECT_TRUE(days().text(2, col::rctp).isEmpty());
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.jpg")}), QStringList());
-    EXPECT_EQ(takeLog(), L({"--", "savedo"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
 }
 
 // Exposes the picture lookup of the views.

@@ -1,8 +1,8 @@
 #pragma once
 
 // A document with days and items, the sheet's views over it and a log of every command and refresh
-// the views raise, in the order raised; "--" in the log marks the end of the event, so that what
-// follows it was posted.
+// step the control reports, in the order raised; "--" in the log marks the end of the event, so that
+// what follows it was posted.
 
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
@@ -157,6 +157,10 @@ private:
         const auto note = [this](const QString &entry) { log << entry; };
         QObject::connect(d, &uo_bjd::changed, [=](const DocChange &change) {
             for (const RefreshStep step : change.steps) {
+                if (step == RefreshStep::StandardTexts) {
+                    note(QStringLiteral("flashjdsm"));
+                    continue;
+                }
                 const QString name = orvtest::stepName(step);
                 if (name == QLatin1String("savedo"))
                     note(name);
@@ -166,6 +170,9 @@ private:
                 else if (name == QLatin1String("height"))
                     note(QStringLiteral("flashheight"));
             }
+            // The toolbox follows a change that rebuilt the item lists, as the window's relay does.
+            if (change.has(RefreshStep::ItemLists) || change.has(RefreshStep::Toolbox))
+                note(QStringLiteral("flashdata"));
         });
         QObject::connect(d, &uo_bjd::flashDataRequested, [=] { note(QStringLiteral("flashdata")); });
         QObject::connect(d, &uo_bjd::editJdRequested, [=](const st_rcxm &x) {

@@ -111,7 +111,7 @@ TEST_F(SheetDays, movingUpSwapsPlacesAndKeepsTheDay)
     EXPECT_EQ(doc->dw_rc()->integer(2, col::rcid), first);
     EXPECT_EQ(column(col::ssts), QStringList({"1", "2", "3"}));
     EXPECT_EQ(column(col::rq), QStringList({"2020-01-30", "2020-01-31", "2020-02-01"}));
-    EXPECT_EQ(trace, QStringList({"1", "xmlist", "rcsm", "--", "hs", "savedo"}));
+    EXPECT_EQ(trace, QStringList({"1", "xmlist", "rcsm", "hs", "savedo", "--"}));
 }
 
 TEST_F(SheetDays, movingDownRunsTheRelayoutToo)
@@ -122,7 +122,7 @@ TEST_F(SheetDays, movingDownRunsTheRelayoutToo)
     trace << "--";
     PostQueue::drain();
     EXPECT_EQ(doc->dw_rc()->integer(2, col::rcid), first);
-    EXPECT_EQ(trace, QStringList({"2", "height", "xmlist", "rcsm", "--", "hs", "savedo"}));
+    EXPECT_EQ(trace, QStringList({"2", "height", "xmlist", "rcsm", "hs", "savedo", "--"}));
 }
 
 TEST_F(SheetDays, movesPastTheEndsChangeNothing)

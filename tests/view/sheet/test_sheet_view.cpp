@@ -144,10 +144,11 @@ TEST_F(SheetViewTest, relayoutAfterTheRefreshChainReadsThePartsAgainOnce)
     });
     doc->uf_addrc(0, 1);
     PostQueue::drain();
-    // The parts are read once, after the whole chain with its figures has run.
+    // Pending edits are accepted once, before the chain; the parts are read once, after the whole
+    // chain with its figures has run.
     EXPECT_EQ(log,
-              QStringList({"title reload", "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload",
-                           "figures"}));
+              QStringList({"rc accept", "jdbz accept", "jdbzsm accept", "title accept", "title reload",
+                           "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload", "figures"}));
 }
 
 TEST_F(SheetViewTest, acceptingEditsAsksThePartsInOrderUntilOneRefuses)
