@@ -53,8 +53,8 @@ inline QString prose(int seed, int lines)
 }
 
 // Fills the live tables of a fresh document: the header, 31 days, about 500 items (plain items,
-// sub-items, packages with their members) and 80 interfaces.
-inline void fillDocument(uo_bjd &doc)
+// sub-items, packages with their members) times `scale`, and 80 interfaces.
+inline void fillDocument(uo_bjd &doc, int scale = 1)
 {
     Table &header = *doc.dw_orv_bjd_data();
     Table &days = *doc.dw_orv_bjd_rc_data();
@@ -167,11 +167,11 @@ inline void fillDocument(uo_bjd &doc)
 
         int sx = 0;
         QList<int> mains;
-        for (int i = 0; i < kPlainItemsPerDay; ++i)
+        for (int i = 0; i < kPlainItemsPerDay * scale; ++i)
             mains << addItem(0, 0, 0, kItemKinds.at(i % kItemKinds.size()), ++sx);
-        for (int i = 0; i < kSubItemsPerDay; ++i)
+        for (int i = 0; i < kSubItemsPerDay * scale; ++i)
             addItem(0, 0, mains.at(i * 3), kind::kService, ++sx);
-        if (day % 2) {
+        for (int p = 0; p < scale && day % 2; ++p) {
             const int package = addItem(2, -1, 0, kind::kPackage, ++sx);
             for (int i = 0; i < kPackageMembers; ++i)
                 addItem(1, package, 0, kItemKinds.at(i), ++sx);
