@@ -255,10 +255,13 @@ void uo_bjdview::ue_flashheight()
 
 void uo_bjdview::uf_flashallheight()
 {
+    // A part whose height changes asks for a relayout of the sheet; the one below covers them all.
+    m_inLayout = true;
     for (SheetPart *each : m_parts) {
         if (each)
             each->reload();
     }
+    m_inLayout = false;
     relayout();
 }
 

@@ -75,6 +75,38 @@ QString editText(const Table &table, int row, const QString &column)
     return toWidgetText(value.toString());
 }
 
+// A text measured under the flags of the sheet's fonts; width -1 for its one-line width.
+struct MeasureKey
+{
+    QString text;
+    int width = 0;
+    int flags = 0;
+    bool operator==(const MeasureKey &) const = default;
+};
+
+size_t qHash(const MeasureKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.width, key.flags);
+}
+
+// Most texts of a sheet come back unchanged from one layout to the next, and laying text out is most
+// of what a layout costs: the answers are kept, at most this many, for the life of the program (the
+// fonts of the flags never change while it runs).
+constexpr qsizetype kMaxMeasuredTexts = 50000;
+
+template<typename Measure> int measured(const MeasureKey &key, Measure measure)
+{
+    static QHash<MeasureKey, int> known;
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    if (known.size() >= kMaxMeasuredTexts)
+        known.clear();
+    const int result = measure();
+    known.insert(key, result);
+    return result;
+}
+
 } // namespace
 
 SheetView::SheetView(uo_bjd &doc, QWidget *parent) : SheetPart(doc, parent)
@@ -118,6 +150,7 @@ void SheetView::reload()
         }
     }
     const int before = m_blocks.isEmpty() ? -1 : m_blocks.constLast().rect.bottom();
+    m_layoutStale = true;
     relayout();
     const int after = m_blocks.isEmpty() ? -1 : m_blocks.constLast().rect.bottom();
     if (before != after)
@@ -126,8 +159,9 @@ void SheetView::reload()
 
 int SheetView::contentHeight(int width) const
 {
-    const QList<Block> blocks = buildLayout(width);
-    return blocks.isEmpty() ? 0 : blocks.constLast().rect.bottom() + 1;
+    // The part is given this width next, so the layout measured now is the one it keeps.
+    ensureLayout(width);
+    return m_blocks.isEmpty() ? 0 : m_blocks.constLast().rect.bottom() + 1;
 }
 
 bool SheetView::setCurrentRow(int row)
@@ -184,10 +218,18 @@ QList<SheetView::Block> SheetView::buildLayout(int width) const
     return blocks;
 }
 
+void SheetView::ensureLayout(int width) const
+{
+    if (!m_layoutStale && width == m_layoutWidth)
+        return;
+    m_layoutWidth = width;
+    m_blocks = buildLayout(width);
+    m_layoutStale = false;
+}
+
 void SheetView::relayout()
 {
-    m_layoutWidth = width();
-    m_blocks = buildLayout(m_layoutWidth);
+    ensureLayout(width());
     if (m_editor) {
         const SheetObject *object = findObject(m_editRow, m_editColumn);
         if (object)
@@ -283,19 +325,23 @@ int SheetView::bodyLineHeight()
 
 int SheetView::textWidth(const QString &text, int flags)
 {
-    return QFontMetrics(fontFor(flags)).horizontalAdvance(shownText(text)) + 4;
+    return measured({text, -1, flags}, [&] {
+        return QFontMetrics(fontFor(flags)).horizontalAdvance(shownText(text)) + 4;
+    });
 }
 
 int SheetView::textHeight(const QString &text, int width, int flags)
 {
-    const QFontMetrics metrics(fontFor(flags));
-    // As drawn: a figure cut to the width takes one line.
-    const QString shown = fittedText(shownText(text), qMax(width, 1), flags, metrics);
-    if (shown.isEmpty())
-        return metrics.height();
-    const QRect bounds
-        = metrics.boundingRect(QRect(0, 0, qMax(width, 1), 1 << 24), alignmentOf(flags), shown);
-    return qMax(bounds.height(), metrics.height());
+    return measured({text, width, flags}, [&] {
+        const QFontMetrics metrics(fontFor(flags));
+        // As drawn: a figure cut to the width takes one line.
+        const QString shown = fittedText(shownText(text), qMax(width, 1), flags, metrics);
+        if (shown.isEmpty())
+            return metrics.height();
+        const QRect bounds
+            = metrics.boundingRect(QRect(0, 0, qMax(width, 1), 1 << 24), alignmentOf(flags), shown);
+        return qMax(bounds.height(), metrics.height());
+    });
 }
 
 QString SheetView::shownText(const QString &text)

@@ -71,9 +71,8 @@ struct SheetObject
 
 // Base of the sheet's table views: draws rows of objects sized to their content, maps clicks,
 // double-clicks and keys to (row, object) for the view's event scripts, edits one column at a time
-// in place and takes drops of toolbox nodes. The view reloads itself once after each refresh chain of
-// the document control (posted behind the chain); contentHeight() always measures the tables as they
-// stand.
+// in place and takes drops of toolbox nodes. The view keeps its layout until reload() says the tables
+// changed or its width changes; contentHeight() measures the tables as they stood at the last reload.
 //
 // Row numbers are the view's rows from 1; row 0 stands for "no row" (a click on the band above the
 // rows or below the last one). Editing writes through Table::setValue() on the view's table: text
@@ -231,6 +230,10 @@ private:
         QList<SheetObject> objects; // widget coordinates
     };
     QList<Block> buildLayout(int width) const;
+    // Lays the rows out at `width` unless the layout in hand is of the tables as they stand and of that
+    // width: measuring text is the costly part of the sheet, and one change asks for the height and
+    // the geometry of a part several times.
+    void ensureLayout(int width) const;
     void relayout();
     const Block *blockOf(int row) const;
     const SheetObject *findObject(int row, const QString &name) const;
@@ -251,8 +254,9 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     bool isInside(QWidget *widget) const;
 
-    QList<Block> m_blocks;
-    int m_layoutWidth = -1;
+    mutable QList<Block> m_blocks;
+    mutable int m_layoutWidth = -1;
+    mutable bool m_layoutStale = true;
     int m_currentRow = 0;
     QString m_currentColumn;
     QPointer<QWidget> m_editor;
