@@ -264,6 +264,31 @@ TEST_F(MainwinWindowTest, ClosingAChangedDocumentFollowsTheAnswer)
     }
 }
 
+// An operator may close a window the moment it appears: before its start-up work, between it and what
+// that work posted, and after all of it, an untouched new document closes without the question.
+TEST_F(MainwinWindowTest, AnUntouchedNewWindowClosesWithoutTheQuestionAtAnyMoment)
+{
+    enum class Moment { BeforeStartUp, BeforePostedWork, AfterEverything };
+    for (const Moment moment : {Moment::BeforeStartUp, Moment::BeforePostedWork, Moment::AfterEverything}) {
+        SCOPED_TRACE(int(moment));
+        messages.clear();
+        globals().as_command.clear();
+        auto window = std::make_unique<w_orv_bjd>();
+        window->setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(11, 0, 0)); });
+        window->show();
+        if (moment != Moment::BeforeStartUp)
+            window->ue_opened();
+        if (moment == Moment::AfterEverything)
+            PostQueue::drain();
+        EXPECT_FALSE(window->wf_checkmodified());
+        EXPECT_TRUE(window->close());
+        PostQueue::drain();
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+        window.reset();
+        PostQueue::drain();
+    }
+}
+
 TEST_F(MainwinWindowTest, CommandLineFolderThatIsNotAWorkingFolderOfOursIsRefusedAndKept)
 {
     auto makeFolder = [](const QString &path) {
