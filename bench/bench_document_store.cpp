@@ -4,8 +4,9 @@
 // ratio printed at the end; opening and saving should stay within twice their yardstick.
 //
 // Like the program, the packing yardstick stores pictures, Office files and archives without deflating
-// them again. It does not sync anything to the disk, while a save syncs its table files and the archive:
-// CPU time compares the work, real time includes that wait.
+// them again. The plain yardsticks do not sync anything to the disk, while a save syncs its table files
+// and the archive: CPU time compares the work, real time includes that wait, which the synced yardstick
+// has too.
 //
 // Run: <build>/bench/bin/bench_document_store [--benchmark_repetitions=5 ...]
 
@@ -395,31 +396,96 @@ void BM_FloorParse(benchmark::State &state)
     }
 }
 
-// pugixml alone: the four table files written from parsed trees.
+// A folder of its own for each iteration of a write yardstick: writing over the files of the iteration
+// before costs more than writing new ones, and the save writes its table files anew each time.
+class FreshFolders
+{
+public:
+    explicit FreshFolders(const QString &prefix) : m_prefix(prefix) { }
+    ~FreshFolders() { drop(); }
+    QString next()
+    {
+        drop();
+        m_current = scene->scratch(QStringLiteral("%1%2").arg(m_prefix).arg(++m_number));
+        QDir().mkpath(m_current);
+        return m_current;
+    }
+
+private:
+    void drop()
+    {
+        if (!m_current.isEmpty())
+            QDir(m_current).removeRecursively();
+    }
+    QString m_prefix;
+    QString m_current;
+    int m_number = 0;
+};
+
+bool syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// pugixml alone: the four table files written from parsed trees, into new files; `sync` also syncs
+// each to the disk, as the save does.
+bool writeTables(const QString &folder, bool sync)
+{
+    for (size_t i = 0; i < kTableFiles.size(); ++i) {
+        const QString path = QDir(folder).filePath(kTableFiles.at(i));
+        if (!scene->parsedTables.at(i).save_file(QFile::encodeName(path).constData(), " "))
+            return false;
+        if (sync && !syncFile(path))
+            return false;
+    }
+    return true;
+}
+
 void BM_FloorXmlWrite(benchmark::State &state)
 {
-    const QString folder = scene->scratch(QStringLiteral("xmlwrite"));
-    QDir().mkpath(folder);
-    std::array<QByteArray, 4> paths;
-    for (size_t i = 0; i < paths.size(); ++i)
-        paths[i] = QFile::encodeName(QDir(folder).filePath(kTableFiles.at(i)));
+    FreshFolders folders(QStringLiteral("xmlwrite"));
     for (auto _ : state) {
-        for (size_t i = 0; i < paths.size(); ++i) {
-            if (!scene->parsedTables.at(i).save_file(paths[i].constData(), " ")) {
-                state.SkipWithError("pugixml could not write a table file");
-                return;
-            }
+        state.PauseTiming();
+        const QString folder = folders.next();
+        state.ResumeTiming();
+        if (!writeTables(folder, false)) {
+            state.SkipWithError("pugixml could not write a table file");
+            return;
         }
     }
 }
 
-// libzip alone: the files of the saved document's folder packed onto an existing archive.
+// libzip alone: the files of the saved document's folder packed into a new archive.
 void BM_FloorPack(benchmark::State &state)
 {
-    const QString target = scene->scratch(QStringLiteral("packed.zip"));
+    FreshFolders folders(QStringLiteral("pack"));
     for (auto _ : state) {
+        state.PauseTiming();
+        const QString target = QDir(folders.next()).filePath(QStringLiteral("packed.zip"));
+        state.ResumeTiming();
         if (!rawPack(target, scene->packedFiles)) {
             state.SkipWithError("libzip could not pack the folder");
+            break;
+        }
+    }
+}
+
+// Both yardsticks of the save together with the waits the save has: the table files and the archive
+// synced to the disk.
+void BM_FloorSyncedSave(benchmark::State &state)
+{
+    FreshFolders folders(QStringLiteral("synced"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString folder = folders.next();
+        state.ResumeTiming();
+        const QString target = QDir(folder).filePath(QStringLiteral("packed.zip"));
+        if (!writeTables(folder, true) || !rawPack(target, scene->packedFiles) || !syncFile(target)) {
+            state.SkipWithError("the synced yardstick failed");
             break;
         }
     }
@@ -494,6 +560,7 @@ void printSummary(const RatioReporter &reporter)
         const double parse = reporter.seconds("BM_FloorParse", cpu);
         const double xmlWrite = reporter.seconds("BM_FloorXmlWrite", cpu);
         const double pack = reporter.seconds("BM_FloorPack", cpu);
+        const double synced = reporter.seconds("BM_FloorSyncedSave", cpu);
         const char *kind = cpu ? "cpu" : "real";
         std::printf("%s time, median per run:\n", cpu ? "CPU (all threads)" : "Real");
         if (open > 0 && unpack > 0 && parse > 0) {
@@ -509,6 +576,9 @@ void printSummary(const RatioReporter &reporter)
             std::printf("  save/floor ratio (%s): %.2f   save/pack-only ratio: %.2f\n", kind, save / floor,
                         save / pack);
         }
+        if (save > 0 && synced > 0)
+            std::printf("  save/synced floor ratio (%s): %.2f (synced floor %.2f ms)\n", kind, save / synced,
+                        synced * 1e3);
     }
 }
 
@@ -536,6 +606,7 @@ int main(int argc, char **argv)
         {"BM_Save", BM_Save},
         {"BM_FloorXmlWrite", BM_FloorXmlWrite},
         {"BM_FloorPack", BM_FloorPack},
+        {"BM_FloorSyncedSave", BM_FloorSyncedSave},
     });
 
     RatioReporter reporter;
