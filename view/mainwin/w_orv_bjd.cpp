@@ -17,6 +17,7 @@
 #include "common/stringhelpers.h"
 #include "common/windowunits.h"
 #include "logic/control/editdispatch.h"
+#include "logic/control/findviews.h"
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/documentfile.h"
@@ -158,7 +159,7 @@ w_orv_bjd::w_orv_bjd(QWidget *parent) : QMainWindow(parent)
     m_sheet->setFrameShape(QFrame::Panel);
     m_sheet->setFrameShadow(QFrame::Sunken);
     // The tag palettes float over the sheet and give the document control its template views.
-    orv::TagPalettes::install(*m_sheet);
+    m_palettes = std::make_unique<TagPalettes>(*m_sheet);
     m_help = new HelpPanel(client);
     QPalette helpPalette = m_help->palette();
     helpPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
@@ -218,7 +219,7 @@ void w_orv_bjd::buildCommands()
     m_dispatch->setToolboxOpen([this] { return m_commands->toolbox() != nullptr; });
     connect(m_dispatch, &EditDispatch::scrollToRowRequested, m_sheet, &orv::uo_bjdview::uf_scrolltorow);
     connect(m_dispatch, &EditDispatch::dayListFocusRequested, this,
-            [this] { emit m_document->focusRequested(QStringLiteral("dw_rc")); });
+            [this] { m_sheet->focusView(FindViews::dw_rc); });
 
     connect(&m_document->undoHistory(), &UndoHistory::doStatusChanged, this, &w_orv_bjd::ue_setdostatus);
 
@@ -322,7 +323,7 @@ void w_orv_bjd::closeRecoverWindow()
 
 void w_orv_bjd::focusTitleBand()
 {
-    emit m_document->focusRequested(QStringLiteral("dw_title"));
+    m_sheet->focusView(FindViews::dw_title);
 }
 
 void w_orv_bjd::ue_opened()

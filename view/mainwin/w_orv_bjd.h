@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -17,6 +18,7 @@ class HelpPanel;
 class InstanceRegistry;
 class MainCommands;
 class MainToolbar;
+class TagPalettes;
 class m_main;
 class uo_bjd;
 class uo_bjdview;
@@ -162,6 +164,7 @@ private:
 
     uo_bjd *m_document = nullptr;
     orv::uo_bjdview *m_sheet = nullptr;
+    std::unique_ptr<TagPalettes> m_palettes;
     MainToolbar *m_toolbar = nullptr;
     m_main *m_menu = nullptr;
     MainCommands *m_commands = nullptr;

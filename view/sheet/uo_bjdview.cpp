@@ -71,19 +71,19 @@ SheetLayout::Part layoutPart(Kind kind)
     return SheetLayout::dw_title;
 }
 
-SheetPart *makeProgramPart(Kind kind, uo_bjd &doc, QWidget *page)
+SheetPart *makeProgramPart(Kind kind, uo_bjd &doc, SheetState &state, QWidget *page)
 {
     switch (kind) {
     case Kind::dw_title:
-        return new dw_title(doc, page);
+        return new dw_title(doc, state, page);
     case Kind::dw_rc:
-        return new dw_rc(doc, page);
+        return new dw_rc(doc, state, page);
     case Kind::dw_orv_bjd_jdbzsm:
-        return new dw_orv_bjd_jdbzsm(doc, page);
+        return new dw_orv_bjd_jdbzsm(doc, state, page);
     case Kind::dw_orv_xmlb_titlebg:
-        return new dw_orv_xmlb_titlebg(doc, page);
+        return new dw_orv_xmlb_titlebg(doc, state, page);
     case Kind::dw_orv_bjd_jdbz:
-        return new dw_orv_bjd_jdbz(doc, page);
+        return new dw_orv_bjd_jdbz(doc, state, page);
     }
     return nullptr;
 }
@@ -172,14 +172,14 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
     if (!factory)
         factory = makeProgramPart;
     for (Kind kind : kKinds) {
-        SheetPart *made = factory(kind, doc, m_page);
+        SheetPart *made = factory(kind, doc, m_state, m_page);
         m_parts[int(kind)] = made;
         if (!made)
             continue;
         made->installEventFilter(this);
         made->setReadsChanges(false);
         connect(made, &SheetPart::contentHeightChanged, this, &uo_bjdview::relayout);
-        connect(made, &SheetPart::focusTaken, this, [this](int which) { m_doc.setFindText(which); });
+        connect(made, &SheetPart::focusTaken, this, [this](int which) { m_state.setFindStage(which); });
     }
     if (auto *days = qobject_cast<dw_rc *>(part(Kind::dw_rc)))
         m_pictureList = new dw_orv_jdtp(doc, *days, m_page);
@@ -198,23 +198,18 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
         if (SheetPart *days = part(Kind::dw_rc))
             days->setCurrentRow(row);
     });
-    connect(&doc, &uo_bjd::focusRequested, this, [this](const QString &view) {
-        SheetPart *target = namedPart(view);
-        if (!target)
-            return;
-        // A view with an open editor (a find hit, say) takes the focus in that editor.
-        auto *sheetView = qobject_cast<SheetView *>(target);
-        if (sheetView && sheetView->isEditing())
-            sheetView->editor()->setFocus(Qt::OtherFocusReason);
-        else
-            target->setFocus();
-    });
+    // The sheet is made before the window's editors connect to these requests, so the pop-ups are down
+    // before an editor opens.
+    connect(&doc, &uo_bjd::editJdRequested, &m_state, &SheetState::hidePopups);
+    connect(&doc, &uo_bjd::editRcRequested, &m_state, &SheetState::hidePopups);
+    connect(&doc, &uo_bjd::editTcRequested, &m_state, &SheetState::hidePopups);
     // The find moves through the sheet's views, from where the operator last was in them; the sheet
     // shows where it stopped.
     TextFinder &finder = doc.finder();
     FindPositions &found = finder.positions();
     m_findViews = std::make_unique<SheetFindViews>(
-        found, [this](FindViews::View view) { return searchedView(view); });
+        m_state, found, [this](FindViews::View view) { return searchedView(view); },
+        [this](FindViews::View view) { focusView(view); }, this);
     finder.setViews(m_findViews.get());
     connect(&found, &FindPositions::selectionChanged, this, &uo_bjdview::showFoundText);
     connect(&found, &FindPositions::sheetScrollRequested, this, &uo_bjdview::uf_scrolltorow);
@@ -229,6 +224,9 @@ uo_bjdview::~uo_bjdview()
     TextFinder &finder = m_doc.finder();
     if (&finder.views() == m_findViews.get())
         finder.setViews(nullptr);
+    // The parts and pop-ups on the page use the state, a member that goes before the page would.
+    delete m_page;
+    m_page = nullptr;
 }
 
 dw_orv_jdtp *uo_bjdview::pictureList() const
@@ -333,7 +331,7 @@ int uo_bjdview::uf_accepttext()
 
 void uo_bjdview::ue_clicked()
 {
-    m_doc.hidePopups();
+    m_state.hidePopups();
     if (SheetPart *days = part(Kind::dw_rc))
         days->setFocus();
 }
@@ -369,7 +367,7 @@ void uo_bjdview::uf_scrolltorow(int row)
 {
     if (row < 1)
         return;
-    m_doc.hidePopups();
+    m_state.hidePopups();
     if (SheetPart *days = part(Kind::dw_rc))
         days->setCurrentRow(row);
 
@@ -416,13 +414,17 @@ SheetView *uo_bjdview::searchedView(int view) const
     return qobject_cast<SheetView *>(searchedPart(view));
 }
 
-SheetPart *uo_bjdview::namedPart(const QString &view) const
+void uo_bjdview::focusView(int view)
 {
-    for (int number = FindViews::dw_title; number <= FindViews::dw_orv_bjd_jdbz; ++number) {
-        if (view == FindPositions::viewName(FindViews::View(number)))
-            return searchedPart(number);
-    }
-    return nullptr;
+    SheetPart *target = searchedPart(view);
+    if (!target)
+        return;
+    // A view with an open editor (a find hit, say) takes the focus in that editor.
+    auto *sheetView = qobject_cast<SheetView *>(target);
+    if (sheetView && sheetView->isEditing())
+        sheetView->editor()->setFocus(Qt::OtherFocusReason);
+    else
+        target->setFocus();
 }
 
 void uo_bjdview::showFoundText(int view, int row, const QString &column, int start, int length)

@@ -28,19 +28,19 @@ QRect toPixels(const QRect &units)
 } // namespace
 
 TagPalette::TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits)
-    : QFrame(sheet.page()), m_sheet(sheet), m_doc(sheet.document()), m_popup(popup), m_widthUnits(widthUnits),
-      m_baseHeightUnits(baseHeightUnits)
+    : QFrame(sheet.page()), m_sheet(sheet), m_doc(sheet.document()), m_state(sheet.sheetState()),
+      m_popup(popup), m_widthUnits(widthUnits), m_baseHeightUnits(baseHeightUnits)
 {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
     resize(xPixels(widthUnits), yPixels(baseHeightUnits));
-    setVisible(m_doc.popupVisible(popup));
+    setVisible(m_state.popupVisible(popup));
     connect(&m_doc, &uo_bjd::changed, this, [this](const DocChange &change) {
         if (change.has(RefreshStep::ItemLists))
             refill();
     });
-    connect(&m_doc, &uo_bjd::popupVisibilityChanged, this, [this](SheetPopup which, bool visible) {
+    connect(&m_state, &SheetState::popupVisibilityChanged, this, [this](SheetPopup which, bool visible) {
         if (which != m_popup)
             return;
         setVisible(visible);
@@ -228,7 +228,7 @@ void TagPalette::openConfig(const QString &configid)
 
 void TagPalette::setShown(bool shown)
 {
-    m_doc.setPopupVisible(m_popup, shown);
+    m_state.setPopupVisible(m_popup, shown);
 }
 
 void TagPalette::showInView()

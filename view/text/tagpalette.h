@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/control/uo_bjd.h"
+#include "view/sheet/sheetstate.h"
 
 #include <QFrame>
 #include <QList>
@@ -16,7 +17,7 @@ class SheetView;
 class uo_bjdview;
 
 // What the two floating tag palettes of the sheet share: they float over the sheet's page and scroll
-// with it, follow the document control's visibility of their pop-up, can be dragged by their
+// with it, follow the sheet's visibility of their pop-up (SheetState), can be dragged by their
 // background, pass a wheel turn to the sheet, and never take the keyboard focus, so that the template
 // being edited keeps its edit field and caret while the user clicks them.
 //
@@ -53,6 +54,7 @@ public:
 protected:
     uo_bjdview &sheet() const { return m_sheet; }
     uo_bjd &document() const { return m_doc; }
+    SheetState &sheetState() const { return m_state; }
     SheetView *dayList() const;
     SheetView *standardsPanel() const;
 
@@ -99,7 +101,7 @@ protected:
     int sheetShift() const;
 
     void openConfig(const QString &configid);
-    // Shown or hidden through the document control, so that the sheet sees it too.
+    // Shown or hidden through the sheet's state, so that the sheet sees it too.
     void setShown(bool shown);
     // Shows the palette where it was placed and scrolls the sheet as far as needed to show all of it.
     void showInView();
@@ -114,6 +116,7 @@ private:
 
     uo_bjdview &m_sheet;
     uo_bjd &m_doc;
+    SheetState &m_state;
     SheetPopup m_popup;
     int m_widthUnits;
     int m_baseHeightUnits;

@@ -10,15 +10,7 @@
 
 namespace orv {
 
-TagPalettes &TagPalettes::install(uo_bjdview &sheet)
-{
-    if (auto *existing = sheet.findChild<TagPalettes *>(QString(), Qt::FindDirectChildrenOnly))
-        return *existing;
-    return *new TagPalettes(sheet);
-}
-
-TagPalettes::TagPalettes(uo_bjdview &sheet)
-    : QObject(&sheet), m_day(new dw_bq_rcxm(sheet)), m_standard(new dw_bq_jdxm(sheet))
+TagPalettes::TagPalettes(uo_bjdview &sheet) : m_day(new dw_bq_rcxm(sheet)), m_standard(new dw_bq_jdxm(sheet))
 {
     uo_bjd &doc = sheet.document();
     auto *days = qobject_cast<SheetView *>(sheet.part(uo_bjdview::PartKind::dw_rc));
@@ -34,9 +26,11 @@ TagPalettes::TagPalettes(uo_bjdview &sheet)
     m_standard->setDelXm([&doc](qint64 jdid) { return doc.uf_delxm(jdid); });
 
     SheetCommands &commands = SheetCommands::of(doc);
-    connect(&commands, &SheetCommands::listXmBqRequested, m_day, [this] { m_day->uf_listxmbq(); });
-    connect(&commands, &SheetCommands::listJdBqRequested, m_standard,
-            [this](const QString &word) { m_standard->uf_listjdbq(word); });
+    dw_bq_rcxm *day = m_day;
+    dw_bq_jdxm *standard = m_standard;
+    QObject::connect(&commands, &SheetCommands::listXmBqRequested, day, [day] { day->uf_listxmbq(); });
+    QObject::connect(&commands, &SheetCommands::listJdBqRequested, standard,
+                     [standard](const QString &word) { standard->uf_listjdbq(word); });
 }
 
 } // namespace orv

@@ -18,7 +18,7 @@ protected:
         addItem(13, QStringLiteral("景点"), QStringLiteral("索道"), {}, 0, 12);
         addItem(20, QStringLiteral("套餐"), QStringLiteral("桂林套餐"), {}, 2, 0, 20);
         addItem(21, QStringLiteral("其它"), QStringLiteral("晚会"), QStringLiteral("<1>"), 1, 0, 20);
-        list = std::make_unique<dw_orv_bjd_jdbz>(*doc);
+        list = std::make_unique<dw_orv_bjd_jdbz>(*doc, state);
         show(*list);
         log.clear();
     }
@@ -91,19 +91,19 @@ TEST_F(ItemListTest, DeleteAndDissolveGoToTheirCommands)
 
 TEST_F(ItemListTest, ClicksCloseThePopupsAndTheOtherMarks)
 {
-    marks().setFocusMark(MarkedView::dw_rc, true);
-    marks().setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
-    marks().setFocusMark(MarkedView::dw_orv_bjd_jdbz, true);
+    state.setFocusMark(MarkedView::dw_rc, true);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbz, true);
     for (SheetPopup popup : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-        doc->setPopupVisible(popup, true);
+        state.setPopupVisible(popup, true);
     list->setCurrentRow(2);
 
     click(*list, 0, QStringLiteral("jdmc_t")); // the column titles
     for (SheetPopup popup : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-        EXPECT_FALSE(doc->popupVisible(popup));
-    EXPECT_FALSE(marks().focusMark(MarkedView::dw_rc));
-    EXPECT_FALSE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
-    EXPECT_TRUE(marks().focusMark(MarkedView::dw_orv_bjd_jdbz));
+        EXPECT_FALSE(state.popupVisible(popup));
+    EXPECT_FALSE(state.focusMark(MarkedView::dw_rc));
+    EXPECT_FALSE(state.focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+    EXPECT_TRUE(state.focusMark(MarkedView::dw_orv_bjd_jdbz));
     EXPECT_EQ(list->currentRow(), 2);
 
     click(*list, 3, col::lx);

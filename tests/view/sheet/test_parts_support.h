@@ -12,8 +12,8 @@
 #include "support/changetrace.h"
 #include "support/newdocumenttest.h"
 #include "view/sheet/parts/sheetcommands.h"
-#include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/sheetstate.h"
 
 #include <QApplication>
 #include <QTest>
@@ -144,9 +144,9 @@ protected:
     Table &days() { return *doc->dw_rc(); }
     Table &items() { return *doc->dw_orv_bjd_jdbz(); }
     Table &header() { return *doc->dw_title(); }
-    SheetMarks &marks() { return SheetMarks::of(*doc); }
-
     MessageRecorder messages;
+    // The state the sheet would share among its parts; made before the parts and gone after them.
+    SheetState state;
     std::unique_ptr<QWidget> host;
     QStringList log;
 

@@ -35,12 +35,13 @@ protected:
         PostQueue::drain();
         sheet = testsupport::showSheet(*doc, {1100, 700});
         // As in the program window: the day templates the text refresh commits belong to the day list.
-        TagPalettes::install(*sheet);
+        palettes = std::make_unique<TagPalettes>(*sheet);
         sheet->ue_flashheight();
         PostQueue::drain();
     }
 
     MessageRecorder messages;
+    std::unique_ptr<TagPalettes> palettes;
 };
 
 TEST_F(SheetClicks, OneClickCommitsTheTypedValueAndOpensTheClickedField)

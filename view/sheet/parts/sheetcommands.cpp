@@ -1,9 +1,9 @@
 #include "sheetcommands.h"
 
 #include "logic/text/receptionstandards.h"
-#include "sheetmarks.h"
 
 #include "logic/control/uo_bjd.h"
+#include "view/sheet/sheetstate.h"
 
 namespace orv {
 
@@ -46,22 +46,22 @@ void SheetCommands::uf_flashjdsm()
     (void)m_doc.uf_flashjdsm();
 }
 
-void SheetCommands::uf_listxmbq(qint64 rcid)
+void SheetCommands::uf_listxmbq(SheetState &state, qint64 rcid)
 {
-    m_doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
-    SheetMarks::of(m_doc).setDayPaletteDay(rcid);
-    m_doc.setPopupVisible(SheetPopup::dw_bq_rcxm, true);
+    state.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+    state.setDayPaletteDay(rcid);
+    state.setPopupVisible(SheetPopup::dw_bq_rcxm, true);
     emit listXmBqRequested(rcid);
 }
 
-void SheetCommands::uf_listjdbq(const QString &bq)
+void SheetCommands::uf_listjdbq(SheetState &state, const QString &bq)
 {
-    m_doc.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+    state.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
     const ReceptionStandard *standard = standardByWord(bq.trimmed());
     if (!standard)
         return;
-    SheetMarks::of(m_doc).setStandardCode(standard->number);
-    m_doc.setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    state.setStandardCode(standard->number);
+    state.setPopupVisible(SheetPopup::dw_bq_jdxm, true);
     emit listJdBqRequested(standard->word);
 }
 

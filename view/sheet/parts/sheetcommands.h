@@ -6,6 +6,7 @@
 
 namespace orv {
 
+class SheetState;
 class uo_bjd;
 
 // Document commands that the sheet's views raise and whose work belongs to the editing, palette and
@@ -29,11 +30,11 @@ public:
     // Regenerates the seven reception-standard texts from their templates (uo_bjd::uf_flashjdsm).
     void uf_flashjdsm();
     // Opens the day tag palette for day rcid: remembers the day as the palette's day and shows it.
-    void uf_listxmbq(qint64 rcid);
+    void uf_listxmbq(SheetState &state, qint64 rcid);
     // Opens the standards tag palette for the standard named by bq ("交通" … "其它"): hides the
     // palette, puts that standard into code view and shows the palette; a blank or unknown word only
     // hides it.
-    void uf_listjdbq(const QString &bq);
+    void uf_listjdbq(SheetState &state, const QString &bq);
 
 signals:
     void delRcRequested(int rcid);

@@ -77,7 +77,7 @@ QString editText(const Table &table, int row, const QString &column)
 
 } // namespace
 
-SheetView::SheetView(uo_bjd &doc, QWidget *parent) : SheetPart(doc, parent)
+SheetView::SheetView(uo_bjd &doc, SheetState &state, QWidget *parent) : SheetPart(doc, state, parent)
 {
     setMouseTracking(true);
     setAcceptDrops(true);

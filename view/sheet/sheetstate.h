@@ -5,16 +5,18 @@
 
 namespace orv {
 
-class uo_bjd;
-
 // The views of the sheet that show a focus mark (their computed column compute_focus).
 enum class MarkedView { dw_rc, dw_orv_bjd_jdbzsm, dw_orv_bjd_jdbz, dw_orv_xmlb_titlebg };
 
-// View state of the sheet that one view's scripts set and another view shows: the focus marks, the
-// code view of the day list and of the standards panel, and the day the day tag palette was opened
-// for. One object per document control, shared by every view of its sheet; each change emits
-// changed() so that the views repaint.
-class SheetMarks : public QObject
+// The floating pop-ups of the sheet: the day tag palette, the standards tag palette and the picture
+// list of a day.
+enum class SheetPopup { dw_bq_rcxm, dw_bq_jdxm, dw_orv_jdtp };
+
+// View state of one sheet that one of its views sets and another shows: the focus marks, the code
+// view of the day list and of the standards panel, the day the day tag palette was opened for, which
+// pop-ups are up, and the find stage. The sheet makes it and hands it to its parts and palettes; the
+// document control knows nothing of it.
+class SheetState : public QObject
 {
     Q_OBJECT
 
@@ -24,10 +26,9 @@ public:
     static constexpr int kNoCode = 0;
     static constexpr int kMenuChosen = 300;
 
-    // The marks of the sheet over `doc`: created on first use as a child of the document control, so
-    // they live as long as it does.
-    static SheetMarks &of(uo_bjd &doc);
+    explicit SheetState(QObject *parent = nullptr) : QObject(parent) { }
 
+    // --- marks; each change emits changed() so that the views repaint
     bool focusMark(MarkedView view) const { return m_focus[int(view)]; }
     void setFocusMark(MarkedView view, bool on);
 
@@ -44,17 +45,29 @@ public:
     int zsRow() const { return m_zsRow; }
     void setZsRow(int row);
 
+    // --- pop-ups; a change emits popupVisibilityChanged
+    bool popupVisible(SheetPopup popup) const { return m_popupVisible[int(popup)]; }
+    void setPopupVisible(SheetPopup popup, bool visible);
+    // Hides the day tag palette, the standards tag palette and the picture list, in this order.
+    void hidePopups();
+
+    // --- the find stage: the part that last took the focus, where the find goes on searching
+    // (1 title band, 2 day list, 3 standards panel, 4 item list; 0 none yet).
+    int findStage() const { return m_findStage; }
+    void setFindStage(int stage) { m_findStage = stage; }
+
 signals:
     void changed();
+    void popupVisibilityChanged(orv::SheetPopup popup, bool visible);
 
 private:
-    explicit SheetMarks(QObject *parent) : QObject(parent) { }
-
     bool m_focus[4] = {false, false, false, false};
     int m_dayCode = kNoCode;
     int m_standardCode = 0;
     qint64 m_dayPaletteDay = 0;
     int m_zsRow = 0;
+    bool m_popupVisible[3] = {false, false, false};
+    int m_findStage = 0;
 };
 
 } // namespace orv
