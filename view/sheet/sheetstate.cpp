@@ -1,5 +1,7 @@
 #include "sheetstate.h"
 
+#include "logic/text/receptionstandards.h"
+
 namespace orv {
 
 void SheetState::setFocusMark(MarkedView view, bool on)
@@ -49,6 +51,25 @@ void SheetState::hidePopups()
 {
     for (SheetPopup popup : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
         setPopupVisible(popup, false);
+}
+
+void SheetState::uf_listxmbq(qint64 rcid)
+{
+    setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+    setDayPaletteDay(rcid);
+    setPopupVisible(SheetPopup::dw_bq_rcxm, true);
+    emit listXmBqRequested(rcid);
+}
+
+void SheetState::uf_listjdbq(const QString &bq)
+{
+    setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+    const ReceptionStandard *standard = standardByWord(bq.trimmed());
+    if (!standard)
+        return;
+    setStandardCode(standard->number);
+    setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    emit listJdBqRequested(standard->word);
 }
 
 } // namespace orv

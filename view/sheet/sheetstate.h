@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QtGlobal>
 
 namespace orv {
@@ -15,7 +16,8 @@ enum class SheetPopup { dw_bq_rcxm, dw_bq_jdxm, dw_orv_jdtp };
 // View state of one sheet that one of its views sets and another shows: the focus marks, the code
 // view of the day list and of the standards panel, the day the day tag palette was opened for, which
 // pop-ups are up, and the find stage. The sheet makes it and hands it to its parts and palettes; the
-// document control knows nothing of it.
+// document control knows nothing of it. A part asks here for a tag palette, which its owner opens on
+// the request's signal.
 class SheetState : public QObject
 {
     Q_OBJECT
@@ -51,6 +53,15 @@ public:
     // Hides the day tag palette, the standards tag palette and the picture list, in this order.
     void hidePopups();
 
+    // --- tag palettes
+    // Opens the day tag palette for day rcid: remembers the day as the palette's day, marks the palette
+    // as up and emits listXmBqRequested.
+    void uf_listxmbq(qint64 rcid);
+    // Opens the standards tag palette for the standard named by bq ("交通" … "其它"): marks the palette
+    // as down, puts that standard into code view, marks the palette as up and emits listJdBqRequested
+    // with the standard's word; a blank or unknown word only marks it as down.
+    void uf_listjdbq(const QString &bq);
+
     // --- the find stage: the part that last took the focus, where the find goes on searching
     // (1 title band, 2 day list, 3 standards panel, 4 item list; 0 none yet).
     int findStage() const { return m_findStage; }
@@ -59,6 +70,8 @@ public:
 signals:
     void changed();
     void popupVisibilityChanged(orv::SheetPopup popup, bool visible);
+    void listXmBqRequested(qint64 rcid);
+    void listJdBqRequested(const QString &word);
 
 private:
     bool m_focus[4] = {false, false, false, false};

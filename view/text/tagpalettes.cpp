@@ -4,7 +4,6 @@
 #include "dw_bq_rcxm.h"
 #include "sheettemplateview.h"
 
-#include "view/sheet/parts/sheetcommands.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/uo_bjdview.h"
 
@@ -25,11 +24,11 @@ TagPalettes::TagPalettes(uo_bjdview &sheet) : m_day(new dw_bq_rcxm(sheet)), m_st
     m_day->setDelRcXm([&doc](qint64 rcid, qint64 jdid) { return doc.uf_delrcxm(rcid, jdid); });
     m_standard->setDelXm([&doc](qint64 jdid) { return doc.uf_delxm(jdid); });
 
-    SheetCommands &commands = SheetCommands::of(doc);
+    SheetState &state = sheet.sheetState();
     dw_bq_rcxm *day = m_day;
     dw_bq_jdxm *standard = m_standard;
-    QObject::connect(&commands, &SheetCommands::listXmBqRequested, day, [day] { day->uf_listxmbq(); });
-    QObject::connect(&commands, &SheetCommands::listJdBqRequested, standard,
+    QObject::connect(&state, &SheetState::listXmBqRequested, day, [day] { day->uf_listxmbq(); });
+    QObject::connect(&state, &SheetState::listJdBqRequested, standard,
                      [standard](const QString &word) { standard->uf_listjdbq(word); });
 }
 

@@ -45,7 +45,7 @@ TEST_F(DayListTest, EachDayObjectRaisesItsCommand)
     const QList<ClickCase> cases {
         {"p_edit", 2, L({"editrc 2", "--"})},
         {"p_addjd", 2, L({"editjd 景点/0//2/0", "--"})},
-        {"p_del", 2, L({"delrc 2", "--"})}, // the question declined below
+        {"p_del", 2, L({"--"})}, // the control's question, declined below
         {"compute_ifzs", 2, L({"editrcjd 2 住宿", "--"})},
         {"zs", 3, L({"editrcjd 3 住宿", "--"})},
         {"compute_ifzc", 2, L({"editrcjd 2 早餐", "--"})},
@@ -62,8 +62,8 @@ TEST_F(DayListTest, EachDayObjectRaisesItsCommand)
         EXPECT_EQ(takeLog(), c.expected);
         EXPECT_EQ(list->currentRow(), c.row);
         if (deleting) {
-            // The command asked before it deleted; declined, the days stay.
-            EXPECT_EQ(messages.messages().size(), 1);
+            // The control's delete command asked before it deleted; declined, the days stay.
+            EXPECT_EQ(messages.texts(), L({"您确定要删除该行程及与之相关的数据吗？"}));
             EXPECT_EQ(days().rowCount(), 3);
         }
         list->cancelEdit();
@@ -95,6 +95,19 @@ TEST_F(DayListTest, MovesAdditionsAndDeletionsChangeTheDays)
     ASSERT_EQ(days().rowCount(), 4);
     EXPECT_EQ(days().find([](const Record &r) { return r.integer(col::rcid) == 2; }), 0);
     EXPECT_EQ(takeLog().filter(QStringLiteral("savedo")).size(), 1);
+}
+
+TEST_F(DayListTest, DeletingADayPassesItsWholeId)
+{
+    // An id past the 32-bit range whose low half is another day's id (2): cut short, the command would
+    // take out the wrong day.
+    const qint64 wide = (qint64(1) << 32) + 2;
+    days().setValue(3, col::rcid, wide);
+    messages.answer(MessageAnswer::Yes);
+    click(*list, 3, QStringLiteral("p_del"));
+    ASSERT_EQ(days().rowCount(), 2);
+    EXPECT_EQ(days().integer(1, col::rcid), 1);
+    EXPECT_EQ(days().integer(2, col::rcid), 2);
 }
 
 TEST_F(DayListTest, ALodgingClickOnADayWithoutIdShowsTheErrorAndOpensNothing)

@@ -70,24 +70,33 @@ TEST_F(PanelTest, ANewItemTakesTheKindOfTheCurrentStandard)
 
 TEST_F(PanelTest, ClearingPricesAsksFirst)
 {
+    // One priced item. Each case gives a figure only to the header column that the button's price code
+    // tests, so the control clears and refreshes only when the button handed it that code.
+    addItem(10, QStringLiteral("景点"), QStringLiteral("漓江"));
     struct Case
     {
         const char *object;
         MessageAnswer answer;
+        QString figure;
         QStringList questions;
         QStringList expected;
     };
+    const QStringList cleared = L({"flashxmlist", "flashhs", "savedo", "flashdata", "--"});
     const QList<Case> cases {
-        {"p_delfzf", MessageAnswer::Yes, L({"您确定要清除所有标配项目的价格吗？"}), L({"clearjg 1", "--"})},
-        {"p_delzf", MessageAnswer::No, L({"您确定要清除所有自费项目的价格吗？"}), L({"--"})},
-        {"p_delhs", MessageAnswer::Yes, L({"您确定要清除所有项目的价格吗？"}), L({"clearjg 3", "--"})},
-        {"p_delyh", MessageAnswer::Yes, {}, L({"clearjg 4", "--"})},
+        {"p_delfzf", MessageAnswer::Yes, col::FTDYF, L({"您确定要清除所有标配项目的价格吗？"}), cleared},
+        {"p_delzf", MessageAnswer::No, col::zkbj, L({"您确定要清除所有自费项目的价格吗？"}), L({"--"})},
+        {"p_delhs", MessageAnswer::Yes, col::hsbj, L({"您确定要清除所有项目的价格吗？"}), cleared},
+        // The panel asks nothing itself; the question is the control's own for the discount.
+        {"p_delyh", MessageAnswer::Yes, col::zk, L({"您确定要清除优惠折扣吗？"}), cleared},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.object);
+        for (const QString &figure : {col::FTDYF, col::zkbj, col::hsbj, col::zk})
+            header().setValue(1, figure, Value());
+        header().setValue(1, c.figure, Value(*Decimal::fromString(u"0.9")));
+        items().setValue(1, col::mpjg, Value(*Decimal::fromString(u"120")));
         messages.clear();
-        if (!c.questions.isEmpty())
-            messages.answer(c.answer);
+        messages.answer(c.answer);
         click(*panel, 1, QString::fromUtf8(c.object));
         EXPECT_EQ(messages.texts(), c.questions);
         EXPECT_EQ(takeLog(), c.expected);

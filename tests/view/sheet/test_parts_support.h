@@ -11,7 +11,6 @@
 #include "runtime/postqueue.h"
 #include "support/changetrace.h"
 #include "support/newdocumenttest.h"
-#include "view/sheet/parts/sheetcommands.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/sheetstate.h"
 
@@ -193,19 +192,10 @@ private:
         QObject::connect(d, &uo_bjd::dropDataRequested, [=](const st_tools_drop &r) {
             note(QStringLiteral("drop %1/%2/%3").arg(r.droptype).arg(r.rcid).arg(r.jsff));
         });
-        SheetCommands *c = &SheetCommands::of(*d);
-        QObject::connect(c, &SheetCommands::delRcRequested,
-                         [=](int id) { note(QStringLiteral("delrc %1").arg(id)); });
-        QObject::connect(c, &SheetCommands::delXmRequested,
-                         [=](qint64 id) { note(QStringLiteral("delxm %1").arg(id)); });
-        QObject::connect(c, &SheetCommands::cancelTcRequested,
-                         [=](qint64 id) { note(QStringLiteral("canceltc %1").arg(id)); });
-        QObject::connect(c, &SheetCommands::clearJgRequested,
-                         [=](int type) { note(QStringLiteral("clearjg %1").arg(type)); });
-        QObject::connect(c, &SheetCommands::flashJdsmRequested, [=] { note(QStringLiteral("flashjdsm")); });
-        QObject::connect(c, &SheetCommands::listXmBqRequested,
+        // The tag palettes open on the requests of the sheet's state.
+        QObject::connect(&state, &SheetState::listXmBqRequested,
                          [=](qint64 id) { note(QStringLiteral("listxmbq %1").arg(id)); });
-        QObject::connect(c, &SheetCommands::listJdBqRequested,
+        QObject::connect(&state, &SheetState::listJdBqRequested,
                          [=](const QString &bq) { note(QStringLiteral("listjdbq ") + bq); });
     }
 };

@@ -1,6 +1,5 @@
 #include "dw_orv_bjd_jdbz.h"
 
-#include "sheetcommands.h"
 #include "sheetlook.h"
 
 #include "logic/control/uo_bjd.h"
@@ -160,12 +159,12 @@ void dw_orv_bjd_jdbz::clicked(int row, const QString &object)
 
     if (object == QLatin1String("p_del")) {
         if (row >= 1)
-            SheetCommands::of(doc).uf_delxm(viewTable()->integer(row, col::jdid));
+            doc.uf_delxm(viewTable()->integer(row, col::jdid));
     } else if (object == QLatin1String("p_edit")) {
         if (row >= 1)
             editRequest(row);
     } else if (object == QLatin1String("p_cancel")) {
-        SheetCommands::of(doc).uf_canceltc(viewTable()->integer(row, col::jdid));
+        doc.uf_canceltc(viewTable()->integer(row, col::jdid));
     }
 }
 

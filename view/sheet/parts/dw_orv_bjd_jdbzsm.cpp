@@ -1,7 +1,6 @@
 #include "dw_orv_bjd_jdbzsm.h"
 
 #include "logic/text/receptionstandards.h"
-#include "sheetcommands.h"
 #include "sheetlook.h"
 
 #include "logic/control/uo_bjd.h"
@@ -214,7 +213,7 @@ void dw_orv_bjd_jdbzsm::endCodeView()
 
 void dw_orv_bjd_jdbzsm::listStandard(const QString &word)
 {
-    SheetCommands::of(document()).uf_listjdbq(sheetState(), word);
+    sheetState().uf_listjdbq(word);
     const ReceptionStandard *standard = standardByWord(word);
     if (!standard || rowCount() < 1)
         return;
@@ -227,7 +226,7 @@ void dw_orv_bjd_jdbzsm::clearPrices(const QString &question, int jgtype)
 {
     if (MessageService::question(question) != MessageAnswer::Yes)
         return;
-    SheetCommands::of(document()).uf_clearjg(jgtype);
+    document().uf_clearjg(jgtype);
 }
 
 void dw_orv_bjd_jdbzsm::clicked(int, const QString &object)
@@ -263,7 +262,7 @@ void dw_orv_bjd_jdbzsm::clicked(int, const QString &object)
     } else if (object == QLatin1String("p_delhs")) {
         clearPrices(text::kClearAllPrices, 3);
     } else if (object == QLatin1String("p_delyh")) {
-        SheetCommands::of(doc).uf_clearjg(4);
+        doc.uf_clearjg(4);
     } else {
         endCodeView();
     }

@@ -1,7 +1,6 @@
 #include "dw_rc.h"
 
 #include "dw_orv_jdtp.h"
-#include "sheetcommands.h"
 #include "sheetlook.h"
 
 #include "app/orvanta.h"
@@ -403,7 +402,6 @@ void dw_rc::clicked(int row, const QString &object)
 {
     uo_bjd &doc = document();
     SheetState &state = sheetState();
-    SheetCommands &commands = SheetCommands::of(doc);
 
     state.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
     setFocusMarks();
@@ -429,7 +427,7 @@ void dw_rc::clicked(int row, const QString &object)
         setCurrentColumn(col::rcsmcode);
         if (row > 0) {
             setCurrentRow(row);
-            commands.uf_listxmbq(state, dayId(currentRow()));
+            state.uf_listxmbq(dayId(currentRow()));
             editObject(row, col::rcsmcode);
         }
     } else if (object == col::rcsmcode) {
@@ -450,7 +448,7 @@ void dw_rc::clicked(int row, const QString &object)
     } else if (object == QLatin1String("p_del")) {
         endCodeView();
         if (rcid > 0)
-            commands.uf_delrc(int(rcid));
+            doc.uf_delrc(rcid);
     } else if (object == QLatin1String("p_jdbz")) {
         // No command of its own.
     } else if (object == QLatin1String("p_edit")) {
@@ -492,7 +490,6 @@ void dw_rc::clicked(int row, const QString &object)
 
 void dw_rc::doubleClicked(int row, const QString &object)
 {
-    uo_bjd &doc = document();
     SheetState &state = sheetState();
     state.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
     setFocusMarks();
@@ -502,7 +499,7 @@ void dw_rc::doubleClicked(int row, const QString &object)
     if (object == col::rcsmcode) {
         state.setDayCode(row);
         if (row > 0)
-            SheetCommands::of(doc).uf_listxmbq(state, dayId(currentRow()));
+            state.uf_listxmbq(dayId(currentRow()));
     }
 }
 
