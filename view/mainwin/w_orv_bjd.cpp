@@ -38,7 +38,7 @@
 #include "view/editing/w_orv_find.h"
 #include "view/settings/w_out_mb.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/text/tagpalettes.h"
 
 #include <QAction>
@@ -155,7 +155,7 @@ w_orv_bjd::w_orv_bjd(QWidget *parent) : QMainWindow(parent)
     m_document->setObjectName(QStringLiteral("uo_bjdview"));
 
     m_toolbar = new MainToolbar(client);
-    m_sheet = new orv::uo_bjdview(*m_document, client);
+    m_sheet = new QuotationSheet(*m_document, client);
     m_sheet->setFrameShape(QFrame::Panel);
     m_sheet->setFrameShadow(QFrame::Sunken);
     // The tag palettes float over the sheet and give the document control its template views.
@@ -217,7 +217,7 @@ void w_orv_bjd::buildCommands()
     m_dispatch = new EditDispatch(*m_document, this);
     installExtensions(extensions, *m_dispatch, *m_document);
     m_dispatch->setToolboxOpen([this] { return m_commands->toolbox() != nullptr; });
-    connect(m_dispatch, &EditDispatch::scrollToRowRequested, m_sheet, &orv::uo_bjdview::uf_scrolltorow);
+    connect(m_dispatch, &EditDispatch::scrollToRowRequested, m_sheet, &QuotationSheet::uf_scrolltorow);
     connect(m_dispatch, &EditDispatch::dayListFocusRequested, this,
             [this] { m_sheet->focusView(FindViews::dw_rc); });
 
@@ -639,7 +639,7 @@ void w_orv_bjd::ue_setdostatus(bool undo, bool redo)
 
 int w_orv_bjd::focusedDayRow() const
 {
-    auto *days = qobject_cast<SheetView *>(m_sheet->part(orv::uo_bjdview::PartKind::dw_rc));
+    auto *days = qobject_cast<SheetView *>(m_sheet->part(QuotationSheet::PartKind::dw_rc));
     const QWidget *focus = QApplication::focusWidget();
     if (!days || !focus || (focus != days && !days->isAncestorOf(focus)))
         return 0;

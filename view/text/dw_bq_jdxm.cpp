@@ -10,8 +10,8 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/sheet/sheetlayout.h"
-#include "view/sheet/uo_bjdview.h"
 
 #include <QAbstractButton>
 
@@ -26,7 +26,7 @@ const QString kConvertQuestion = QStringLiteral("代码转换为文本后将无�
 
 } // namespace
 
-dw_bq_jdxm::dw_bq_jdxm(uo_bjdview &sheet)
+dw_bq_jdxm::dw_bq_jdxm(QuotationSheet &sheet)
     : TagPalette(sheet, SheetPopup::dw_bq_jdxm, paletteunits::kStandardWidth,
                  paletteunits::kStandardBaseHeight)
 {

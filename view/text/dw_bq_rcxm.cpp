@@ -11,8 +11,8 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/sheet/sheetlayout.h"
-#include "view/sheet/uo_bjdview.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -53,7 +53,7 @@ const QList<QPair<QString, QString>> &dw_bq_rcxm::tagButtons()
     return buttons;
 }
 
-dw_bq_rcxm::dw_bq_rcxm(uo_bjdview &sheet)
+dw_bq_rcxm::dw_bq_rcxm(QuotationSheet &sheet)
     : TagPalette(sheet, SheetPopup::dw_bq_rcxm, paletteunits::kDayWidth, paletteunits::kDayBaseHeight)
 {
     setObjectName(QStringLiteral("dw_bq_rcxm"));

@@ -8,7 +8,7 @@
 #include "runtime/postqueue.h"
 #include "view/settings/w_config.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,7 +27,7 @@ QRect toPixels(const QRect &units)
 
 } // namespace
 
-TagPalette::TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits)
+TagPalette::TagPalette(QuotationSheet &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits)
     : QFrame(sheet.page()), m_sheet(sheet), m_doc(sheet.document()), m_state(sheet.sheetState()),
       m_popup(popup), m_widthUnits(widthUnits), m_baseHeightUnits(baseHeightUnits)
 {
@@ -61,12 +61,12 @@ TagPalette::TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int 
 
 SheetView *TagPalette::dayList() const
 {
-    return qobject_cast<SheetView *>(m_sheet.part(uo_bjdview::PartKind::dw_rc));
+    return qobject_cast<SheetView *>(m_sheet.part(QuotationSheet::PartKind::dw_rc));
 }
 
 SheetView *TagPalette::standardsPanel() const
 {
-    return qobject_cast<SheetView *>(m_sheet.part(uo_bjdview::PartKind::dw_orv_bjd_jdbzsm));
+    return qobject_cast<SheetView *>(m_sheet.part(QuotationSheet::PartKind::dw_orv_bjd_jdbzsm));
 }
 
 void TagPalette::addActionBar(int y, int width, int height, int step)

@@ -14,7 +14,7 @@ class QAbstractButton;
 namespace orv {
 
 class SheetView;
-class uo_bjdview;
+class QuotationSheet;
 
 // What the two floating tag palettes of the sheet share: they float over the sheet's page and scroll
 // with it, follow the sheet's visibility of their pop-up (SheetState), can be dragged by their
@@ -32,7 +32,7 @@ public:
     // Opens the options window on a setting.
     using ConfigOpener = std::function<void(const QString &configid)>;
 
-    TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits);
+    TagPalette(QuotationSheet &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits);
 
     // The template cells the palette's tags go into (the sheet's day list or standards panel).
     void setTemplateView(std::shared_ptr<TemplateView> view) { m_templateView = std::move(view); }
@@ -52,7 +52,7 @@ public:
     virtual void clicked(int row, const QString &object) = 0;
 
 protected:
-    uo_bjdview &sheet() const { return m_sheet; }
+    QuotationSheet &sheet() const { return m_sheet; }
     uo_bjd &document() const { return m_doc; }
     SheetState &sheetState() const { return m_state; }
     SheetView *dayList() const;
@@ -114,7 +114,7 @@ protected:
 private:
     int rowAt(const QPoint &pos) const;
 
-    uo_bjdview &m_sheet;
+    QuotationSheet &m_sheet;
     uo_bjd &m_doc;
     SheetState &m_state;
     SheetPopup m_popup;

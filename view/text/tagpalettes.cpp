@@ -5,15 +5,16 @@
 #include "sheettemplateview.h"
 
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 
 namespace orv {
 
-TagPalettes::TagPalettes(uo_bjdview &sheet) : m_day(new dw_bq_rcxm(sheet)), m_standard(new dw_bq_jdxm(sheet))
+TagPalettes::TagPalettes(QuotationSheet &sheet)
+    : m_day(new dw_bq_rcxm(sheet)), m_standard(new dw_bq_jdxm(sheet))
 {
     uo_bjd &doc = sheet.document();
-    auto *days = qobject_cast<SheetView *>(sheet.part(uo_bjdview::PartKind::dw_rc));
-    auto *panel = qobject_cast<SheetView *>(sheet.part(uo_bjdview::PartKind::dw_orv_bjd_jdbzsm));
+    auto *days = qobject_cast<SheetView *>(sheet.part(QuotationSheet::PartKind::dw_rc));
+    auto *panel = qobject_cast<SheetView *>(sheet.part(QuotationSheet::PartKind::dw_orv_bjd_jdbzsm));
     const auto dayTemplates = std::make_shared<SheetTemplateView>(doc, days, SheetTemplateView::Kind::Days);
     const auto standardTemplates
         = std::make_shared<SheetTemplateView>(doc, panel, SheetTemplateView::Kind::Standards);

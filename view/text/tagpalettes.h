@@ -6,7 +6,7 @@ namespace orv {
 
 class dw_bq_jdxm;
 class dw_bq_rcxm;
-class uo_bjdview;
+class QuotationSheet;
 
 // The two tag palettes of a sheet, with what ties them to it: the sheet's day list and standards
 // panel become the template views of the document control (for its tag operations and for the
@@ -16,7 +16,7 @@ class uo_bjdview;
 class TagPalettes
 {
 public:
-    explicit TagPalettes(uo_bjdview &sheet);
+    explicit TagPalettes(QuotationSheet &sheet);
     Q_DISABLE_COPY_MOVE(TagPalettes)
 
     dw_bq_rcxm &dayPalette() const { return *m_day; }

@@ -9,7 +9,7 @@
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/text/tagpalettes.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <memory>
 
 using namespace orv;
-using Kind = uo_bjdview::PartKind;
+using Kind = QuotationSheet::PartKind;
 
 namespace {
 

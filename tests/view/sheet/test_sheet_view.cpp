@@ -11,8 +11,8 @@
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
 #include "view/sheet/parts/dw_rc.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/sheet/sheetpart.h"
-#include "view/sheet/uo_bjdview.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -26,7 +26,7 @@
 #include <memory>
 
 using namespace orv;
-using Kind = uo_bjdview::PartKind;
+using Kind = QuotationSheet::PartKind;
 
 namespace {
 
@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         NewDocumentTest::SetUp();
-        view = std::make_unique<uo_bjdview>(
+        view = std::make_unique<QuotationSheet>(
             *doc, nullptr, [this](Kind kind, uo_bjd &d, SheetState &state, QWidget *page) {
                 static const char *names[] = {"title", "rc", "jdbzsm", "titlebg", "jdbz"};
                 auto *made = new StubPart(d, state, page, QString::fromLatin1(names[int(kind)]), log,
@@ -108,7 +108,7 @@ protected:
     // Scroll offset that puts day `row` at the top, as the day list's first row stands at offset 0.
     int dayOffset(int row) const { return (row - 1) * kDayHeight; }
 
-    std::unique_ptr<uo_bjdview> view;
+    std::unique_ptr<QuotationSheet> view;
     StubPart *stubs[5] = {};
     QStringList log;
 };
@@ -350,7 +350,7 @@ TEST(SheetViewProgramParts, stacksTheProgramsViewsWithoutOverlap)
     }
     PostQueue::drain();
     {
-        uo_bjdview view(*doc);
+        QuotationSheet view(*doc);
         view.resize(1000, 700);
         view.show();
         view.ue_flashheight();
@@ -399,7 +399,7 @@ TEST(SheetViewProgramParts, wheelOverAnOpenCityChoiceScrollsThePageAndKeepsTheCi
     doc->dw_rc()->setValue(1, col::sscs, QStringLiteral("柳州"));
     PostQueue::drain();
     {
-        uo_bjdview view(*doc);
+        QuotationSheet view(*doc);
         view.resize(1000, 700);
         view.show();
         view.ue_flashheight();

@@ -10,8 +10,8 @@
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/sheet/sheetstate.h"
-#include "view/sheet/uo_bjdview.h"
 #include "view/text/dw_bq_jdxm.h"
 #include "view/text/dw_bq_rcxm.h"
 #include "view/text/tagpalettes.h"
@@ -26,7 +26,7 @@
 
 using namespace orv;
 using texttest::addRow;
-using Kind = uo_bjdview::PartKind;
+using Kind = QuotationSheet::PartKind;
 
 namespace {
 

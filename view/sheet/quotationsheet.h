@@ -27,7 +27,7 @@ class uo_bjd;
 // the control's accept of pending edits asks the parts. The sheet owns the view state its parts and
 // pop-ups share (sheetState()): the focus of a part becomes the find stage, and an edit request of the
 // control (an item, a day, a package) hides the pop-ups before the window's editor opens.
-class uo_bjdview : public QAbstractScrollArea
+class QuotationSheet : public QAbstractScrollArea
 {
     Q_OBJECT
 
@@ -38,8 +38,8 @@ public:
     using PartFactory
         = std::function<SheetPart *(PartKind kind, uo_bjd &doc, SheetState &state, QWidget *page)>;
 
-    explicit uo_bjdview(uo_bjd &doc, QWidget *parent = nullptr, PartFactory factory = {});
-    ~uo_bjdview() override;
+    explicit QuotationSheet(uo_bjd &doc, QWidget *parent = nullptr, PartFactory factory = {});
+    ~QuotationSheet() override;
 
     uo_bjd &document() const { return m_doc; }
     SheetState &sheetState() { return m_state; }
