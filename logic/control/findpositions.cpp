@@ -96,8 +96,13 @@ void FindPositions::selectText(View view, int start, int length)
 
 void FindPositions::setFocus(View view)
 {
-    m_doc.setFindText(view);
-    emit m_doc.focusRequested(viewName(view));
+    m_findStage = view;
+    emit focusRequested(view);
+}
+
+void FindPositions::requestFocus(View view)
+{
+    emit focusRequested(view);
 }
 
 void FindPositions::postFocus(View view)

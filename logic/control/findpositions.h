@@ -13,14 +13,18 @@ class uo_bjd;
 // The positions the find keeps in the four views when no view of the sheet stands in for them: per view
 // the current row and column and the selection of the current cell, over the document control's
 // tables (the header row for the title band and the standards panel, the days, the items by their
-// display name). Giving a view the focus sets the control's find stage and asks the sheet for the focus
-// (focusRequested); every change of a selection and every scroll is announced, so a sheet can follow.
+// display name), and the find stage. Giving a view the focus sets the find stage and announces the
+// focus (focusRequested), as does a request for the focus without the stage; every change of a
+// selection and every scroll is announced too.
 class FindPositions : public QObject, public FindViews
 {
     Q_OBJECT
 
 public:
     explicit FindPositions(uo_bjd &doc, QObject *parent = nullptr);
+
+    int findStage() const override { return m_findStage; }
+    void setFindStage(int stage) override { m_findStage = stage; }
 
     int currentRow(View view) const override;
     QString currentColumn(View view) const override;
@@ -32,6 +36,7 @@ public:
     void selectText(View view, int start, int length) override;
     void setFocus(View view) override;
     void postFocus(View view) override;
+    void requestFocus(View view) override;
     void scrollToRow(View view, int row) override;
     void scrollSheet(int position) override;
 
@@ -43,6 +48,7 @@ public:
     static QString viewName(View view);
 
 signals:
+    void focusRequested(int view);
     void selectionChanged(int view, int row, const QString &column, int start, int length);
     void sheetScrollRequested(int position);
     void itemRowRequested(int row);
@@ -61,6 +67,7 @@ private:
 
     uo_bjd &m_doc;
     std::array<Position, 4> m_positions;
+    int m_findStage = 0;
 };
 
 } // namespace orv

@@ -77,20 +77,20 @@ int TextFinder::find(const QString &ftext)
     // A text of blanks would be found at every blank, the same place again on every call.
     if (calc::isBlank(ftext))
         return 0;
-    int stage = m_doc.ii_findtext();
+    FindViews &v = views();
+    int stage = v.findStage();
     if (stage == 0)
         stage = FindViews::dw_title;
     if (stage < FindViews::dw_title || stage > FindViews::dw_orv_bjd_jdbz)
         return 0;
 
-    FindViews &v = views();
     const Table &header = *m_doc.dw_orv_bjd_data();
     const Table &days = *m_doc.dw_orv_bjd_rc_data();
     const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
     const int dayCount = days.rowCount();
-    const auto enter = [this, &stage](View view) {
+    const auto enter = [&v, &stage](View view) {
         stage = view;
-        m_doc.setFindText(view);
+        v.setFindStage(view);
     };
 
     if (stage == FindViews::dw_title) {

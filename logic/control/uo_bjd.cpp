@@ -89,7 +89,7 @@ int uo_bjd::ue_newfile()
     else
         m_interfaces->resetUpdate();
 
-    PostQueue::post(this, [this] { emit focusRequested(QStringLiteral("dw_title")); });
+    PostQueue::post(this, [this] { m_finder->views().requestFocus(FindViews::dw_title); });
     return 1;
 }
 
@@ -230,7 +230,7 @@ int uo_bjd::uf_addrc(int currentRow, int days)
     (void)uf_refresh(DocEvent::DaysAdded);
     const qint64 shownDay = lastId;
     PostQueue::post(this, [this, shownDay] { ue_scrolltorc(shownDay); });
-    emit focusRequested(QStringLiteral("dw_rc"));
+    m_finder->views().requestFocus(FindViews::dw_rc);
     return lastRow;
 }
 

@@ -37,10 +37,6 @@ struct SaveFileDialogAnswer
     QString fileName;
 };
 
-// The floating pop-ups of the sheet: the day tag palette, the standards tag palette and the picture
-// list of a day.
-enum class SheetPopup { dw_bq_rcxm, dw_bq_jdxm, dw_orv_jdtp };
-
 // The document control: one quotation document held in its four tables, with the file events that
 // create, open, reopen and save it. It has no widget; the sheet shows its tables and the main window
 // hosts it. Every view of a table that shares the live rows is the same shared table, so a change
@@ -99,7 +95,8 @@ public:
 
     // --- document file events
     // Replaces the content by an empty document: one header row, one day, no items and the interface
-    // dictionary ds_dic_sq. Returns 1. Counts as not modified once the calls it posts have run.
+    // dictionary ds_dic_sq. Returns 1. Counts as not modified once the calls it posts have run; the
+    // last of them asks the finder's views for the focus in the title band.
     int ue_newfile();
     // Marks the whole document as saved: every table's modified and deleted counts become 0.
     void ue_resetupdate();
@@ -145,7 +142,8 @@ public:
     int uf_rcup(int row);
     // Inserts `days` new days before `currentRow` (below 1: at the end) and refreshes the document.
     // Returns the row of the last new day, or -1 (more than 31 days, fewer than 1 day, or an insert
-    // that fails, each with its message where the program has one).
+    // that fails, each with its message where the program has one). After the refresh it asks the
+    // finder's views for the focus in the day list.
     int uf_addrc(int currentRow, int days);
     // Reads the head count of the current header row into headCount(): its whole part, 1 when below
     // 1; a null head count keeps the previous value.
@@ -172,13 +170,13 @@ public:
     void ue_scrolltorc(qint64 rcid = 0);
 
     // --- command events: the control's own handling, then the signal the main window adds its part to
-    // Edit requests of an item, a day and a package: hide the three pop-ups (the item request also
-    // shows the wait pointer until the command ends), then emit editJdRequested, editRcRequested and
-    // editTcRequested with the argument.
+    // Edit requests of an item, a day and a package: emit editJdRequested, editRcRequested and
+    // editTcRequested with the argument (the item request shows the wait pointer until the command
+    // ends). The sheet hides its pop-ups on these requests.
     void ue_editjd(const st_rcxm &xm);
     void ue_editrc(int rcid);
     void ue_edittc(qint64 tcid);
-    // One item kind's arrangement on a day: the pop-ups stay as they are; emits editRcJdRequested.
+    // One item kind's arrangement on a day: emits editRcJdRequested (the sheet's pop-ups stay up).
     void ue_editrcjd(int rcid, const QString &lx);
     // Publishes through uf_outputword and returns its result (1 published, 0 or -1 stopped); after a
     // publication ue_flashdata is posted.
@@ -225,17 +223,6 @@ public:
     const st_tools_drop &st_dropdata() const { return m_dropData; }
     // The item request the sheet's views fill before they raise ue_editjd.
     st_rcxm &rcxm() { return m_rcxm; }
-    // The part of the sheet that last took the focus, where the find command goes on searching:
-    // 1 title band, 2 day list, 3 standards panel, 4 item list (0 none yet).
-    int ii_findtext() const { return m_findText; }
-    void setFindText(int part) { m_findText = part; }
-
-    // Visibility of the floating pop-ups; a change emits popupVisibilityChanged.
-    bool popupVisible(SheetPopup popup) const;
-    void setPopupVisible(SheetPopup popup, bool visible);
-    // Hides the day tag palette, the standards tag palette and the picture list, in this order.
-    void hidePopups();
-
     // The sheet's accept of pending edits (uf_accepttext). Without one every edit is accepted.
     void setAcceptText(AcceptText acceptText) { m_acceptText = std::move(acceptText); }
     // The save-file dialog. An empty one restores the program's own dialog.
@@ -248,8 +235,6 @@ signals:
     void scrollToRcRequested(qint64 rcid); // ue_scrolltorc: bring a day into view
     // Make `row` the current row of the day list.
     void dayRowRequested(int row);
-    // Focus to a view of the sheet, by its name ("dw_title", "dw_rc").
-    void focusRequested(const QString &view);
     // Opening shows the please-wait pop-up (w_message) and posts its close at once.
     void waitMessageOpened(const QString &text);
     void waitMessageClosed();
@@ -263,7 +248,6 @@ signals:
     void editSqClosed(int closeValue);
     void flashDataRequested();
     void dropDataRequested(const orv::st_tools_drop &dropdata);
-    void popupVisibilityChanged(orv::SheetPopup popup, bool visible);
 
 public:
     // --- editing, day item lists and undo
@@ -385,8 +369,6 @@ private:
     InterfaceEditor m_interfaceEditor;
     st_tools_drop m_dropData;
     st_rcxm m_rcxm;
-    int m_findText = 0;
-    bool m_popupVisible[3] = {false, false, false};
     std::unique_ptr<UndoHistory> m_undoHistory;
     std::unique_ptr<TextFinder> m_finder;
 };

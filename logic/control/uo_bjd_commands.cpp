@@ -103,53 +103,23 @@ void openTemplate(const TemplateChoice &choice, uo_bjd &control)
     (void)templatefiles::openInWord(choice.path);
 }
 
-int popupIndex(SheetPopup popup)
-{
-    return static_cast<int>(popup);
-}
-
 } // namespace
-
-// ---------------------------------------------------------------- pop-ups
-
-bool uo_bjd::popupVisible(SheetPopup popup) const
-{
-    return m_popupVisible[popupIndex(popup)];
-}
-
-void uo_bjd::setPopupVisible(SheetPopup popup, bool visible)
-{
-    bool &flag = m_popupVisible[popupIndex(popup)];
-    if (flag == visible)
-        return;
-    flag = visible;
-    emit popupVisibilityChanged(popup, visible);
-}
-
-void uo_bjd::hidePopups()
-{
-    for (SheetPopup popup : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-        setPopupVisible(popup, false);
-}
 
 // ---------------------------------------------------------------- edit requests
 
 void uo_bjd::ue_editjd(const st_rcxm &xm)
 {
-    hidePopups();
     showWaitPointerForCommand();
     emit editJdRequested(xm);
 }
 
 void uo_bjd::ue_editrc(int rcid)
 {
-    hidePopups();
     emit editRcRequested(rcid);
 }
 
 void uo_bjd::ue_edittc(qint64 tcid)
 {
-    hidePopups();
     emit editTcRequested(tcid);
 }
 

@@ -6,7 +6,7 @@
 #include "logic/control/uo_bjd.h"
 #include "newdocumenttest.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 
 #include <QApplication>
 #include <QSize>
@@ -18,9 +18,9 @@
 
 namespace testsupport {
 
-inline std::unique_ptr<orv::uo_bjdview> showSheet(orv::uo_bjd &doc, QSize size)
+inline std::unique_ptr<orv::QuotationSheet> showSheet(orv::uo_bjd &doc, QSize size)
 {
-    auto sheet = std::make_unique<orv::uo_bjdview>(doc);
+    auto sheet = std::make_unique<orv::QuotationSheet>(doc);
     sheet->resize(size);
     sheet->show();
     QApplication::setActiveWindow(sheet.get());
@@ -39,7 +39,7 @@ protected:
         NewDocumentTest::TearDown();
     }
 
-    orv::SheetView &part(orv::uo_bjdview::PartKind kind)
+    orv::SheetView &part(orv::QuotationSheet::PartKind kind)
     {
         return *qobject_cast<orv::SheetView *>(sheet->part(kind));
     }
@@ -53,7 +53,7 @@ protected:
         orv::PostQueue::drain();
     }
 
-    std::unique_ptr<orv::uo_bjdview> sheet;
+    std::unique_ptr<orv::QuotationSheet> sheet;
 };
 
 } // namespace testsupport

@@ -17,6 +17,7 @@
 #include "common/stringhelpers.h"
 #include "common/windowunits.h"
 #include "logic/control/editdispatch.h"
+#include "logic/control/findviews.h"
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/documentfile.h"
@@ -37,7 +38,7 @@
 #include "view/editing/w_orv_find.h"
 #include "view/settings/w_out_mb.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/text/tagpalettes.h"
 
 #include <QAction>
@@ -154,11 +155,11 @@ w_orv_bjd::w_orv_bjd(QWidget *parent) : QMainWindow(parent)
     m_document->setObjectName(QStringLiteral("uo_bjdview"));
 
     m_toolbar = new MainToolbar(client);
-    m_sheet = new orv::uo_bjdview(*m_document, client);
+    m_sheet = new QuotationSheet(*m_document, client);
     m_sheet->setFrameShape(QFrame::Panel);
     m_sheet->setFrameShadow(QFrame::Sunken);
     // The tag palettes float over the sheet and give the document control its template views.
-    orv::TagPalettes::install(*m_sheet);
+    m_palettes = std::make_unique<TagPalettes>(*m_sheet);
     m_help = new HelpPanel(client);
     QPalette helpPalette = m_help->palette();
     helpPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
@@ -216,9 +217,9 @@ void w_orv_bjd::buildCommands()
     m_dispatch = new EditDispatch(*m_document, this);
     installExtensions(extensions, *m_dispatch, *m_document);
     m_dispatch->setToolboxOpen([this] { return m_commands->toolbox() != nullptr; });
-    connect(m_dispatch, &EditDispatch::scrollToRowRequested, m_sheet, &orv::uo_bjdview::uf_scrolltorow);
+    connect(m_dispatch, &EditDispatch::scrollToRowRequested, m_sheet, &QuotationSheet::uf_scrolltorow);
     connect(m_dispatch, &EditDispatch::dayListFocusRequested, this,
-            [this] { emit m_document->focusRequested(QStringLiteral("dw_rc")); });
+            [this] { m_sheet->focusView(FindViews::dw_rc); });
 
     connect(&m_document->undoHistory(), &UndoHistory::doStatusChanged, this, &w_orv_bjd::ue_setdostatus);
 
@@ -322,7 +323,7 @@ void w_orv_bjd::closeRecoverWindow()
 
 void w_orv_bjd::focusTitleBand()
 {
-    emit m_document->focusRequested(QStringLiteral("dw_title"));
+    m_sheet->focusView(FindViews::dw_title);
 }
 
 void w_orv_bjd::ue_opened()
@@ -638,7 +639,7 @@ void w_orv_bjd::ue_setdostatus(bool undo, bool redo)
 
 int w_orv_bjd::focusedDayRow() const
 {
-    auto *days = qobject_cast<SheetView *>(m_sheet->part(orv::uo_bjdview::PartKind::dw_rc));
+    auto *days = qobject_cast<SheetView *>(m_sheet->part(QuotationSheet::PartKind::dw_rc));
     const QWidget *focus = QApplication::focusWidget();
     if (!days || !focus || (focus != days && !days->isAncestorOf(focus)))
         return 0;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -17,9 +18,10 @@ class HelpPanel;
 class InstanceRegistry;
 class MainCommands;
 class MainToolbar;
+class QuotationSheet;
+class TagPalettes;
 class m_main;
 class uo_bjd;
-class uo_bjdview;
 class w_recoverfile;
 
 // The main document window: one per process, showing one document held by its document control
@@ -55,7 +57,7 @@ public:
     static w_orv_bjd *open();
 
     uo_bjd *uo_bjdview() const { return m_document; }
-    orv::uo_bjdview *sheet() const { return m_sheet; }
+    QuotationSheet *sheet() const { return m_sheet; }
     MainToolbar *toolbar() const { return m_toolbar; }
     m_main *menu() const { return m_menu; }
     MainCommands *commands() const { return m_commands; }
@@ -161,7 +163,8 @@ private:
     int focusedDayRow() const;
 
     uo_bjd *m_document = nullptr;
-    orv::uo_bjdview *m_sheet = nullptr;
+    QuotationSheet *m_sheet = nullptr;
+    std::unique_ptr<TagPalettes> m_palettes;
     MainToolbar *m_toolbar = nullptr;
     m_main *m_menu = nullptr;
     MainCommands *m_commands = nullptr;

@@ -1,13 +1,27 @@
 #include "sheetfindviews.h"
 
 #include "logic/control/findpositions.h"
+#include "runtime/postqueue.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/sheetstate.h"
 
 namespace orv {
 
-SheetFindViews::SheetFindViews(FindPositions &positions, ViewOf viewOf)
-    : m_positions(positions), m_viewOf(std::move(viewOf))
+SheetFindViews::SheetFindViews(SheetState &state, FindPositions &positions, ViewOf viewOf, Focus focus,
+                               QObject *context)
+    : m_state(state), m_positions(positions), m_viewOf(std::move(viewOf)), m_focus(std::move(focus)),
+      m_context(context)
 { }
+
+int SheetFindViews::findStage() const
+{
+    return m_state.findStage();
+}
+
+void SheetFindViews::setFindStage(int stage)
+{
+    m_state.setFindStage(stage);
+}
 
 int SheetFindViews::currentRow(View view) const
 {
@@ -66,12 +80,18 @@ void SheetFindViews::selectText(View view, int start, int length)
 
 void SheetFindViews::setFocus(View view)
 {
-    m_positions.setFocus(view);
+    m_state.setFindStage(view);
+    m_focus(view);
 }
 
 void SheetFindViews::postFocus(View view)
 {
-    m_positions.postFocus(view);
+    PostQueue::post(m_context, [this, view] { setFocus(view); });
+}
+
+void SheetFindViews::requestFocus(View view)
+{
+    m_focus(view);
 }
 
 void SheetFindViews::scrollToRow(View view, int row)

@@ -5,16 +5,20 @@
 
 namespace orv {
 
+class SheetState;
 class uo_bjd;
 
 // One stacked part of the quotation sheet (title band, day list, standards panel, item-type band,
 // item list). The sheet control lays the parts out one below the other at the height each needs and
-// scrolls them as one page.
+// scrolls them as one page. The parts of a sheet share its state (marks, pop-ups, find stage), which
+// outlives them.
 class SheetPart : public QWidget
 {
     Q_OBJECT
 public:
-    SheetPart(uo_bjd &doc, QWidget *parent = nullptr) : QWidget(parent), m_doc(doc) { }
+    SheetPart(uo_bjd &doc, SheetState &state, QWidget *parent = nullptr)
+        : QWidget(parent), m_doc(doc), m_state(state)
+    { }
 
     // Re-reads the document tables after a change.
     virtual void reload() = 0;
@@ -37,6 +41,7 @@ public:
     }
 
     uo_bjd &document() const { return m_doc; }
+    SheetState &sheetState() const { return m_state; }
 
     // A part on its own re-reads the tables after each change the document reports; a sheet that holds
     // the part reads all its parts itself and then stacks them, once per change.
@@ -51,6 +56,7 @@ signals:
 
 private:
     uo_bjd &m_doc;
+    SheetState &m_state;
     bool m_readsChanges = true;
 };
 

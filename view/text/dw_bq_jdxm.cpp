@@ -9,10 +9,9 @@
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/sheet/sheetlayout.h"
-#include "view/sheet/uo_bjdview.h"
 
 #include <QAbstractButton>
 
@@ -27,7 +26,7 @@ const QString kConvertQuestion = QStringLiteral("代码转换为文本后将无�
 
 } // namespace
 
-dw_bq_jdxm::dw_bq_jdxm(uo_bjdview &sheet)
+dw_bq_jdxm::dw_bq_jdxm(QuotationSheet &sheet)
     : TagPalette(sheet, SheetPopup::dw_bq_jdxm, paletteunits::kStandardWidth,
                  paletteunits::kStandardBaseHeight)
 {
@@ -75,7 +74,7 @@ void dw_bq_jdxm::uf_listjdbq(const QString &lx)
         return;
     }
     m_standard = standard;
-    SheetMarks::of(document()).setStandardCode(standard->standard->number);
+    sheetState().setStandardCode(standard->standard->number);
     setLabelText(QStringLiteral("t_allxm"), standard->paletteLabel);
     setLabelText(QStringLiteral("b_xmlistcode"), standard->listTag);
     setLabelText(QStringLiteral("b_xmallcode"), standard->detailTag);
@@ -102,14 +101,14 @@ void dw_bq_jdxm::focusPanel()
 void dw_bq_jdxm::clicked(int row, const QString &object)
 {
     uo_bjd *doc = &document();
-    const int code = SheetMarks::of(*doc).standardCode();
+    const int code = sheetState().standardCode();
     const auto addTag = [doc](const QString &inserted) {
         PostQueue::post(doc, [doc, inserted] { doc->uf_addjdbq(inserted); });
     };
 
     if (object == QLatin1String("b_close")) {
         setShown(false);
-        SheetMarks::of(*doc).setStandardCode(0);
+        sheetState().setStandardCode(0);
         focusPanel();
     } else if (object == QLatin1String("b_auto")) {
         addTag(tag(tagname::kAuto));
@@ -157,7 +156,7 @@ void dw_bq_jdxm::editItem(int row)
     if (!aimItemEditor(row) || doc.rcxm().id < 1)
         return;
     setShown(false);
-    SheetMarks::of(doc).setStandardCode(0);
+    sheetState().setStandardCode(0);
     focusPanel();
     openItemEditor();
 }

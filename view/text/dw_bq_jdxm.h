@@ -23,7 +23,7 @@ public:
     // Deletes an item with its sub-items or members (the editing command uf_delxm: asks first).
     using DelXm = std::function<int(qint64 jdid)>;
 
-    explicit dw_bq_jdxm(uo_bjdview &sheet);
+    explicit dw_bq_jdxm(QuotationSheet &sheet);
 
     void setDelXm(DelXm command) { m_delXm = std::move(command); }
 

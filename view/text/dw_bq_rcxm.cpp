@@ -10,10 +10,9 @@
 #include "logic/settings/refdata.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/sheet/sheetlayout.h"
-#include "view/sheet/uo_bjdview.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -54,7 +53,7 @@ const QList<QPair<QString, QString>> &dw_bq_rcxm::tagButtons()
     return buttons;
 }
 
-dw_bq_rcxm::dw_bq_rcxm(uo_bjdview &sheet)
+dw_bq_rcxm::dw_bq_rcxm(QuotationSheet &sheet)
     : TagPalette(sheet, SheetPopup::dw_bq_rcxm, paletteunits::kDayWidth, paletteunits::kDayBaseHeight)
 {
     setObjectName(QStringLiteral("dw_bq_rcxm"));
@@ -131,7 +130,7 @@ void dw_bq_rcxm::uf_listxmbq()
         return;
     }
     m_day = dayId;
-    SheetMarks::of(document()).setDayPaletteDay(dayId);
+    sheetState().setDayPaletteDay(dayId);
     refill();
     const SheetLayout &layout = sheet().sheetLayout();
     placeAt(dayPaletteRect(layout.rect(SheetLayout::dw_rc).y(), layout.rect(SheetLayout::st_1).x(), row,
@@ -160,7 +159,7 @@ void dw_bq_rcxm::clicked(int row, const QString &object)
 
     if (object == QLatin1String("b_close")) {
         setShown(false);
-        SheetMarks::of(*doc).setDayCode(SheetMarks::kNoCode);
+        sheetState().setDayCode(SheetState::kNoCode);
         if (SheetView *days = dayList()) {
             days->setFocus(Qt::OtherFocusReason);
             days->setCurrentColumn(col::rcsm);
@@ -242,7 +241,7 @@ void dw_bq_rcxm::editItem(int row)
     if (xm.id < 1)
         return;
     setShown(false);
-    SheetMarks::of(doc).setDayCode(SheetMarks::kNoCode);
+    sheetState().setDayCode(SheetState::kNoCode);
     openItemEditor();
 }
 

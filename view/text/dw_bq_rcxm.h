@@ -19,7 +19,7 @@ public:
     // Takes an item off a day (the editing command uf_delrcxm: asks, and changes nothing on No).
     using DelRcXm = std::function<int(qint64 rcid, qint64 jdid)>;
 
-    explicit dw_bq_rcxm(uo_bjdview &sheet);
+    explicit dw_bq_rcxm(QuotationSheet &sheet);
 
     void setDelRcXm(DelRcXm command) { m_delRcXm = std::move(command); }
 

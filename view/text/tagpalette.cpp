@@ -8,7 +8,7 @@
 #include "runtime/postqueue.h"
 #include "view/settings/w_config.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,20 +27,20 @@ QRect toPixels(const QRect &units)
 
 } // namespace
 
-TagPalette::TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits)
-    : QFrame(sheet.page()), m_sheet(sheet), m_doc(sheet.document()), m_popup(popup), m_widthUnits(widthUnits),
-      m_baseHeightUnits(baseHeightUnits)
+TagPalette::TagPalette(QuotationSheet &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits)
+    : QFrame(sheet.page()), m_sheet(sheet), m_doc(sheet.document()), m_state(sheet.sheetState()),
+      m_popup(popup), m_widthUnits(widthUnits), m_baseHeightUnits(baseHeightUnits)
 {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
     resize(xPixels(widthUnits), yPixels(baseHeightUnits));
-    setVisible(m_doc.popupVisible(popup));
+    setVisible(m_state.popupVisible(popup));
     connect(&m_doc, &uo_bjd::changed, this, [this](const DocChange &change) {
         if (change.has(RefreshStep::ItemLists))
             refill();
     });
-    connect(&m_doc, &uo_bjd::popupVisibilityChanged, this, [this](SheetPopup which, bool visible) {
+    connect(&m_state, &SheetState::popupVisibilityChanged, this, [this](SheetPopup which, bool visible) {
         if (which != m_popup)
             return;
         setVisible(visible);
@@ -61,12 +61,12 @@ TagPalette::TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int 
 
 SheetView *TagPalette::dayList() const
 {
-    return qobject_cast<SheetView *>(m_sheet.part(uo_bjdview::PartKind::dw_rc));
+    return qobject_cast<SheetView *>(m_sheet.part(QuotationSheet::PartKind::dw_rc));
 }
 
 SheetView *TagPalette::standardsPanel() const
 {
-    return qobject_cast<SheetView *>(m_sheet.part(uo_bjdview::PartKind::dw_orv_bjd_jdbzsm));
+    return qobject_cast<SheetView *>(m_sheet.part(QuotationSheet::PartKind::dw_orv_bjd_jdbzsm));
 }
 
 void TagPalette::addActionBar(int y, int width, int height, int step)
@@ -228,7 +228,7 @@ void TagPalette::openConfig(const QString &configid)
 
 void TagPalette::setShown(bool shown)
 {
-    m_doc.setPopupVisible(m_popup, shown);
+    m_state.setPopupVisible(m_popup, shown);
 }
 
 void TagPalette::showInView()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/control/uo_bjd.h"
+#include "view/sheet/sheetstate.h"
 
 #include <QFrame>
 #include <QList>
@@ -13,10 +14,10 @@ class QAbstractButton;
 namespace orv {
 
 class SheetView;
-class uo_bjdview;
+class QuotationSheet;
 
 // What the two floating tag palettes of the sheet share: they float over the sheet's page and scroll
-// with it, follow the document control's visibility of their pop-up, can be dragged by their
+// with it, follow the sheet's visibility of their pop-up (SheetState), can be dragged by their
 // background, pass a wheel turn to the sheet, and never take the keyboard focus, so that the template
 // being edited keeps its edit field and caret while the user clicks them.
 //
@@ -31,7 +32,7 @@ public:
     // Opens the options window on a setting.
     using ConfigOpener = std::function<void(const QString &configid)>;
 
-    TagPalette(uo_bjdview &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits);
+    TagPalette(QuotationSheet &sheet, SheetPopup popup, int widthUnits, int baseHeightUnits);
 
     // The template cells the palette's tags go into (the sheet's day list or standards panel).
     void setTemplateView(std::shared_ptr<TemplateView> view) { m_templateView = std::move(view); }
@@ -51,8 +52,9 @@ public:
     virtual void clicked(int row, const QString &object) = 0;
 
 protected:
-    uo_bjdview &sheet() const { return m_sheet; }
+    QuotationSheet &sheet() const { return m_sheet; }
     uo_bjd &document() const { return m_doc; }
+    SheetState &sheetState() const { return m_state; }
     SheetView *dayList() const;
     SheetView *standardsPanel() const;
 
@@ -99,7 +101,7 @@ protected:
     int sheetShift() const;
 
     void openConfig(const QString &configid);
-    // Shown or hidden through the document control, so that the sheet sees it too.
+    // Shown or hidden through the sheet's state, so that the sheet sees it too.
     void setShown(bool shown);
     // Shows the palette where it was placed and scrolls the sheet as far as needed to show all of it.
     void showInView();
@@ -112,8 +114,9 @@ protected:
 private:
     int rowAt(const QPoint &pos) const;
 
-    uo_bjdview &m_sheet;
+    QuotationSheet &m_sheet;
     uo_bjd &m_doc;
+    SheetState &m_state;
     SheetPopup m_popup;
     int m_widthUnits;
     int m_baseHeightUnits;

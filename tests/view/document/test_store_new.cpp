@@ -1,5 +1,7 @@
 // A new document, the modified test, the input check and the day services the store relies on.
 
+#include "logic/control/findpositions.h"
+#include "logic/control/textfinder.h"
 #include "support/changetrace.h"
 #include "test_store_support.h"
 
@@ -18,8 +20,9 @@ protected:
     {
         orvtest::traceChanges(*doc, trace);
         QObject::connect(doc.get(), &uo_bjd::scrollToRcRequested, [this] { trace << "scroll"; });
-        QObject::connect(doc.get(), &uo_bjd::focusRequested,
-                         [this](const QString &v) { trace << "focus:" + v; });
+        QObject::connect(&doc->finder().positions(), &FindPositions::focusRequested, [this](int view) {
+            trace << "focus:" + FindPositions::viewName(FindViews::View(view));
+        });
     }
 
     void newDocument()

@@ -42,7 +42,7 @@ protected:
     // Where the find stands: stage, row and column of that view, caret, selection length.
     QString where()
     {
-        const auto view = View(doc->ii_findtext());
+        const auto view = View(positions().findStage());
         return QStringLiteral("%1 %2 %3 %4/%5")
             .arg(int(view))
             .arg(positions().currentRow(view))
@@ -109,7 +109,7 @@ TEST_F(FindTest, TheSearchGoesOnFromTheCaretAndTheSelection)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        doc->setFindText(c.view);
+        positions().setFindStage(c.view);
         positions().setRow(c.view, c.row);
         positions().setColumn(c.view, c.column);
         positions().selectText(c.view, c.caret, c.length);
@@ -120,7 +120,7 @@ TEST_F(FindTest, TheSearchGoesOnFromTheCaretAndTheSelection)
 
 TEST_F(FindTest, BlanksFindNothingAndMoveNothing)
 {
-    doc->setFindText(View::dw_rc);
+    positions().setFindStage(View::dw_rc);
     positions().selectText(View::dw_rc, 2, 0);
     for (const QString &text : {QStringLiteral("   "), QStringLiteral(""), QString()})
         EXPECT_EQ(doc->uf_findtext(text), 0);
@@ -131,7 +131,7 @@ TEST_F(FindTest, BlanksFindNothingAndMoveNothing)
 TEST_F(FindTest, TheFindRequestStartsAgainAtTheTopOnce)
 {
     EditDispatch dispatch(*doc);
-    doc->setFindText(View::dw_orv_bjd_jdbz);
+    positions().setFindStage(View::dw_orv_bjd_jdbz);
     positions().setRow(View::dw_orv_bjd_jdbz, 3);
     dispatch.ue_findtext(QStringLiteral("桂林"));
     EXPECT_EQ(where(), "1 1 bjdmc 1/2");
@@ -149,7 +149,7 @@ TEST_F(FindTest, AnItemHitScrollsByItsRow)
     items().reset();
     for (int id = 1; id <= 13; ++id)
         addItem({.jdid = id, .jdmc = id == 13 ? QStringLiteral("唯一") : QStringLiteral("项目")});
-    doc->setFindText(View::dw_orv_bjd_jdbz);
+    positions().setFindStage(View::dw_orv_bjd_jdbz);
     EXPECT_EQ(doc->uf_findtext(QStringLiteral("唯一")), 1);
     EXPECT_EQ(scrolls, QList<int> {11});
     PostQueue::drain();
@@ -163,7 +163,7 @@ TEST_F(FindTest, AnItemIsFoundByItsNameNotByItsSelfPaidLabel)
     items().reset();
     addItem({.jdid = 1, .jdmc = "漓江游船", .ifzf = 1});
     addItem({.jdid = 2, .jdmc = "象山（自费）"});
-    doc->setFindText(View::dw_orv_bjd_jdbz);
+    positions().setFindStage(View::dw_orv_bjd_jdbz);
     EXPECT_EQ(doc->uf_findtext(QStringLiteral("（自费）")), 1);
     PostQueue::drain();
     EXPECT_EQ(where(), "4 2 compute_xmmc 0/0");

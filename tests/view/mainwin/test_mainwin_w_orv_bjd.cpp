@@ -19,7 +19,7 @@
 #include "view/mainwin/w_message.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 
 #include <QAction>
 #include <QCoreApplication>

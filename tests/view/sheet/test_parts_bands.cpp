@@ -17,8 +17,8 @@ protected:
     {
         PartsTest::SetUp();
         addDays(3);
-        title = std::make_unique<dw_title>(*doc);
-        band = std::make_unique<dw_orv_xmlb_titlebg>(*doc);
+        title = std::make_unique<dw_title>(*doc, state);
+        band = std::make_unique<dw_orv_xmlb_titlebg>(*doc, state);
         show(*title);
         show(*band, 200);
         log.clear();
@@ -99,15 +99,15 @@ TEST_F(TitleTest, LettersInTheHeadCountAreRefused)
 TEST_F(TitleTest, ClicksOnTheBandsCloseThePopupsAndClearTheMarks)
 {
     for (SheetView *view : {static_cast<SheetView *>(title.get()), static_cast<SheetView *>(band.get())}) {
-        marks().setFocusMark(MarkedView::dw_rc, true);
-        marks().setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
+        state.setFocusMark(MarkedView::dw_rc, true);
+        state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
         for (SheetPopup popup : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-            doc->setPopupVisible(popup, true);
+            state.setPopupVisible(popup, true);
         click(*view, 1, view == title.get() ? QStringLiteral("t_renshu") : QStringLiteral("t_title"));
         for (SheetPopup popup : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-            EXPECT_FALSE(doc->popupVisible(popup));
-        EXPECT_FALSE(marks().focusMark(MarkedView::dw_rc));
-        EXPECT_FALSE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+            EXPECT_FALSE(state.popupVisible(popup));
+        EXPECT_FALSE(state.focusMark(MarkedView::dw_rc));
+        EXPECT_FALSE(state.focusMark(MarkedView::dw_orv_bjd_jdbzsm));
     }
     EXPECT_EQ(takeLog(), L({"--", "--"}));
 }
@@ -125,15 +125,15 @@ TEST_F(TitleTest, TheBandAsksForANewItemOfNoKindOnNoDay)
 TEST_F(TitleTest, TakingTheFocusSetsTheFindStart)
 {
     QSignalSpy taken(title.get(), &SheetPart::focusTaken);
-    doc->setFindText(4);
+    state.setFindStage(4);
     // The band's mark follows its focus; the band does not move the find start.
     band->setFocus();
-    EXPECT_TRUE(marks().focusMark(MarkedView::dw_orv_xmlb_titlebg));
-    EXPECT_EQ(doc->ii_findtext(), 4);
+    EXPECT_TRUE(state.focusMark(MarkedView::dw_orv_xmlb_titlebg));
+    EXPECT_EQ(state.findStage(), 4);
 
     title->setFocus();
-    EXPECT_FALSE(marks().focusMark(MarkedView::dw_orv_xmlb_titlebg));
-    EXPECT_EQ(doc->ii_findtext(), 1);
+    EXPECT_FALSE(state.focusMark(MarkedView::dw_orv_xmlb_titlebg));
+    EXPECT_EQ(state.findStage(), 1);
     ASSERT_EQ(taken.size(), 1);
     EXPECT_EQ(taken.first().first().toInt(), 1);
 }
@@ -160,10 +160,11 @@ TEST(PartsDropTest, TheCommonDropHandsTheRecordOnUnchanged)
     record.droptype = QStringLiteral("rc");
     record.dropid = 7;
 
-    Dropping<dw_title> title(doc);
-    Dropping<dw_orv_xmlb_titlebg> band(doc);
-    Dropping<dw_orv_bjd_jdbzsm> panel(doc);
-    Dropping<dw_orv_bjd_jdbz> items(doc);
+    SheetState state;
+    Dropping<dw_title> title(doc, state);
+    Dropping<dw_orv_xmlb_titlebg> band(doc, state);
+    Dropping<dw_orv_bjd_jdbzsm> panel(doc, state);
+    Dropping<dw_orv_bjd_jdbz> items(doc, state);
     title.dropped(record, 1);
     band.dropped(record, 1);
     panel.dropped(record, 1);

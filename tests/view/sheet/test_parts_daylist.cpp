@@ -12,7 +12,7 @@ protected:
     {
         PartsTest::SetUp();
         addDays(3);
-        list = std::make_unique<dw_rc>(*doc);
+        list = std::make_unique<dw_rc>(*doc, state);
         show(*list);
         log.clear();
     }
@@ -45,7 +45,7 @@ TEST_F(DayListTest, EachDayObjectRaisesItsCommand)
     const QList<ClickCase> cases {
         {"p_edit", 2, L({"editrc 2", "--"})},
         {"p_addjd", 2, L({"editjd 景点/0//2/0", "--"})},
-        {"p_del", 2, L({"delrc 2", "--"})}, // the question declined below
+        {"p_del", 2, L({"--"})}, // the control's question, declined below
         {"compute_ifzs", 2, L({"editrcjd 2 住宿", "--"})},
         {"zs", 3, L({"editrcjd 3 住宿", "--"})},
         {"compute_ifzc", 2, L({"editrcjd 2 早餐", "--"})},
@@ -62,8 +62,8 @@ TEST_F(DayListTest, EachDayObjectRaisesItsCommand)
         EXPECT_EQ(takeLog(), c.expected);
         EXPECT_EQ(list->currentRow(), c.row);
         if (deleting) {
-            // The command asked before it deleted; declined, the days stay.
-            EXPECT_EQ(messages.messages().size(), 1);
+            // The control's delete command asked before it deleted; declined, the days stay.
+            EXPECT_EQ(messages.texts(), L({"您确定要删除该行程及与之相关的数据吗？"}));
             EXPECT_EQ(days().rowCount(), 3);
         }
         list->cancelEdit();
@@ -97,6 +97,19 @@ TEST_F(DayListTest, MovesAdditionsAndDeletionsChangeTheDays)
     EXPECT_EQ(takeLog().filter(QStringLiteral("savedo")).size(), 1);
 }
 
+TEST_F(DayListTest, DeletingADayPassesItsWholeId)
+{
+    // An id past the 32-bit range whose low half is another day's id (2): cut short, the command would
+    // take out the wrong day.
+    const qint64 wide = (qint64(1) << 32) + 2;
+    days().setValue(3, col::rcid, wide);
+    messages.answer(MessageAnswer::Yes);
+    click(*list, 3, QStringLiteral("p_del"));
+    ASSERT_EQ(days().rowCount(), 2);
+    EXPECT_EQ(days().integer(1, col::rcid), 1);
+    EXPECT_EQ(days().integer(2, col::rcid), 2);
+}
+
 TEST_F(DayListTest, ALodgingClickOnADayWithoutIdShowsTheErrorAndOpensNothing)
 {
     days().setValue(2, col::rcid, Value());
@@ -111,47 +124,47 @@ TEST_F(DayListTest, DayTextOpensCodeViewAndThePaletteOfItsDayOnly)
 {
     click(*list, 2, QStringLiteral("rcsm"));
     EXPECT_EQ(takeLog(), L({"listxmbq 2", "--"}));
-    EXPECT_EQ(marks().dayCode(), 2);
-    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    EXPECT_EQ(state.dayCode(), 2);
+    EXPECT_TRUE(state.popupVisible(SheetPopup::dw_bq_rcxm));
     ASSERT_TRUE(list->isEditing());
     EXPECT_EQ(list->editColumn(), col::rcsmcode);
 
     // A click on the template of the palette's own day keeps code view and palette.
     list->cancelEdit();
     click(*list, 2, col::rcsmcode);
-    EXPECT_EQ(marks().dayCode(), 2);
-    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    EXPECT_EQ(state.dayCode(), 2);
+    EXPECT_TRUE(state.popupVisible(SheetPopup::dw_bq_rcxm));
     list->cancelEdit();
 
     // The text of another day moves both; any other object ends code view.
     log.clear();
     click(*list, 3, QStringLiteral("b_menu"));
-    EXPECT_EQ(marks().dayCode(), 3);
+    EXPECT_EQ(state.dayCode(), 3);
     EXPECT_EQ(takeLog(), L({"listxmbq 3", "--"}));
     click(*list, 1, QStringLiteral("rcmc"));
-    EXPECT_EQ(marks().dayCode(), 0);
-    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    EXPECT_EQ(state.dayCode(), 0);
+    EXPECT_FALSE(state.popupVisible(SheetPopup::dw_bq_rcxm));
     list->cancelEdit();
 
     click(*list, 1, QStringLiteral("rcsm"));
     click(*list, 1, QStringLiteral("p_menuchoose"));
-    EXPECT_EQ(marks().dayCode(), SheetMarks::kMenuChosen);
-    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
+    EXPECT_EQ(state.dayCode(), SheetState::kMenuChosen);
+    EXPECT_FALSE(state.popupVisible(SheetPopup::dw_bq_rcxm));
     EXPECT_EQ(list->currentColumn(), col::rcsm);
 }
 
 TEST_F(DayListTest, ClicksMoveTheFocusMarkAndCloseThePopups)
 {
-    marks().setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
-    doc->setPopupVisible(SheetPopup::dw_bq_jdxm, true);
-    doc->setPopupVisible(SheetPopup::dw_orv_jdtp, true);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
+    state.setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    state.setPopupVisible(SheetPopup::dw_orv_jdtp, true);
     const QRect below(0, list->rowRect(3).bottom() + 1, 10, 10);
     list->resize(800, below.bottom() + 20);
     QTest::mouseClick(list.get(), Qt::LeftButton, {}, below.center());
-    EXPECT_TRUE(marks().focusMark(MarkedView::dw_rc));
-    EXPECT_FALSE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
-    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
-    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_orv_jdtp));
+    EXPECT_TRUE(state.focusMark(MarkedView::dw_rc));
+    EXPECT_FALSE(state.focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+    EXPECT_FALSE(state.popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_FALSE(state.popupVisible(SheetPopup::dw_orv_jdtp));
 }
 
 TEST_F(DayListTest, EditsAreWrittenAndRunTheirRefreshes)
@@ -225,7 +238,7 @@ TEST_F(DayListTest, AClickCommitsThePendingEditBeforeItsOwnCommand)
 
 TEST_F(DayListTest, ADropOnARowTargetsThatDay)
 {
-    DroppingDayList dropping(*doc);
+    DroppingDayList dropping(*doc, state);
     st_tools_drop record;
     record.droptype = QStringLiteral("rc");
     dropping.dropped(record, 3);

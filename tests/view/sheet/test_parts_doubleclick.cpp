@@ -19,9 +19,9 @@ protected:
         PartsTest::SetUp();
         addDays(3);
         addItem(10, QStringLiteral("景点"), QStringLiteral("漓江"), QStringLiteral("<1>"));
-        dayList = std::make_unique<dw_rc>(*doc);
-        panel = std::make_unique<dw_orv_bjd_jdbzsm>(*doc);
-        itemList = std::make_unique<dw_orv_bjd_jdbz>(*doc);
+        dayList = std::make_unique<dw_rc>(*doc, state);
+        panel = std::make_unique<dw_orv_bjd_jdbzsm>(*doc, state);
+        itemList = std::make_unique<dw_orv_bjd_jdbz>(*doc, state);
         show(*dayList);
         show(*panel, 600);
         show(*itemList, 1200);
@@ -82,7 +82,7 @@ TEST_F(DoubleClickTest, ADoubleClickOnAnEditableColumnRunsTheViewsScript)
         SCOPED_TRACE(c.name);
         c.before();
         if (c.palette != SheetPopup::dw_orv_jdtp) {
-            ASSERT_FALSE(doc->popupVisible(c.palette));
+            ASSERT_FALSE(state.popupVisible(c.palette));
         }
         log.clear();
         doubleClickOnScreen(c.view(), c.row, c.object);
@@ -90,7 +90,7 @@ TEST_F(DoubleClickTest, ADoubleClickOnAnEditableColumnRunsTheViewsScript)
         raised.removeAll(QStringLiteral("--"));
         EXPECT_EQ(raised, c.expected);
         if (c.palette != SheetPopup::dw_orv_jdtp) {
-            EXPECT_TRUE(doc->popupVisible(c.palette));
+            EXPECT_TRUE(state.popupVisible(c.palette));
         }
         // The caret stays in the column, as after a click.
         EXPECT_TRUE(c.view().isEditing());

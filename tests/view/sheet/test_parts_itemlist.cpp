@@ -18,7 +18,7 @@ protected:
         addItem(13, QStringLiteral("景点"), QStringLiteral("索道"), {}, 0, 12);
         addItem(20, QStringLiteral("套餐"), QStringLiteral("桂林套餐"), {}, 2, 0, 20);
         addItem(21, QStringLiteral("其它"), QStringLiteral("晚会"), QStringLiteral("<1>"), 1, 0, 20);
-        list = std::make_unique<dw_orv_bjd_jdbz>(*doc);
+        list = std::make_unique<dw_orv_bjd_jdbz>(*doc, state);
         show(*list);
         log.clear();
     }
@@ -65,10 +65,11 @@ TEST_F(ItemListTest, EditRequestsFollowTheKindOfRow)
 
 TEST_F(ItemListTest, DeleteAndDissolveGoToTheirCommands)
 {
+    // The control's commands ask about the clicked row's item (漓江 is item 10, 桂林套餐 package 20).
     // Declined, the delete changes nothing.
     messages.answer(MessageAnswer::No);
     click(*list, 1, QStringLiteral("p_del"));
-    EXPECT_EQ(takeLog(), L({"delxm 10", "--"}));
+    EXPECT_EQ(takeLog(), L({"--"}));
     EXPECT_EQ(messages.texts(), L({"您确定要删除“漓江”项目吗？"}));
     EXPECT_EQ(items().rowCount(), 5);
 
@@ -76,8 +77,7 @@ TEST_F(ItemListTest, DeleteAndDissolveGoToTheirCommands)
     messages.clear();
     click(*list, 4, QStringLiteral("p_cancel"));
     EXPECT_EQ(takeLog(),
-              L({"canceltc 20", "flashheight", "flashxmlist", "flashrcsm", "flashhs", "savedo", "flashdata",
-                 "--"}));
+              L({"flashheight", "flashxmlist", "flashrcsm", "flashhs", "savedo", "flashdata", "--"}));
     EXPECT_EQ(messages.texts(), L({"您确定要取消“桂林套餐”套餐吗？"}));
     const auto rowOf = [this](qint64 jdid) {
         return items().find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
@@ -91,19 +91,19 @@ TEST_F(ItemListTest, DeleteAndDissolveGoToTheirCommands)
 
 TEST_F(ItemListTest, ClicksCloseThePopupsAndTheOtherMarks)
 {
-    marks().setFocusMark(MarkedView::dw_rc, true);
-    marks().setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
-    marks().setFocusMark(MarkedView::dw_orv_bjd_jdbz, true);
+    state.setFocusMark(MarkedView::dw_rc, true);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbz, true);
     for (SheetPopup popup : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-        doc->setPopupVisible(popup, true);
+        state.setPopupVisible(popup, true);
     list->setCurrentRow(2);
 
     click(*list, 0, QStringLiteral("jdmc_t")); // the column titles
     for (SheetPopup popup : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-        EXPECT_FALSE(doc->popupVisible(popup));
-    EXPECT_FALSE(marks().focusMark(MarkedView::dw_rc));
-    EXPECT_FALSE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
-    EXPECT_TRUE(marks().focusMark(MarkedView::dw_orv_bjd_jdbz));
+        EXPECT_FALSE(state.popupVisible(popup));
+    EXPECT_FALSE(state.focusMark(MarkedView::dw_rc));
+    EXPECT_FALSE(state.focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+    EXPECT_TRUE(state.focusMark(MarkedView::dw_orv_bjd_jdbz));
     EXPECT_EQ(list->currentRow(), 2);
 
     click(*list, 3, col::lx);

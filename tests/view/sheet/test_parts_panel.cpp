@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         PartsTest::SetUp();
-        panel = std::make_unique<dw_orv_bjd_jdbzsm>(*doc);
+        panel = std::make_unique<dw_orv_bjd_jdbzsm>(*doc, state);
         show(*panel);
         log.clear();
     }
@@ -29,8 +29,8 @@ TEST_F(PanelTest, AStandardTextOpensItsTemplateWithThePalette)
     click(*panel, 1, col::mpbzsm);
     EXPECT_EQ(takeLog(), L({"listjdbq 门票", "--"}));
     EXPECT_EQ(panel->bMenuPosition(), 728);
-    EXPECT_EQ(marks().standardCode(), 5);
-    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_EQ(state.standardCode(), 5);
+    EXPECT_TRUE(state.popupVisible(SheetPopup::dw_bq_jdxm));
     EXPECT_EQ(panel->currentColumn(), col::mpbz);
     ASSERT_TRUE(panel->isEditing());
     EXPECT_EQ(panel->editColumn(), col::mpbz);
@@ -38,8 +38,8 @@ TEST_F(PanelTest, AStandardTextOpensItsTemplateWithThePalette)
     // A click on the template in code view changes neither code view nor palette.
     panel->cancelEdit();
     click(*panel, 1, col::mpbz);
-    EXPECT_EQ(marks().standardCode(), 5);
-    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_EQ(state.standardCode(), 5);
+    EXPECT_TRUE(state.popupVisible(SheetPopup::dw_bq_jdxm));
     EXPECT_EQ(takeLog(), L({"--"}));
 }
 
@@ -63,31 +63,40 @@ TEST_F(PanelTest, ANewItemTakesTheKindOfTheCurrentStandard)
         log.clear();
         click(*panel, 1, QStringLiteral("p_add"));
         EXPECT_EQ(takeLog(), QStringList({QString::fromUtf8(c.expected), QStringLiteral("--")}));
-        EXPECT_EQ(marks().standardCode(), 0);
-        EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+        EXPECT_EQ(state.standardCode(), 0);
+        EXPECT_FALSE(state.popupVisible(SheetPopup::dw_bq_jdxm));
     }
 }
 
 TEST_F(PanelTest, ClearingPricesAsksFirst)
 {
+    // One priced item. Each case gives a figure only to the header column that the button's price code
+    // tests, so the control clears and refreshes only when the button handed it that code.
+    addItem(10, QStringLiteral("景点"), QStringLiteral("漓江"));
     struct Case
     {
         const char *object;
         MessageAnswer answer;
+        QString figure;
         QStringList questions;
         QStringList expected;
     };
+    const QStringList cleared = L({"flashxmlist", "flashhs", "savedo", "flashdata", "--"});
     const QList<Case> cases {
-        {"p_delfzf", MessageAnswer::Yes, L({"您确定要清除所有标配项目的价格吗？"}), L({"clearjg 1", "--"})},
-        {"p_delzf", MessageAnswer::No, L({"您确定要清除所有自费项目的价格吗？"}), L({"--"})},
-        {"p_delhs", MessageAnswer::Yes, L({"您确定要清除所有项目的价格吗？"}), L({"clearjg 3", "--"})},
-        {"p_delyh", MessageAnswer::Yes, {}, L({"clearjg 4", "--"})},
+        {"p_delfzf", MessageAnswer::Yes, col::FTDYF, L({"您确定要清除所有标配项目的价格吗？"}), cleared},
+        {"p_delzf", MessageAnswer::No, col::zkbj, L({"您确定要清除所有自费项目的价格吗？"}), L({"--"})},
+        {"p_delhs", MessageAnswer::Yes, col::hsbj, L({"您确定要清除所有项目的价格吗？"}), cleared},
+        // The panel asks nothing itself; the question is the control's own for the discount.
+        {"p_delyh", MessageAnswer::Yes, col::zk, L({"您确定要清除优惠折扣吗？"}), cleared},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.object);
+        for (const QString &figure : {col::FTDYF, col::zkbj, col::hsbj, col::zk})
+            header().setValue(1, figure, Value());
+        header().setValue(1, c.figure, Value(*Decimal::fromString(u"0.9")));
+        items().setValue(1, col::mpjg, Value(*Decimal::fromString(u"120")));
         messages.clear();
-        if (!c.questions.isEmpty())
-            messages.answer(c.answer);
+        messages.answer(c.answer);
         click(*panel, 1, QString::fromUtf8(c.object));
         EXPECT_EQ(messages.texts(), c.questions);
         EXPECT_EQ(takeLog(), c.expected);
@@ -103,11 +112,11 @@ TEST_F(PanelTest, ATypedKeyOnAStandardTextOpensItsTemplate)
     QTest::keyClick(panel.get(), Qt::Key_PageDown);
     QTest::keyClick(panel.get(), Qt::Key_A, Qt::ShiftModifier);
     QTest::keyClick(panel.get(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(marks().standardCode(), 0);
+    EXPECT_EQ(state.standardCode(), 0);
     EXPECT_TRUE(log.isEmpty());
 
     QTest::keyClick(panel.get(), Qt::Key_A);
-    EXPECT_EQ(marks().standardCode(), 1);
+    EXPECT_EQ(state.standardCode(), 1);
     EXPECT_EQ(panel->currentColumn(), col::rcjtbz);
     EXPECT_TRUE(panel->isEditing());
     EXPECT_EQ(takeLog(), L({"listjdbq 交通"}));
@@ -134,19 +143,19 @@ TEST_F(PanelTest, AcceptedChangesRunTheirRefreshesAndOneStep)
 
 TEST_F(PanelTest, AClickMovesTheFocusMarkFromTheDayList)
 {
-    marks().setFocusMark(MarkedView::dw_rc, true);
-    doc->setPopupVisible(SheetPopup::dw_bq_rcxm, true);
-    doc->setPopupVisible(SheetPopup::dw_orv_jdtp, true);
+    state.setFocusMark(MarkedView::dw_rc, true);
+    state.setPopupVisible(SheetPopup::dw_bq_rcxm, true);
+    state.setPopupVisible(SheetPopup::dw_orv_jdtp, true);
     click(*panel, 1, QStringLiteral("t_title"));
-    EXPECT_FALSE(marks().focusMark(MarkedView::dw_rc));
-    EXPECT_TRUE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
-    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_rcxm));
-    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_orv_jdtp));
+    EXPECT_FALSE(state.focusMark(MarkedView::dw_rc));
+    EXPECT_TRUE(state.focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+    EXPECT_FALSE(state.popupVisible(SheetPopup::dw_bq_rcxm));
+    EXPECT_FALSE(state.popupVisible(SheetPopup::dw_orv_jdtp));
 
-    doc->setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    state.setPopupVisible(SheetPopup::dw_bq_jdxm, true);
     click(*panel, 1, QStringLiteral("p_list"));
-    EXPECT_FALSE(marks().focusMark(MarkedView::dw_orv_bjd_jdbzsm));
-    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_FALSE(state.focusMark(MarkedView::dw_orv_bjd_jdbzsm));
+    EXPECT_FALSE(state.popupVisible(SheetPopup::dw_bq_jdxm));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ protected:
         sourceFile = QDir(source.path()).filePath(QStringLiteral("tower.jpg"));
         ASSERT_TRUE(testsupport::writeAll(sourceFile, QByteArray("jpeg bytes")));
 
-        list = std::make_unique<dw_rc>(*doc);
+        list = std::make_unique<dw_rc>(*doc, state);
         show(*list);
         popup = std::make_unique<dw_orv_jdtp>(*doc, *list, host.get());
         popup->setClock([] { return QDateTime(QDate(2020, 10, 5), QTime(14, 3, 9)); });
@@ -67,7 +67,7 @@ TEST_F(PicturesTest, TheDayPictureListsTheDaysItemsInTheDaysOrder)
 {
     openDay(2);
     EXPECT_TRUE(popup->isVisible());
-    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_orv_jdtp));
+    EXPECT_TRUE(state.popupVisible(SheetPopup::dw_orv_jdtp));
     EXPECT_EQ(popup->listedDay(), 2);
     EXPECT_EQ(list->currentRow(), 2);
     SheetView &items = *popup->list();
@@ -75,7 +75,7 @@ TEST_F(PicturesTest, TheDayPictureListsTheDaysItemsInTheDaysOrder)
     EXPECT_EQ(items.objectText(1, col::jdmc), QStringLiteral("象鼻山"));
     EXPECT_EQ(items.objectText(2, col::jdmc), QStringLiteral("漓江"));
 
-    doc->hidePopups();
+    state.hidePopups();
     EXPECT_FALSE(popup->isVisible());
 }
 

@@ -11,9 +11,8 @@
 #include "runtime/postqueue.h"
 #include "support/changetrace.h"
 #include "support/newdocumenttest.h"
-#include "view/sheet/parts/sheetcommands.h"
-#include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/sheetstate.h"
 
 #include <QApplication>
 #include <QTest>
@@ -144,9 +143,9 @@ protected:
     Table &days() { return *doc->dw_rc(); }
     Table &items() { return *doc->dw_orv_bjd_jdbz(); }
     Table &header() { return *doc->dw_title(); }
-    SheetMarks &marks() { return SheetMarks::of(*doc); }
-
     MessageRecorder messages;
+    // The state the sheet would share among its parts; made before the parts and gone after them.
+    SheetState state;
     std::unique_ptr<QWidget> host;
     QStringList log;
 
@@ -193,19 +192,10 @@ private:
         QObject::connect(d, &uo_bjd::dropDataRequested, [=](const st_tools_drop &r) {
             note(QStringLiteral("drop %1/%2/%3").arg(r.droptype).arg(r.rcid).arg(r.jsff));
         });
-        SheetCommands *c = &SheetCommands::of(*d);
-        QObject::connect(c, &SheetCommands::delRcRequested,
-                         [=](int id) { note(QStringLiteral("delrc %1").arg(id)); });
-        QObject::connect(c, &SheetCommands::delXmRequested,
-                         [=](qint64 id) { note(QStringLiteral("delxm %1").arg(id)); });
-        QObject::connect(c, &SheetCommands::cancelTcRequested,
-                         [=](qint64 id) { note(QStringLiteral("canceltc %1").arg(id)); });
-        QObject::connect(c, &SheetCommands::clearJgRequested,
-                         [=](int type) { note(QStringLiteral("clearjg %1").arg(type)); });
-        QObject::connect(c, &SheetCommands::flashJdsmRequested, [=] { note(QStringLiteral("flashjdsm")); });
-        QObject::connect(c, &SheetCommands::listXmBqRequested,
+        // The tag palettes open on the requests of the sheet's state.
+        QObject::connect(&state, &SheetState::listXmBqRequested,
                          [=](qint64 id) { note(QStringLiteral("listxmbq %1").arg(id)); });
-        QObject::connect(c, &SheetCommands::listJdBqRequested,
+        QObject::connect(&state, &SheetState::listJdBqRequested,
                          [=](const QString &bq) { note(QStringLiteral("listjdbq ") + bq); });
     }
 };

@@ -9,7 +9,7 @@
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/text/tagpalettes.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <memory>
 
 using namespace orv;
-using Kind = uo_bjdview::PartKind;
+using Kind = QuotationSheet::PartKind;
 
 namespace {
 
@@ -35,12 +35,13 @@ protected:
         PostQueue::drain();
         sheet = testsupport::showSheet(*doc, {1100, 700});
         // As in the program window: the day templates the text refresh commits belong to the day list.
-        TagPalettes::install(*sheet);
+        palettes = std::make_unique<TagPalettes>(*sheet);
         sheet->ue_flashheight();
         PostQueue::drain();
     }
 
     MessageRecorder messages;
+    std::unique_ptr<TagPalettes> palettes;
 };
 
 TEST_F(SheetClicks, OneClickCommitsTheTypedValueAndOpensTheClickedField)

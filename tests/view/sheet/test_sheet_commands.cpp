@@ -34,19 +34,6 @@ protected:
     {
         NewDocumentTest::SetUp();
         const auto note = [this](const QString &what) { trace << what; };
-        QObject::connect(doc.get(), &uo_bjd::popupVisibilityChanged, [note](SheetPopup p, bool visible) {
-            note(QStringLiteral("%1 %2").arg(visible ? "show" : "hide").arg(int(p)));
-        });
-        QObject::connect(doc.get(), &uo_bjd::editJdRequested, [note](const st_rcxm &xm) {
-            note(QStringLiteral("editjd %1 %2").arg(xm.id).arg(xm.lx));
-        });
-        QObject::connect(doc.get(), &uo_bjd::editRcRequested,
-                         [note](int rcid) { note(QStringLiteral("editrc %1").arg(rcid)); });
-        QObject::connect(doc.get(), &uo_bjd::editTcRequested,
-                         [note](qint64 tcid) { note(QStringLiteral("edittc %1").arg(tcid)); });
-        QObject::connect(doc.get(), &uo_bjd::editRcJdRequested, [note](int rcid, const QString &lx) {
-            note(QStringLiteral("editrcjd %1 %2").arg(rcid).arg(lx));
-        });
         QObject::connect(doc.get(), &uo_bjd::editSqClosed,
                          [note](int value) { note(QStringLiteral("sqclosed %1").arg(value)); });
         QObject::connect(doc.get(), &uo_bjd::flashDataRequested,
@@ -54,13 +41,6 @@ protected:
         QObject::connect(doc.get(), &uo_bjd::dropDataRequested, [note](const st_tools_drop &r) {
             note(QStringLiteral("drop %1 %2").arg(r.droptype).arg(r.dropid));
         });
-    }
-
-    void showPopups()
-    {
-        for (SheetPopup p : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-            doc->setPopupVisible(p, true);
-        trace.clear();
     }
 
     // Runs a command, marks where it returned and lets what it posted run.
@@ -93,36 +73,6 @@ protected:
     MessageRecorder boxes;
     QStringList trace;
 };
-
-TEST_F(SheetCommandEvents, editRequestsHideThePopupsFirst)
-{
-    struct Case
-    {
-        const char *name;
-        std::function<void(uo_bjd &)> raise;
-        QStringList expected;
-    };
-    const QStringList hidden = {"hide 0", "hide 1", "hide 2"};
-    const Case cases[] = {
-        {"item",
-         [](uo_bjd &d) {
-             d.ue_editjd(st_rcxm {QStringLiteral("景点"), 5, {}, 2, 0, 0});
-         },
-         hidden + QStringList {"editjd 5 景点", "--"}},
-        {"day", [](uo_bjd &d) { d.ue_editrc(4); }, hidden + QStringList {"editrc 4", "--"}},
-        {"package", [](uo_bjd &d) { d.ue_edittc(9); }, hidden + QStringList {"edittc 9", "--"}},
-        // The arrangement editor opens over an open palette.
-        {"arrangement",
-         [](uo_bjd &d) { d.ue_editrcjd(4, QStringLiteral("住宿")); },
-         {"editrcjd 4 住宿", "--"}},
-    };
-    for (const Case &c : cases) {
-        showPopups();
-        run([&] { c.raise(*doc); });
-        EXPECT_EQ(trace, c.expected) << c.name;
-    }
-    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_orv_jdtp));
-}
 
 TEST_F(SheetCommandEvents, itemEditShowsTheWaitPointerUntilTheCommandEnds)
 {

@@ -9,7 +9,7 @@
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,7 +22,7 @@
 #include <memory>
 
 using namespace orv;
-using Kind = uo_bjdview::PartKind;
+using Kind = QuotationSheet::PartKind;
 
 namespace {
 

@@ -4,14 +4,15 @@
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
+#include "logic/document/ststructs.h"
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
 #include "view/sheet/parts/dw_rc.h"
 #include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/sheet/sheetpart.h"
-#include "view/sheet/uo_bjdview.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -21,10 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
-using Kind = uo_bjdview::PartKind;
+using Kind = QuotationSheet::PartKind;
 
 namespace {
 
@@ -34,8 +36,8 @@ constexpr int kBandHeight = 40;
 class StubPart : public SheetPart
 {
 public:
-    StubPart(uo_bjd &doc, QWidget *parent, QString name, QStringList &log, bool days)
-        : SheetPart(doc, parent), m_name(std::move(name)), m_log(log), m_days(days)
+    StubPart(uo_bjd &doc, SheetState &state, QWidget *parent, QString name, QStringList &log, bool days)
+        : SheetPart(doc, state, parent), m_name(std::move(name)), m_log(log), m_days(days)
     { }
 
     int rows() const { return m_days ? document().dw_rc()->rowCount() : 0; }
@@ -74,13 +76,14 @@ protected:
     void SetUp() override
     {
         NewDocumentTest::SetUp();
-        view = std::make_unique<uo_bjdview>(*doc, nullptr, [this](Kind kind, uo_bjd &d, QWidget *page) {
-            static const char *names[] = {"title", "rc", "jdbzsm", "titlebg", "jdbz"};
-            auto *made
-                = new StubPart(d, page, QString::fromLatin1(names[int(kind)]), log, kind == Kind::dw_rc);
-            stubs[int(kind)] = made;
-            return made;
-        });
+        view = std::make_unique<QuotationSheet>(
+            *doc, nullptr, [this](Kind kind, uo_bjd &d, SheetState &state, QWidget *page) {
+                static const char *names[] = {"title", "rc", "jdbzsm", "titlebg", "jdbz"};
+                auto *made = new StubPart(d, state, page, QString::fromLatin1(names[int(kind)]), log,
+                                          kind == Kind::dw_rc);
+                stubs[int(kind)] = made;
+                return made;
+            });
         view->resize(900, 600);
         view->show();
         log.clear();
@@ -105,7 +108,7 @@ protected:
     // Scroll offset that puts day `row` at the top, as the day list's first row stands at offset 0.
     int dayOffset(int row) const { return (row - 1) * kDayHeight; }
 
-    std::unique_ptr<uo_bjdview> view;
+    std::unique_ptr<QuotationSheet> view;
     StubPart *stubs[5] = {};
     QStringList log;
 };
@@ -181,20 +184,72 @@ TEST_F(SheetViewTest, acceptingEditsAsksThePartsInOrderUntilOneRefuses)
 TEST_F(SheetViewTest, partTakingTheFocusIsWhereFindGoesOn)
 {
     stub(Kind::dw_orv_bjd_jdbzsm)->takeFocus(3);
-    EXPECT_EQ(doc->ii_findtext(), 3);
+    EXPECT_EQ(view->sheetState().findStage(), 3);
     stub(Kind::dw_title)->takeFocus(1);
-    EXPECT_EQ(doc->ii_findtext(), 1);
+    EXPECT_EQ(view->sheetState().findStage(), 1);
 }
 
 TEST_F(SheetViewTest, clickOnTheBarePageHidesPopupsAndFocusesTheDays)
 {
     for (SheetPopup p : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-        doc->setPopupVisible(p, true);
+        view->sheetState().setPopupVisible(p, true);
     stub(Kind::dw_rc)->setFocusPolicy(Qt::StrongFocus);
     QTest::mouseClick(view->page(), Qt::LeftButton, {}, QPoint(2, 2));
     for (SheetPopup p : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
-        EXPECT_FALSE(doc->popupVisible(p));
+        EXPECT_FALSE(view->sheetState().popupVisible(p));
     EXPECT_EQ(view->window()->focusWidget(), stub(Kind::dw_rc));
+}
+
+TEST_F(SheetViewTest, editRequestsHideThePopupsBeforeTheEditorOpens)
+{
+    // The window's editors connect to the requests after the sheet is made, as this trace does.
+    QStringList trace;
+    const auto note = [&trace](const QString &what) { trace << what; };
+    SheetState &state = view->sheetState();
+    QObject::connect(&state, &SheetState::popupVisibilityChanged, [note](SheetPopup p, bool visible) {
+        note(QStringLiteral("%1 %2").arg(visible ? "show" : "hide").arg(int(p)));
+    });
+    QObject::connect(doc.get(), &uo_bjd::editJdRequested, [note](const st_rcxm &xm) {
+        note(QStringLiteral("editjd %1 %2").arg(xm.id).arg(xm.lx));
+    });
+    QObject::connect(doc.get(), &uo_bjd::editRcRequested,
+                     [note](int rcid) { note(QStringLiteral("editrc %1").arg(rcid)); });
+    QObject::connect(doc.get(), &uo_bjd::editTcRequested,
+                     [note](qint64 tcid) { note(QStringLiteral("edittc %1").arg(tcid)); });
+    QObject::connect(doc.get(), &uo_bjd::editRcJdRequested, [note](int rcid, const QString &lx) {
+        note(QStringLiteral("editrcjd %1 %2").arg(rcid).arg(lx));
+    });
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(uo_bjd &)> raise;
+        QStringList expected;
+    };
+    const QStringList hidden = {"hide 0", "hide 1", "hide 2"};
+    const Case cases[] = {
+        {"item",
+         [](uo_bjd &d) {
+             d.ue_editjd(st_rcxm {QStringLiteral("景点"), 5, {}, 2, 0, 0});
+         },
+         hidden + QStringList {"editjd 5 景点", "--"}},
+        {"day", [](uo_bjd &d) { d.ue_editrc(4); }, hidden + QStringList {"editrc 4", "--"}},
+        {"package", [](uo_bjd &d) { d.ue_edittc(9); }, hidden + QStringList {"edittc 9", "--"}},
+        // The arrangement editor opens over an open palette.
+        {"arrangement",
+         [](uo_bjd &d) { d.ue_editrcjd(4, QStringLiteral("住宿")); },
+         {"editrcjd 4 住宿", "--"}},
+    };
+    for (const Case &c : cases) {
+        for (SheetPopup p : {SheetPopup::dw_bq_rcxm, SheetPopup::dw_bq_jdxm, SheetPopup::dw_orv_jdtp})
+            state.setPopupVisible(p, true);
+        trace.clear();
+        c.raise(*doc);
+        trace << QStringLiteral("--");
+        PostQueue::drain();
+        EXPECT_EQ(trace, c.expected) << c.name;
+    }
+    EXPECT_TRUE(state.popupVisible(SheetPopup::dw_orv_jdtp));
 }
 
 TEST_F(SheetViewTest, wheelOverAnyPartScrollsThePageByTheDesktopsLinesPerNotch)
@@ -248,12 +303,12 @@ TEST_F(SheetViewTest, bringingADayIntoViewKeepsTheDayBeforeItInSight)
         EXPECT_EQ(stub(Kind::dw_rc)->current, s.row);
     }
 
-    doc->setPopupVisible(SheetPopup::dw_bq_jdxm, true);
+    view->sheetState().setPopupVisible(SheetPopup::dw_bq_jdxm, true);
     view->uf_scrolltorow(0);
-    EXPECT_TRUE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_TRUE(view->sheetState().popupVisible(SheetPopup::dw_bq_jdxm));
     EXPECT_EQ(stub(Kind::dw_rc)->current, 2);
     view->uf_scrolltorow(7);
-    EXPECT_FALSE(doc->popupVisible(SheetPopup::dw_bq_jdxm));
+    EXPECT_FALSE(view->sheetState().popupVisible(SheetPopup::dw_bq_jdxm));
 
     bar()->setValue(bar()->maximum());
     EXPECT_EQ(view->uf_getscrollpos(), 1.0f);
@@ -295,7 +350,7 @@ TEST(SheetViewProgramParts, stacksTheProgramsViewsWithoutOverlap)
     }
     PostQueue::drain();
     {
-        uo_bjdview view(*doc);
+        QuotationSheet view(*doc);
         view.resize(1000, 700);
         view.show();
         view.ue_flashheight();
@@ -344,7 +399,7 @@ TEST(SheetViewProgramParts, wheelOverAnOpenCityChoiceScrollsThePageAndKeepsTheCi
     doc->dw_rc()->setValue(1, col::sscs, QStringLiteral("柳州"));
     PostQueue::drain();
     {
-        uo_bjdview view(*doc);
+        QuotationSheet view(*doc);
         view.resize(1000, 700);
         view.show();
         view.ue_flashheight();

@@ -9,9 +9,9 @@
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
-#include "view/sheet/parts/sheetmarks.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
+#include "view/sheet/sheetstate.h"
 #include "view/text/dw_bq_jdxm.h"
 #include "view/text/dw_bq_rcxm.h"
 #include "view/text/tagpalettes.h"
@@ -26,7 +26,7 @@
 
 using namespace orv;
 using texttest::addRow;
-using Kind = uo_bjdview::PartKind;
+using Kind = QuotationSheet::PartKind;
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
         addRow(items, texttest::item(4, "酒店", "<1>", {{col::lx, kind::kLodging}}));
 
         sheet = testsupport::showSheet(*doc, {1100, 700});
-        palettes = &TagPalettes::install(*sheet);
+        palettes = std::make_unique<TagPalettes>(*sheet);
         palettes->dayPalette().setConfigOpener([this](const QString &id) { opened << id; });
         palettes->standardPalette().setConfigOpener([this](const QString &id) { opened << id; });
         palettes->dayPalette().setDelRcXm([this](qint64 day, qint64 item) {
@@ -92,7 +92,7 @@ protected:
     }
 
     MessageRecorder messages;
-    TagPalettes *palettes = nullptr;
+    std::unique_ptr<TagPalettes> palettes;
     QStringList opened;
     int undoSteps = 0;
 };
@@ -235,7 +235,7 @@ TEST_F(TextPalettes, DayPaletteQuestionsSettingsAndEditRequests)
     EXPECT_EQ(requests[0].id, 1);
     EXPECT_EQ(requests[0].rcid, 2);
     EXPECT_FALSE(palette.isVisible());
-    EXPECT_EQ(SheetMarks::of(*doc).dayCode(), SheetMarks::kNoCode);
+    EXPECT_EQ(sheet->sheetState().dayCode(), SheetState::kNoCode);
 }
 
 TEST_F(TextPalettes, StandardsPaletteOpensForItsStandardAndInsertsItsTags)
@@ -243,7 +243,7 @@ TEST_F(TextPalettes, StandardsPaletteOpensForItsStandardAndInsertsItsTags)
     clickObject(part(Kind::dw_orv_bjd_jdbzsm), 1, col::mpbzsm);
     dw_bq_jdxm &palette = palettes->standardPalette();
     ASSERT_TRUE(palette.isVisible());
-    EXPECT_EQ(SheetMarks::of(*doc).standardCode(), 5);
+    EXPECT_EQ(sheet->sheetState().standardCode(), 5);
     EXPECT_EQ(palette.listedItems(), QList<qint64>({1, 2}));
     const SheetLayout &layout = sheet->sheetLayout();
     const int dayListY = layout.rect(SheetLayout::dw_rc).y();
@@ -262,7 +262,7 @@ TEST_F(TextPalettes, StandardsPaletteOpensForItsStandardAndInsertsItsTags)
     EXPECT_EQ(opened, QStringList({"AMPBQ"}));
     click(palette, "b_close");
     EXPECT_FALSE(palette.isVisible());
-    EXPECT_EQ(SheetMarks::of(*doc).standardCode(), 0);
+    EXPECT_EQ(sheet->sheetState().standardCode(), 0);
 
     // A listed item's name opens its editor and closes the palette.
     clickObject(part(Kind::dw_orv_bjd_jdbzsm), 1, col::mpbzsm);
@@ -273,7 +273,7 @@ TEST_F(TextPalettes, StandardsPaletteOpensForItsStandardAndInsertsItsTags)
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].id, 2);
     EXPECT_FALSE(palette.isVisible());
-    EXPECT_EQ(SheetMarks::of(*doc).standardCode(), 0);
+    EXPECT_EQ(sheet->sheetState().standardCode(), 0);
 }
 
 // Every caption of a palette shows whole: its buttons, its labels and the buttons of its rows, for the

@@ -1,14 +1,13 @@
 #include "dw_orv_bjd_jdbz.h"
 
-#include "sheetcommands.h"
 #include "sheetlook.h"
-#include "sheetmarks.h"
 
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc.h"
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/sheet/sheetstate.h"
 
 namespace orv {
 
@@ -42,9 +41,10 @@ constexpr int kIndent = 14;
 
 } // namespace
 
-dw_orv_bjd_jdbz::dw_orv_bjd_jdbz(uo_bjd &doc, QWidget *parent) : SheetView(doc, parent)
+dw_orv_bjd_jdbz::dw_orv_bjd_jdbz(uo_bjd &doc, SheetState &state, QWidget *parent)
+    : SheetView(doc, state, parent)
 {
-    connect(&SheetMarks::of(doc), &SheetMarks::changed, this, qOverload<>(&QWidget::update));
+    connect(&state, &SheetState::changed, this, qOverload<>(&QWidget::update));
 }
 
 dw_orv_bjd_jdbz::~dw_orv_bjd_jdbz() = default;
@@ -61,7 +61,7 @@ SharedTable dw_orv_bjd_jdbz::viewTable() const
 
 bool dw_orv_bjd_jdbz::focusMarkShown() const
 {
-    return SheetMarks::of(document()).focusMark(MarkedView::dw_orv_bjd_jdbz);
+    return sheetState().focusMark(MarkedView::dw_orv_bjd_jdbz);
 }
 
 QColor dw_orv_bjd_jdbz::rowColor(int row) const
@@ -150,21 +150,21 @@ void dw_orv_bjd_jdbz::clicked(int row, const QString &object)
     if (acceptText() < 0)
         return;
     uo_bjd &doc = document();
-    doc.hidePopups();
-    SheetMarks &marks = SheetMarks::of(doc);
-    marks.setFocusMark(MarkedView::dw_rc, false);
-    marks.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
+    SheetState &state = sheetState();
+    state.hidePopups();
+    state.setFocusMark(MarkedView::dw_rc, false);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
     if (row > 0)
         setCurrentRow(row);
 
     if (object == QLatin1String("p_del")) {
         if (row >= 1)
-            SheetCommands::of(doc).uf_delxm(viewTable()->integer(row, col::jdid));
+            doc.uf_delxm(viewTable()->integer(row, col::jdid));
     } else if (object == QLatin1String("p_edit")) {
         if (row >= 1)
             editRequest(row);
     } else if (object == QLatin1String("p_cancel")) {
-        SheetCommands::of(doc).uf_canceltc(viewTable()->integer(row, col::jdid));
+        doc.uf_canceltc(viewTable()->integer(row, col::jdid));
     }
 }
 
@@ -237,8 +237,9 @@ int dw_orv_bjd_jdbz::itemError(int, const QString &, const QString &)
 
 void dw_orv_bjd_jdbz::gotFocus()
 {
-    document().setFindText(4);
-    SheetMarks::of(document()).setFocusMark(MarkedView::dw_orv_bjd_jdbz, true);
+    SheetState &state = sheetState();
+    state.setFindStage(4);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbz, true);
     emit focusTaken(4);
 }
 
@@ -246,7 +247,7 @@ void dw_orv_bjd_jdbz::lostFocus()
 {
     if (acceptText() == -1)
         return;
-    SheetMarks::of(document()).setFocusMark(MarkedView::dw_orv_bjd_jdbz, false);
+    sheetState().setFocusMark(MarkedView::dw_orv_bjd_jdbz, false);
 }
 
 void dw_orv_bjd_jdbz::dropped(const st_tools_drop &record, int)

@@ -25,7 +25,7 @@ class dw_orv_bjd_jdbz : public SheetView
     Q_OBJECT
 
 public:
-    explicit dw_orv_bjd_jdbz(uo_bjd &doc, QWidget *parent = nullptr);
+    dw_orv_bjd_jdbz(uo_bjd &doc, SheetState &state, QWidget *parent = nullptr);
     ~dw_orv_bjd_jdbz() override;
 
     int rowCount() const override;

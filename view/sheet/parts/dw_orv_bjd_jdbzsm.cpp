@@ -1,15 +1,14 @@
 #include "dw_orv_bjd_jdbzsm.h"
 
 #include "logic/text/receptionstandards.h"
-#include "sheetcommands.h"
 #include "sheetlook.h"
-#include "sheetmarks.h"
 
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc.h"
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/sheet/sheetstate.h"
 
 #include <QKeyEvent>
 
@@ -40,9 +39,10 @@ bool isNavigationKey(int key)
 
 } // namespace
 
-dw_orv_bjd_jdbzsm::dw_orv_bjd_jdbzsm(uo_bjd &doc, QWidget *parent) : SheetView(doc, parent)
+dw_orv_bjd_jdbzsm::dw_orv_bjd_jdbzsm(uo_bjd &doc, SheetState &state, QWidget *parent)
+    : SheetView(doc, state, parent)
 {
-    connect(&SheetMarks::of(doc), &SheetMarks::changed, this, &dw_orv_bjd_jdbzsm::reload);
+    connect(&state, &SheetState::changed, this, &dw_orv_bjd_jdbzsm::reload);
 }
 
 int dw_orv_bjd_jdbzsm::rowCount() const
@@ -62,7 +62,7 @@ int dw_orv_bjd_jdbzsm::tableRow(int row) const
 
 bool dw_orv_bjd_jdbzsm::focusMarkShown() const
 {
-    return SheetMarks::of(document()).focusMark(MarkedView::dw_orv_bjd_jdbzsm);
+    return sheetState().focusMark(MarkedView::dw_orv_bjd_jdbzsm);
 }
 
 QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
@@ -95,7 +95,7 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
     button(QStringLiteral("p_add"), QStringLiteral("添加项目"), QStringLiteral("添加当前标准类型的项目"), 5);
 
     // The seven standards.
-    const int code = SheetMarks::of(doc).standardCode();
+    const int code = sheetState().standardCode();
     const int tx = x0 + 16 + kWordWidth + kGap;
     const int tw = x0 + inner - tx;
     int y = 32 + kGap;
@@ -197,23 +197,23 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
 
 void dw_orv_bjd_jdbzsm::beforeClick()
 {
-    uo_bjd &doc = document();
-    doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
-    doc.setPopupVisible(SheetPopup::dw_orv_jdtp, false);
-    SheetMarks &marks = SheetMarks::of(doc);
-    marks.setFocusMark(MarkedView::dw_rc, false);
-    marks.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
+    SheetState &state = sheetState();
+    state.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+    state.setPopupVisible(SheetPopup::dw_orv_jdtp, false);
+    state.setFocusMark(MarkedView::dw_rc, false);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, true);
 }
 
 void dw_orv_bjd_jdbzsm::endCodeView()
 {
-    SheetMarks::of(document()).setStandardCode(0);
-    document().setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+    SheetState &state = sheetState();
+    state.setStandardCode(0);
+    state.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
 }
 
 void dw_orv_bjd_jdbzsm::listStandard(const QString &word)
 {
-    SheetCommands::of(document()).uf_listjdbq(word);
+    sheetState().uf_listjdbq(word);
     const ReceptionStandard *standard = standardByWord(word);
     if (!standard || rowCount() < 1)
         return;
@@ -226,7 +226,7 @@ void dw_orv_bjd_jdbzsm::clearPrices(const QString &question, int jgtype)
 {
     if (MessageService::question(question) != MessageAnswer::Yes)
         return;
-    SheetCommands::of(document()).uf_clearjg(jgtype);
+    document().uf_clearjg(jgtype);
 }
 
 void dw_orv_bjd_jdbzsm::clicked(int, const QString &object)
@@ -235,13 +235,14 @@ void dw_orv_bjd_jdbzsm::clicked(int, const QString &object)
     beforeClick();
     uo_bjd &doc = document();
     if (object == QLatin1String("p_list")) {
-        SheetMarks::of(doc).setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
-        doc.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+        SheetState &state = sheetState();
+        state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
+        state.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
     } else if (object == col::rcsm) {
         // No command of its own.
     } else if (const ReceptionStandard *standard = standardByTextColumn(object)) {
         m_bMenuY = standard->bMenuY;
-        SheetMarks::of(doc).setStandardCode(0);
+        sheetState().setStandardCode(0);
         listStandard(standard->word);
     } else if (standardByCodeColumn(object)) {
         // Code view and palette stay as they are.
@@ -261,7 +262,7 @@ void dw_orv_bjd_jdbzsm::clicked(int, const QString &object)
     } else if (object == QLatin1String("p_delhs")) {
         clearPrices(text::kClearAllPrices, 3);
     } else if (object == QLatin1String("p_delyh")) {
-        SheetCommands::of(doc).uf_clearjg(4);
+        doc.uf_clearjg(4);
     } else {
         endCodeView();
     }
@@ -303,7 +304,7 @@ std::optional<RefreshChain::Part> dw_orv_bjd_jdbzsm::editPart() const
 
 void dw_orv_bjd_jdbzsm::gotFocus()
 {
-    document().setFindText(3);
+    sheetState().setFindStage(3);
     emit focusTaken(3);
 }
 

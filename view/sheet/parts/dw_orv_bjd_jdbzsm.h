@@ -19,7 +19,7 @@ class dw_orv_bjd_jdbzsm : public SheetView
     Q_OBJECT
 
 public:
-    explicit dw_orv_bjd_jdbzsm(uo_bjd &doc, QWidget *parent = nullptr);
+    dw_orv_bjd_jdbzsm(uo_bjd &doc, SheetState &state, QWidget *parent = nullptr);
 
     int rowCount() const override;
     // Position of the marker b_menu of the last clicked standard text, in layout units.

@@ -11,6 +11,7 @@
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/sheet/sheetstate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,7 +69,8 @@ class dw_orv_jdtp::List : public SheetView
 {
 public:
     List(uo_bjd &doc, dw_orv_jdtp &owner)
-        : SheetView(doc, &owner), m_owner(owner), m_rows(std::make_shared<Table>(pictureRows()))
+        : SheetView(doc, owner.m_state, &owner), m_owner(owner),
+          m_rows(std::make_shared<Table>(pictureRows()))
     {
         // As tall as all its rows, so that the pop-up's scroll area reaches the last one.
         QSizePolicy policy = sizePolicy();
@@ -151,7 +153,7 @@ private:
 };
 
 dw_orv_jdtp::dw_orv_jdtp(uo_bjd &doc, dw_rc &dayList, QWidget *parent)
-    : QFrame(parent), m_doc(doc), m_dayList(&dayList)
+    : QFrame(parent), m_doc(doc), m_state(dayList.sheetState()), m_dayList(&dayList)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAutoFillBackground(true);
@@ -169,7 +171,7 @@ dw_orv_jdtp::dw_orv_jdtp(uo_bjd &doc, dw_rc &dayList, QWidget *parent)
     hide();
 
     dayList.setPictureList(this);
-    connect(&doc, &uo_bjd::popupVisibilityChanged, this, [this](SheetPopup popup, bool visible) {
+    connect(&m_state, &SheetState::popupVisibilityChanged, this, [this](SheetPopup popup, bool visible) {
         if (popup != SheetPopup::dw_orv_jdtp)
             return;
         setVisible(visible);
@@ -199,7 +201,7 @@ void dw_orv_jdtp::uf_setrcjindiantplist(int row)
         return;
     fill(rcid);
     place(row);
-    m_doc.setPopupVisible(SheetPopup::dw_orv_jdtp, true);
+    m_state.setPopupVisible(SheetPopup::dw_orv_jdtp, true);
     show();
     raise();
     m_list->setFocus(Qt::PopupFocusReason);
@@ -252,7 +254,7 @@ void dw_orv_jdtp::place(int row)
 
 void dw_orv_jdtp::hidePopup()
 {
-    m_doc.setPopupVisible(SheetPopup::dw_orv_jdtp, false);
+    m_state.setPopupVisible(SheetPopup::dw_orv_jdtp, false);
     hide();
 }
 

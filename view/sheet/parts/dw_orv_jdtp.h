@@ -12,6 +12,7 @@ class QScrollArea;
 
 namespace orv {
 
+class SheetState;
 class SheetView;
 class dw_rc;
 class uo_bjd;
@@ -36,7 +37,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // The pop-up of the sheet over `doc`, floating over `parent`, choosing pictures for the current day
-    // of `dayList`; it registers itself as the day list's picture list.
+    // of `dayList`; it registers itself as the day list's picture list and shares its sheet state.
     dw_orv_jdtp(uo_bjd &doc, dw_rc &dayList, QWidget *parent = nullptr);
     ~dw_orv_jdtp() override;
 
@@ -68,6 +69,7 @@ private:
     void place(int row);
 
     uo_bjd &m_doc;
+    SheetState &m_state;
     QPointer<dw_rc> m_dayList;
     QScrollArea *m_scroll = nullptr;
     List *m_list = nullptr;

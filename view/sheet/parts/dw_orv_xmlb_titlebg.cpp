@@ -1,19 +1,20 @@
 #include "dw_orv_xmlb_titlebg.h"
 
 #include "sheetlook.h"
-#include "sheetmarks.h"
 
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
+#include "view/sheet/sheetstate.h"
 
 namespace orv {
 
 using namespace sheetlook;
 
-dw_orv_xmlb_titlebg::dw_orv_xmlb_titlebg(uo_bjd &doc, QWidget *parent) : SheetView(doc, parent)
+dw_orv_xmlb_titlebg::dw_orv_xmlb_titlebg(uo_bjd &doc, SheetState &state, QWidget *parent)
+    : SheetView(doc, state, parent)
 {
-    connect(&SheetMarks::of(doc), &SheetMarks::changed, this, qOverload<>(&QWidget::update));
+    connect(&state, &SheetState::changed, this, qOverload<>(&QWidget::update));
 }
 
 int dw_orv_xmlb_titlebg::rowCount() const
@@ -33,7 +34,7 @@ int dw_orv_xmlb_titlebg::tableRow(int row) const
 
 bool dw_orv_xmlb_titlebg::focusMarkShown() const
 {
-    return SheetMarks::of(document()).focusMark(MarkedView::dw_orv_xmlb_titlebg);
+    return sheetState().focusMark(MarkedView::dw_orv_xmlb_titlebg);
 }
 
 QList<SheetObject> dw_orv_xmlb_titlebg::rowObjects(int, int width) const
@@ -67,10 +68,10 @@ void dw_orv_xmlb_titlebg::clicked(int row, const QString &object)
 {
     (void)acceptText();
     uo_bjd &doc = document();
-    doc.hidePopups();
-    SheetMarks &marks = SheetMarks::of(doc);
-    marks.setFocusMark(MarkedView::dw_rc, false);
-    marks.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
+    SheetState &state = sheetState();
+    state.hidePopups();
+    state.setFocusMark(MarkedView::dw_rc, false);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
     if (row > 0)
         setCurrentRow(row);
     if (object == QLatin1String("p_add")) {
@@ -90,13 +91,13 @@ std::optional<RefreshChain::Part> dw_orv_xmlb_titlebg::editPart() const
 
 void dw_orv_xmlb_titlebg::gotFocus()
 {
-    SheetMarks::of(document()).setFocusMark(MarkedView::dw_orv_xmlb_titlebg, true);
+    sheetState().setFocusMark(MarkedView::dw_orv_xmlb_titlebg, true);
 }
 
 void dw_orv_xmlb_titlebg::lostFocus()
 {
     (void)acceptText();
-    SheetMarks::of(document()).setFocusMark(MarkedView::dw_orv_xmlb_titlebg, false);
+    sheetState().setFocusMark(MarkedView::dw_orv_xmlb_titlebg, false);
 }
 
 void dw_orv_xmlb_titlebg::dropped(const st_tools_drop &record, int)

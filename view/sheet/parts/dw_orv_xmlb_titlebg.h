@@ -16,7 +16,7 @@ class dw_orv_xmlb_titlebg : public SheetView
     Q_OBJECT
 
 public:
-    explicit dw_orv_xmlb_titlebg(uo_bjd &doc, QWidget *parent = nullptr);
+    dw_orv_xmlb_titlebg(uo_bjd &doc, SheetState &state, QWidget *parent = nullptr);
 
     int rowCount() const override;
 

@@ -1,9 +1,7 @@
 #include "dw_rc.h"
 
 #include "dw_orv_jdtp.h"
-#include "sheetcommands.h"
 #include "sheetlook.h"
-#include "sheetmarks.h"
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
@@ -14,6 +12,7 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "view/sheet/sheetlayout.h"
+#include "view/sheet/sheetstate.h"
 
 namespace orv {
 
@@ -121,9 +120,9 @@ int leftColumnWidth()
 
 } // namespace
 
-dw_rc::dw_rc(uo_bjd &doc, QWidget *parent) : SheetView(doc, parent)
+dw_rc::dw_rc(uo_bjd &doc, SheetState &state, QWidget *parent) : SheetView(doc, state, parent)
 {
-    connect(&SheetMarks::of(doc), &SheetMarks::changed, this, &dw_rc::reload);
+    connect(&state, &SheetState::changed, this, &dw_rc::reload);
     connect(&doc, &uo_bjd::dayRowRequested, this, [this](int row) {
         reload();
         setCurrentRow(row);
@@ -147,7 +146,7 @@ qint64 dw_rc::dayId(int row) const
 
 bool dw_rc::focusMarkShown() const
 {
-    return SheetMarks::of(document()).focusMark(MarkedView::dw_rc);
+    return sheetState().focusMark(MarkedView::dw_rc);
 }
 
 QColor dw_rc::rowColor(int row) const
@@ -257,7 +256,7 @@ QList<SheetObject> dw_rc::rowObjects(int row, int width) const
     y += kLineHeight + kGap;
 
     // The day text, or its tag template in code view.
-    const bool codeView = SheetMarks::of(document()).dayCode() == row;
+    const bool codeView = sheetState().dayCode() == row;
     x = rx;
     caption(QStringLiteral("t_rcsm"), QStringLiteral("行程安排"));
     objects.append({QStringLiteral("b_menu"),
@@ -387,26 +386,26 @@ QStringList dw_rc::editChoices(int, const QString &column) const
 
 void dw_rc::setFocusMarks()
 {
-    SheetMarks &marks = SheetMarks::of(document());
-    marks.setFocusMark(MarkedView::dw_rc, true);
-    marks.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
+    SheetState &state = sheetState();
+    state.setFocusMark(MarkedView::dw_rc, true);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
 }
 
 void dw_rc::endCodeView()
 {
-    SheetMarks::of(document()).setDayCode(SheetMarks::kNoCode);
-    document().setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+    SheetState &state = sheetState();
+    state.setDayCode(SheetState::kNoCode);
+    state.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
 }
 
 void dw_rc::clicked(int row, const QString &object)
 {
     uo_bjd &doc = document();
-    SheetMarks &marks = SheetMarks::of(doc);
-    SheetCommands &commands = SheetCommands::of(doc);
+    SheetState &state = sheetState();
 
-    doc.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+    state.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
     setFocusMarks();
-    doc.setPopupVisible(SheetPopup::dw_orv_jdtp, false);
+    state.setPopupVisible(SheetPopup::dw_orv_jdtp, false);
     (void)acceptText();
     qint64 rcid = 0;
     if (row > 0) {
@@ -414,27 +413,27 @@ void dw_rc::clicked(int row, const QString &object)
             setCurrentRow(row);
         rcid = dayId(row);
     }
-    if (marks.dayPaletteDay() != rcid)
-        doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
-    marks.setZsRow(0);
+    if (state.dayPaletteDay() != rcid)
+        state.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+    state.setZsRow(0);
 
     const QString kind = arrangedKind(object);
     if (object == QLatin1String("p_menuchoose")) {
-        marks.setDayCode(SheetMarks::kMenuChosen);
-        doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+        state.setDayCode(SheetState::kMenuChosen);
+        state.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
         setCurrentColumn(col::rcsm);
     } else if (object == QLatin1String("b_menu") || object == col::rcsm) {
-        marks.setDayCode(row);
+        state.setDayCode(row);
         setCurrentColumn(col::rcsmcode);
         if (row > 0) {
             setCurrentRow(row);
-            commands.uf_listxmbq(dayId(currentRow()));
+            state.uf_listxmbq(dayId(currentRow()));
             editObject(row, col::rcsmcode);
         }
     } else if (object == col::rcsmcode) {
-        marks.setDayCode(row);
+        state.setDayCode(row);
     } else if (object == QLatin1String("p_add")) {
-        doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+        state.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
         doc.uf_addrc(0, 1);
     } else if (object == QLatin1String("p_ints")) {
         endCodeView();
@@ -449,16 +448,16 @@ void dw_rc::clicked(int row, const QString &object)
     } else if (object == QLatin1String("p_del")) {
         endCodeView();
         if (rcid > 0)
-            commands.uf_delrc(int(rcid));
+            doc.uf_delrc(rcid);
     } else if (object == QLatin1String("p_jdbz")) {
         // No command of its own.
     } else if (object == QLatin1String("p_edit")) {
-        doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+        state.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
         const qint64 id = dayId(row);
         if (row > 0 && id > 0)
             doc.ue_editrc(int(id));
     } else if (object == QLatin1String("p_rcsm")) {
-        doc.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
+        state.setPopupVisible(SheetPopup::dw_bq_rcxm, false);
     } else if (object == QLatin1String("p_1") || object == col::rctp) {
         endCodeView();
         if (row > 0) {
@@ -491,16 +490,16 @@ void dw_rc::clicked(int row, const QString &object)
 
 void dw_rc::doubleClicked(int row, const QString &object)
 {
-    uo_bjd &doc = document();
-    doc.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
+    SheetState &state = sheetState();
+    state.setPopupVisible(SheetPopup::dw_bq_jdxm, false);
     setFocusMarks();
     (void)acceptText();
     if (row > 0)
         setCurrentRow(row);
     if (object == col::rcsmcode) {
-        SheetMarks::of(doc).setDayCode(row);
+        state.setDayCode(row);
         if (row > 0)
-            SheetCommands::of(doc).uf_listxmbq(dayId(currentRow()));
+            state.uf_listxmbq(dayId(currentRow()));
     }
 }
 
@@ -511,8 +510,9 @@ std::optional<RefreshChain::Part> dw_rc::editPart() const
 
 void dw_rc::gotFocus()
 {
-    document().setFindText(2);
-    SheetMarks::of(document()).setFocusMark(MarkedView::dw_rc, true);
+    SheetState &state = sheetState();
+    state.setFindStage(2);
+    state.setFocusMark(MarkedView::dw_rc, true);
     emit focusTaken(2);
 }
 

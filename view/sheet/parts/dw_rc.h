@@ -28,7 +28,7 @@ class dw_rc : public SheetView
     Q_OBJECT
 
 public:
-    explicit dw_rc(uo_bjd &doc, QWidget *parent = nullptr);
+    dw_rc(uo_bjd &doc, SheetState &state, QWidget *parent = nullptr);
 
     int rowCount() const override;
     // The picture list the day's picture opens (uf_setrcjindiantplist); set by the list itself.

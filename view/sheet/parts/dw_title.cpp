@@ -1,17 +1,17 @@
 #include "dw_title.h"
 
 #include "sheetlook.h"
-#include "sheetmarks.h"
 
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
+#include "view/sheet/sheetstate.h"
 
 namespace orv {
 
 using namespace sheetlook;
 
-dw_title::dw_title(uo_bjd &doc, QWidget *parent) : SheetView(doc, parent) { }
+dw_title::dw_title(uo_bjd &doc, SheetState &state, QWidget *parent) : SheetView(doc, state, parent) { }
 
 int dw_title::rowCount() const
 {
@@ -91,11 +91,10 @@ QList<SheetObject> dw_title::rowObjects(int row, int width) const
 void dw_title::clicked(int, const QString &)
 {
     (void)acceptText();
-    uo_bjd &doc = document();
-    doc.hidePopups();
-    SheetMarks &marks = SheetMarks::of(doc);
-    marks.setFocusMark(MarkedView::dw_rc, false);
-    marks.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
+    SheetState &state = sheetState();
+    state.hidePopups();
+    state.setFocusMark(MarkedView::dw_rc, false);
+    state.setFocusMark(MarkedView::dw_orv_bjd_jdbzsm, false);
 }
 
 std::optional<RefreshChain::Part> dw_title::editPart() const
@@ -105,7 +104,7 @@ std::optional<RefreshChain::Part> dw_title::editPart() const
 
 void dw_title::gotFocus()
 {
-    document().setFindText(1);
+    sheetState().setFindStage(1);
     emit focusTaken(1);
 }
 

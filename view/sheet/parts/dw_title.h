@@ -17,7 +17,7 @@ class dw_title : public SheetView
     Q_OBJECT
 
 public:
-    explicit dw_title(uo_bjd &doc, QWidget *parent = nullptr);
+    dw_title(uo_bjd &doc, SheetState &state, QWidget *parent = nullptr);
 
     // One row while the document has a header row.
     int rowCount() const override;

@@ -109,7 +109,7 @@ template<typename Measure> int measured(const MeasureKey &key, Measure measure)
 
 } // namespace
 
-SheetView::SheetView(uo_bjd &doc, QWidget *parent) : SheetPart(doc, parent)
+SheetView::SheetView(uo_bjd &doc, SheetState &state, QWidget *parent) : SheetPart(doc, state, parent)
 {
     setMouseTracking(true);
     setAcceptDrops(true);

@@ -86,7 +86,7 @@ class SheetView : public SheetPart
     Q_OBJECT
 
 public:
-    explicit SheetView(uo_bjd &doc, QWidget *parent = nullptr);
+    SheetView(uo_bjd &doc, SheetState &state, QWidget *parent = nullptr);
     ~SheetView() override;
 
     // Rows the view shows.

@@ -1,4 +1,4 @@
-#include "uo_bjdview.h"
+#include "quotationsheet.h"
 
 #include "sheetpart.h"
 
@@ -34,7 +34,7 @@ namespace orv {
 
 namespace {
 
-using Kind = uo_bjdview::PartKind;
+using Kind = QuotationSheet::PartKind;
 
 constexpr Kind kKinds[] = {Kind::dw_title, Kind::dw_rc, Kind::dw_orv_bjd_jdbzsm, Kind::dw_orv_xmlb_titlebg,
                            Kind::dw_orv_bjd_jdbz};
@@ -71,19 +71,19 @@ SheetLayout::Part layoutPart(Kind kind)
     return SheetLayout::dw_title;
 }
 
-SheetPart *makeProgramPart(Kind kind, uo_bjd &doc, QWidget *page)
+SheetPart *makeProgramPart(Kind kind, uo_bjd &doc, SheetState &state, QWidget *page)
 {
     switch (kind) {
     case Kind::dw_title:
-        return new dw_title(doc, page);
+        return new dw_title(doc, state, page);
     case Kind::dw_rc:
-        return new dw_rc(doc, page);
+        return new dw_rc(doc, state, page);
     case Kind::dw_orv_bjd_jdbzsm:
-        return new dw_orv_bjd_jdbzsm(doc, page);
+        return new dw_orv_bjd_jdbzsm(doc, state, page);
     case Kind::dw_orv_xmlb_titlebg:
-        return new dw_orv_xmlb_titlebg(doc, page);
+        return new dw_orv_xmlb_titlebg(doc, state, page);
     case Kind::dw_orv_bjd_jdbz:
-        return new dw_orv_bjd_jdbz(doc, page);
+        return new dw_orv_bjd_jdbz(doc, state, page);
     }
     return nullptr;
 }
@@ -92,10 +92,10 @@ SheetPart *makeProgramPart(Kind kind, uo_bjd &doc, QWidget *page)
 
 // The page: the control's background, the page sheet and the frame behind the stacked parts. A click
 // on it outside every part, and a toolbox node dropped on it, belong to the sheet as a whole.
-class uo_bjdview::Page : public QWidget
+class QuotationSheet::Page : public QWidget
 {
 public:
-    Page(uo_bjdview &view, QWidget *parent) : QWidget(parent), m_view(view)
+    Page(QuotationSheet &view, QWidget *parent) : QWidget(parent), m_view(view)
     {
         setAcceptDrops(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -149,10 +149,10 @@ protected:
     }
 
 private:
-    uo_bjdview &m_view;
+    QuotationSheet &m_view;
 };
 
-uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
+QuotationSheet::QuotationSheet(uo_bjd &doc, QWidget *parent, PartFactory factory)
     : QAbstractScrollArea(parent), m_doc(doc)
 {
     setFrameShape(QFrame::NoFrame);
@@ -172,21 +172,21 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
     if (!factory)
         factory = makeProgramPart;
     for (Kind kind : kKinds) {
-        SheetPart *made = factory(kind, doc, m_page);
+        SheetPart *made = factory(kind, doc, m_state, m_page);
         m_parts[int(kind)] = made;
         if (!made)
             continue;
         made->installEventFilter(this);
         made->setReadsChanges(false);
-        connect(made, &SheetPart::contentHeightChanged, this, &uo_bjdview::relayout);
-        connect(made, &SheetPart::focusTaken, this, [this](int which) { m_doc.setFindText(which); });
+        connect(made, &SheetPart::contentHeightChanged, this, &QuotationSheet::relayout);
+        connect(made, &SheetPart::focusTaken, this, [this](int which) { m_state.setFindStage(which); });
     }
     if (auto *days = qobject_cast<dw_rc *>(part(Kind::dw_rc)))
         m_pictureList = new dw_orv_jdtp(doc, *days, m_page);
 
     doc.setAcceptText([this] { return uf_accepttext(); });
     // Each change the document reports: every part reads its tables again, then the sheet stacks them.
-    connect(&doc, &uo_bjd::changed, this, &uo_bjdview::uf_flashallheight);
+    connect(&doc, &uo_bjd::changed, this, &QuotationSheet::uf_flashallheight);
     connect(&doc, &uo_bjd::scrollToRcRequested, this, [this](qint64 rcid) {
         ue_scrolltorc(rcid);
         PostQueue::post(this, [this] {
@@ -198,62 +198,60 @@ uo_bjdview::uo_bjdview(uo_bjd &doc, QWidget *parent, PartFactory factory)
         if (SheetPart *days = part(Kind::dw_rc))
             days->setCurrentRow(row);
     });
-    connect(&doc, &uo_bjd::focusRequested, this, [this](const QString &view) {
-        SheetPart *target = namedPart(view);
-        if (!target)
-            return;
-        // A view with an open editor (a find hit, say) takes the focus in that editor.
-        auto *sheetView = qobject_cast<SheetView *>(target);
-        if (sheetView && sheetView->isEditing())
-            sheetView->editor()->setFocus(Qt::OtherFocusReason);
-        else
-            target->setFocus();
-    });
+    // The sheet is made before the window's editors connect to these requests, so the pop-ups are down
+    // before an editor opens.
+    connect(&doc, &uo_bjd::editJdRequested, &m_state, &SheetState::hidePopups);
+    connect(&doc, &uo_bjd::editRcRequested, &m_state, &SheetState::hidePopups);
+    connect(&doc, &uo_bjd::editTcRequested, &m_state, &SheetState::hidePopups);
     // The find moves through the sheet's views, from where the operator last was in them; the sheet
     // shows where it stopped.
     TextFinder &finder = doc.finder();
     FindPositions &found = finder.positions();
     m_findViews = std::make_unique<SheetFindViews>(
-        found, [this](FindViews::View view) { return searchedView(view); });
+        m_state, found, [this](FindViews::View view) { return searchedView(view); },
+        [this](FindViews::View view) { focusView(view); }, this);
     finder.setViews(m_findViews.get());
-    connect(&found, &FindPositions::selectionChanged, this, &uo_bjdview::showFoundText);
-    connect(&found, &FindPositions::sheetScrollRequested, this, &uo_bjdview::uf_scrolltorow);
-    connect(&found, &FindPositions::itemRowRequested, this, &uo_bjdview::showItemRow);
+    connect(&found, &FindPositions::selectionChanged, this, &QuotationSheet::showFoundText);
+    connect(&found, &FindPositions::sheetScrollRequested, this, &QuotationSheet::uf_scrolltorow);
+    connect(&found, &FindPositions::itemRowRequested, this, &QuotationSheet::showItemRow);
 
     relayout();
 }
 
-uo_bjdview::~uo_bjdview()
+QuotationSheet::~QuotationSheet()
 {
     m_doc.setAcceptText({});
     TextFinder &finder = m_doc.finder();
     if (&finder.views() == m_findViews.get())
         finder.setViews(nullptr);
+    // The parts and pop-ups on the page use the state, a member that goes before the page would.
+    delete m_page;
+    m_page = nullptr;
 }
 
-dw_orv_jdtp *uo_bjdview::pictureList() const
+dw_orv_jdtp *QuotationSheet::pictureList() const
 {
     return m_pictureList;
 }
 
-QWidget *uo_bjdview::page() const
+QWidget *QuotationSheet::page() const
 {
     return m_page;
 }
 
-SheetPart *uo_bjdview::part(PartKind kind) const
+SheetPart *QuotationSheet::part(PartKind kind) const
 {
     return m_parts[int(kind)];
 }
 
 // ---------------------------------------------------------------- layout
 
-void uo_bjdview::ue_flashheight()
+void QuotationSheet::ue_flashheight()
 {
     uf_flashallheight();
 }
 
-void uo_bjdview::uf_flashallheight()
+void QuotationSheet::uf_flashallheight()
 {
     // A part whose height changes asks for a relayout of the sheet; the one below covers them all.
     m_inLayout = true;
@@ -265,7 +263,7 @@ void uo_bjdview::uf_flashallheight()
     relayout();
 }
 
-void uo_bjdview::relayout()
+void QuotationSheet::relayout()
 {
     if (m_inLayout)
         return;
@@ -309,7 +307,7 @@ void uo_bjdview::relayout()
     m_inLayout = false;
 }
 
-void uo_bjdview::updateScrollBars()
+void QuotationSheet::updateScrollBars()
 {
     QScrollBar *vertical = verticalScrollBar();
     const int line = qMax(1, yPixels(m_layout.unitsPerLine()));
@@ -324,7 +322,7 @@ void uo_bjdview::updateScrollBars()
     m_page->move(-horizontal->value(), -vertical->value());
 }
 
-int uo_bjdview::uf_accepttext()
+int QuotationSheet::uf_accepttext()
 {
     for (Kind kind : {Kind::dw_rc, Kind::dw_orv_bjd_jdbz, Kind::dw_orv_bjd_jdbzsm, Kind::dw_title}) {
         SheetPart *each = part(kind);
@@ -334,21 +332,21 @@ int uo_bjdview::uf_accepttext()
     return 0;
 }
 
-void uo_bjdview::ue_clicked()
+void QuotationSheet::ue_clicked()
 {
-    m_doc.hidePopups();
+    m_state.hidePopups();
     if (SheetPart *days = part(Kind::dw_rc))
         days->setFocus();
 }
 
 // ---------------------------------------------------------------- scrolling
 
-float uo_bjdview::uf_getscrollpos() const
+float QuotationSheet::uf_getscrollpos() const
 {
     return sheetscroll::fraction(verticalScrollBar()->value(), verticalScrollBar()->maximum());
 }
 
-QList<int> uo_bjdview::dayPageTops() const
+QList<int> QuotationSheet::dayPageTops() const
 {
     const int days = m_doc.dw_rc()->rowCount();
     const SheetPart *list = part(Kind::dw_rc);
@@ -368,11 +366,11 @@ QList<int> uo_bjdview::dayPageTops() const
     return sheetscroll::pageTops(tops, bottom, qMax(0, m_layout.pagecount() - days));
 }
 
-void uo_bjdview::uf_scrolltorow(int row)
+void QuotationSheet::uf_scrolltorow(int row)
 {
     if (row < 1)
         return;
-    m_doc.hidePopups();
+    m_state.hidePopups();
     if (SheetPart *days = part(Kind::dw_rc))
         days->setCurrentRow(row);
 
@@ -384,7 +382,7 @@ void uo_bjdview::uf_scrolltorow(int row)
     verticalScrollBar()->setValue(yPixels(sheetscroll::offsetOfPage(tops, topPage - steps)));
 }
 
-void uo_bjdview::ue_scrolltorc(qint64 rcid)
+void QuotationSheet::ue_scrolltorc(qint64 rcid)
 {
     const SharedTable &days = m_doc.dw_rc();
     if (rcid > 0) {
@@ -399,7 +397,7 @@ void uo_bjdview::ue_scrolltorc(qint64 rcid)
     uf_scrolltorow(days->rowCount());
 }
 
-SheetPart *uo_bjdview::searchedPart(int view) const
+SheetPart *QuotationSheet::searchedPart(int view) const
 {
     switch (view) {
     case FindViews::dw_title:
@@ -414,21 +412,25 @@ SheetPart *uo_bjdview::searchedPart(int view) const
     return nullptr;
 }
 
-SheetView *uo_bjdview::searchedView(int view) const
+SheetView *QuotationSheet::searchedView(int view) const
 {
     return qobject_cast<SheetView *>(searchedPart(view));
 }
 
-SheetPart *uo_bjdview::namedPart(const QString &view) const
+void QuotationSheet::focusView(int view)
 {
-    for (int number = FindViews::dw_title; number <= FindViews::dw_orv_bjd_jdbz; ++number) {
-        if (view == FindPositions::viewName(FindViews::View(number)))
-            return searchedPart(number);
-    }
-    return nullptr;
+    SheetPart *target = searchedPart(view);
+    if (!target)
+        return;
+    // A view with an open editor (a find hit, say) takes the focus in that editor.
+    auto *sheetView = qobject_cast<SheetView *>(target);
+    if (sheetView && sheetView->isEditing())
+        sheetView->editor()->setFocus(Qt::OtherFocusReason);
+    else
+        target->setFocus();
 }
 
-void uo_bjdview::showFoundText(int view, int row, const QString &column, int start, int length)
+void QuotationSheet::showFoundText(int view, int row, const QString &column, int start, int length)
 {
     // Only a hit is shown; the steps the search takes through the views on its way are not.
     if (length < 1)
@@ -456,7 +458,7 @@ void uo_bjdview::showFoundText(int view, int row, const QString &column, int sta
         showPageArea(target->y() + line.top(), line.height());
 }
 
-void uo_bjdview::showPageArea(int top, int height)
+void QuotationSheet::showPageArea(int top, int height)
 {
     QScrollBar *vertical = verticalScrollBar();
     const int bottom = top + height;
@@ -467,7 +469,7 @@ void uo_bjdview::showPageArea(int top, int height)
         vertical->setValue(qMin(top, bottom - visible));
 }
 
-void uo_bjdview::leaveEarlierHits(int view)
+void QuotationSheet::leaveEarlierHits(int view)
 {
     for (int other = FindViews::dw_title; other <= FindViews::dw_orv_bjd_jdbz; ++other) {
         SheetView *otherView = searchedView(other);
@@ -479,7 +481,7 @@ void uo_bjdview::leaveEarlierHits(int view)
     }
 }
 
-void uo_bjdview::showItemRow(int row)
+void QuotationSheet::showItemRow(int row)
 {
     leaveEarlierHits(FindViews::dw_orv_bjd_jdbz);
     SheetPart *items = part(Kind::dw_orv_bjd_jdbz);
@@ -490,13 +492,13 @@ void uo_bjdview::showItemRow(int row)
         showPageArea(items->y() + rect.top(), rect.height());
 }
 
-void uo_bjdview::scrollLines(int lines)
+void QuotationSheet::scrollLines(int lines)
 {
     QScrollBar *vertical = verticalScrollBar();
     vertical->setValue(vertical->value() + lines * vertical->singleStep());
 }
 
-void uo_bjdview::scrollPages(int pages)
+void QuotationSheet::scrollPages(int pages)
 {
     QScrollBar *vertical = verticalScrollBar();
     vertical->setValue(vertical->value() + pages * vertical->pageStep());
@@ -504,19 +506,19 @@ void uo_bjdview::scrollPages(int pages)
 
 // ---------------------------------------------------------------- events
 
-bool uo_bjdview::viewportEvent(QEvent *event)
+bool QuotationSheet::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Resize)
         relayout();
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void uo_bjdview::scrollContentsBy(int, int)
+void QuotationSheet::scrollContentsBy(int, int)
 {
     m_page->move(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
 }
 
-void uo_bjdview::scrollByWheel(int angleDelta)
+void QuotationSheet::scrollByWheel(int angleDelta)
 {
     // The scroll bar's line step is a hundredth of the page whatever its length, far too little for a
     // notch on a long document; the wheel moves by lines of text, as elsewhere on the desktop.
@@ -525,13 +527,13 @@ void uo_bjdview::scrollByWheel(int angleDelta)
     vertical->setValue(vertical->value() + m_wheel.add(angleDelta, perNotch));
 }
 
-void uo_bjdview::wheelEvent(QWheelEvent *event)
+void QuotationSheet::wheelEvent(QWheelEvent *event)
 {
     scrollByWheel(event->angleDelta().y());
     event->accept();
 }
 
-bool uo_bjdview::eventFilter(QObject *watched, QEvent *event)
+bool QuotationSheet::eventFilter(QObject *watched, QEvent *event)
 {
     // The wheel scrolls the page, never a part of it, and over the scroll bar by the same steps.
     if (event->type() == QEvent::Wheel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheetlayout.h"
+#include "sheetstate.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -23,21 +24,25 @@ class uo_bjd;
 //
 // The sheet follows the document control: after each change the control reports, the parts re-read
 // their tables and the sheet stacks them again; a scroll request (ue_scrolltorc) brings a day into view, and
-// the control's accept of pending edits asks the parts. The focus of a part becomes the control's find
-// position.
-class uo_bjdview : public QAbstractScrollArea
+// the control's accept of pending edits asks the parts. The sheet owns the view state its parts and
+// pop-ups share (sheetState()): the focus of a part becomes the find stage, and an edit request of the
+// control (an item, a day, a package) hides the pop-ups before the window's editor opens.
+class QuotationSheet : public QAbstractScrollArea
 {
     Q_OBJECT
 
 public:
     enum class PartKind { dw_title, dw_rc, dw_orv_bjd_jdbzsm, dw_orv_xmlb_titlebg, dw_orv_bjd_jdbz };
-    // Makes one part of the sheet, a child of `page`. The default makes the program's views.
-    using PartFactory = std::function<SheetPart *(PartKind kind, uo_bjd &doc, QWidget *page)>;
+    // Makes one part of the sheet over `doc` and the sheet's `state`, a child of `page`. The default
+    // makes the program's views.
+    using PartFactory
+        = std::function<SheetPart *(PartKind kind, uo_bjd &doc, SheetState &state, QWidget *page)>;
 
-    explicit uo_bjdview(uo_bjd &doc, QWidget *parent = nullptr, PartFactory factory = {});
-    ~uo_bjdview() override;
+    explicit QuotationSheet(uo_bjd &doc, QWidget *parent = nullptr, PartFactory factory = {});
+    ~QuotationSheet() override;
 
     uo_bjd &document() const { return m_doc; }
+    SheetState &sheetState() { return m_state; }
     SheetPart *part(PartKind kind) const;
     // The picture list of a day (none when the day list is not the program's own).
     dw_orv_jdtp *pictureList() const;
@@ -80,6 +85,9 @@ public:
     void showFoundText(int view, int row, const QString &column, int start, int length);
     // Makes an item row current and scrolls the sheet just enough to show it.
     void showItemRow(int row);
+    // Gives a searched view (1 … 4) the keyboard focus, in its editor when one is open on it (a find
+    // hit, say).
+    void focusView(int view);
 
     // Scrolls just enough to show an area of the page (parts sit on the page, whose coordinates the
     // scroll position counts in).
@@ -97,14 +105,14 @@ private:
     void relayout();
     void updateScrollBars();
     QList<int> dayPageTops() const;
-    // The part a find or focus request names: by number (1 … 4) or by its view name.
+    // The part a find or focus request names by its number (1 … 4).
     SheetPart *searchedPart(int view) const;
     SheetView *searchedView(int view) const;
-    SheetPart *namedPart(const QString &view) const;
     // Closes what earlier find hits left in the views other than `view`: marks and editors.
     void leaveEarlierHits(int view);
 
     uo_bjd &m_doc;
+    SheetState m_state;
     Page *m_page = nullptr;
     SheetPart *m_parts[5] = {};
     QPointer<dw_orv_jdtp> m_pictureList;
