@@ -1,8 +1,9 @@
 #include "inifile.h"
 
+#include "atomicsave.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -131,15 +132,9 @@ QByteArray IniFile::toBytes() const
 bool IniFile::save()
 {
     m_error.clear();
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
-        file.cancelWriting();
+    QString reason;
+    if (!writeFileAtomically(m_path, toBytes(), &reason)) {
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, reason);
         return false;
     }
     return true;

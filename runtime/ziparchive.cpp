@@ -1,12 +1,12 @@
 #include "ziparchive.h"
 
+#include "atomicsave.h"
 #include "parallel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
@@ -183,9 +183,9 @@ bool writeEmptyArchive(const QString &archivePath, QString *error)
 {
     QByteArray bytes(22, '\0');
     std::memcpy(bytes.data(), "PK\x05\x06", 4);
-    QSaveFile file(archivePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, file.errorString()));
+    QString reason;
+    if (!writeFileAtomically(archivePath, bytes, &reason))
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, reason));
     return true;
 }
 
