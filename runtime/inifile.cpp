@@ -1,10 +1,10 @@
 #include "inifile.h"
 
 #include "atomicsave.h"
+#include "textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -60,21 +60,6 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gbk("GBK");
-    if (gbk.isValid()) {
-        QString alt = gbk(bytes);
-        if (!gbk.hasError())
-            return alt;
-    }
-    return text;
-}
-
 } // namespace
 
 IniFile::IniFile(const QString &path) : m_path(path) { }
@@ -106,7 +91,7 @@ bool IniFile::load()
     if (bytes.isEmpty())
         return true;
 
-    m_lines = decode(bytes).split(u'\n');
+    m_lines = decodeUtf8OrGbk(bytes).split(u'\n');
     // A final line break ends the last line; it does not start an empty one.
     if (m_lines.last().isEmpty())
         m_lines.removeLast();
