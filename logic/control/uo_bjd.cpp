@@ -54,6 +54,11 @@ void uo_bjd::setTitleRow(int row)
     m_titleRow = row;
 }
 
+calc::DocCtx uo_bjd::context() const
+{
+    return calc::DocCtx(*m_items, *m_days, *m_header, m_headCount);
+}
+
 int uo_bjd::ue_newfile()
 {
     for (const SharedTable &table :
