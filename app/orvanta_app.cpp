@@ -8,6 +8,7 @@
 #include "common/stringhelpers.h"
 #include "common/u_singleinstanceclass.h"
 #include "common/uo_getsyspath.h"
+#include "runtime/atomicsave.h"
 #include "runtime/decimal.h"
 #include "runtime/inifile.h"
 #include "runtime/instanceregistry.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace orv {
 
@@ -64,9 +64,7 @@ void ensureProgramIni(const QString &path)
 {
     if (QFileInfo::exists(path))
         return;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(kNewProgramIni) == kNewProgramIni.size())
-        (void)file.commit();
+    (void)writeFileAtomically(path, kNewProgramIni);
 }
 
 // Copies the updater's spare copy into place, runnable by its owner.
@@ -75,21 +73,15 @@ bool restoreUpdater(const QString &spare, const QString &target)
     QFile source(spare);
     if (!source.open(QIODevice::ReadOnly) || !QDir().mkpath(QFileInfo(target).absolutePath()))
         return false;
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray chunk;
-    while (!(chunk = source.read(kCopyChunk)).isEmpty()) {
-        if (copy.write(chunk) != chunk.size()) {
-            copy.cancelWriting();
-            return false;
+    const bool copied = writeFileAtomically(target, [&source](QIODevice &copy, QString *) {
+        QByteArray chunk;
+        while (!(chunk = source.read(kCopyChunk)).isEmpty()) {
+            if (copy.write(chunk) != chunk.size())
+                return false;
         }
-    }
-    if (source.error() != QFileDevice::NoError) {
-        copy.cancelWriting();
-        return false;
-    }
-    if (!copy.commit())
+        return source.error() == QFileDevice::NoError;
+    });
+    if (!copied)
         return false;
     return QFile::setPermissions(target,
                                  QFile::permissions(target) | QFileDevice::ExeOwner | QFileDevice::ExeUser);

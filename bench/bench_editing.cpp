@@ -124,8 +124,7 @@ void BM_DayItemLists(benchmark::State &state)
 {
     const std::unique_ptr<uo_bjd> doc = makeDocument();
     for (auto _ : state) {
-        const calc::DocCtx ctx(*doc->dw_orv_bjd_rc_jindian_data(), *doc->dw_orv_bjd_rc_data(),
-                               *doc->dw_orv_bjd_data(), doc->headCount());
+        const calc::DocCtx ctx = doc->context();
         dayitemlists::rebuild(ctx, *doc->dw_orv_bjd_rc_jindians_data());
         dayitemlists::sortForDisplay(*doc->dw_orv_bjd_rc_jindian_data());
     }

@@ -1,9 +1,10 @@
 #include "inifile.h"
 
+#include "atomicsave.h"
+#include "textcodec.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -59,21 +60,6 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gbk("GBK");
-    if (gbk.isValid()) {
-        QString alt = gbk(bytes);
-        if (!gbk.hasError())
-            return alt;
-    }
-    return text;
-}
-
 } // namespace
 
 IniFile::IniFile(const QString &path) : m_path(path) { }
@@ -105,7 +91,7 @@ bool IniFile::load()
     if (bytes.isEmpty())
         return true;
 
-    m_lines = decode(bytes).split(u'\n');
+    m_lines = decodeUtf8OrGbk(bytes).split(u'\n');
     // A final line break ends the last line; it does not start an empty one.
     if (m_lines.last().isEmpty())
         m_lines.removeLast();
@@ -131,15 +117,9 @@ QByteArray IniFile::toBytes() const
 bool IniFile::save()
 {
     m_error.clear();
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, file.errorString());
-        file.cancelWriting();
+    QString reason;
+    if (!writeFileAtomically(m_path, toBytes(), &reason)) {
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, reason);
         return false;
     }
     return true;

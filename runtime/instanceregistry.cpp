@@ -1,5 +1,7 @@
 #include "instanceregistry.h"
 
+#include "atomicsave.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -123,12 +124,8 @@ std::optional<QString> readTitleFile(const QFileInfo &file)
 
 bool writeTitleFile(const QString &path, const QString &title, QString *errorString)
 {
-    QSaveFile file(path);
-    const QByteArray data = title.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        *errorString = file.errorString();
+    if (!writeFileAtomically(path, title.toUtf8(), errorString))
         return false;
-    }
     QFile::setPermissions(path, kOwnerOnlyFile);
     return true;
 }

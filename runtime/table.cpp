@@ -94,6 +94,23 @@ std::optional<Value> convertFor(const Column &column, const Value &v)
     return std::nullopt;
 }
 
+bool isNumber(const Value &v)
+{
+    return v.kind() == Value::Kind::Integer || v.kind() == Value::Kind::Decimal;
+}
+
+// Whether a cell holding `stored` already holds `wanted`, for setValueIfChanged().
+bool holdsAlready(const Value &stored, const Value &wanted)
+{
+    if (stored.isNull() || wanted.isNull())
+        return stored.isNull() && wanted.isNull();
+    if (isNumber(stored) && isNumber(wanted))
+        return stored.toDecimal() == wanted.toDecimal();
+    if (stored.kind() != wanted.kind())
+        return false;
+    return stored.kind() == Value::Kind::Text ? stored == wanted : stored.toString() == wanted.toString();
+}
+
 bool isOwnKind(const Column &column, const Value &v)
 {
     using Kind = Value::Kind;
@@ -552,6 +569,16 @@ bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
 bool Table::setValue(int row, QStringView name, const Value &value, Buffer buffer)
 {
     return setValue(row, columnIndex(name), value, buffer);
+}
+
+bool Table::setValueIfChanged(int row, QStringView name, const Value &value)
+{
+    const int column = columnIndex(name);
+    if (row < 1 || row > rowCount() || column < 0)
+        return false;
+    if (holdsAlready(record(row).ref(column), value))
+        return true;
+    return setValue(row, column, value);
 }
 
 RowStatus Table::rowStatus(int row, Buffer buffer) const

@@ -169,6 +169,12 @@ public:
     bool setValue(int row, int column, const Value &value, Buffer buffer = Buffer::Primary);
     bool setValue(int row, int column, Value &&value, Buffer buffer = Buffer::Primary);
     bool setValue(int row, QStringView name, const Value &value, Buffer buffer = Buffer::Primary);
+    // setValue() unless the cell already holds the value — both null, equal as numbers when both are
+    // numbers, else of one kind and equal as text (a date-time to the second) — so that writing what is
+    // there again leaves the row status and the column flag as they were. True when the cell holds the
+    // value afterwards; false as for setValue() for an unknown row or column or a value that does not
+    // convert.
+    bool setValueIfChanged(int row, QStringView name, const Value &value);
 
     // --- update flags
     RowStatus rowStatus(int row, Buffer buffer = Buffer::Primary) const;

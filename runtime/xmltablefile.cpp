@@ -1,9 +1,9 @@
 #include "xmltablefile.h"
 
+#include "atomicsave.h"
 #include "table.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
 
@@ -1054,11 +1054,10 @@ bool XmlTableFile::write(const Table &table, const QString &path, QString *error
     const QByteArray xml = toXml(table, error);
     if (xml.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
+    QString reason;
+    if (!writeFileAtomically(path, xml, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString());
-        file.cancelWriting();
+            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, reason);
         return false;
     }
     return true;

@@ -1,14 +1,14 @@
 #include "ziparchive.h"
 
+#include "atomicsave.h"
 #include "parallel.h"
+#include "textcodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSet>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -183,9 +183,9 @@ bool writeEmptyArchive(const QString &archivePath, QString *error)
 {
     QByteArray bytes(22, '\0');
     std::memcpy(bytes.data(), "PK\x05\x06", 4);
-    QSaveFile file(archivePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, file.errorString()));
+    QString reason;
+    if (!writeFileAtomically(archivePath, bytes, &reason))
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, reason));
     return true;
 }
 
@@ -196,17 +196,10 @@ QString entryName(zip_t *za, zip_uint64_t index)
     const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
     if (!raw)
         return {};
-    const QByteArray bytes(raw);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString asUtf8 = utf8(bytes);
-    if (!utf8.hasError())
-        return asUtf8;
-    QStringDecoder gbk("GBK");
-    if (gbk.isValid()) {
-        const QString asGbk = gbk(bytes);
-        if (!gbk.hasError())
-            return asGbk;
-    }
+    bool decoded = false;
+    const QString name = decodeUtf8OrGbk(QByteArray(raw), &decoded);
+    if (decoded)
+        return name;
     const char *cp437 = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
     return cp437 ? QString::fromUtf8(cp437) : QString();
 }

@@ -101,7 +101,7 @@ int DocumentCommands::uf_delrcxm(qint64 rcid, qint64 jdid)
 
     Value result;
     {
-        const calc::DocCtx ctx(items, *m_doc.dw_orv_bjd_rc_data());
+        const calc::DocCtx ctx = m_doc.context();
         result = daylist::takeOffResult(ctx, list, rcid);
     }
     const bool sub = calc::isSub(items.record(row));
@@ -231,7 +231,7 @@ int DocumentCommands::uf_clearjg(int jgtype)
             return 0;
         QList<int> cleared;
         {
-            const calc::DocCtx ctx(items, *m_doc.dw_orv_bjd_rc_data(), header, m_doc.headCount());
+            const calc::DocCtx ctx = m_doc.context();
             for (int row = 1; row <= items.rowCount(); ++row) {
                 const bool selfPaid = calc::isSelfPaid(ctx, row);
                 if (jgtype == AllPrices || (jgtype == SelfPaidPrices) == selfPaid)

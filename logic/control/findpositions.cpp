@@ -60,8 +60,7 @@ QString FindPositions::cellText(View view) const
     case dw_rc:
         return m_doc.dw_orv_bjd_rc_data()->text(p.row, p.column);
     case dw_orv_bjd_jdbz: {
-        const calc::DocCtx ctx(*m_doc.dw_orv_bjd_rc_jindian_data(), *m_doc.dw_orv_bjd_rc_data(),
-                               m_doc.headCount());
+        const calc::DocCtx ctx = m_doc.context();
         return ctx.isItemRow(p.row) ? calc::name(ctx.item(p.row)) : QString();
     }
     }

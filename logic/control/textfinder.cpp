@@ -166,7 +166,7 @@ int TextFinder::find(const QString &ftext)
     }
 
     // The item stage: one hit per item, the next call goes on with the next item.
-    const calc::DocCtx ctx(items, days, header, m_doc.headCount());
+    const calc::DocCtx ctx = m_doc.context();
     const int first = fromStandards ? 1 : qMax(0, v.currentRow(FindViews::dw_orv_bjd_jdbz)) + 1;
     for (int row = first; row <= items.rowCount(); ++row) {
         // The plain name: a "（自费）" the list shows after it is no part of the item's name.

@@ -21,13 +21,6 @@ namespace {
 
 constexpr int kMaxDays = 31;
 
-// Sets a value only when it differs, so that renumbering what is already in order is no edit.
-void setIfChanged(Table &table, int row, const QString &column, const Value &value)
-{
-    if (table.value(row, column) != value)
-        table.setValue(row, column, value);
-}
-
 SharedTable makeTable(Table table)
 {
     return std::make_shared<Table>(std::move(table));
@@ -59,6 +52,11 @@ int uo_bjd::titleRow() const
 void uo_bjd::setTitleRow(int row)
 {
     m_titleRow = row;
+}
+
+calc::DocCtx uo_bjd::context() const
+{
+    return calc::DocCtx(*m_items, *m_days, *m_header, m_headCount);
 }
 
 int uo_bjd::ue_newfile()
@@ -169,13 +167,14 @@ int uo_bjd::uf_updatets()
     const int days = m_days->rowCount();
     if (days < 1)
         return 1;
+    // Only what differs is written, so that renumbering days already in order is no edit.
     for (int i = 1; i <= days; ++i) {
-        setIfChanged(*m_days, i, col::ssts, Value(i));
-        setIfChanged(*m_days, i, col::rq,
-                     start.isValid() ? Value(QDateTime(start.addDays(i - 1), QTime(0, 0))) : Value());
+        m_days->setValueIfChanged(i, col::ssts, Value(i));
+        m_days->setValueIfChanged(
+            i, col::rq, start.isValid() ? Value(QDateTime(start.addDays(i - 1), QTime(0, 0))) : Value());
     }
     if (headerRow > 0)
-        setIfChanged(*m_header, headerRow, col::rcts, Value(days));
+        m_header->setValueIfChanged(headerRow, col::rcts, Value(days));
     // The day item list keeps its own order key; uf_flashxmlist, which fills it, sorts it.
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "logic/control/refreshchain.h"
 #include "logic/costing/costingfigures.h"
+#include "logic/document/doccontext.h"
 #include "logic/document/ststructs.h"
 #include "logic/text/templateview.h"
 #include "runtime/table.h"
@@ -92,6 +93,10 @@ public:
 
     // Head count h of the per-person figures, as uf_setrenshu last read it (at least 1).
     int headCount() const { return m_headCount; }
+
+    // The computed values' view of the document as it is now: its items, days, header and head count.
+    // It refers to the live tables, so build a new one after an edit (see calc::DocCtx).
+    calc::DocCtx context() const;
 
     // --- document file events
     // Replaces the content by an empty document: one header row, one day, no items and the interface

@@ -34,7 +34,7 @@ void uo_bjd::uf_flashhs()
 void uo_bjd::flashFigures()
 {
     const WaitPointer wait;
-    const calc::DocCtx ctx(*m_items, *m_days, *m_header, m_headCount);
+    const calc::DocCtx ctx = context();
     m_dayViewLists = costing::dayViewLists(ctx);
     const costing::HeaderFigures figures = costing::headerFigures(ctx);
     if (m_header->rowCount() >= 1)

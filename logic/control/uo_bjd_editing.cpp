@@ -26,7 +26,7 @@ int uo_bjd::uf_flashxmlist()
     if (uf_getxmsm() != 0 || uf_gettcsm() != 0)
         return 1;
     {
-        const calc::DocCtx ctx(items, *m_days, *m_header, m_headCount);
+        const calc::DocCtx ctx = context();
         dayitemlists::rebuild(ctx, *m_dayItems);
     }
     dayitemlists::sortForDisplay(items);

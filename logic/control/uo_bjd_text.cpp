@@ -68,7 +68,7 @@ int uo_bjd::uf_flashjdsm()
     if (m_days->rowCount() < 1)
         return -1;
     WaitPointer wait;
-    const calc::DocCtx ctx(*m_items, *m_days, *m_header, m_headCount);
+    const calc::DocCtx ctx = context();
     for (const text::StandardTags &standard : text::standardTags()) {
         const QString templ = m_header->text(row, standard.standard->codeColumn);
         const QString generated

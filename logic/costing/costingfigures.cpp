@@ -3,7 +3,6 @@
 #include "logic/document/calc_money.h"
 #include "logic/document/calc_texts.h"
 #include "logic/document/doctables.h"
-#include "tablewrite.h"
 
 namespace orv::costing {
 
@@ -38,9 +37,9 @@ bool writeHeaderFigures(Table &header, int row, const HeaderFigures &figures)
 {
     if (row < 1 || row > header.rowCount())
         return false;
-    bool ok = setIfChanged(header, row, col::FTDYF, Value(figures.FTDYF));
-    ok = setIfChanged(header, row, col::zkbj, Value(figures.zkbj)) && ok;
-    ok = setIfChanged(header, row, col::hsbj, Value(figures.hsbj)) && ok;
+    bool ok = header.setValueIfChanged(row, col::FTDYF, Value(figures.FTDYF));
+    ok = header.setValueIfChanged(row, col::zkbj, Value(figures.zkbj)) && ok;
+    ok = header.setValueIfChanged(row, col::hsbj, Value(figures.hsbj)) && ok;
     return ok;
 }
 

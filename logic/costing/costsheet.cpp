@@ -6,12 +6,12 @@
 #include "logic/document/calc_money.h"
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
+#include "runtime/atomicsave.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 
@@ -299,8 +299,7 @@ int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
     }
     advance(ui, 10);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!writeFileAtomically(path, bytes)) {
         MessageService::error(kWriteFailed, kWriteFailedTitle);
         return -1;
     }

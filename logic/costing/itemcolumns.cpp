@@ -5,7 +5,6 @@
 #include "logic/document/calc_money.h"
 #include "logic/document/calc_texts.h"
 #include "logic/document/doctables.h"
-#include "tablewrite.h"
 
 #include <QHash>
 #include <QSet>
@@ -39,9 +38,9 @@ bool followsMainItem(const std::optional<qint64> &way)
 
 void clearList(Table &items, int row)
 {
-    setIfChanged(items, row, col::fjxmlb, Value(QString()));
-    setIfChanged(items, row, col::fjxm, Value(QString()));
-    setIfChanged(items, row, col::xmje, Value(Decimal()));
+    items.setValueIfChanged(row, col::fjxmlb, Value(QString()));
+    items.setValueIfChanged(row, col::fjxm, Value(QString()));
+    items.setValueIfChanged(row, col::xmje, Value(Decimal()));
 }
 
 // The first row of each jdid (item numbers do not change while the columns are derived).
@@ -79,14 +78,14 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
         const qint64 quantity = calc::wholeOf(r, col::sl);
         const int mainRow = mainRowOf(r, firstRowOf);
 
-        setIfChanged(items, row, col::choose, Value(0));
+        items.setValueIfChanged(row, col::choose, Value(0));
         if (packageRow || followsMainItem(way)) {
             if (mainRow > 0 && followsMainItem(way))
                 continue;
-            setIfChanged(items, row, col::zxsl, Value(0));
-            setIfChanged(items, row, col::zxfw, Value(QString()));
+            items.setValueIfChanged(row, col::zxsl, Value(0));
+            items.setValueIfChanged(row, col::zxfw, Value(QString()));
             if (mainRow == 0)
-                setIfChanged(items, row, col::rcid, Value(calc::kNoDaysKey));
+                items.setValueIfChanged(row, col::rcid, Value(calc::kNoDaysKey));
             continue;
         }
 
@@ -96,7 +95,7 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
             const int days = dayCtx.tripDayCount();
             if (days > 0) {
                 list = calc::tok(dayCtx.dayIdAt(*way == kFirstDay ? 1 : days));
-                setIfChanged(items, row, col::jsff, Value(list));
+                items.setValueIfChanged(row, col::jsff, Value(list));
             }
         }
         auto found = evaluated.constFind(list);
@@ -105,9 +104,9 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
         const calc::DayListEval &range = *found;
         const bool mainMissing = mainRow == 0;
         const qint64 count = mainMissing ? 0 : (quantity > 0 ? quantity : qint64(range.count));
-        setIfChanged(items, row, col::zxsl, Value(count));
-        setIfChanged(items, row, col::rcid, Value(mainMissing ? calc::kNoDaysKey : range.key));
-        setIfChanged(items, row, col::zxfw, Value(range.text));
+        items.setValueIfChanged(row, col::zxsl, Value(count));
+        items.setValueIfChanged(row, col::rcid, Value(mainMissing ? calc::kNoDaysKey : range.key));
+        items.setValueIfChanged(row, col::zxfw, Value(range.text));
     }
 }
 
@@ -131,21 +130,21 @@ void dependentSubItems(Table &items, const calc::DocCtx &dayCtx, const QHash<qin
         const Value mainCount = m.value(col::zxsl);
         const Value mainRange = m.value(col::zxfw);
 
-        setIfChanged(items, row, col::guo, guo);
-        setIfChanged(items, row, col::sheng, sheng);
-        setIfChanged(items, row, col::sscs, sscs);
+        items.setValueIfChanged(row, col::guo, guo);
+        items.setValueIfChanged(row, col::sheng, sheng);
+        items.setValueIfChanged(row, col::sscs, sscs);
         if (*way == kAsMainItem) {
-            setIfChanged(items, row, col::rcid, mainKey);
-            setIfChanged(items, row, col::jsff, mainList);
-            setIfChanged(items, row, col::zxsl, mainCount);
-            setIfChanged(items, row, col::zxfw, mainRange);
+            items.setValueIfChanged(row, col::rcid, mainKey);
+            items.setValueIfChanged(row, col::jsff, mainList);
+            items.setValueIfChanged(row, col::zxsl, mainCount);
+            items.setValueIfChanged(row, col::zxfw, mainRange);
         } else if (*way == kDayAfterMainItem) {
             const calc::FollowingDaysEval next
                 = calc::evalFollowingDays(dayCtx, mainList.toString(), int(mainKey.toInt()));
-            setIfChanged(items, row, col::rcid, Value(next.key));
-            setIfChanged(items, row, col::jsff, Value(next.list));
-            setIfChanged(items, row, col::zxsl, Value(next.count));
-            setIfChanged(items, row, col::zxfw, Value(next.text));
+            items.setValueIfChanged(row, col::rcid, Value(next.key));
+            items.setValueIfChanged(row, col::jsff, Value(next.list));
+            items.setValueIfChanged(row, col::zxsl, Value(next.count));
+            items.setValueIfChanged(row, col::zxfw, Value(next.text));
         }
     }
 }
@@ -171,8 +170,8 @@ void subItemLists(Table &items, const Table &days)
             clearList(items, row);
             continue;
         }
-        setIfChanged(items, row, col::fjxm, Value(subItemListText(ctx, row)));
-        setIfChanged(items, row, col::xmje, Value(calc::subItemsCost(ctx, jdid)));
+        items.setValueIfChanged(row, col::fjxm, Value(subItemListText(ctx, row)));
+        items.setValueIfChanged(row, col::xmje, Value(calc::subItemsCost(ctx, jdid)));
     }
 }
 
@@ -191,8 +190,8 @@ void memberLists(Table &items, const Table &days)
             clearList(items, row);
             continue;
         }
-        setIfChanged(items, row, col::fjxm, Value(calc::memberListText(ctx, package)));
-        setIfChanged(items, row, col::xmje, Value(calc::memberCost(ctx, package)));
+        items.setValueIfChanged(row, col::fjxm, Value(calc::memberListText(ctx, package)));
+        items.setValueIfChanged(row, col::xmje, Value(calc::memberCost(ctx, package)));
     }
 }
 

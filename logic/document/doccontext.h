@@ -24,6 +24,8 @@ public:
 
     DocCtx(const DocCtx &) = delete;
     DocCtx &operator=(const DocCtx &) = delete;
+    // Moving keeps the references to the same tables.
+    DocCtx(DocCtx &&) = default;
 
     // --- items
     const Table &items() const { return m_items; }

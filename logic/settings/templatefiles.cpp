@@ -1,6 +1,7 @@
 #include "templatefiles.h"
 
 #include "app/orvanta.h"
+#include "runtime/atomicsave.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
 #include "runtime/postqueue.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -79,20 +79,22 @@ bool copyOver(const QString &source, const QString &target, QString *error)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return fail(in.errorString());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(out.errorString());
-    constexpr qint64 kChunk = 1 << 16;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            return fail(in.errorString()); // QSaveFile drops its temporary file
-        if (out.write(chunk) != chunk.size())
-            return fail(out.errorString());
-    }
-    if (!out.commit())
-        return fail(out.errorString());
-    return true;
+    return writeFileAtomically(
+        target,
+        [&in](QIODevice &out, QString *why) {
+            constexpr qint64 kChunk = 1 << 16;
+            while (!in.atEnd()) {
+                const QByteArray chunk = in.read(kChunk);
+                if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+                    *why = in.errorString();
+                    return false;
+                }
+                if (out.write(chunk) != chunk.size())
+                    return false;
+            }
+            return true;
+        },
+        error);
 }
 
 QString programTemplateFolder()

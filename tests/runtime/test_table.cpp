@@ -189,6 +189,57 @@ TEST(Table, SetValueConvertsToTheColumnType)
     }
 }
 
+// A cell that already holds the value is not written: the row keeps its status and the column its flag.
+TEST(Table, SetValueIfChangedWritesOnlyADifferentValue)
+{
+    struct Case
+    {
+        const char *name;
+        QString column;
+        Value stored;
+        Value wanted;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"same text", QStringLiteral("name"), Value("Lijiang"), Value("Lijiang"), false},
+        {"other text", QStringLiteral("name"), Value("Lijiang"), Value("Dali"), true},
+        {"null and null", QStringLiteral("name"), Value(), Value(), false},
+        {"null and empty text", QStringLiteral("name"), Value(), Value(QString()), true},
+        {"text and null", QStringLiteral("name"), Value("Dali"), Value(), true},
+        {"number as text", QStringLiteral("name"), Value("3"), Value(3), true},
+        {"same whole number", QStringLiteral("n"), Value(3), Value(3), false},
+        {"whole number as decimal", QStringLiteral("n"), Value(3), Value(dec("3.00")), false},
+        {"other whole number", QStringLiteral("n"), Value(3), Value(4), true},
+        {"decimal, other scale", QStringLiteral("amt"), Value(dec("1.50")), Value(dec("1.5")), false},
+        {"other decimal", QStringLiteral("amt"), Value(dec("1.50")), Value(dec("1.51")), true},
+        {"same date-time", QStringLiteral("dt"), Value(at(2024, 5, 1)), Value(at(2024, 5, 1)), false},
+        {"other date-time", QStringLiteral("dt"), Value(at(2024, 5, 1)), Value(at(2024, 5, 2)), true},
+    };
+    for (const Case &c : cases) {
+        Table t = sampleTable();
+        const int row = t.appendRow();
+        ASSERT_TRUE(t.setValue(row, c.column, c.stored)) << c.name;
+        t.resetUpdate();
+        const int column = t.columnIndex(c.column);
+
+        EXPECT_TRUE(t.setValueIfChanged(row, c.column, c.wanted)) << c.name;
+        EXPECT_EQ(t.rowStatus(row), c.writes ? RowStatus::Modified : RowStatus::NotModified) << c.name;
+        EXPECT_EQ(t.isColumnModified(row, column), c.writes) << c.name;
+        EXPECT_EQ(t.modifiedCount(), c.writes ? 1 : 0) << c.name;
+        if (c.writes) {
+            EXPECT_EQ(t.value(row, column), *t.storedValue(column, Value(c.wanted))) << c.name;
+        }
+    }
+
+    // A write that setValue() refuses is refused here too, changing nothing.
+    Table t = namesTable({QStringLiteral("Lijiang")});
+    EXPECT_FALSE(t.setValueIfChanged(2, u"name", Value("Dali")));
+    EXPECT_FALSE(t.setValueIfChanged(1, u"nosuch", Value("Dali")));
+    EXPECT_FALSE(t.setValueIfChanged(1, u"n", Value(dec("1.5"))));
+    EXPECT_EQ(t.rowStatus(1), RowStatus::NotModified);
+    EXPECT_EQ(t.value(1, u"n"), Value());
+}
+
 TEST(Table, ColumnsAreFoundWithoutRegardToCase)
 {
     Table t = sampleTable();

@@ -1,9 +1,9 @@
 #include "w_orv_addrc.h"
 
-#include "app/orvanta.h"
 #include "common/windowunits.h"
 #include "logic/control/adddays.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,13 +68,9 @@ w_orv_addrc::w_orv_addrc(uo_bjd &doc, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("增加行程"));
     resize(xPixels(kWidthUnits), yPixels(kHeightUnits));
-    QPalette palette = this->palette();
-    if (globals().gl_color.isValid())
-        palette.setColor(QPalette::Window, globals().gl_color);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    applyWindowColour(this);
 
-    QPalette grey = palette;
+    QPalette grey = palette();
     grey.setColor(QPalette::WindowText, kGreyText);
 
     m_total = new QLabel(m_form->countText(), this);

@@ -1,9 +1,9 @@
 #include "w_orv_clearjg.h"
 
-#include "app/orvanta.h"
 #include "common/windowunits.h"
 #include "logic/control/clearprices.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -23,12 +23,7 @@ w_orv_clearjg::w_orv_clearjg(uo_bjd &doc, QWidget *parent) : QDialog(parent), m_
 {
     setWindowTitle(QStringLiteral("清除价格"));
     resize(xPixels(kWidthUnits), yPixels(kHeightUnits));
-    if (globals().gl_color.isValid()) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, globals().gl_color);
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
+    applyWindowColour(this);
 
     m_standard = new QCheckBox(QStringLiteral("清除标配项目价格"), this);
     m_standard->setObjectName(QStringLiteral("cbx_1"));

@@ -1,8 +1,8 @@
 #include "w_orv_find.h"
 
-#include "app/orvanta.h"
 #include "common/findboxwatch.h"
 #include "logic/editing/findhistory.h"
+#include "view/windowcolour.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,13 +17,7 @@ w_orv_find::w_orv_find(FindRequest request, QWidget *parent) : QDialog(parent), 
 {
     setWindowTitle(QStringLiteral("查找"));
     setModal(false);
-    if (globals().gl_color.isValid()) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, globals().gl_color);
-        palette.setColor(QPalette::Base, globals().gl_color);
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
+    applyWindowColour(this, {QPalette::Window, QPalette::Base});
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tab_1"));

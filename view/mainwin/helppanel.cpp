@@ -1,11 +1,11 @@
 #include "helppanel.h"
 
 #include "app/orvanta.h"
+#include "runtime/atomicsave.h"
 #include "runtime/opener.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace orv {
@@ -35,14 +35,7 @@ bool writeHelpPage(const QString &path, const QString &html)
     const QByteArray bytes = encoder.encode(html);
     if (encoder.hasError())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(path, bytes);
 }
 
 HelpPanel::HelpPanel(QWidget *parent) : QTextBrowser(parent)

@@ -7,6 +7,7 @@
 #include "common/windowunits.h"
 #include "helppanel.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 #include "w_message.h"
 
 #include <QFrame>

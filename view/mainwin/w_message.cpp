@@ -3,10 +3,10 @@
 #include "runtime/popupservice.h"
 #include "w_msgpro.h"
 
-#include "app/orvanta.h"
 #include "common/programfont.h"
 #include "common/windowunits.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -52,17 +52,6 @@ void centreOnScreen(QWidget *window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->geometry().center());
     window->move(frame.topLeft());
-}
-
-void applyWindowColour(QWidget *widget)
-{
-    const QColor colour = globals().gl_color;
-    if (!colour.isValid())
-        return;
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 w_message::w_message(QWidget *parent) : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint)

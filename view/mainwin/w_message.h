@@ -50,7 +50,5 @@ void showPopupNow(QWidget *popup);
 void centreOnScreen(QWidget *window);
 // Installs the please-wait and progress pop-ups as the program's popup service.
 void installPopupService();
-// Gives a widget the window colour gl_color as its background (nothing when it is not set).
-void applyWindowColour(QWidget *widget);
 
 } // namespace orv

@@ -4,6 +4,7 @@
 #include "common/windowunits.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 #include "w_message.h"
 
 #include <QApplication>

@@ -40,6 +40,7 @@
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
 #include "view/text/tagpalettes.h"
+#include "view/windowcolour.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,12 +145,7 @@ w_orv_bjd::w_orv_bjd(QWidget *parent) : QMainWindow(parent)
     client->setObjectName(QStringLiteral("client"));
     client->installEventFilter(this);
     setCentralWidget(client);
-    if (g.gl_color.isValid()) {
-        QPalette palette = client->palette();
-        palette.setColor(QPalette::Window, g.gl_color);
-        client->setPalette(palette);
-        client->setAutoFillBackground(true);
-    }
+    applyWindowColour(client);
 
     m_document = new uo_bjd(this);
     m_document->setObjectName(QStringLiteral("uo_bjdview"));

@@ -1,10 +1,10 @@
 #include "w_recoverfile.h"
 
-#include "app/orvanta.h"
 #include "common/programfont.h"
 #include "common/windowunits.h"
 #include "logic/document/recovery.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,13 +34,7 @@ w_recoverfile::w_recoverfile(QWidget *parent, const Table &log)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
-    const QColor background = globals().gl_color;
-    if (background.isValid()) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, background);
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
+    applyWindowColour(this);
     resize(xPixels(kWidthUnits), yPixels(kHeightUnits));
     if (parent)
         move(parent->mapToGlobal(QPoint(xPixels(kXUnits), yPixels(kYUnits))));

@@ -9,6 +9,7 @@
 #include "configvaluedelegate.h"
 #include "logic/settings/configlistmodel.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -55,17 +56,6 @@ QPixmap programPicture(const QString &name)
     return QPixmap(uo_picbutton2::pictureFile(globals().as_apppath + QLatin1Char('\\') + name));
 }
 
-void colour(QWidget *widget)
-{
-    const QColor background = globals().gl_color;
-    if (!background.isValid())
-        return;
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 } // namespace
 
 struct w_config::Page
@@ -84,7 +74,7 @@ w_config::w_config(const QString &configid, QWidget *parent)
     setWindowTitle(kTitle);
     setFont(programFont(9));
     resize(xPixels(2528), yPixels(1920));
-    colour(this);
+    applyWindowColour(this);
 
     m_tab = new QTabWidget(this);
     m_tab->setGeometry(unitsRect(9, 4, 2491, 1528));
@@ -159,7 +149,7 @@ QWidget *w_config::buildPage(ConfigList which)
 {
     auto p = std::make_unique<Page>();
     p->widget = new QWidget;
-    colour(p->widget);
+    applyWindowColour(p->widget);
 
     p->view = new ConfigTableView(p->widget);
     const QList<ConfigListModel::ColumnSpec> columns = ConfigListModel::defaultColumns(which);

@@ -3,8 +3,8 @@
 #include "common/waitpointer.h"
 #include "common/windowunits.h"
 
-#include "app/orvanta.h"
 #include "runtime/messageservice.h"
+#include "view/windowcolour.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -68,13 +68,7 @@ w_mstest::w_mstest(QWidget *parent, OfficeCheck check)
     setTabOrder(m_word, m_excel);
     setFixedSize(xPixels(kWidthUnits), yPixels(kHeightUnits) + shift);
 
-    const QColor background = globals().gl_color;
-    if (background.isValid()) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, background);
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
+    applyWindowColour(this);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -7,6 +7,7 @@
 #include "common/windowunits.h"
 #include "logic/settings/templatelistmodel.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -50,12 +51,7 @@ w_out_mb::w_out_mb(SharedTable header, QWidget *parent) : QDialog(parent), m_man
         return templatefiles::runOpenFileDialog(this, request);
     });
     resize(xPixels(2057), yPixels(1328));
-    if (globals().gl_color.isValid()) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, globals().gl_color);
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
+    applyWindowColour(this);
 
     auto *band = new QLabel(this);
     band->setGeometry(unitsRect(18, 16, 32, 96));

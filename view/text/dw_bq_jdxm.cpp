@@ -44,8 +44,7 @@ dw_bq_jdxm::dw_bq_jdxm(QuotationSheet &sheet)
 
 QList<TagPalette::Cell> dw_bq_jdxm::rowCells(int row) const
 {
-    const Table &items = *document().dw_orv_bjd_rc_jindian_data();
-    const calc::DocCtx ctx(items, *document().dw_rc());
+    const calc::DocCtx ctx = document().context();
     return {
         {QStringLiteral("compute_jdmc"), calc::itemLabel(ctx, itemsRow(row)), 20, 560},
         {QStringLiteral("compute_xmmc"), calc::paletteCaption(calc::PaletteCell::Name), 600, 160},
@@ -59,7 +58,7 @@ void dw_bq_jdxm::refill()
     QList<qint64> listed;
     if (m_standard) {
         const Table &items = *document().dw_orv_bjd_rc_jindian_data();
-        const calc::DocCtx ctx(items, *document().dw_rc());
+        const calc::DocCtx ctx = document().context();
         for (const int row : standardPaletteRows(ctx, *m_standard))
             listed.append(items.integer(row, col::jdid));
     }

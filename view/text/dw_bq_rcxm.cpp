@@ -78,8 +78,7 @@ dw_bq_rcxm::dw_bq_rcxm(QuotationSheet &sheet)
 
 QList<TagPalette::Cell> dw_bq_rcxm::rowCells(int row) const
 {
-    const Table &items = *document().dw_orv_bjd_rc_jindian_data();
-    const calc::DocCtx ctx(items, *document().dw_rc());
+    const calc::DocCtx ctx = document().context();
     const int itemRow = itemsRow(row);
     return {
         {QStringLiteral("compute_jdmc"), calc::itemLabel(ctx, itemRow), 20, 480},
@@ -106,7 +105,7 @@ bool dw_bq_rcxm::eventFilter(QObject *watched, QEvent *event)
 void dw_bq_rcxm::refill()
 {
     const Table &items = *document().dw_orv_bjd_rc_jindian_data();
-    const calc::DocCtx ctx(items, *document().dw_rc());
+    const calc::DocCtx ctx = document().context();
     QList<qint64> listed;
     for (const int row : dayPaletteRows(ctx, m_day))
         listed.append(items.integer(row, col::jdid));
@@ -218,8 +217,7 @@ void dw_bq_rcxm::reorder(int row, bool up)
     if (dayRow < 1)
         return;
     uo_bjd &doc = document();
-    const Table &items = *doc.dw_orv_bjd_rc_jindian_data();
-    const calc::DocCtx ctx(items, *doc.dw_rc());
+    const calc::DocCtx ctx = doc.context();
     QList<int> rows;
     for (const qint64 jdid : order)
         rows.append(ctx.rowOfJdid(jdid));

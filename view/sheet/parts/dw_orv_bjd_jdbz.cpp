@@ -77,8 +77,7 @@ void dw_orv_bjd_jdbz::prepareLayout() const
 {
     uo_bjd &doc = document();
     m_ctx.reset();
-    m_ctx = std::make_unique<calc::DocCtx>(*doc.dw_orv_bjd_jdbz(), *doc.dw_rc(), *doc.dw_orv_bjd_data(),
-                                           doc.headCount());
+    m_ctx = std::make_unique<calc::DocCtx>(doc.context());
 }
 
 QList<SheetObject> dw_orv_bjd_jdbz::headerObjects(int width) const

@@ -136,7 +136,7 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
     }
 
     // Price figures.
-    const calc::DocCtx ctx(*doc.dw_orv_bjd_rc_jindian_data(), *doc.dw_rc(), header, doc.headCount());
+    const calc::DocCtx ctx = doc.context();
     const int figuresTop = y + kGap;
     objects.append({QStringLiteral("t_figures"), QRect(0, figuresTop, width, 0), {}, K::Frame});
     y = figuresTop + kGap;

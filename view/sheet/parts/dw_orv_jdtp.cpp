@@ -211,7 +211,7 @@ void dw_orv_jdtp::fill(qint64 rcid)
 {
     m_day = rcid;
     const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    const calc::DocCtx ctx(items, *m_doc.dw_rc(), *m_doc.dw_orv_bjd_data(), m_doc.headCount());
+    const calc::DocCtx ctx = m_doc.context();
     const calc::DayPositions positions = ctx.dayPositions(rcid);
     QList<int> listed;
     for (int row = 1; row <= ctx.itemCount(); ++row) {
