@@ -22,7 +22,7 @@
 #include "runtime/postqueue.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
-#include "view/sheet/uo_bjdview.h"
+#include "view/sheet/quotationsheet.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

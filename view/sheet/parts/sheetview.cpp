@@ -325,9 +325,8 @@ int SheetView::bodyLineHeight()
 
 int SheetView::textWidth(const QString &text, int flags)
 {
-    return measured({text, -1, flags}, [&] {
-        return QFontMetrics(fontFor(flags)).horizontalAdvance(shownText(text)) + 4;
-    });
+    return measured({text, -1, flags},
+                    [&] { return QFontMetrics(fontFor(flags)).horizontalAdvance(shownText(text)) + 4; });
 }
 
 int SheetView::textHeight(const QString &text, int width, int flags)
