@@ -108,9 +108,6 @@ w_config::w_config(const QString &configid, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &w_config::reject);
 
     m_options->setAcceptText([this](ConfigList which) { return acceptText(which); });
-    m_options->setOpenFileDialog([this](const templatefiles::OpenFileRequest &request) {
-        return templatefiles::runOpenFileDialog(this, request);
-    });
     connect(m_options.get(), &ConfigOptions::cursorChanged, this, &w_config::showCursor);
     connect(m_options.get(), &ConfigOptions::rowsChanged, this, [this](ConfigList which) {
         page(which).model->reload();

@@ -46,9 +46,6 @@ QFrame *separatorLine(QWidget *parent, int y, const QColor &color)
 w_out_mb::w_out_mb(SharedTable header, QWidget *parent) : QDialog(parent), m_manager(std::move(header))
 {
     setWindowTitle(kTitle);
-    m_manager.setOpenFileDialog([this](const templatefiles::OpenFileRequest &request) {
-        return templatefiles::runOpenFileDialog(this, request);
-    });
     resize(xPixels(2057), yPixels(1328));
     if (globals().gl_color.isValid()) {
         QPalette palette = this->palette();
