@@ -1,8 +1,8 @@
 #include "w_orv_find.h"
 
 #include "app/orvanta.h"
-#include "common/findboxwatch.h"
 #include "logic/editing/findhistory.h"
+#include "view/widgets/findboxwatch.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
 #include "w_config.h"
 
 #include "app/orvanta.h"
-#include "common/findboxwatch.h"
 #include "common/programfont.h"
-#include "common/uo_icobutton.h"
-#include "common/uo_picbutton2.h"
 #include "common/windowunits.h"
 #include "configvaluedelegate.h"
 #include "logic/settings/configlistmodel.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/findboxwatch.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "app/orvanta.h"
 #include "common/programfont.h"
-#include "common/uo_icobutton.h"
-#include "common/uo_picbutton2.h"
 #include "common/windowunits.h"
 #include "logic/settings/templatelistmodel.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
 #include <QFrame>
 #include <QHeaderView>

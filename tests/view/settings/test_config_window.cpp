@@ -5,8 +5,8 @@
 #include "test_config_support.h"
 #include "view/settings/w_config.h"
 
-#include "common/uo_icobutton.h"
-#include "common/uo_picbutton2.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
 #include <QApplication>
 #include <QComboBox>
