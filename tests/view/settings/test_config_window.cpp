@@ -2,7 +2,7 @@
 // edited.
 
 #include "logic/settings/configlistmodel.h"
-#include "test_config_support.h"
+#include "logic/settings/test_config_support.h"
 #include "view/settings/w_config.h"
 
 #include "view/widgets/uo_icobutton.h"

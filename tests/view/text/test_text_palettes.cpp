@@ -1,7 +1,7 @@
 // The two tag palettes over a real sheet: where they open, what their clicks insert at the caret of
 // the template being edited, reordering a day's items, the wheel and the settings button.
 
-#include "test_text_support.h"
+#include "logic/text/test_text_support.h"
 
 #include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 
 using namespace orv;
 using configtest::column;
