@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheetlayout.h"
+#include "view/sheet/parts/sheetlayout.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>

@@ -9,8 +9,8 @@
 #include "support/sheettest.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
 #include "view/sheet/parts/dw_rc.h"
+#include "view/sheet/parts/sheetpart.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/sheetpart.h"
 #include "view/sheet/uo_bjdview.h"
 
 #include <QApplication>

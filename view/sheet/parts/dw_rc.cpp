@@ -2,6 +2,7 @@
 
 #include "dw_orv_jdtp.h"
 #include "sheetcommands.h"
+#include "sheetlayout.h"
 #include "sheetlook.h"
 #include "sheetmarks.h"
 
@@ -13,7 +14,6 @@
 #include "logic/settings/refdata.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/sheet/sheetlayout.h"
 
 namespace orv {
 
