@@ -3,12 +3,29 @@
 #include "errorhook.h"
 #include "orvanta_app.h"
 
+#include <QApplication>
 #include <QLibraryInfo>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QTranslator>
 
+#include <exception>
+
 namespace orv {
+
+namespace {
+
+class OrvantaApplication : public QApplication
+{
+public:
+    OrvantaApplication(int &argc, char **argv);
+    ~OrvantaApplication() override;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    std::terminate_handler m_previousTerminate = nullptr;
+};
 
 OrvantaApplication::OrvantaApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -40,6 +57,13 @@ bool OrvantaApplication::notify(QObject *receiver, QEvent *event)
         orvanta::systemerror(describeException(std::current_exception(), script, guard.data()));
     }
     return false;
+}
+
+} // namespace
+
+std::unique_ptr<QCoreApplication> makeOrvantaApplication(int &argc, char **argv)
+{
+    return std::make_unique<OrvantaApplication>(argc, argv);
 }
 
 } // namespace orv

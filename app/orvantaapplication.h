@@ -1,25 +1,15 @@
 #pragma once
 
-#include <QApplication>
+#include <QCoreApplication>
 
-#include <exception>
+#include <memory>
 
 namespace orv {
 
-// The program's QApplication: an exception that escapes an event handler reaches the error hook
-// instead of ending the process, and std::terminate reports through it before the process aborts.
-class OrvantaApplication : public QApplication
-{
-    Q_OBJECT
-
-public:
-    OrvantaApplication(int &argc, char **argv);
-    ~OrvantaApplication() override;
-
-    bool notify(QObject *receiver, QEvent *event) override;
-
-private:
-    std::terminate_handler m_previousTerminate = nullptr;
-};
+// Makes the process's one application object: a QApplication on which an exception that escapes an
+// event handler reaches the error hook instead of ending the process, and std::terminate reports
+// through that hook before the process aborts. Its type stays inside the application layer, whose
+// headers name no widget class.
+std::unique_ptr<QCoreApplication> makeOrvantaApplication(int &argc, char **argv);
 
 } // namespace orv

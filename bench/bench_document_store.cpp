@@ -19,6 +19,7 @@
 #include "logic/document/documentfile.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/decimal.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -183,9 +184,9 @@ public:
 private:
     QTemporaryDir m_root;
     MessageRecorder m_messages;
+    FileDialogRecorder m_dialogs;
     std::unique_ptr<uo_bjd> m_openDoc;
     std::unique_ptr<uo_bjd> m_saveDoc;
-    QString m_savePath;
     int m_folderNumber = 0;
 };
 
@@ -241,16 +242,11 @@ bool Scene::prepare(QString *error)
 
     sourceFile = scratch(kDocumentName + docfile::kExtension);
     savedFile = scratch(QStringLiteral("saved") + docfile::kExtension);
-    m_savePath = sourceFile;
-    const auto answerDialog = [this](const SaveFileDialogRequest &) {
-        return SaveFileDialogAnswer {1, m_savePath, QFileInfo(m_savePath).fileName()};
-    };
-
     uo_bjd builder;
-    builder.setSaveFileDialog(answerDialog);
     builder.ue_newfile();
     PostQueue::drain();
     fillDocument(builder);
+    m_dialogs.answer(sourceFile);
     if (builder.ue_savefile(0) != 1)
         return fail(QStringLiteral("building the document failed: ") + m_messages.texts().join('|'));
     PostQueue::drain();
@@ -262,7 +258,6 @@ bool Scene::prepare(QString *error)
     if (!QFile::copy(sourceFile, savedFile))
         return fail(QStringLiteral("cannot copy the document"));
     m_saveDoc = std::make_unique<uo_bjd>();
-    m_saveDoc->setSaveFileDialog(answerDialog);
     saveFolder = nextWorkingFolder();
     g.as_tempname = saveFolder;
     g.as_pathfile = sourceFile;
@@ -271,7 +266,7 @@ bool Scene::prepare(QString *error)
     if (m_saveDoc->ue_openfile() != 1)
         return fail(QStringLiteral("opening the document failed: ") + m_messages.texts().join('|'));
     PostQueue::drain();
-    m_savePath = savedFile;
+    m_dialogs.answer(savedFile);
     if (m_saveDoc->ue_savefile(1) != 1)
         return fail(QStringLiteral("saving the document failed: ") + m_messages.texts().join('|'));
     PostQueue::drain();

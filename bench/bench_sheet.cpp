@@ -17,6 +17,7 @@
 #include "logic/document/documentfile.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/decimal.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -61,6 +62,7 @@ private:
 
     QTemporaryDir m_root;
     MessageRecorder m_messages;
+    FileDialogRecorder m_dialogs;
     std::map<int, QString> m_files;
     qint64 m_windows = 0;
 };
@@ -101,9 +103,7 @@ bool Scene::prepare(QString *error)
                                   kDataVersion))
             return fail(QStringLiteral("cannot write the working folder's ini"));
         uo_bjd builder;
-        builder.setSaveFileDialog([file](const SaveFileDialogRequest &) {
-            return SaveFileDialogAnswer {1, file, QFileInfo(file).fileName()};
-        });
+        m_dialogs.answer(file);
         builder.ue_newfile();
         PostQueue::drain();
         fillDocument(builder, scale);

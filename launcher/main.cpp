@@ -5,10 +5,10 @@
 int main(int argc, char *argv[])
 {
     orv::keepFreedHeap();
-    orv::OrvantaApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = orv::makeOrvantaApplication(argc, argv);
     orv::orvanta application;
-    const orv::StartOutcome outcome = application.open(app.arguments().value(1));
+    const orv::StartOutcome outcome = application.open(QCoreApplication::arguments().value(1));
     if (outcome == orv::StartOutcome::OpenedMainWindow)
-        return app.exec();
+        return QCoreApplication::exec();
     return outcome == orv::StartOutcome::NoWindow ? 1 : 0;
 }

@@ -30,7 +30,7 @@ struct SaveFileDialogRequest
 };
 
 // The dialog's answer: result 1 with the chosen full path and its bare file name, 0 when cancelled,
-// -1 when the dialog failed.
+// -1 when the name chosen names no file.
 struct SaveFileDialogAnswer
 {
     int result = 0;
@@ -57,7 +57,6 @@ class uo_bjd : public QObject
 
 public:
     using AcceptText = std::function<int()>;
-    using SaveFileDialog = std::function<SaveFileDialogAnswer(const SaveFileDialogRequest &)>;
     // A command of another part of the program with the program's integer result.
     using Service = std::function<int()>;
     // Opens the interface editor modally and gives its close value; nothing when it gave none.
@@ -230,8 +229,6 @@ public:
     st_rcxm &rcxm() { return m_rcxm; }
     // The sheet's accept of pending edits (uf_accepttext). Without one every edit is accepted.
     void setAcceptText(AcceptText acceptText) { m_acceptText = std::move(acceptText); }
-    // The save-file dialog. An empty one restores the program's own dialog.
-    void setSaveFileDialog(SaveFileDialog dialog) { m_saveFileDialog = std::move(dialog); }
 
 signals:
     // The one signal back to the views after a refresh chain has run: what happened and which steps ran.
@@ -286,8 +283,8 @@ public:
     // --- item calculation and costing
     // uf_setrenshu (above) takes the head count from the current header row: its whole part, 1 when
     // below 1 or without a current row; a null head count keeps the previous one. uf_outputexcel
-    // (above) runs the cost sheet export (costsheet.h) with the save dialog of setSaveFileDialog, unless a
-    // service was installed with setOutputExcel.
+    // (above) runs the cost sheet export (costsheet.h) with the save dialog of the file-dialog service
+    // (runtime/filedialogservice.h), unless a service was installed with setOutputExcel.
 
     // Rewrites the derived columns of every item row (view/costing/itemcolumns.h) under the wait
     // pointer. Returns 0.
@@ -367,7 +364,6 @@ private:
     int m_headCount = 1;
     bool m_debug = false;
     AcceptText m_acceptText;
-    SaveFileDialog m_saveFileDialog;
 
     Service m_outputWord;
     Service m_outputExcel;

@@ -6,15 +6,14 @@
 #include "logic/document/documentfile.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/document/workingfoldercheck.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
-#include "runtime/postqueue.h"
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -228,33 +227,27 @@ int uo_bjd::ue_savefile(int savetype)
 
 SaveFileDialogAnswer uo_bjd::runSaveFileDialog(const SaveFileDialogRequest &request)
 {
-    if (m_saveFileDialog)
-        return m_saveFileDialog(request);
-
-    QString start = QDir(request.startFolder).filePath(request.initialName);
+    QString folder = request.startFolder;
+    QString name = request.initialName;
     for (;;) {
-        QFileDialog dialog(nullptr, request.title, start, request.filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(request.defaultExtension);
-        // The save asks itself before it replaces a file, and tests that the file is free.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        PostQueue::NestedLoopGuard hold;
-        if (dialog.exec() != QDialog::Accepted)
-            return {0, {}, {}};
-        const QStringList chosen = dialog.selectedFiles();
+        const QString chosen = FileDialogService::chooseSave(request.title, folder, name, {request.filter},
+                                                             request.defaultExtension);
         if (chosen.isEmpty())
+            return {0, {}, {}};
+        // A name of blanks names no file.
+        if (chosen.trimmed().isEmpty())
             return {-1, {}, {}};
         // The dialog adds its extension only to a name without a dot; a document must end in its own
         // to be opened again.
-        const QString path = withExtension(chosen.first(), request.defaultExtension);
+        const QString path = withExtension(chosen, request.defaultExtension);
         const QString refusal = unwritableTarget(path);
         if (refusal.isEmpty())
             return {1, path, QFileInfo(path).fileName()};
         // Like the system's own dialog, it returns no file that could not be written: the operator
-        // chooses again.
+        // chooses again, starting at the refused file.
         MessageService::error(refusal);
-        start = path;
+        folder = QFileInfo(path).path();
+        name = QFileInfo(path).fileName();
     }
 }
 

@@ -428,12 +428,9 @@ void ConfigOptions::dw_1_clicked(int row, const QString &object)
 int ConfigOptions::importTemplate(int row)
 {
     using namespace templatefiles;
-    const OpenFileRequest request = templateImportRequest(programTemplateFolder());
-    const OpenFileAnswer answer
-        = m_openFileDialog ? m_openFileDialog(request) : runOpenFileDialog(nullptr, request);
-    if (answer.result < 1)
+    const QString path = chooseTemplateFile(programTemplateFolder());
+    if (path.isEmpty())
         return 0;
-    const QString path = answer.path;
     const QFileInfo chosen(path);
     if (!chosen.isFile()) {
         MessageService::notice(text::fileNotFound(path));

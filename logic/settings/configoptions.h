@@ -143,8 +143,6 @@ public:
     bool uo_find_clicked(ConfigList which, const QString &typed);
 
     void setAcceptText(AcceptText acceptText) { m_acceptText = std::move(acceptText); }
-    // The file-open dialog of the template import; an empty one restores the program's own dialog.
-    void setOpenFileDialog(templatefiles::OpenFileDialog dialog) { m_openFileDialog = std::move(dialog); }
 
 signals:
     // The list's current cell changed (also a repaint request of the current row).
@@ -174,7 +172,6 @@ private:
     std::unique_ptr<ConfigFindBox> m_find2;
     std::unique_ptr<ConfigFindBox> m_find3;
     AcceptText m_acceptText;
-    templatefiles::OpenFileDialog m_openFileDialog;
 };
 
 } // namespace orv

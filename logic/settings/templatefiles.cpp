@@ -2,13 +2,12 @@
 
 #include "app/orvanta.h"
 #include "runtime/atomicsave.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
-#include "runtime/postqueue.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -105,27 +104,10 @@ QString programTemplateFolder()
     return QDir(g.as_apppath).filePath(QStringLiteral("data/template"));
 }
 
-OpenFileRequest templateImportRequest(const QString &startFolder)
+QString chooseTemplateFile(const QString &startFolder)
 {
-    return {text::kChooseTemplate, QStringLiteral("doc"), {text::kFilterDoc, text::kFilterDocx}, startFolder};
-}
-
-OpenFileAnswer runOpenFileDialog(QWidget *parent, const OpenFileRequest &request)
-{
-    QFileDialog dialog(parent, request.title, request.startFolder);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(request.filters);
-    dialog.setDefaultSuffix(request.defaultExtension);
-    int accepted = 0;
-    {
-        PostQueue::NestedLoopGuard guard;
-        accepted = dialog.exec();
-    }
-    if (accepted != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString path = dialog.selectedFiles().constFirst();
-    return {1, path, QFileInfo(path).fileName()};
+    return FileDialogService::chooseOpen(text::kChooseTemplate, startFolder,
+                                         {text::kFilterDoc, text::kFilterDocx}, QStringLiteral("doc"));
 }
 
 int openInWord(const QString &path)

@@ -3,10 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QWidget;
-
 namespace orv::templatefiles {
 
 // Word files that serve as templates: the only kinds the template lists show and the only kinds
@@ -34,29 +30,9 @@ bool copyOver(const QString &source, const QString &target, QString *error = nul
 // The program's template folder: as_dcmcpath, or <program>/data/template while it is not set.
 QString programTemplateFolder();
 
-// What a template import asks of the file-open dialog, and its answer: result 1 with the chosen
-// full path and its bare file name, 0 when cancelled, -1 when the dialog failed.
-struct OpenFileRequest
-{
-    QString title;
-    QString defaultExtension;
-    QStringList filters; // Qt name filters, in order
-    QString startFolder;
-};
-
-struct OpenFileAnswer
-{
-    int result = 0;
-    QString path;
-    QString fileName;
-};
-
-using OpenFileDialog = std::function<OpenFileAnswer(const OpenFileRequest &)>;
-
-// "请选择模板文件", ".doc" first and ".docx" second, starting in `startFolder`.
-OpenFileRequest templateImportRequest(const QString &startFolder);
-// The program's own dialog (QFileDialog), held modal with the post queue's guard.
-OpenFileAnswer runOpenFileDialog(QWidget *parent, const OpenFileRequest &request);
+// The file-open dialog of a template import (file-dialog service): "请选择模板文件", ".doc" first and
+// ".docx" second, starting in `startFolder`. The chosen path, or empty when cancelled.
+QString chooseTemplateFile(const QString &startFolder);
 
 // Opens an existing template with the desktop's application for Word files, which stays open for
 // the user. 1 when handed over; -1 after the connection error message.

@@ -152,12 +152,9 @@ int TemplateManager::uo_add_clicked()
 {
     using namespace templatefiles;
     GlobalState &g = globals();
-    const OpenFileRequest request = templateImportRequest(g.as_currentpath);
-    const OpenFileAnswer answer
-        = m_openFileDialog ? m_openFileDialog(request) : runOpenFileDialog(nullptr, request);
-    if (answer.result < 1)
+    const QString docpath = chooseTemplateFile(g.as_currentpath);
+    if (docpath.isEmpty())
         return 0;
-    const QString docpath = answer.path;
     const QFileInfo chosen(docpath);
     if (!chosen.isFile()) {
         MessageService::notice(text::fileNotFound(docpath));

@@ -70,8 +70,6 @@ public:
 
     // Marks the document modified; the default marks the header row modified.
     void setMarkModified(MarkModified markModified) { m_markModified = std::move(markModified); }
-    // The file-open dialog of the import; an empty one restores the program's own dialog.
-    void setOpenFileDialog(templatefiles::OpenFileDialog dialog) { m_openFileDialog = std::move(dialog); }
 
 private:
     QString scmbValue() const;
@@ -83,7 +81,6 @@ private:
     SharedTable m_list;
     int m_currentRow = 0;
     MarkModified m_markModified;
-    templatefiles::OpenFileDialog m_openFileDialog;
 };
 
 } // namespace orv

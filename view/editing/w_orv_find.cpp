@@ -1,7 +1,8 @@
 #include "w_orv_find.h"
 
-#include "common/findboxwatch.h"
+#include "app/orvanta.h"
 #include "logic/editing/findhistory.h"
+#include "view/widgets/findboxwatch.h"
 #include "view/windowcolour.h"
 
 #include <QComboBox>

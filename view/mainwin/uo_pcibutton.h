@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/uo_icobutton.h"
+#include "view/widgets/uo_icobutton.h"
 
 namespace orv {
 

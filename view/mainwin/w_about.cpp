@@ -3,10 +3,10 @@
 #include "app/appversion.h"
 #include "app/orvanta.h"
 #include "common/programfont.h"
-#include "common/uo_picbutton2.h"
 #include "common/windowunits.h"
 #include "helppanel.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/uo_picbutton2.h"
 #include "view/windowcolour.h"
 #include "w_message.h"
 

@@ -1,6 +1,7 @@
 #include "w_orv_bjd.h"
 
 #include "extensions.h"
+#include "filedialog.h"
 
 #include "helppanel.h"
 #include "m_main.h"
@@ -29,6 +30,7 @@
 #include "logic/editing/findhistory.h"
 #include "logic/settings/refdataloader.h"
 #include "logic/settings/templatesnapshot.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -46,7 +48,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -235,6 +236,7 @@ w_orv_bjd *w_orv_bjd::open()
     window->setAttribute(Qt::WA_DeleteOnClose);
     MessageService::setParentWindow(window);
     installPopupService();
+    installFileDialogService();
     window->m_toolbar->setDarkLineColour(kLineColour);
     // Restored size centred on the screen; the window opens maximized.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -545,7 +547,8 @@ void w_orv_bjd::openDocument()
     // The working folder is no place to look for documents.
     if (!QFileInfo(start).isDir() || start == g.as_tempname)
         start = QFileInfo(g.as_mydocuments).isDir() ? g.as_mydocuments : g.as_apppath;
-    const QString path = runOpenFileDialog(start);
+    const QString path = FileDialogService::chooseOpen(kOpenDialogTitle, start, {kOpenDialogFilter},
+                                                       docfile::kExtension.mid(1));
     if (path.isEmpty())
         return;
 
@@ -568,21 +571,6 @@ void w_orv_bjd::openDocument()
     if (InstanceRegistry::find(title) && InstanceRegistry::raise(title))
         return;
     openHereOrElsewhere(path);
-}
-
-QString w_orv_bjd::runOpenFileDialog(const QString &startFolder)
-{
-    if (m_openFileDialog)
-        return m_openFileDialog(startFolder);
-    QFileDialog dialog(this, kOpenDialogTitle, startFolder, kOpenDialogFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(docfile::kExtension.mid(1));
-    PostQueue::NestedLoopGuard hold;
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 void w_orv_bjd::ue_opentools()

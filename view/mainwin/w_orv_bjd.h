@@ -43,8 +43,6 @@ class w_orv_bjd : public QMainWindow
     Q_OBJECT
 
 public:
-    // Asks for a document file to open, starting in `startFolder`; the chosen path, or empty.
-    using OpenFileDialog = std::function<QString(const QString &startFolder)>;
     using Clock = std::function<QDateTime()>;
     // Ends the process with the exit code; nothing of the window's closing runs.
     using ProcessEnd = std::function<void(int code)>;
@@ -129,8 +127,6 @@ public:
     QAction *m_lognone() const;
     QAction *m_log(int i) const;
 
-    // The file dialog of the Open command; an empty one restores the program's own.
-    void setOpenFileDialog(OpenFileDialog dialog) { m_openFileDialog = std::move(dialog); }
     // The clock that names working folders; an empty one reads the system clock.
     void setClock(Clock clock) { m_clock = std::move(clock); }
     // How every main window ends the process; returns the previous way. An empty one restores the
@@ -158,7 +154,6 @@ private:
     void openHereOrElsewhere(const QString &path);
     void postOpenedWork();
     void endProcess(const QString &extractedFolder = {});
-    QString runOpenFileDialog(const QString &startFolder);
     void focusTitleBand();
     int focusedDayRow() const;
 
@@ -172,7 +167,6 @@ private:
     HelpPanel *m_help = nullptr;
     InstanceRegistry *m_registry = nullptr;
     QPointer<w_recoverfile> m_recoverWindow;
-    OpenFileDialog m_openFileDialog;
     Clock m_clock;
     // Set once the closing has marked the log row closed, or the process is ending: no later log
     // write may reopen the row, and the window closes without asking again.

@@ -1,14 +1,14 @@
 #include "w_config.h"
 
 #include "app/orvanta.h"
-#include "common/findboxwatch.h"
 #include "common/programfont.h"
-#include "common/uo_icobutton.h"
-#include "common/uo_picbutton2.h"
 #include "common/windowunits.h"
 #include "configvaluedelegate.h"
 #include "logic/settings/configlistmodel.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/findboxwatch.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 #include "view/windowcolour.h"
 
 #include <QCloseEvent>
@@ -98,9 +98,6 @@ w_config::w_config(const QString &configid, QWidget *parent)
     connect(m_close, &QPushButton::clicked, this, &w_config::reject);
 
     m_options->setAcceptText([this](ConfigList which) { return acceptText(which); });
-    m_options->setOpenFileDialog([this](const templatefiles::OpenFileRequest &request) {
-        return templatefiles::runOpenFileDialog(this, request);
-    });
     connect(m_options.get(), &ConfigOptions::cursorChanged, this, &w_config::showCursor);
     connect(m_options.get(), &ConfigOptions::rowsChanged, this, [this](ConfigList which) {
         page(which).model->reload();

@@ -2,11 +2,11 @@
 
 #include "app/orvanta.h"
 #include "common/programfont.h"
-#include "common/uo_icobutton.h"
-#include "common/uo_picbutton2.h"
 #include "common/windowunits.h"
 #include "logic/settings/templatelistmodel.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 #include "view/windowcolour.h"
 
 #include <QFrame>
@@ -47,9 +47,6 @@ QFrame *separatorLine(QWidget *parent, int y, const QColor &color)
 w_out_mb::w_out_mb(SharedTable header, QWidget *parent) : QDialog(parent), m_manager(std::move(header))
 {
     setWindowTitle(kTitle);
-    m_manager.setOpenFileDialog([this](const templatefiles::OpenFileRequest &request) {
-        return templatefiles::runOpenFileDialog(this, request);
-    });
     resize(xPixels(2057), yPixels(1328));
     applyWindowColour(this);
 

@@ -1,7 +1,5 @@
 #include "quotationsheet.h"
 
-#include "sheetpart.h"
-
 #include "app/orvanta.h"
 #include "common/windowunits.h"
 #include "logic/control/findpositions.h"
@@ -16,6 +14,7 @@
 #include "view/sheet/parts/dw_orv_xmlb_titlebg.h"
 #include "view/sheet/parts/dw_rc.h"
 #include "view/sheet/parts/dw_title.h"
+#include "view/sheet/parts/sheetpart.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/sheetfindviews.h"
 

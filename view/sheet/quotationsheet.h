@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sheetlayout.h"
-#include "sheetstate.h"
+#include "view/sheet/parts/sheetlayout.h"
+#include "view/sheet/parts/sheetstate.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>

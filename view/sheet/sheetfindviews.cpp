@@ -2,8 +2,8 @@
 
 #include "logic/control/findpositions.h"
 #include "runtime/postqueue.h"
+#include "view/sheet/parts/sheetstate.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/sheetstate.h"
 
 namespace orv {
 

@@ -9,9 +9,9 @@
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/sheet/parts/sheetlayout.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
-#include "view/sheet/sheetlayout.h"
 
 #include <QAbstractButton>
 

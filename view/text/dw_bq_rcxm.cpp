@@ -10,9 +10,9 @@
 #include "logic/settings/refdata.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/sheet/parts/sheetlayout.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
-#include "view/sheet/sheetlayout.h"
 
 #include <QAbstractButton>
 #include <QEvent>

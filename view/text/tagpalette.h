@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/control/uo_bjd.h"
-#include "view/sheet/sheetstate.h"
+#include "view/sheet/parts/sheetstate.h"
 
 #include <QFrame>
 #include <QList>

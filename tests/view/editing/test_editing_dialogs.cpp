@@ -1,6 +1,6 @@
 // The add-days, clear-prices and find dialogs.
 
-#include "test_editing_support.h"
+#include "logic/editing/test_editing_support.h"
 
 #include "logic/control/adddays.h"
 #include "logic/control/clearprices.h"

@@ -6,6 +6,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/historylog.h"
 #include "logic/document/workingfoldercheck.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -85,9 +86,6 @@ protected:
             prepare(window.get());
         const QDateTime when = QDateTime(QDate(2024, 3, 5), QTime(10, 0, 0)).addSecs(qint64(windows.size()));
         window->setClock([when] { return when; });
-        window->uo_bjdview()->setSaveFileDialog([this](const SaveFileDialogRequest &) {
-            return dialogAnswers.isEmpty() ? SaveFileDialogAnswer {0, {}, {}} : dialogAnswers.takeFirst();
-        });
         window->ue_opened();
         PostQueue::drain();
         windows.push_back(std::move(window));
@@ -111,7 +109,7 @@ protected:
         g.as_tempname.clear();
     }
 
-    void chooseFile(const QString &path) { dialogAnswers.append({1, path, QFileInfo(path).fileName()}); }
+    void chooseFile(const QString &path) { dialogs.answer(path); }
 
     QString docPath(const QString &name) const { return QDir(docs.path()).filePath(name); }
 
@@ -153,7 +151,7 @@ protected:
     QTemporaryDir runtimeDir;
     MessageRecorder messages;
     ProcessStarterRecorder starter;
-    QList<SaveFileDialogAnswer> dialogAnswers;
+    FileDialogRecorder dialogs;
     std::vector<std::unique_ptr<w_orv_bjd>> windows;
     QList<int> endCodes;
 
@@ -260,7 +258,7 @@ TEST_F(MainwinWindowTest, ClosingAChangedDocumentFollowsTheAnswer)
         EXPECT_EQ(messages.messages().first().buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(QFileInfo::exists(folder), !c.closes);
         EXPECT_EQ(logMarks(), c.marks);
-        dialogAnswers.clear();
+        dialogs.clearAnswers();
     }
 }
 
@@ -423,23 +421,25 @@ TEST_F(MainwinWindowTest, OpenCommandAsksForAFileAndOpensIt)
 {
     const QString file = savedDocument("Dali.orv");
     w_orv_bjd *window = start();
-    QStringList startFolders;
-    QString answer;
-    window->setOpenFileDialog([&](const QString &startFolder) {
-        startFolders << startFolder;
-        return answer;
-    });
     QAction *open = window->findChild<QAction *>("m_open");
     ASSERT_NE(open, nullptr);
 
-    open->trigger();
+    dialogs.clear();
+    open->trigger(); // cancelled
     EXPECT_EQ(window->windowTitle(), kTitlePrefix + "新建");
 
-    answer = file;
+    chooseFile(file);
     open->trigger();
     PostQueue::drain();
     EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Dali");
-    EXPECT_EQ(startFolders, QStringList(2, docs.path()));
+    ASSERT_EQ(dialogs.requests().size(), 2);
+    for (const FileDialogRequest &asked : dialogs.requests()) {
+        EXPECT_EQ(asked.mode, FileDialogRequest::Mode::Open);
+        EXPECT_EQ(asked.title, "打开文件");
+        EXPECT_EQ(asked.folder, docs.path());
+        EXPECT_EQ(asked.filters, QStringList {"Orvanta澜舟计调(.orv) (*.orv)"});
+        EXPECT_EQ(asked.defaultExtension, "orv");
+    }
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
 }
 

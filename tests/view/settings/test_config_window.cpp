@@ -2,11 +2,11 @@
 // edited.
 
 #include "logic/settings/configlistmodel.h"
-#include "test_config_support.h"
+#include "logic/settings/test_config_support.h"
 #include "view/settings/w_config.h"
 
-#include "common/uo_icobutton.h"
-#include "common/uo_picbutton2.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 
 #include "logic/document/doctables.h"
 #include "logic/settings/templatelistmodel.h"
+#include "logic/settings/test_config_support.h"
 #include "runtime/opener.h"
-#include "test_config_support.h"
 #include "view/settings/w_out_mb.h"
 
 #include <QPushButton>

@@ -2,13 +2,13 @@
 // program relies on.
 
 #include "app/orvanta.h"
-#include "common/uo_icobutton.h"
 #include "logic/document/doctables.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/refdataloader.h"
 #include "support/testsupport.h"
 #include "view/settings/w_config.h"
 #include "view/settings/w_out_mb.h"
+#include "view/widgets/uo_icobutton.h"
 
 #include <QLabel>
 #include <QRegularExpression>

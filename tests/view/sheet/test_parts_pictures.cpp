@@ -1,5 +1,6 @@
 #include "test_parts_support.h"
 
+#include "runtime/filedialogservice.h"
 #include "support/testsupport.h"
 #include "view/sheet/parts/dw_orv_jdtp.h"
 #include "view/sheet/parts/dw_rc.h"
@@ -35,11 +36,6 @@ protected:
         show(*list);
         popup = std::make_unique<dw_orv_jdtp>(*doc, *list, host.get());
         popup->setClock([] { return QDateTime(QDate(2020, 10, 5), QTime(14, 3, 9)); });
-        popup->setOpenFileDialog([this](const templatefiles::OpenFileRequest &request) {
-            requests << request;
-            return answer;
-        });
-        answer = {1, sourceFile, QStringLiteral("tower.jpg")};
         log.clear();
     }
     void TearDown() override
@@ -55,12 +51,18 @@ protected:
         log.clear();
     }
 
+    // p_open of the listed day's pop-up, its dialog answered with the source picture.
+    void openPicture()
+    {
+        dialogs.answer(sourceFile);
+        click(*popup->list(), 0, QStringLiteral("p_open"));
+    }
+
     QTemporaryDir source;
     QString sourceFile;
     std::unique_ptr<dw_rc> list;
     std::unique_ptr<dw_orv_jdtp> popup;
-    QList<templatefiles::OpenFileRequest> requests;
-    templatefiles::OpenFileAnswer answer;
+    FileDialogRecorder dialogs;
 };
 
 TEST_F(PicturesTest, TheDayPictureListsTheDaysItemsInTheDaysOrder)
@@ -142,10 +144,10 @@ TEST_F(PicturesTest, APictureAddedTwiceInOneSecondKeepsBothFiles)
     globals().as_currentpath = QStringLiteral("/elsewhere");
 
     openDay(2);
-    click(*popup->list(), 0, QStringLiteral("p_open"));
+    openPicture();
     EXPECT_EQ(takeLog(), L({"savedo", "--"}));
     openDay(3);
-    click(*popup->list(), 0, QStringLiteral("p_open"));
+    openPicture();
     EXPECT_EQ(takeLog(), L({"savedo", "--"}));
 
     const QDir folder(work.path());
@@ -158,10 +160,10 @@ TEST_F(PicturesTest, APictureAddedTwiceInOneSecondKeepsBothFiles)
 
     // The first dialog starts in the last folder; once a picture went into the working folder, in the
     // documents folder.
-    ASSERT_EQ(requests.size(), 2);
-    EXPECT_EQ(requests.at(0).title, QStringLiteral("选择日程图片"));
-    EXPECT_EQ(requests.at(0).startFolder, last.path());
-    EXPECT_EQ(requests.at(1).startFolder, documents.path());
+    ASSERT_EQ(dialogs.requests().size(), 2);
+    EXPECT_EQ(dialogs.requests().at(0).title, QStringLiteral("选择日程图片"));
+    EXPECT_EQ(dialogs.requests().at(0).folder, last.path());
+    EXPECT_EQ(dialogs.requests().at(1).folder, documents.path());
     EXPECT_EQ(globals().as_currentpath, work.path());
 }
 
@@ -170,7 +172,7 @@ TEST_F(PicturesTest, AFailedCopyShowsAnErrorAndSetsNothing)
     days().setValue(2, col::rctp, QStringLiteral("old.jpg"));
     globals().as_tempname = QDir(work.path()).filePath(QStringLiteral("gone"));
     openDay(2);
-    click(*popup->list(), 0, QStringLiteral("p_open"));
+    openPicture();
     ASSERT_EQ(messages.texts(), L({"复制图片文件出错！"}));
     EXPECT_EQ(messages.messages().first().title, kTitleError);
     EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("old.jpg"));
@@ -178,9 +180,9 @@ TEST_F(PicturesTest, AFailedCopyShowsAnErrorAndSetsNothing)
 
 TEST_F(PicturesTest, ACancelledDialogChangesNoDayButRecordsAStep)
 {
-    answer = {};
     openDay(2);
     click(*popup->list(), 0, QStringLiteral("p_open"));
+    ASSERT_EQ(dialogs.requests().size(), 1);
     EXPECT_TRUE(days().text(2, col::rctp).isEmpty());
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.jpg")}), QStringList());
     EXPECT_EQ(takeLog(), L({"savedo", "--"}));

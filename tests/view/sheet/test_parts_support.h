@@ -11,8 +11,8 @@
 #include "runtime/postqueue.h"
 #include "support/changetrace.h"
 #include "support/newdocumenttest.h"
+#include "view/sheet/parts/sheetstate.h"
 #include "view/sheet/parts/sheetview.h"
-#include "view/sheet/sheetstate.h"
 
 #include <QApplication>
 #include <QTest>

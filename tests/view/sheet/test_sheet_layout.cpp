@@ -1,6 +1,6 @@
 // Layout and scroll arithmetic of the sheet, in window units.
 
-#include "view/sheet/sheetlayout.h"
+#include "view/sheet/parts/sheetlayout.h"
 
 #include <gtest/gtest.h>
 

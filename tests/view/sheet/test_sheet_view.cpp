@@ -10,9 +10,9 @@
 #include "support/sheettest.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbz.h"
 #include "view/sheet/parts/dw_rc.h"
+#include "view/sheet/parts/sheetpart.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
-#include "view/sheet/sheetpart.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // The two tag palettes over a real sheet: where they open, what their clicks insert at the caret of
 // the template being edited, reordering a day's items, the wheel and the settings button.
 
-#include "test_text_support.h"
+#include "logic/text/test_text_support.h"
 
 #include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
@@ -9,9 +9,9 @@
 #include "runtime/postqueue.h"
 #include "support/newdocumenttest.h"
 #include "support/sheettest.h"
+#include "view/sheet/parts/sheetstate.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
-#include "view/sheet/sheetstate.h"
 #include "view/text/dw_bq_jdxm.h"
 #include "view/text/dw_bq_rcxm.h"
 #include "view/text/tagpalettes.h"

@@ -7,7 +7,7 @@
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/sheet/sheetstate.h"
+#include "view/sheet/parts/sheetstate.h"
 
 namespace orv {
 

@@ -9,9 +9,11 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc.h"
 #include "logic/document/doctables.h"
+#include "logic/settings/templatefiles.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/sheet/sheetstate.h"
+#include "view/sheet/parts/sheetstate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -296,19 +298,17 @@ void dw_orv_jdtp::openPictureFile(int dayRow)
         start = g.as_lastpath;
     else if (QFileInfo(g.as_mydocuments).isDir())
         start = g.as_mydocuments;
-    const templatefiles::OpenFileRequest request {
-        text::kChoosePicture, text::kPictureExtension, {text::kPictureFilter}, start};
-    const templatefiles::OpenFileAnswer answer
-        = m_dialog ? m_dialog(request) : templatefiles::runOpenFileDialog(window(), request);
-    if (answer.result != 1)
+    const QString chosen = FileDialogService::chooseOpen(text::kChoosePicture, start, {text::kPictureFilter},
+                                                         text::kPictureExtension);
+    if (chosen.isEmpty())
         return;
 
     const QString folder = g.as_tempname;
-    if (QFileInfo(answer.path).isFile()) {
+    if (QFileInfo(chosen).isFile()) {
         const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-        const QString name = uniquePictureName(now, answer.fileName, folder);
+        const QString name = uniquePictureName(now, QFileInfo(chosen).fileName(), folder);
         if (!folder.isEmpty() && QFileInfo(folder).isDir()
-            && templatefiles::copyOver(answer.path, QDir(folder).filePath(name))) {
+            && templatefiles::copyOver(chosen, QDir(folder).filePath(name))) {
             setDayPicture(dayRow, name);
         } else {
             MessageService::show({kTitleError, text::kCopyPictureFailed, MessageIcon::Information});

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "logic/settings/templatefiles.h"
-
 #include <QDateTime>
 #include <QFrame>
 #include <QPointer>
@@ -52,9 +50,8 @@ public:
     // Day id the pop-up lists, 0 before the first listing.
     qint64 listedDay() const { return m_day; }
 
-    // Test seams: the clock that names copied pictures and the file dialog of p_open.
+    // Test seam: the clock that names copied pictures (p_open's file dialog is the file-dialog service).
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    void setOpenFileDialog(templatefiles::OpenFileDialog dialog) { m_dialog = std::move(dialog); }
 
 private:
     class List;
@@ -75,7 +72,6 @@ private:
     List *m_list = nullptr;
     qint64 m_day = 0;
     Clock m_clock;
-    templatefiles::OpenFileDialog m_dialog;
 };
 
 } // namespace orv

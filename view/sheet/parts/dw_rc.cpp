@@ -1,7 +1,9 @@
 #include "dw_rc.h"
 
 #include "dw_orv_jdtp.h"
+#include "sheetlayout.h"
 #include "sheetlook.h"
+#include "sheetstate.h"
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
@@ -11,8 +13,6 @@
 #include "logic/settings/refdata.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
-#include "view/sheet/sheetlayout.h"
-#include "view/sheet/sheetstate.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
-#include "view/sheet/sheetstate.h"
+#include "view/sheet/parts/sheetstate.h"
 
 namespace orv {
 

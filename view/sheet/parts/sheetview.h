@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/sheet/sheetpart.h"
+#include "sheetpart.h"
 
 #include "logic/control/refreshchain.h"
 #include "runtime/table.h"

@@ -1,4 +1,4 @@
-#include "common/treeitemsearch.h"
+#include "view/widgets/treeitemsearch.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>

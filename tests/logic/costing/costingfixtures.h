@@ -1,7 +1,7 @@
 #pragma once
 
 #include "logic/control/uo_bjd.h"
-#include "view/document/calcfixtures.h"
+#include "logic/document/calcfixtures.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "uo_icobutton.h"
 
-#include "programfont.h"
-#include "windowunits.h"
+#include "common/programfont.h"
+#include "common/windowunits.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,11 +2,8 @@
 
 #include "test_store_support.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QSignalSpy>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -137,12 +134,15 @@ TEST_F(StoreSaveTest, DialogTitleAndInitialName)
         doc->ue_newfile();
         PostQueue::drain();
         doc->dw_title()->setValue(1, col::bjdmc, c.bjdmc);
-        dialogRequests.clear();
+        dialogs.clear();
         EXPECT_EQ(doc->ue_savefile(c.savetype), 0); // cancelled
-        ASSERT_EQ(dialogRequests.size(), 1);
-        EXPECT_EQ(dialogRequests.first().title, c.title);
-        EXPECT_EQ(dialogRequests.first().initialName, c.initial);
-        EXPECT_EQ(dialogRequests.first().defaultExtension, "orv");
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        const FileDialogRequest &asked = dialogs.requests().first();
+        EXPECT_EQ(asked.mode, FileDialogRequest::Mode::Save);
+        EXPECT_EQ(asked.title, c.title);
+        EXPECT_EQ(asked.name, c.initial);
+        EXPECT_EQ(asked.filters, QStringList {"Orvanta澜帆计调 (*.orv)"});
+        EXPECT_EQ(asked.defaultExtension, "orv");
     }
     EXPECT_TRUE(globals().as_lastpath.isEmpty());
     EXPECT_TRUE(globals().as_pathfile.isEmpty());
@@ -153,51 +153,49 @@ TEST_F(StoreSaveTest, DocumentWithAFileIsSavedWithoutDialogUnlessSavedAs)
 {
     const QString target = newSavedDocument("Trip.orv");
     const QByteArray first = testsupport::readAll(target);
-    dialogRequests.clear();
+    dialogs.clear();
 
     // The views read the header again when the save renames the document, and only then.
     QSignalSpy viewsAsked(doc.get(), &uo_bjd::flashDataRequested);
     doc->dw_rc()->setValue(1, col::rcmc, "第一天");
     EXPECT_EQ(doc->ue_savefile(0), 1);
-    EXPECT_TRUE(dialogRequests.isEmpty());
+    EXPECT_TRUE(dialogs.requests().isEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_NE(testsupport::readAll(target), first);
     EXPECT_EQ(viewsAsked.count(), 0);
 
     chooseFile(docPath("Copy.orv"));
     EXPECT_EQ(doc->ue_savefile(1), 1);
-    EXPECT_EQ(dialogRequests.size(), 1);
+    EXPECT_EQ(dialogs.requests().size(), 1);
     EXPECT_EQ(globals().as_bjdmc, "Copy");
     EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::bjdmc), "Copy");
     EXPECT_EQ(viewsAsked.count(), 1);
     EXPECT_TRUE(QFileInfo::exists(docPath("Copy.orv")));
 }
 
-// The system's save dialog: a dot inside the typed name gets the document's extension added, and a
-// read-only file is not returned: the operator chooses again.
-TEST_F(StoreSaveTest, SystemDialogReturnsAWritableDocumentFile)
+// The dialog's answer: a dot inside the typed name gets the document's extension added, and a file
+// that could not be written is not taken: the operator chooses again, starting at the refused file.
+TEST_F(StoreSaveTest, DialogAnswerIsAWritableDocumentFile)
 {
     doc->ue_newfile();
     PostQueue::drain();
-    doc->setSaveFileDialog({});
     const QString readOnly = docPath("locked.orv");
     ASSERT_TRUE(testsupport::writeAll(readOnly, "x"));
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser));
-    QStringList typed {readOnly, docPath("2024.05 trip")};
-    QTimer answering;
-    answering.setInterval(10);
-    QObject::connect(&answering, &QTimer::timeout, [&typed] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || typed.isEmpty())
-            return;
-        dialog->selectFile(typed.takeFirst());
-        static_cast<QDialog *>(dialog)->accept(); // the dialog's own accept is protected
-    });
-    answering.start();
+    const QString gone = docPath("gone/Trip.orv");
+    chooseFile(readOnly);
+    chooseFile(gone);
+    chooseFile(docPath("2024.05 trip"));
     EXPECT_EQ(doc->ue_savefile(0), 1);
-    answering.stop();
 
-    EXPECT_EQ(messages.texts(), QStringList {"“" + readOnly + "”是只读文件，请另选文件名。"});
+    EXPECT_EQ(messages.texts(),
+              QStringList({"“" + readOnly + "”是只读文件，请另选文件名。",
+                           "不能在“" + docPath("gone") + "”中保存文件，请另选位置。"}));
+    ASSERT_EQ(dialogs.requests().size(), 3);
+    EXPECT_EQ(dialogs.requests().at(1).folder, docs.path());
+    EXPECT_EQ(dialogs.requests().at(1).name, "locked.orv");
+    EXPECT_EQ(dialogs.requests().at(2).folder, docPath("gone"));
+    EXPECT_EQ(dialogs.requests().at(2).name, "Trip.orv");
     EXPECT_TRUE(QFileInfo(docPath("2024.05 trip.orv")).isFile());
     EXPECT_EQ(globals().as_bjdmc, "2024.05 trip");
     EXPECT_EQ(testsupport::readAll(readOnly), "x");
@@ -225,10 +223,10 @@ TEST_F(StoreSaveTest, DialogStartFolder)
         doc->ue_newfile();
         PostQueue::drain();
         globals().as_currentpath = c.currentPath;
-        dialogRequests.clear();
+        dialogs.clear();
         doc->ue_savefile(0);
-        ASSERT_EQ(dialogRequests.size(), 1);
-        EXPECT_EQ(dialogRequests.first().startFolder, c.expected);
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests().first().folder, c.expected);
     }
 }
 
@@ -237,13 +235,13 @@ TEST_F(StoreSaveTest, DialogRefusals)
     doc->ue_newfile();
     PostQueue::drain();
 
-    dialogAnswers.append({-1, {}, {}});
+    chooseFile("   ");
     EXPECT_EQ(doc->ue_savefile(0), -1);
-    dialogAnswers.append({1, docPath("a?b.orv"), "a?b.orv"});
+    chooseFile(docPath("a?b.orv"));
     EXPECT_EQ(doc->ue_savefile(0), -1);
     // The working folders, the document's own and their root: closing would delete what is kept there.
     for (const QString &folder : {working(), QFileInfo(working()).absolutePath()}) {
-        dialogAnswers.append({1, QDir(folder).filePath("Trip.orv"), "Trip.orv"});
+        chooseFile(QDir(folder).filePath("Trip.orv"));
         EXPECT_EQ(doc->ue_savefile(0), -1);
         EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Trip.orv")));
     }
@@ -367,18 +365,22 @@ TEST_F(StoreSaveTest, TargetThatCannotBeReplaced)
     doc->ue_newfile();
     PostQueue::drain();
 
-    // A folder that no longer exists.
+    // The document's folder has gone since it was saved there.
+    QDir().mkpath(docPath("gone"));
     chooseFile(docPath("gone/Trip.orv"));
+    ASSERT_EQ(doc->ue_savefile(0), 1);
+    ASSERT_TRUE(QDir(docPath("gone")).removeRecursively());
+    doc->dw_rc()->setValue(1, col::rcmc, "改过");
     EXPECT_EQ(doc->ue_savefile(0), -1);
     EXPECT_EQ(messages.texts(), QStringList({"保存文件出错！"}));
     EXPECT_TRUE(doc->uf_checkmodified());
-    // The next plain save goes to the chosen file without a dialog.
-    EXPECT_EQ(globals().as_pathfile, docPath("gone/Trip.orv"));
 
-    // A folder in the target's place: the archive built beside it is removed again.
+    // A folder in the target's place: the archive built beside it is removed again. The next plain
+    // save goes to the chosen file without a dialog.
     QDir().mkpath(docPath("Busy.orv/inside"));
     chooseFile(docPath("Busy.orv"));
     EXPECT_EQ(doc->ue_savefile(1), -1);
+    EXPECT_EQ(globals().as_pathfile, docPath("Busy.orv"));
     EXPECT_EQ(filesIn(docs.path()), QStringList({"Busy.orv", "Orvanta"}));
     EXPECT_EQ(filesIn(docPath("Busy.orv")), QStringList({"inside"}));
 }
@@ -396,14 +398,13 @@ TEST_F(StoreSaveTest, WriteProtectedTargetIsNotReplaced)
     for (const int savetype : {0, 1}) {
         SCOPED_TRACE(savetype);
         messages.clear();
-        if (savetype == 1) {
-            chooseFile(target);
-            messages.answer(MessageAnswer::Yes);
-        }
-        EXPECT_EQ(doc->ue_savefile(savetype), -1);
-        QStringList expected {"保存文件出错！"};
+        // The dialog refuses the file and is then cancelled; the plain save fails.
         if (savetype == 1)
-            expected.prepend("    “" + target + "”  已经存在，是否覆盖？");
+            chooseFile(target);
+        EXPECT_EQ(doc->ue_savefile(savetype), savetype == 1 ? 0 : -1);
+        const QStringList expected = savetype == 1
+            ? QStringList {"“" + target + "”是只读文件，请另选文件名。"}
+            : QStringList {"保存文件出错！"};
         EXPECT_EQ(messages.texts(), expected);
         EXPECT_EQ(testsupport::readAll(target), saved);
         EXPECT_TRUE(doc->uf_checkmodified());

@@ -1,7 +1,7 @@
 #include "uo_picbutton2.h"
 
+#include "common/windowunits.h"
 #include "runtime/postqueue.h"
-#include "windowunits.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 
 using namespace orv;
 using configtest::column;
@@ -36,7 +35,6 @@ protected:
         header->appendRow();
         header->resetUpdate();
         manager = std::make_unique<TemplateManager>(header);
-        manager->setOpenFileDialog(dialog.hook());
     }
 
     void TearDown() override
@@ -60,7 +58,7 @@ protected:
 
     SharedTable header = std::make_shared<Table>();
     std::unique_ptr<TemplateManager> manager;
-    configtest::DialogAnswer dialog;
+    FileDialogRecorder dialog;
     QString previousFolder;
 };
 
@@ -123,12 +121,12 @@ TEST_F(TemplateManagerTest, ImportCopiesIntoTheWorkingFolder)
     manager->ue_opened();
     QDir().mkpath(appFile("in"));
     ASSERT_TRUE(testsupport::writeAll(appFile("in/行程.docx"), "new"));
-    dialog.path = appFile("in/行程.docx");
+    dialog.answer(appFile("in/行程.docx"));
 
     EXPECT_EQ(manager->uo_add_clicked(), 1);
-    ASSERT_EQ(dialog.requests.size(), 1);
-    EXPECT_EQ(dialog.requests[0].title, "请选择模板文件");
-    EXPECT_EQ(dialog.requests[0].startFolder, globals().as_apppath);
+    ASSERT_EQ(dialog.requests().size(), 1);
+    EXPECT_EQ(dialog.requests()[0].title, "请选择模板文件");
+    EXPECT_EQ(dialog.requests()[0].folder, globals().as_apppath);
     EXPECT_EQ(testsupport::readAll(inWorking("行程.docx")), "new");
     EXPECT_EQ(names(), QStringList({"", "a.docx", "b.doc", "行程.docx"}));
     // The default stays where scmb puts it; the document now carries new work.
@@ -187,7 +185,7 @@ TEST_F(TemplateManagerTest, ImportCopiesIntoTheWorkingFolder)
         SCOPED_TRACE(c.name);
         messages.clear();
         header->resetUpdate();
-        dialog.path = c.chosen;
+        dialog.answer(c.chosen);
         if (c.answer)
             messages.answer(*c.answer);
         std::optional<configtest::HeldFile> held;
@@ -204,14 +202,14 @@ TEST_F(TemplateManagerTest, ImportCopiesIntoTheWorkingFolder)
 
     // Yes replaces the template.
     messages.clear();
-    dialog.path = appFile("in/行程.docx");
+    dialog.answer(appFile("in/行程.docx"));
     messages.answer(MessageAnswer::Yes);
     EXPECT_EQ(manager->uo_add_clicked(), 1);
     EXPECT_EQ(testsupport::readAll(target), "newer");
     EXPECT_TRUE(documentModified());
 
     // A template of the working folder chosen again stays intact.
-    dialog.path = target;
+    dialog.answer(target);
     messages.answer(MessageAnswer::Yes);
     EXPECT_EQ(manager->uo_add_clicked(), 1);
     EXPECT_EQ(testsupport::readAll(target), "newer");

@@ -1,5 +1,5 @@
-#include "common/uo_picbutton2.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/uo_picbutton2.h"
 
 #include <QCoreApplication>
 #include <QDir>

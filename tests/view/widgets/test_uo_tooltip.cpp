@@ -1,4 +1,4 @@
-#include "common/uo_tooltip.h"
+#include "view/widgets/uo_tooltip.h"
 
 #include <QToolTip>
 #include <QWidget>

@@ -364,19 +364,18 @@ TEST_F(ConfigOptionsTest, ClicksOnTheListsMoveTheCurrentCell)
 TEST_F(ConfigOptionsTest, TemplateImportOfTheDefaultTemplateSetting)
 {
     auto o = open();
-    configtest::DialogAnswer dialog;
-    o->setOpenFileDialog(dialog.hook());
+    FileDialogRecorder dialog;
     const QString folder = globals().as_dcmcpath;
     const QString outside = appFile("elsewhere/报价.docx");
     QDir().mkpath(appFile("elsewhere"));
     ASSERT_TRUE(testsupport::writeAll(outside, "first"));
-    dialog.path = outside;
+    dialog.answer(outside);
 
     o->dw_1_clicked(1, ConfigOptions::kOpenFileObject);
-    ASSERT_EQ(dialog.requests.size(), 1);
-    EXPECT_EQ(dialog.requests[0].title, "请选择模板文件");
-    EXPECT_EQ(dialog.requests[0].filters, QStringList({"Word 97-2003文件 (*.doc)", "Word 文件 (*.docx)"}));
-    EXPECT_EQ(dialog.requests[0].startFolder, folder);
+    ASSERT_EQ(dialog.requests().size(), 1);
+    EXPECT_EQ(dialog.requests()[0].title, "请选择模板文件");
+    EXPECT_EQ(dialog.requests()[0].filters, QStringList({"Word 97-2003文件 (*.doc)", "Word 文件 (*.docx)"}));
+    EXPECT_EQ(dialog.requests()[0].folder, folder);
     EXPECT_EQ(testsupport::readAll(folder + "/报价.docx"), "first");
     EXPECT_EQ(o->dw_1()->text(1, refcol::configvalues), "报价.docx");
     EXPECT_EQ(o->uf_getmblist(), QStringList({"报价.docx"}));
@@ -384,10 +383,12 @@ TEST_F(ConfigOptionsTest, TemplateImportOfTheDefaultTemplateSetting)
 
     // The same name again: No leaves the template; Yes while it is held open copies nothing.
     ASSERT_TRUE(testsupport::writeAll(outside, "second"));
+    dialog.answer(outside);
     messages.answer(MessageAnswer::No);
     o->dw_1_clicked(1, ConfigOptions::kOpenFileObject);
     {
         configtest::HeldFile held(folder + "/报价.docx");
+        dialog.answer(outside);
         messages.answer(MessageAnswer::Yes);
         o->dw_1_clicked(1, ConfigOptions::kOpenFileObject);
     }
@@ -400,15 +401,15 @@ TEST_F(ConfigOptionsTest, TemplateImportOfTheDefaultTemplateSetting)
     // A file of the template folder itself is taken as it is.
     messages.clear();
     ASSERT_TRUE(testsupport::writeAll(folder + "/已有.doc", "x"));
-    dialog.path = folder + "/已有.doc";
+    dialog.answer(folder + "/已有.doc");
     o->dw_1_clicked(1, ConfigOptions::kOpenFileObject);
     EXPECT_EQ(o->dw_1()->text(1, refcol::configvalues), "已有.doc");
     EXPECT_TRUE(messages.messages().isEmpty());
 
     // A missing or held source is refused; p_openfile of another row is a plain click.
-    dialog.path = appFile("elsewhere/无.docx");
+    dialog.answer(appFile("elsewhere/无.docx"));
     o->dw_1_clicked(1, ConfigOptions::kOpenFileObject);
-    dialog.path = outside;
+    dialog.answer(outside);
     {
         configtest::HeldFile held(outside);
         o->dw_1_clicked(1, ConfigOptions::kOpenFileObject);
@@ -416,9 +417,9 @@ TEST_F(ConfigOptionsTest, TemplateImportOfTheDefaultTemplateSetting)
     EXPECT_EQ(messages.texts(),
               QStringList({"无法找到" + appFile("elsewhere/无.docx") + " 文件！",
                            "“" + outside + "”文件被占用无法访问！"}));
-    const qsizetype asked = dialog.requests.size();
+    const qsizetype asked = dialog.requests().size();
     o->dw_1_clicked(2, ConfigOptions::kOpenFileObject);
-    EXPECT_EQ(dialog.requests.size(), asked);
+    EXPECT_EQ(dialog.requests().size(), asked);
     EXPECT_EQ(o->configid(), "DateFormat");
 }
 

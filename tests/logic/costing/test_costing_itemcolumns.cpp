@@ -1,4 +1,4 @@
-#include "view/document/calcfixtures.h"
+#include "logic/document/calcfixtures.h"
 
 #include "logic/costing/itemcolumns.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picbuttonstate.h"
+#include "common/picbuttonstate.h"
 
 #include <QPixmap>
 #include <QString>

@@ -2,7 +2,9 @@
 
 #include "app/orvanta.h"
 #include "logic/costing/costsheet.h"
+#include "logic/costing/costsheetui.h"
 #include "logic/costing/itemcolumns.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
 #include "runtime/popupservice.h"
@@ -236,10 +238,6 @@ protected:
         control = documentOf(sheetDoc());
         control->uf_setrenshu();
         control->ue_resetupdate();
-        control->setSaveFileDialog([this](const SaveFileDialogRequest &request) {
-            requests.append(request);
-            return answer;
-        });
         messages.setDuringBox([this](const MessageRequest &box) {
             const int position = progressPosition();
             boxes.append(box.text + (position >= 0 ? QStringLiteral(" @%1").arg(position) : QString()));
@@ -272,8 +270,7 @@ protected:
     QTemporaryDir dir;
     QString target;
     std::unique_ptr<uo_bjd> control;
-    SaveFileDialogAnswer answer;
-    QList<SaveFileDialogRequest> requests;
+    FileDialogRecorder dialogs;
     MessageRecorder messages;
     QStringList boxes; // text of each box, with the pop-up's bar position while it is open
     OpenerRecorder opener;
@@ -282,15 +279,17 @@ protected:
 
 TEST_F(CostingExport, WritesTheSheetOpensItAndReportsSuccessWithAFullBar)
 {
-    answer = {1, target, QFileInfo(target).fileName()};
+    dialogs.answer(target);
     EXPECT_EQ(exportNow(), 1);
 
-    ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].title, "导出核算表");
-    EXPECT_EQ(requests[0].initialName, "桂林三日游核算表.xls");
-    EXPECT_EQ(requests[0].defaultExtension, "xls");
-    EXPECT_EQ(requests[0].filter, "Excel 文件 (*.xls)");
-    EXPECT_EQ(requests[0].startFolder, dir.path());
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    const FileDialogRequest &asked = dialogs.requests().first();
+    EXPECT_EQ(asked.mode, FileDialogRequest::Mode::Save);
+    EXPECT_EQ(asked.title, "导出核算表");
+    EXPECT_EQ(asked.name, "桂林三日游核算表.xls");
+    EXPECT_EQ(asked.defaultExtension, "xls");
+    EXPECT_EQ(asked.filters, QStringList {"Excel 文件 (*.xls)"});
+    EXPECT_EQ(asked.folder, dir.path());
     EXPECT_EQ(readSheet(target), sheetDocCsv());
     EXPECT_EQ(opener.urls(), QList<QUrl> {QUrl::fromLocalFile(target)});
     EXPECT_EQ(boxes, QStringList {kDone + " @100"});
@@ -313,7 +312,7 @@ TEST_F(CostingExport, TheWrittenSheetAlwaysEndsInXls)
         boxes.clear();
         opener.clear();
         const QString path = QDir(dir.path()).filePath(written);
-        answer = {1, QDir(dir.path()).filePath(typed), typed};
+        dialogs.answer(QDir(dir.path()).filePath(typed));
         EXPECT_EQ(exportNow(), 1);
         EXPECT_EQ(messages.texts(), QStringList {kDone});
         EXPECT_EQ(readSheet(path), sheetDocCsv());
@@ -337,7 +336,7 @@ TEST_F(CostingExport, StopsBeforeWritingWhenCancelledRefusedOrBlocked)
     const QString path = target;
     const QList<Case> cases = {
         {"cancelled", 0, false, false, MessageAnswer::Yes, 0, {}},
-        {"dialog failed", -1, false, false, MessageAnswer::Yes, -1, {"文件名无效！"}},
+        {"blank name", -1, false, false, MessageAnswer::Yes, -1, {"文件名无效！"}},
         {"replacing declined", 1, true, false, MessageAnswer::No, 0, {path + "文件已经存在，是否覆盖？"}},
         {"file held open",
          1,
@@ -361,7 +360,8 @@ TEST_F(CostingExport, StopsBeforeWritingWhenCancelledRefusedOrBlocked)
         }
         if (c.existing)
             messages.answer(c.replace);
-        answer = {c.dialogResult, c.dialogResult > 0 ? target : QString(), QString()};
+        // A name of blanks is what no dialog can turn into a file.
+        dialogs.answer(c.dialogResult > 0 ? target : c.dialogResult < 0 ? QStringLiteral("   ") : QString());
 
         EXPECT_EQ(exportNow(), c.want);
         EXPECT_EQ(messages.texts(), c.texts);
@@ -376,13 +376,14 @@ TEST_F(CostingExport, StopsBeforeWritingWhenCancelledRefusedOrBlocked)
 
 TEST_F(CostingExport, ReplacesAnEarlierSheetWithExactlyTheCurrentItems)
 {
-    answer = {1, target, QString()};
+    dialogs.answer(target);
     ASSERT_EQ(exportNow(), 1);
     Table &items = *control->dw_orv_bjd_rc_jindian_data();
     while (items.rowCount() > 0)
         items.deleteRow(1);
     control->uf_flashhs();
 
+    dialogs.answer(target);
     messages.answer(MessageAnswer::Yes);
     EXPECT_EQ(exportNow(), 1);
     EXPECT_EQ(readSheet(target),
@@ -392,9 +393,17 @@ TEST_F(CostingExport, ReplacesAnEarlierSheetWithExactlyTheCurrentItems)
 
 TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
 {
-    // The file cannot be written: its folder does not exist.
-    answer = {1, QDir(dir.path()).filePath("gone/x.xls"), QString()};
-    EXPECT_EQ(exportNow(), -1);
+    // The file cannot be written: its folder has gone since the dialog took it (the program's dialog
+    // refuses a missing folder, so the export is called with a dialog of the test's own).
+    const Doc doc = sheetDoc();
+    const QString gone = QDir(dir.path()).filePath("gone/x.xls");
+    EXPECT_EQ(costing::exportCostSheet({doc.items, doc.days, doc.header, 1, 2},
+                                       costing::costSheetUi([&gone](const SaveFileDialogRequest &) {
+                                           return SaveFileDialogAnswer {1, gone, QString()};
+                                       })),
+              -1);
+    EXPECT_TRUE(PostQueue::drain());
+    EXPECT_EQ(popups.calls().value(0), "progress: 正在导出，可能需要几分钟时间，请稍候……");
     EXPECT_EQ(messages.texts(), QStringList {"导出核算表文件出错!"});
     EXPECT_EQ(messages.messages().at(0).title, "错误信息");
     EXPECT_TRUE(opener.urls().isEmpty());
@@ -402,7 +411,7 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
     // The spreadsheet cannot be started: the message says so and the file stays.
     messages.clear();
     opener.setOpened(false);
-    answer = {1, target, QString()};
+    dialogs.answer(target);
     EXPECT_EQ(exportNow(), -1);
     EXPECT_EQ(
         messages.texts(),
@@ -413,6 +422,7 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
     messages.clear();
     QFile::remove(target);
     opener.setAnswer(OpenResult::NoOpener);
+    dialogs.answer(target);
     EXPECT_EQ(exportNow(), -1);
     EXPECT_EQ(messages.texts(),
               QStringList {missingOpenerMessage("“" + QDir::toNativeSeparators(target) + "”")});
@@ -423,7 +433,6 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
     messages.clear();
     QFile::remove(target);
     const Table wrongRows = doctables::newDays();
-    const Doc doc = sheetDoc();
     QStringList steps;
     costing::CostSheetUi ui;
     ui.saveDialog = [&](const SaveFileDialogRequest &) {
@@ -524,7 +533,7 @@ TEST_F(CostingExport, ASpreadsheetReadsTheWrittenFile)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    answer = {1, target, QString()};
+    dialogs.answer(target);
     ASSERT_EQ(exportNow(), 1);
 
     // Opened by its content, with no import filter named: every cell as written, as a number or a text.

@@ -3,7 +3,7 @@
 
 #include "test_editing_support.h"
 
-#include "tests/view/document/test_store_support.h"
+#include "logic/document/test_store_support.h"
 
 #include <functional>
 

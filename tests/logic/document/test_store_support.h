@@ -6,6 +6,7 @@
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -132,10 +133,6 @@ protected:
         useWorkingFolder(makeWorkingFolder(QStringLiteral("orv240315093012")));
 
         doc = std::make_unique<uo_bjd>();
-        doc->setSaveFileDialog([this](const SaveFileDialogRequest &request) {
-            dialogRequests.append(request);
-            return dialogAnswers.isEmpty() ? SaveFileDialogAnswer {0, {}, {}} : dialogAnswers.takeFirst();
-        });
     }
 
     void TearDown() override
@@ -165,7 +162,7 @@ protected:
     QString docPath(const QString &name) const { return QDir(docs.path()).filePath(name); }
 
     // The save dialog answers once with this file.
-    void chooseFile(const QString &path) { dialogAnswers.append({1, path, QFileInfo(path).fileName()}); }
+    void chooseFile(const QString &path) { dialogs.answer(path); }
 
     // A new document with its posted work done, saved as docs/<name> (through the dialog).
     QString newSavedDocument(const QString &name)
@@ -181,8 +178,7 @@ protected:
     QTemporaryDir docs;
     MessageRecorder messages;
     std::unique_ptr<uo_bjd> doc;
-    QList<SaveFileDialogRequest> dialogRequests;
-    QList<SaveFileDialogAnswer> dialogAnswers;
+    FileDialogRecorder dialogs;
 
 private:
     QString m_previousCurrent;

@@ -8,6 +8,7 @@
 #include "logic/settings/refdata.h"
 #include "logic/settings/refdataloader.h"
 #include "logic/settings/templatefiles.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
@@ -48,23 +49,6 @@ public:
 
 private:
     int m_fd;
-};
-
-// Answers the file-open dialog with a fixed path and records what it was asked.
-struct DialogAnswer
-{
-    QString path; // empty: cancelled
-    QList<templatefiles::OpenFileRequest> requests;
-
-    templatefiles::OpenFileDialog hook()
-    {
-        return [this](const templatefiles::OpenFileRequest &request) {
-            requests.append(request);
-            if (path.isEmpty())
-                return templatefiles::OpenFileAnswer {};
-            return templatefiles::OpenFileAnswer {1, path, QFileInfo(path).fileName()};
-        };
-    }
 };
 
 inline void addSetting(Table &t, const QString &id, const QString &value)

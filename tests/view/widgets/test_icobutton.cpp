@@ -1,5 +1,5 @@
-#include "common/uo_icobutton.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/uo_icobutton.h"
 
 #include <QDir>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include "test_text_support.h"
 
-#include "view/document/test_store_support.h"
+#include "logic/document/test_store_support.h"
 
 using namespace orv;
 using texttest::addRow;
