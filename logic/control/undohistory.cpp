@@ -109,6 +109,8 @@ int UndoHistory::restore(qint64 step)
         if (live->deletedCount() > 0)
             live->discardRows(1, live->deletedCount(), Buffer::Delete);
     }
+    // The texts are made afresh from the restored tables.
+    m_doc.forgetTexts();
     // A restored state is not the saved file, whatever it holds: closing asks to save it.
     m_doc.dw_orv_bjd_data()->setRowStatus(1, RowStatus::Modified);
 

@@ -7,6 +7,7 @@
 #include "logic/document/documentfile.h"
 #include "logic/document/workingfoldercheck.h"
 #include "logic/editing/dayregion.h"
+#include "logic/text/textmemo.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 
@@ -38,7 +39,8 @@ uo_bjd::uo_bjd(QObject *parent)
       m_fieldList(makeTable(Table(layout::kFieldList, doctables::interfaceColumns()))),
       m_drHeader(makeTable(doctables::newHeader())), m_drDays(makeTable(doctables::newDays())),
       m_drItems(makeTable(doctables::newItems())), m_drInterfaces(makeTable(doctables::newInterfaces())),
-      m_undoHistory(std::make_unique<UndoHistory>(*this)), m_finder(std::make_unique<TextFinder>(*this))
+      m_undoHistory(std::make_unique<UndoHistory>(*this)), m_finder(std::make_unique<TextFinder>(*this)),
+      m_textMemo(std::make_unique<TextMemo>())
 { }
 
 uo_bjd::~uo_bjd() = default;
@@ -61,6 +63,7 @@ calc::DocCtx uo_bjd::context() const
 
 int uo_bjd::ue_newfile()
 {
+    forgetTexts();
     for (const SharedTable &table :
          {m_header, m_days, m_items, m_dayItems, m_interfaces, m_interfacesCompanion, m_fieldList})
         table->reset();

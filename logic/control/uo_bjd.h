@@ -17,6 +17,7 @@
 namespace orv {
 
 class TextFinder;
+struct TextMemo;
 class UndoHistory;
 
 // What the save of a document asks of the save-file dialog.
@@ -308,6 +309,12 @@ public:
     int uf_getxmsm();
     // Regenerates xmsm and xmsmflag of every package row from its members' marked texts. Returns 0.
     int uf_gettcsm();
+    // The text steps above keep a memo of what each text was made from (logic/text/textmemo.h) and expand
+    // only the texts whose inputs changed since; the texts stored are those of a full regeneration.
+    const TextMemo &textMemo() const { return *m_textMemo; }
+    // Forgets the memo: the next text steps make every text from its template. A new document, a
+    // loaded one and the tables an undo or redo step restores forget it.
+    void forgetTexts();
     // Tag operations of the tag palettes. Each changes one template and then runs its refresh
     // (DayTagsChanged or StandardTagsChanged).
     // Inserts bq at the caret of the current day's template (rcsmcode).
@@ -372,6 +379,7 @@ private:
     st_rcxm m_rcxm;
     std::unique_ptr<UndoHistory> m_undoHistory;
     std::unique_ptr<TextFinder> m_finder;
+    std::unique_ptr<TextMemo> m_textMemo;
 };
 
 } // namespace orv

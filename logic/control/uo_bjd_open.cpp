@@ -297,6 +297,7 @@ bool uo_bjd::uf_importorvdata()
         file.live->reset();
         loadRows(i, *file.buffer);
     }
+    forgetTexts();
 
     // The opening stamp belongs to the loaded state, which the refresh's undo step records.
     const int headerRow = titleRow();

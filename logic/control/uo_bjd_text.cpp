@@ -11,6 +11,7 @@
 #include "logic/text/standardtext.h"
 #include "logic/text/taginsert.h"
 #include "logic/text/tagtext.h"
+#include "logic/text/textmemo.h"
 #include "logic/text/texttables.h"
 #include "runtime/messageservice.h"
 
@@ -51,7 +52,8 @@ int uo_bjd::uf_flashrcsm()
         const QString autoTemplate = text::automaticTemplate(configid::kAXCBQ);
         if (m_days->rowCount() < 1)
             return -1;
-        refusedRow = text::flashDayTexts(*m_days, *m_items, *m_header, m_headCount, autoTemplate);
+        refusedRow
+            = text::flashDayTexts(*m_days, *m_items, *m_header, m_headCount, autoTemplate, m_textMemo.get());
     }
     if (refusedRow > 0) {
         MessageService::error(QStringLiteral("获取行程ID出错！"));
@@ -69,12 +71,7 @@ int uo_bjd::uf_flashjdsm()
         return -1;
     WaitPointer wait;
     const calc::DocCtx ctx = context();
-    for (const text::StandardTags &standard : text::standardTags()) {
-        const QString templ = m_header->text(row, standard.standard->codeColumn);
-        const QString generated
-            = text::expandStandard(ctx, standard, templ, text::automaticTemplate(standard.settingId));
-        text::writeText(*m_header, row, standard.standard->textColumn, generated);
-    }
+    text::flashStandardTexts(*m_header, row, ctx, m_textMemo.get());
     return 0;
 }
 
@@ -82,14 +79,19 @@ int uo_bjd::uf_getxmsm()
 {
     WaitPointer wait;
     return text::flashItemTexts(*m_items, *m_days, *m_header, m_headCount,
-                                text::automaticTemplate(configid::kAXMBQ));
+                                text::automaticTemplate(configid::kAXMBQ), m_textMemo.get());
 }
 
 int uo_bjd::uf_gettcsm()
 {
     WaitPointer wait;
     return text::flashPackageTexts(*m_items, *m_days, *m_header, m_headCount,
-                                   text::automaticTemplate(configid::kATCBQ));
+                                   text::automaticTemplate(configid::kATCBQ), m_textMemo.get());
+}
+
+void uo_bjd::forgetTexts()
+{
+    m_textMemo->clear();
 }
 
 void uo_bjd::uf_addbq(const QString &bq)

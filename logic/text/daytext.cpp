@@ -1,6 +1,7 @@
 #include "daytext.h"
 
 #include "tagtext.h"
+#include "textmemo.h"
 #include "texttables.h"
 
 #include "common/dateformat.h"
@@ -159,10 +160,49 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
     return result;
 }
 
+namespace {
+
+// What a day's texts read beyond the day's own row: the day row whose stored order the day's list takes
+// (the first day of the same id), and every item that runs on the day, with its selection. The items are
+// taken in row order: their order in the day's list follows from them and the stored order, and is not
+// worked out unless the day is expanded.
+TextInputs dayTextInputs(const calc::DocCtx &ctx, int dayRow)
+{
+    TextInputs inputs;
+    const qint64 dayId = calc::wholeOf(ctx.days().record(dayRow), col::rcid);
+    const int orderRow = ctx.dayRow(dayId);
+    inputs.addValue(Value(orderRow > 0 ? 1 : 0));
+    if (orderRow > 0)
+        inputs.addRow(ctx.days(), orderRow);
+    for (const int row : ctx.rowsRunningOn(dayId)) {
+        inputs.addRow(ctx.items(), row);
+        inputs.addValue(Value(int(calc::isSelected(ctx, row))));
+    }
+    return inputs;
+}
+
+void writeDayText(Table &days, int row, const DayText &text)
+{
+    for (const auto &[column, value] : text.stored)
+        writeText(days, row, column, value);
+    writeSetText(days, row, col::rcsmflag, text.marked);
+    writeSetText(days, row, col::rcsm, text.display);
+}
+
+} // namespace
+
 int flashDayTexts(Table &days, const Table &items, const Table &header, int headCount,
-                  const QString &autoTemplate)
+                  const QString &autoTemplate, TextMemo *memo)
 {
     const calc::DocCtx ctx(items, days, header, headCount);
+    if (memo)
+        memo->days.begin(autoTemplate);
+    // Every pass ends here, also the one that stops at a day without an id.
+    const auto done = [memo](int result) {
+        if (memo)
+            memo->days.end();
+        return result;
+    };
     for (int row = 1; row <= days.rowCount(); ++row) {
         // Every day the run reaches gets its texts, "" at the least, never a missing value.
         if (isBlank(days.text(row, col::rcsmcode))) {
@@ -173,15 +213,29 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
         }
         if (days.integer(row, col::rcid) < 1) {
             writeSetText(days, row, col::rcsm, QStringLiteral(""));
-            return row;
+            return done(row);
         }
-        const DayText text = expandDay(ctx, row, autoTemplate);
-        for (const auto &[column, value] : text.stored)
-            writeText(days, row, column, value);
-        writeSetText(days, row, col::rcsmflag, text.marked);
-        writeSetText(days, row, col::rcsm, text.display);
+        if (!memo) {
+            writeDayText(days, row, expandDay(ctx, row, autoTemplate));
+            continue;
+        }
+        const QList<Value> own = days.rowValues(row);
+        TextInputs inputs = dayTextInputs(ctx, row);
+        if (const DayText *kept = memo->days.find(rowKey(own), inputs)) {
+            writeDayText(days, row, *kept);
+            memo->days.keep(rowKey(own), own, std::move(inputs), *kept, false);
+            continue;
+        }
+        const DayText made = expandDay(ctx, row, autoTemplate);
+        writeDayText(days, row, made);
+        // A day that took new texts is kept as it stands now, and so are its inputs, which may hold the
+        // day's own row.
+        const QList<Value> after = days.rowValues(row);
+        if (after.constData() != own.constData())
+            inputs = dayTextInputs(ctx, row);
+        memo->days.keep(rowKey(after), after, std::move(inputs), made, true);
     }
-    return 0;
+    return done(0);
 }
 
 } // namespace orv::text

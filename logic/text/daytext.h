@@ -8,6 +8,10 @@
 
 // The day texts: each day's tag template rcsmcode expanded into its marked text rcsmflag and its
 // display text rcsm.
+namespace orv {
+struct TextMemo;
+}
+
 namespace orv::text {
 
 struct DayText
@@ -39,7 +43,12 @@ QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId);
 // and meal texts of the days. A day with a blank template gets empty texts and is otherwise passed
 // over. Stops at a day with a template whose rcid is below 1: its rcsm is emptied, the days after it
 // keep their texts, and its row number is returned. Returns 0 when every day is done.
+//
+// With a memo, a day whose inputs are those of its last expansion keeps the texts it was given then: its
+// own row (every column), the row of the first day of its id (whose stored order the day's list takes),
+// every item that runs on the day, in row order, with its whole row and its selection, and the automatic
+// template. The texts stored are the same as without a memo.
 int flashDayTexts(Table &days, const Table &items, const Table &header, int headCount,
-                  const QString &autoTemplate);
+                  const QString &autoTemplate, TextMemo *memo = nullptr);
 
 } // namespace orv::text

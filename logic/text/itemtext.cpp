@@ -1,10 +1,12 @@
 #include "itemtext.h"
 
 #include "tagtext.h"
+#include "textmemo.h"
 #include "texttables.h"
 
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_money.h"
+#include "logic/document/calc_selection.h"
 #include "logic/document/calc_texts.h"
 #include "logic/document/doctables.h"
 
@@ -68,7 +70,7 @@ void fieldTags(const calc::DocCtx &ctx, int row, TagPair &t)
     t.replaceMarkedWith(tags::kModel3, tagname::kModel3, [&] { return calc::textOf(r, col::xh3); });
 }
 
-void executionTags(const calc::DocCtx &ctx, int row, TagPair &t)
+void executionTags(const calc::DocCtx &ctx, int row, TagPair &t, bool &readsHeadCount)
 {
     const Record r = ctx.item(row);
     const auto unit = [&] { return calc::textOf(r, col::dw); };
@@ -92,6 +94,7 @@ void executionTags(const calc::DocCtx &ctx, int row, TagPair &t)
         return count > 0 ? calc::plain(count) : QStringLiteral("0");
     });
     t.replaceMarkedWith(tags::kExtraRule, tagname::kExtraRule, [&] {
+        readsHeadCount = true;
         const Decimal share = calc::perPersonShare(ctx, row);
         const Value rule = r.value(col::ysf);
         // Only spaces make the rule blank; a tab or a line break is part of it.
@@ -135,7 +138,7 @@ void subItemTags(const calc::DocCtx &ctx, int row, TagPair &t)
 
 } // namespace
 
-GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate)
+GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate, bool *readsHeadCount)
 {
     const Record r = ctx.item(row);
     const QString templ = r.text(col::jdsm);
@@ -143,7 +146,10 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
         return {kEmpty, kEmpty};
     TagPair t {templ, autoTemplate};
     fieldTags(ctx, row, t);
-    executionTags(ctx, row, t);
+    bool headCountRead = false;
+    executionTags(ctx, row, t, headCountRead);
+    if (readsHeadCount)
+        *readsHeadCount = headCountRead;
     t.replaceMarkedWith(tags::kRemark, markername::kItemRemark, [&] { return calc::textOf(r, col::bz); });
     if (isMainItem(r))
         subItemTags(ctx, row, t);
@@ -155,23 +161,72 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
     return {t.text, displayText(t.text)};
 }
 
+namespace {
+
+// What an item's texts read beyond the item's own row.
+TextInputs itemTextInputs(const calc::DocCtx &ctx, int row)
+{
+    TextInputs inputs;
+    const Record r = ctx.item(row);
+    // The package's name and the self-paid state that the automatic text follows up a main item or a
+    // package.
+    const int package = calc::pkgOf(ctx, row);
+    inputs.addValue(package > 0 ? Value(calc::textOf(ctx.item(package), col::jdmc)) : Value());
+    inputs.addValue(Value(int(calc::isSelfPaid(ctx, row))));
+    if (isMainItem(r)) {
+        for (const int sub : ctx.rowsWithSsjdid(calc::wholeOf(r, col::jdid)))
+            inputs.addRow(ctx.items(), sub);
+    }
+    return inputs;
+}
+
+} // namespace
+
 int flashItemTexts(Table &items, const Table &days, const Table &header, int headCount,
-                   const QString &autoTemplate)
+                   const QString &autoTemplate, TextMemo *memo)
 {
     const calc::DocCtx ctx(items, days, header, headCount);
     const int rows = items.rowCount();
+    const auto write = [&](int row, const GeneratedText &text) {
+        writeText(items, row, col::xmsmflag, text.marked);
+        writeText(items, row, col::xmsm, text.display);
+    };
     const auto generate = [&](bool subItems) {
         for (int row = 1; row <= rows; ++row) {
             const Record r = items.record(row);
             if (calc::isPkg(r) || calc::isSub(r) != subItems)
                 continue;
-            const GeneratedText text = expandItem(ctx, row, autoTemplate);
-            writeText(items, row, col::xmsmflag, text.marked);
-            writeText(items, row, col::xmsm, text.display);
+            if (!memo) {
+                write(row, expandItem(ctx, row, autoTemplate));
+                continue;
+            }
+            const QList<Value> own = items.rowValues(row);
+            TextInputs inputs = itemTextInputs(ctx, row);
+            const ItemOutput *kept = memo->items.find(rowKey(own), inputs);
+            if (kept && (kept->headCount == 0 || kept->headCount == ctx.headCount())) {
+                write(row, kept->text);
+                memo->items.keep(rowKey(own), own, std::move(inputs), *kept, false);
+                continue;
+            }
+            bool readsHeadCount = false;
+            ItemOutput made {expandItem(ctx, row, autoTemplate, &readsHeadCount), 0};
+            if (readsHeadCount)
+                made.headCount = ctx.headCount();
+            write(row, made.text);
+            // A row that took new texts is kept as it stands now, and so are its inputs should they
+            // hold the row itself.
+            const QList<Value> after = items.rowValues(row);
+            if (after.constData() != own.constData())
+                inputs = itemTextInputs(ctx, row);
+            memo->items.keep(rowKey(after), after, std::move(inputs), std::move(made), true);
         }
     };
+    if (memo)
+        memo->items.begin(autoTemplate);
     generate(true);
     generate(false);
+    if (memo)
+        memo->items.end();
     return 0;
 }
 

@@ -8,17 +8,28 @@
 
 // The item texts: each item's tag template jdsm expanded into its marked text xmsmflag and its display
 // text xmsm.
+namespace orv {
+struct TextMemo;
+}
+
 namespace orv::text {
 
 // Expands the template of item row `row` (not a package row) with the automatic item template
 // `autoTemplate` (setting "AXMBQ"; blank for the built-in text calc::autoItemText). A blank template
 // gives two empty texts. Field, price, cost and execution tags stand between format markers in the
-// marked text; a main item's sub-item tags take the sub-items' current display texts.
-GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate);
+// marked text; a main item's sub-item tags take the sub-items' current display texts. With
+// `readsHeadCount`, tells whether the texts took the head count (a per-person share).
+GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate,
+                         bool *readsHeadCount = nullptr);
 
 // Regenerates xmsm and xmsmflag of every row of `items` except package rows. Sub-items come first, so
 // that their main items show their fresh texts. Returns 0.
+//
+// With a memo, an item whose inputs are those of its last expansion keeps the texts it was given then
+// and is not expanded: its own row (every column), its package's name, its self-paid state, the rows of
+// its sub-items when it is a main item, the automatic template and, when the texts took it, the head
+// count. The texts stored are the same as without a memo.
 int flashItemTexts(Table &items, const Table &days, const Table &header, int headCount,
-                   const QString &autoTemplate);
+                   const QString &autoTemplate, TextMemo *memo = nullptr);
 
 } // namespace orv::text

@@ -1,5 +1,6 @@
 #include "packagetext.h"
 
+#include "textmemo.h"
 #include "texttables.h"
 
 #include "common/stringhelpers.h"
@@ -66,18 +67,49 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
 }
 
 int flashPackageTexts(Table &items, const Table &days, const Table &header, int headCount,
-                      const QString &autoTemplate)
+                      const QString &autoTemplate, TextMemo *memo)
 {
     const calc::DocCtx ctx(items, days, header, headCount);
     const int rows = items.rowCount();
+    const auto write = [&](int row, const GeneratedText &text) {
+        writeText(items, row, col::xmsmflag, text.marked);
+        writeText(items, row, col::xmsm, text.display);
+    };
+    // Beside the package's own row, its texts read the rows that name it as their package.
+    const auto inputsOf = [&](int row) {
+        TextInputs inputs;
+        for (const int member : ctx.rowsWithTcid(calc::wholeOf(items.record(row), col::jdid)))
+            inputs.addRow(items, member);
+        return inputs;
+    };
+    if (memo)
+        memo->packages.begin(autoTemplate);
     for (int row = 1; row <= rows; ++row) {
         const Record r = items.record(row);
         if (calc::wholeOf(r, col::jdid) < 1 || !calc::isPkg(r))
             continue;
-        const GeneratedText text = expandPackage(ctx, row, autoTemplate);
-        writeText(items, row, col::xmsmflag, text.marked);
-        writeText(items, row, col::xmsm, text.display);
+        if (!memo) {
+            write(row, expandPackage(ctx, row, autoTemplate));
+            continue;
+        }
+        const QList<Value> own = items.rowValues(row);
+        TextInputs inputs = inputsOf(row);
+        if (const GeneratedText *kept = memo->packages.find(rowKey(own), inputs)) {
+            write(row, *kept);
+            memo->packages.keep(rowKey(own), own, std::move(inputs), *kept, false);
+            continue;
+        }
+        const GeneratedText made = expandPackage(ctx, row, autoTemplate);
+        write(row, made);
+        // A row that took new texts is kept as it stands now, and so are its inputs: a package may name
+        // itself as its package.
+        const QList<Value> after = items.rowValues(row);
+        if (after.constData() != own.constData())
+            inputs = inputsOf(row);
+        memo->packages.keep(rowKey(after), after, std::move(inputs), made, true);
     }
+    if (memo)
+        memo->packages.end();
     return 0;
 }
 

@@ -8,6 +8,10 @@
 
 // The package texts: each package row's tag template jdsm expanded into its marked text xmsmflag and
 // its display text xmsm, from the package's own columns and its selected members' marked texts.
+namespace orv {
+struct TextMemo;
+}
+
 namespace orv::text {
 
 // Expands the template of package row `row` with the automatic package template `autoTemplate`
@@ -17,7 +21,11 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
 
 // Regenerates xmsm and xmsmflag of every package row of `items` from its members' current marked
 // texts. Returns 0.
+//
+// With a memo, a package whose inputs are those of its last expansion keeps the texts it was given then:
+// its own row (every column), the rows that name it as their package (tcid), in row order, and the
+// automatic template. The texts stored are the same as without a memo.
 int flashPackageTexts(Table &items, const Table &days, const Table &header, int headCount,
-                      const QString &autoTemplate);
+                      const QString &autoTemplate, TextMemo *memo = nullptr);
 
 } // namespace orv::text

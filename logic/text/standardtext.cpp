@@ -1,12 +1,16 @@
 #include "standardtext.h"
 
 #include "tagtext.h"
+#include "textmemo.h"
+#include "texttables.h"
 
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_order.h"
 #include "logic/document/calc_selection.h"
 #include "logic/document/calc_texts.h"
 #include "logic/document/doctables.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <tuple>
@@ -25,8 +29,11 @@ QList<int> standardItemRows(const calc::DocCtx &ctx, const StandardTags &standar
     return calc::rowsInKeyOrder(std::move(keyed));
 }
 
-QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, const QString &templ,
-                       const QString &autoTemplate)
+namespace {
+
+// expandStandard over the standard's item rows as standardItemRows gives them.
+QString expandStandardRows(const calc::DocCtx &ctx, const StandardTags &standard, const QList<int> &rows,
+                           const QString &templ, const QString &autoTemplate)
 {
     if (isBlank(templ))
         return QStringLiteral("");
@@ -34,7 +41,7 @@ QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, co
     QString list;
     QString details;
     const QString idTag = calc::paletteTagPrefix();
-    for (const int row : standardItemRows(ctx, standard)) {
+    for (const int row : rows) {
         if (!calc::isSelected(ctx, row))
             continue;
         const Record r = ctx.item(row);
@@ -70,6 +77,74 @@ QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, co
         replaceTag(autoText, standard.detailTag, details);
     replaceTag(text, tags::kAuto, autoText);
     return displayTextOfExpanded(text);
+}
+
+// standardItemRows of every standard of standardTags(), in that order, from one pass over the items.
+QList<QList<int>> itemRowsOfStandards(const calc::DocCtx &ctx)
+{
+    const QList<StandardTags> &all = standardTags();
+    QHash<QString, QList<int>> standardsOfKind;
+    for (int i = 0; i < all.size(); ++i) {
+        for (const QString &kind : all.at(i).kinds)
+            standardsOfKind[kind].append(i);
+    }
+    QList<QList<std::pair<std::tuple<qint64, qint64>, int>>> keyed(all.size());
+    for (int row = 1; row <= ctx.itemCount(); ++row) {
+        const Record r = ctx.item(row);
+        const auto found = standardsOfKind.constFind(r.text(col::lx));
+        if (found == standardsOfKind.cend())
+            continue;
+        const auto key = std::tuple(calc::wholeOf(r, col::rcid), calc::wholeOf(r, col::jdid));
+        for (const int i : *found)
+            keyed[i].append({key, row});
+    }
+    QList<QList<int>> rows;
+    rows.reserve(all.size());
+    for (auto &standardKeyed : keyed)
+        rows.append(calc::rowsInKeyOrder(std::move(standardKeyed)));
+    return rows;
+}
+
+} // namespace
+
+QString expandStandard(const calc::DocCtx &ctx, const StandardTags &standard, const QString &templ,
+                       const QString &autoTemplate)
+{
+    return expandStandardRows(ctx, standard, standardItemRows(ctx, standard), templ, autoTemplate);
+}
+
+void flashStandardTexts(Table &header, int row, const calc::DocCtx &ctx, TextMemo *memo)
+{
+    // The seven standards share one memo, so each one's automatic template is one of its inputs.
+    if (memo)
+        memo->standards.begin(QString());
+    const QList<QList<int>> rowsOfStandards = itemRowsOfStandards(ctx);
+    for (int i = 0; i < rowsOfStandards.size(); ++i) {
+        const StandardTags &standard = standardTags().at(i);
+        const QList<int> &rows = rowsOfStandards.at(i);
+        const QString templ = header.text(row, standard.standard->codeColumn);
+        const QString autoTemplate = automaticTemplate(standard.settingId);
+        if (!memo) {
+            writeText(header, row, standard.standard->textColumn,
+                      expandStandardRows(ctx, standard, rows, templ, autoTemplate));
+            continue;
+        }
+        TextInputs inputs;
+        inputs.addValue(Value(row));
+        inputs.addValue(Value(templ));
+        inputs.addValue(autoTemplate.isNull() ? Value() : Value(autoTemplate));
+        for (const int item : rows) {
+            inputs.addRow(ctx.items(), item);
+            inputs.addValue(Value(int(calc::isSelected(ctx, item))));
+        }
+        const int key = standard.standard->number;
+        const QString *kept = memo->standards.find(key, inputs);
+        const QString text = kept ? *kept : expandStandardRows(ctx, standard, rows, templ, autoTemplate);
+        writeText(header, row, standard.standard->textColumn, text);
+        memo->standards.keep(key, {}, std::move(inputs), text, !kept);
+    }
+    if (memo)
+        memo->standards.end();
 }
 
 } // namespace orv::text
