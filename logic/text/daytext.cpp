@@ -222,7 +222,6 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
         const QList<Value> own = days.rowValues(row);
         TextInputs inputs = dayTextInputs(ctx, row);
         if (const DayText *kept = memo->days.find(rowKey(own), inputs)) {
-            writeDayText(days, row, *kept);
             memo->days.keep(rowKey(own), own, std::move(inputs), *kept, false);
             continue;
         }

@@ -204,7 +204,6 @@ int flashItemTexts(Table &items, const Table &days, const Table &header, int hea
             TextInputs inputs = itemTextInputs(ctx, row);
             const ItemOutput *kept = memo->items.find(rowKey(own), inputs);
             if (kept && (kept->headCount == 0 || kept->headCount == ctx.headCount())) {
-                write(row, kept->text);
                 memo->items.keep(rowKey(own), own, std::move(inputs), *kept, false);
                 continue;
             }

@@ -95,7 +95,6 @@ int flashPackageTexts(Table &items, const Table &days, const Table &header, int 
         const QList<Value> own = items.rowValues(row);
         TextInputs inputs = inputsOf(row);
         if (const GeneratedText *kept = memo->packages.find(rowKey(own), inputs)) {
-            write(row, *kept);
             memo->packages.keep(rowKey(own), own, std::move(inputs), *kept, false);
             continue;
         }

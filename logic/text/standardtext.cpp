@@ -57,8 +57,15 @@ QString expandStandardRows(const calc::DocCtx &ctx, const StandardTags &standard
         if (tc.isNull() || calc::isPkg(r))
             continue;
         const QString entry = rangeText + calc::standardListName(r);
-        list = isBlank(list) ? entry : list + QStringLiteral("；") + entry;
-        details = isBlank(details) ? description : details + description;
+        // Appended in place: a standard lists the items of its kinds over the whole trip.
+        if (isBlank(list))
+            list = entry;
+        else
+            list += QStringLiteral("；") + entry;
+        if (isBlank(details))
+            details = description;
+        else
+            details += description;
     }
     if (isBlank(list))
         list.clear();

@@ -38,6 +38,9 @@ private:
 // the row's number), the standard's number for the reception standards. The automatic template of the
 // generator is an input of every text: a pass with another one forgets them all.
 //
+// A row's text is kept with the row as it stands after its texts were written, so a text found by its
+// row's storage is already in the row and is not written again.
+//
 // A pass runs begin(), then find() and keep() once per text, then end(): texts not kept in the pass
 // are forgotten.
 template<typename Key, typename Output> class TextRecord

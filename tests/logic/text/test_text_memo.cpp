@@ -494,7 +494,8 @@ TEST_F(TextMemoTest, ChangesThatReachOtherRowsLeaveWhatAFullRegenerationGives)
 }
 
 // After one price of a plain item, only that item, its day and the standard of its kind are expanded;
-// after the head count, no text that does not share costs per head; after the memo is forgotten, all.
+// after the head count, no text that does not share costs per head; after the memo is forgotten and
+// after an undo step, all.
 TEST_F(TextMemoTest, OnlyTextsWhoseInputsChangedAreExpanded)
 {
     texttest::useSettings({});
@@ -540,6 +541,12 @@ TEST_F(TextMemoTest, OnlyTextsWhoseInputsChangedAreExpanded)
                   + memo.standards.expanded(),
               0);
     EXPECT_EQ(table.modifiedCount() + days(*doc).modifiedCount(), 0);
+
+    // Tables an undo step restores are made afresh, every text with them.
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(memo.items.expanded(), itemTexts);
+    EXPECT_EQ(memo.days.expanded(), days(*doc).rowCount());
 }
 
 // A new automatic template is an input of every text of its generator, and of no other.
