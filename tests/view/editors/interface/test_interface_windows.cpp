@@ -12,6 +12,7 @@
 #include "support/testsupport.h"
 #include "view/editors/interface/w_dic_sq.h"
 #include "view/editors/interface/w_orv_sq_edit.h"
+#include "view/mainwin/extensions.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -136,6 +137,22 @@ TEST_F(InterfaceWindowsTest, DialogSavesWhatWasTypedAndAsksBeforeLosingIt)
     EXPECT_EQ(interfaces().text(InterfaceManager(doc->dw_orv_bjd_sq_data()).rowOfSqid(sqid), col::mbsq),
               "行程模板2");
     EXPECT_TRUE(doc->uf_checkmodified());
+}
+
+// The document window gets both windows through its extensions: the manager for the toolbar and the
+// menu, the dialog for the document control's edit requests.
+TEST_F(InterfaceWindowsTest, TheWindowsArePartOfTheProgram)
+{
+    const Extensions extensions = programExtensions(*doc, nullptr);
+    ASSERT_TRUE(extensions.openInterfaceManager);
+    QWidget *window = extensions.openInterfaceManager();
+    ASSERT_TRUE(qobject_cast<w_dic_sq *>(window));
+    window->close();
+    PostQueue::drain();
+
+    ASSERT_TRUE(extensions.interfaceEditor);
+    EXPECT_EQ(extensions.interfaceEditor(st_editsq {777, "bjd"}), std::nullopt);
+    EXPECT_EQ(messages.texts(), QStringList {"获取接口出错！"});
 }
 
 } // namespace
