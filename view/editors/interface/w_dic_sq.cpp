@@ -6,6 +6,7 @@
 #include "logic/document/doctables.h"
 #include "logic/editors/interface/interfacemanager.h"
 #include "runtime/tablemodel.h"
+#include "view/widgets/uo_icobutton.h"
 #include "w_orv_sq_edit.h"
 
 #include <QClipboard>
@@ -13,8 +14,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -31,6 +32,27 @@ const QString kCopyName = QStringLiteral("t_copy1");
 const QString kCopyTemplate = QStringLiteral("t_copy2");
 const QString kOpenedByManager = QStringLiteral("sqlb");
 
+// The list as the table model shows it, with the word "复制" in the two copy cells of every row.
+class CopyCellsModel : public QIdentityProxyModel
+{
+public:
+    CopyCellsModel(TableModel *source, QObject *parent) : QIdentityProxyModel(parent), m_source(source)
+    {
+        setSourceModel(source);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QString column = m_source->columnNames().value(index.column());
+        if (role == Qt::DisplayRole && (column == kCopyName || column == kCopyTemplate))
+            return QStringLiteral("复制");
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    TableModel *m_source;
+};
+
 } // namespace
 
 w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
@@ -42,18 +64,26 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
     resize(xPixels(kWidth), yPixels(kHeight));
     setMinimumSize(xPixels(kMinWidth), yPixels(kMinHeight));
 
-    m_add = new QPushButton(QStringLiteral("增加接口"), this);
-    m_add->setObjectName(QStringLiteral("uo_add"));
-    m_del = new QPushButton(QStringLiteral("删除接口"), this);
-    m_del->setObjectName(QStringLiteral("uo_del"));
-    m_edit = new QPushButton(QStringLiteral("编辑接口"), this);
-    m_edit->setObjectName(QStringLiteral("uo_edit"));
+    const auto button = [this](const char *name, const QString &picture, const QString &hover,
+                               const QString &disabled, const QString &tip) {
+        const QString folder = QStringLiteral("Resource\\");
+        auto *b = new uo_icobutton({folder + picture, folder + hover, folder + disabled, tip, QString()},
+                                   globals().as_apppath, this);
+        b->setObjectName(QLatin1String(name));
+        return b;
+    };
+    m_add = button("uo_add", QStringLiteral("addzyk.bmp"), QStringLiteral("addzyk2.bmp"),
+                   QStringLiteral("addzyk.bmp"), QStringLiteral("增加接口"));
+    m_del = button("uo_del", QStringLiteral("minndel.bmp"), QStringLiteral("minndel2.bmp"),
+                   QStringLiteral("minndel.bmp"), QStringLiteral("删除接口"));
+    m_edit = button("uo_edit", QStringLiteral("minopen.bmp"), QStringLiteral("minopen2.bmp"),
+                    QStringLiteral("minopen.bmp"), QStringLiteral("编辑接口"));
     m_find = new QComboBox(this);
     m_find->setObjectName(QStringLiteral("dw_find2"));
     m_find->setEditable(true);
     m_find->setInsertPolicy(QComboBox::NoInsert);
-    m_findButton = new QPushButton(QStringLiteral("搜索"), this);
-    m_findButton->setObjectName(QStringLiteral("uo_find2"));
+    m_findButton = button("uo_find2", QStringLiteral("minnfind.bmp"), QStringLiteral("minnfind2.bmp"),
+                          QStringLiteral("minnfind3.bmp"), QStringLiteral("搜索"));
 
     m_model = new TableModel(doc.dw_orv_bjd_sq_data(),
                              {col::sqmc, kCopyName, col::sjy, col::sjlx, col::mbsq, kCopyTemplate, col::zdmc,
@@ -66,7 +96,7 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
     m_model->setReadOnly(true);
     m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("dw_sq"));
-    m_list->setModel(m_model);
+    m_list->setModel(new CopyCellsModel(m_model, this));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->horizontalHeader()->setStretchLastSection(true);
@@ -95,10 +125,10 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
                                         [list] { list->setUpdatesEnabled(false); });
     };
 
-    connect(m_add, &QPushButton::clicked, this, &w_dic_sq::uo_add_clicked);
-    connect(m_edit, &QPushButton::clicked, this, &w_dic_sq::uo_edit_clicked);
-    connect(m_del, &QPushButton::clicked, this, &w_dic_sq::uo_del_clicked);
-    connect(m_findButton, &QPushButton::clicked, this, &w_dic_sq::uo_find2_clicked);
+    connect(m_add, &uo_icobutton::ue_clicked, this, &w_dic_sq::uo_add_clicked);
+    connect(m_edit, &uo_icobutton::ue_clicked, this, &w_dic_sq::uo_edit_clicked);
+    connect(m_del, &uo_icobutton::ue_clicked, this, &w_dic_sq::uo_del_clicked);
+    connect(m_findButton, &uo_icobutton::ue_clicked, this, &w_dic_sq::uo_find2_clicked);
     connect(m_find->lineEdit(), &QLineEdit::returnPressed, this, &w_dic_sq::uo_find2_clicked);
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -146,7 +176,7 @@ void w_dic_sq::setCurrentRow(int row)
 {
     if (row < 1 || row > m_model->rowCount())
         return;
-    const QModelIndex index = m_model->index(row - 1, 0);
+    const QModelIndex index = m_list->model()->index(row - 1, 0);
     m_list->setCurrentIndex(index);
     m_list->selectRow(row - 1);
     m_list->scrollTo(index);

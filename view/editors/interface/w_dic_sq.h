@@ -9,13 +9,13 @@
 #include <optional>
 
 class QComboBox;
-class QPushButton;
 class QTableView;
 
 namespace orv {
 
 class InterfaceManager;
 class TableModel;
+class uo_icobutton;
 class uo_bjd;
 
 // The interface manager "接口管理" beside the document window: every row of the document's interface
@@ -41,10 +41,10 @@ public:
 
     QTableView *dw_sq() const { return m_list; }
     QComboBox *dw_find2() const { return m_find; }
-    QPushButton *uo_add() const { return m_add; }
-    QPushButton *uo_del() const { return m_del; }
-    QPushButton *uo_edit() const { return m_edit; }
-    QPushButton *uo_find2() const { return m_findButton; }
+    uo_icobutton *uo_add() const { return m_add; }
+    uo_icobutton *uo_del() const { return m_del; }
+    uo_icobutton *uo_edit() const { return m_edit; }
+    uo_icobutton *uo_find2() const { return m_findButton; }
 
     // The list's current row (0: none) and the way to set it.
     int currentRow() const;
@@ -65,10 +65,10 @@ private:
     TableModel *m_model = nullptr;
     QTableView *m_list = nullptr;
     QComboBox *m_find = nullptr;
-    QPushButton *m_add = nullptr;
-    QPushButton *m_del = nullptr;
-    QPushButton *m_edit = nullptr;
-    QPushButton *m_findButton = nullptr;
+    uo_icobutton *m_add = nullptr;
+    uo_icobutton *m_del = nullptr;
+    uo_icobutton *m_edit = nullptr;
+    uo_icobutton *m_findButton = nullptr;
 };
 
 } // namespace orv

@@ -13,8 +13,12 @@
 #include "view/editors/interface/w_dic_sq.h"
 #include "view/editors/interface/w_orv_sq_edit.h"
 #include "view/mainwin/extensions.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -55,9 +59,23 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
     EXPECT_EQ(manager.dw_sq()->model()->rowCount(), interfaces().rowCount());
     EXPECT_EQ(manager.currentRow(), 1);
 
+    // The copy cells put the row's bookmark and template bookmark on the clipboard.
+    QTableView *list = manager.dw_sq();
+    const auto clickCell = [list](int row, int column) {
+        const QRect cell = list->visualRect(list->model()->index(row, column));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    manager.show();
+    clickCell(0, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), interfaces().text(1, col::sqmc));
+    clickCell(0, 5);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), interfaces().text(1, col::mbsq));
+    EXPECT_EQ(list->model()->data(list->model()->index(0, 1)).toString(), "复制");
+
     // A built-in interface is not deleted.
     manager.setCurrentRow(manager.manager().rowOfSqid(2));
-    QTest::mouseClick(manager.uo_del(), Qt::LeftButton);
+    QTest::mouseClick(manager.uo_del()->p_1(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    PostQueue::drain();
     EXPECT_EQ(messages.texts(), QStringList {"不能删除系统内置接口。"});
 
     // The editor saves a new interface: the list shows it as the current row, the toolbox is told.
@@ -71,7 +89,7 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
         interfaces().setValue(row, col::sqmc, "新接口");
         return 500;
     });
-    QTest::mouseClick(manager.uo_add(), Qt::LeftButton);
+    manager.uo_add_clicked();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), (st_editsq {0, "sqlb"}));
     EXPECT_EQ(manager.currentRow(), interfaces().rowCount());
