@@ -7,6 +7,8 @@
 #include "logic/settings/refdata.h"
 #include "runtime/messageservice.h"
 
+#include <limits>
+
 namespace orv {
 
 namespace {
@@ -44,6 +46,10 @@ QStringList distinctColumn(const SharedTable &t, const QString &column)
     return out;
 }
 
+// Interface numbers are 32-bit: the close value of the dialog and the ids of the toolbox carry them.
+constexpr qint64 kLargestId = std::numeric_limits<qint32>::max();
+const QString kIdOutOfRange = QStringLiteral("接口编号超出范围！");
+
 bool isListSource(const QString &source)
 {
     return templateInterfaceOf(source) > 0;
@@ -75,6 +81,10 @@ int InterfaceEdit::open(const st_editsq &parameter)
         m_row.setValue(1, col::lx, sqsource::kAny);
         m_row.setValue(1, col::drmbid, 0);
         m_row.setValue(1, col::id, largest(table, col::id) + 1);
+        if (m_id > kLargestId) {
+            MessageService::error(kIdOutOfRange);
+            return -1;
+        }
     } else {
         m_sx = 0;
         const qint64 id = m_id;
@@ -329,6 +339,11 @@ int InterfaceEdit::uf_save()
         MessageService::notice(QStringLiteral("数据源还未选择任何有效字段！"));
         if (m_showFields)
             m_showFields();
+        return -1;
+    }
+    // The field rows are numbered above every row; the last of them must still be a 32-bit id.
+    if (qMax(largest(table, col::sqid), largest(table, col::id)) + m_fields.rowCount() > kLargestId) {
+        MessageService::error(kIdOutOfRange);
         return -1;
     }
     if (m_beforeWrite)

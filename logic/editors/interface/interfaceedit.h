@@ -30,7 +30,9 @@ public:
     InterfaceEdit(SharedTable interfaces, RefData refs);
 
     // Set-up for the parameter: a new interface when id < 1 or the table is empty, else the interface
-    // with that sqid. 1 ready; -1 after "获取接口出错！" (no such interface): the dialog closes.
+    // with that sqid. 1 ready; -1 after "获取接口出错！" (no such interface) or "接口编号超出范围！" (a new
+    // number would not fit 32 bits): the dialog closes. save() refuses the same way when a field row's
+    // new number would not fit.
     int open(const st_editsq &parameter);
 
     bool isNew() const { return m_editid == 0; }

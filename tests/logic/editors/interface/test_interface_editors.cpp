@@ -9,6 +9,8 @@
 #include "logic/settings/refdata.h"
 #include "logic/settings/refdataloader.h"
 
+#include <limits>
+
 namespace {
 
 using namespace orv;
@@ -186,6 +188,26 @@ TEST_F(InterfaceEditorsTest, NewInterfaceSetUp)
     auto form = edit(0);
     EXPECT_EQ(form->sources().mid(0, 3), (QStringList {"行程列表", "项目列表", "报价单名称"}));
     EXPECT_EQ(form->kinds(), (QStringList {"不限", "景点", "住宿"}));
+}
+
+TEST_F(InterfaceEditorsTest, NumbersStayWithin32Bits)
+{
+    const int mine = addItemList("MyList");
+    ASSERT_GT(mine, 0);
+    interfaces().setValue(rowOf(1), col::sqid, qint64(std::numeric_limits<qint32>::max()) - 3);
+    messages.clear();
+    // The item list's fields would be numbered past the largest 32-bit id.
+    auto form = edit(mine);
+    const int before = interfaces().rowCount();
+    EXPECT_EQ(form->uf_save(), -1);
+    EXPECT_EQ(messages.texts(), QStringList {"接口编号超出范围！"});
+    EXPECT_EQ(interfaces().rowCount(), before);
+    interfaces().setValue(rowOf(qint64(std::numeric_limits<qint32>::max()) - 3), col::sqid,
+                          qint64(std::numeric_limits<qint32>::max()));
+    messages.clear();
+    InterfaceEdit fresh(doc->dw_orv_bjd_sq_data(), {});
+    EXPECT_EQ(fresh.open(st_editsq {0, "sqlb"}), -1);
+    EXPECT_EQ(messages.texts(), QStringList {"接口编号超出范围！"});
 }
 
 TEST_F(InterfaceEditorsTest, TheChecksRefuseAndWriteNothing)
