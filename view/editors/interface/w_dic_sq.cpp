@@ -7,6 +7,7 @@
 #include "logic/editors/interface/interfacemanager.h"
 #include "runtime/tablemodel.h"
 #include "view/widgets/uo_icobutton.h"
+#include "view/windowcolour.h"
 #include "w_orv_sq_edit.h"
 
 #include <QClipboard>
@@ -63,6 +64,7 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
     setWindowTitle(InterfaceManager::title(globals().as_filename));
     resize(xPixels(kWidth), yPixels(kHeight));
     setMinimumSize(xPixels(kMinWidth), yPixels(kMinHeight));
+    applyWindowColour(this);
 
     const auto button = [this](const char *name, const QString &picture, const QString &hover,
                                const QString &disabled, const QString &tip) {

@@ -7,6 +7,7 @@
 #include "logic/publish/sqfilter.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +76,7 @@ w_orv_sq_edit::w_orv_sq_edit(SharedTable interfaces, const st_editsq &parameter,
 {
     setObjectName(QStringLiteral("w_orv_sq_edit"));
     resize(xPixels(kWidth), yPixels(kHeight));
+    applyWindowColour(this);
     m_ready = m_form->open(parameter) > 0;
     setWindowTitle(m_form->title());
     build();
@@ -242,6 +245,19 @@ void w_orv_sq_edit::build()
     connect(m_ok, &QPushButton::clicked, this, &w_orv_sq_edit::cb_1_clicked);
     connect(m_cancel, &QPushButton::clicked, this, &w_orv_sq_edit::reject);
     m_form->setShowFieldsHook([this] { showPanel(1); });
+    // Page Up and Page Down do nothing in the interface row: they would step the data source.
+    for (QWidget *w : std::initializer_list<QWidget *> {m_sqmc, m_sjy, m_mbsq, m_bz})
+        w->installEventFilter(this);
+}
+
+bool w_orv_sq_edit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void w_orv_sq_edit::refresh()

@@ -63,6 +63,9 @@ public:
     // and closes, No closes, Cancel stays).
     void reject() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build();
     void refresh();

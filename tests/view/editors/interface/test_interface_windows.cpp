@@ -132,6 +132,8 @@ TEST_F(InterfaceWindowsTest, DialogSavesWhatWasTypedAndAsksBeforeLosingIt)
     dialog.sjy()->setCurrentText("行程列表");
     emit dialog.sjy()->activated(dialog.sjy()->currentIndex());
     EXPECT_EQ(dialog.dw_zdlb()->rowCount(), 15);
+    QTest::keyClick(dialog.sjy(), Qt::Key_PageDown);
+    EXPECT_EQ(dialog.sjy()->currentText(), "行程列表") << "Page Down does not step the source";
     QTest::mouseClick(dialog.t_zd(), Qt::LeftButton);
     EXPECT_EQ(dialog.shownPanel(), 1);
 
