@@ -147,6 +147,11 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
             QGuiApplication::clipboard()->setText(t.text(index.row() + 1, col::mbsq));
     });
 
+    // The list shares the live table: whoever else changes it (the dialog opened from the sheet, a
+    // delete from the toolbox, undo) tells the document's views, and the list follows.
+    connect(&doc, &uo_bjd::flashDataRequested, this, &w_dic_sq::reload);
+    connect(&doc, &uo_bjd::changed, this, &w_dic_sq::reload);
+
     m_manager->sort();
     reload();
     if (m_doc.dw_orv_bjd_sq_data()->rowCount() > 0)

@@ -233,10 +233,10 @@ void w_orv_sq_edit::build()
         m_form->tickAll();
         refresh();
     });
+    // The tick goes to the form; the list is not rebuilt here, inside the item's own signal.
     connect(m_fieldList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() == 0)
             (void)m_form->setFieldChosen(item->row() + 1, item->checkState() == Qt::Checked);
-        refresh();
     });
     connect(clearAll, &QPushButton::clicked, this, [this] {
         (void)m_form->clearFilter();

@@ -116,6 +116,11 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
     EXPECT_EQ(messages.texts(), QStringList {"您确定要删除“新接口”接口吗？"});
     EXPECT_EQ(manager.manager().rowOfSqid(500), 0);
 
+    // A change made elsewhere (the dialog opened from the sheet) shows once the document says so.
+    interfaces().appendRow();
+    doc->ue_flashdata();
+    EXPECT_EQ(list->model()->rowCount(), interfaces().rowCount());
+
     // Enter in the find box searches.
     manager.dw_find2()->setEditText("项目清单");
     QTest::keyClick(manager.dw_find2()->lineEdit(), Qt::Key_Return);
