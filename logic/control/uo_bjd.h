@@ -4,6 +4,7 @@
 #include "logic/costing/costingfigures.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/ststructs.h"
+#include "logic/publish/sqfilter.h"
 #include "logic/text/templateview.h"
 #include "runtime/table.h"
 
@@ -219,6 +220,12 @@ public:
     // The publishing and cost-sheet commands as installed (0 and -1 while none is installed).
     int uf_outputword();
     int uf_outputexcel();
+    // The row filter of the list interface in row `row` of the interface table (logic/publish/sqfilter.h).
+    SqFilter uf_getsqfilter(int row) const;
+    // The text of field `zdmc` in row `row` of `view` (logic/publish/sqdata.h): computed values of the
+    // layout `layout` are evaluated on the document as it is now (so `view` is one of its live tables or
+    // holds their rows in their order), dates take the setting "DateFormat" of ds_config.
+    QString uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row) const;
 
     void setOutputWord(Service service) { m_outputWord = std::move(service); }
     void setOutputExcel(Service service) { m_outputExcel = std::move(service); }

@@ -3,8 +3,10 @@
 #include "common/waitpointer.h"
 
 #include "app/orvanta.h"
+#include "logic/document/calcregistry.h"
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
+#include "logic/publish/sqdata.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/messageservice.h"
@@ -147,6 +149,24 @@ int uo_bjd::ue_output()
 int uo_bjd::ue_outpuths()
 {
     return uf_outputexcel();
+}
+
+SqFilter uo_bjd::uf_getsqfilter(int row) const
+{
+    return orv::uf_getsqfilter(*m_interfaces, row);
+}
+
+QString uo_bjd::uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row) const
+{
+    const calc::DocCtx ctx = context();
+    calc::EvalArgs args;
+    args.view = &view;
+    const ComputedText evaluate = [&](const QString &name, int at) {
+        return calc::CalcRegistry::instance().evaluate(layout, name, ctx, at, args);
+    };
+    const SharedTable &config = globals().ds_config;
+    const QString format = config ? publishDateFormat(*config) : kDefaultPublishDateFormat;
+    return orv::uf_getsqdata(view, zdmc, row, evaluate, format);
 }
 
 void uo_bjd::ue_flashdata()

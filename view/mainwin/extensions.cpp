@@ -3,6 +3,8 @@
 #include "maincommands.h"
 
 #include "runtime/messageservice.h"
+#include "view/editors/interface/w_dic_sq.h"
+#include "view/editors/interface/w_orv_sq_edit.h"
 
 #include <QWidget>
 
@@ -28,10 +30,15 @@ Function orPlaceholder(const Function &built, Placeholder placeholder)
 
 } // namespace
 
-Extensions programExtensions()
+Extensions programExtensions(uo_bjd &doc, QWidget *window)
 {
-    // None of the editors, publishing, the toolbox or the interface manager is part of this version.
-    return {};
+    // The item, package and day editors, publishing and the toolbox are not part of this version.
+    Extensions extensions;
+    extensions.interfaceEditor = [&doc, window](const st_editsq &parameter) {
+        return w_orv_sq_edit::openModal(doc.dw_orv_bjd_sq_data(), parameter, window);
+    };
+    extensions.openInterfaceManager = [&doc, window]() -> QWidget * { return w_dic_sq::open(doc, window); };
+    return extensions;
 }
 
 void installExtensions(const Extensions &e, EditDispatch &dispatch, uo_bjd &doc)

@@ -27,8 +27,9 @@ struct Extensions
     std::function<QWidget *()> openInterfaceManager; // w_dic_sq
 };
 
-// The extensions this version of the program has.
-Extensions programExtensions();
+// The extensions this version of the program has, for the document control `doc` of the document
+// window `window` (the parent of their dialogs).
+Extensions programExtensions(uo_bjd &doc, QWidget *window);
 
 // Installs the extensions on the window's dispatch and document control; an empty editor or publisher
 // becomes the notice that its command is not available yet. The toolbox and the interface manager go

@@ -205,7 +205,7 @@ void w_orv_bjd::buildCommands()
         = [this] { w_orv_find::showFor(this, [this](const QString &text) { ue_findtext(text); }); };
     hooks.addDaysDialog = [this] { (void)w_orv_addrc::openModal(*m_document, this); };
     hooks.clearPricesDialog = [this] { (void)w_orv_clearjg::openModal(*m_document, this); };
-    const Extensions extensions = programExtensions();
+    const Extensions extensions = programExtensions(*m_document, this);
     hooks.openToolbox = extensions.openToolbox;
     hooks.openInterfaceManager = extensions.openInterfaceManager;
     m_commands->connectButtons();
