@@ -16,25 +16,6 @@ namespace {
 
 const QString kEmpty = QStringLiteral("");
 
-// The texts of the execution way codes 0 to 4.
-QString runWayText(qint64 code)
-{
-    switch (code) {
-    case 0:
-        return QStringLiteral("指定范围");
-    case 1:
-        return QStringLiteral("首日执行");
-    case 2:
-        return QStringLiteral("结尾执行");
-    case 3:
-        return QStringLiteral("与主项目一致执行");
-    case 4:
-        return QStringLiteral("在主项目次日执行");
-    default:
-        return kEmpty;
-    }
-}
-
 // A main item has ssjdid 0 or below; a null ssjdid makes a row neither main item nor sub-item.
 bool isMainItem(const Record &r)
 {
@@ -137,6 +118,24 @@ void subItemTags(const calc::DocCtx &ctx, int row, TagPair &t)
 }
 
 } // namespace
+
+QString runWayText(qint64 code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("指定范围");
+    case 1:
+        return QStringLiteral("首日执行");
+    case 2:
+        return QStringLiteral("结尾执行");
+    case 3:
+        return QStringLiteral("与主项目一致执行");
+    case 4:
+        return QStringLiteral("在主项目次日执行");
+    default:
+        return kEmpty;
+    }
+}
 
 GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate, bool *readsHeadCount)
 {

@@ -14,6 +14,9 @@ struct TextMemo;
 
 namespace orv::text {
 
+// The text of an execution way code 0 to 4 ("指定范围" … "在主项目次日执行"); "" for any other code.
+QString runWayText(qint64 code);
+
 // Expands the template of item row `row` (not a package row) with the automatic item template
 // `autoTemplate` (setting "AXMBQ"; blank for the built-in text calc::autoItemText). A blank template
 // gives two empty texts. Field, price, cost and execution tags stand between format markers in the
