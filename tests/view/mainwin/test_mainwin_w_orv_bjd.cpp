@@ -23,6 +23,7 @@
 #include "view/sheet/quotationsheet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -650,7 +652,7 @@ TEST_F(MainwinWindowTest, UndoStateShowsOnButtonsAndMenuItems)
     EXPECT_TRUE(window->menu()->m_redo()->isEnabled());
 }
 
-TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowAndMissingEditorsSaySo)
+TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowTheItemEditorAndSayWhatIsMissing)
 {
     w_orv_bjd *window = start();
     chooseFile(docPath("Qingdao.orv"));
@@ -664,11 +666,19 @@ TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowAndMissingEditorsSaySo)
     EXPECT_TRUE(starter.requests().first().arguments.isEmpty());
 
     messages.clear();
+    // The item editor is installed: its command opens the item dialog (closed again at once here).
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            opened = dialog->objectName();
+            dialog->close();
+        }
+    });
     window->menu()->item("m_addxm")->trigger();
+    EXPECT_EQ(opened, QStringLiteral("w_orv_jd_edit"));
     window->menu()->item("m_addtc")->trigger();
     PostQueue::drain();
-    EXPECT_EQ(messages.texts(),
-              (QStringList {notYetAvailableText("项目编辑"), notYetAvailableText("套餐编辑")}));
+    EXPECT_EQ(messages.texts(), (QStringList {notYetAvailableText("套餐编辑")}));
 
     messages.clear();
     window->menu()->item("m_close")->trigger();

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "logic/editors/item/itemedit.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+class QTableView;
+
+namespace orv {
+
+class ItemCostGrid;
+class ItemDayPicker;
+class ItemListModel;
+class uo_bjd;
+
+// The item dialog: creates or edits one item with its sub-items for the document window ("bjd"), the
+// package editor ("tc") or the day-arrangement editor ("rcjd"). It shows the item form, its four
+// pages (description, sub-items, remarks, costing), the day pickers and the sub-items' cost grid, and
+// hands every change to ItemEdit, which holds the rules; OK writes the item into the opener's items.
+class w_orv_jd_edit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Chooses the picture file: its full path, or empty when cancelled.
+    using PictureChooser = std::function<QString(QWidget *parent, const QString &startFolder)>;
+
+    explicit w_orv_jd_edit(QWidget *parent = nullptr);
+    ~w_orv_jd_edit() override;
+
+    // Opens the dialog modally on the opener's tables. The closing value: OK's result after OK (the
+    // item's day, 100 without one, or 0 when there was nothing to save); nothing when the dialog was
+    // cancelled or could not open.
+    static std::optional<int> openModal(const st_editxm &parameter, const ItemEditorTables &tables,
+                                        QWidget *parent = nullptr);
+    // The tables the document window shares with the dialog.
+    static ItemEditorTables documentTables(const uo_bjd &doc);
+
+    // Sets the dialog up; false after the message of the failing step (the dialog then stays closed).
+    bool ue_opened(const st_editxm &parameter, const ItemEditorTables &tables);
+
+    ItemEdit &edit() { return m_edit; }
+    std::optional<int> closingValue() const { return m_closingValue; }
+    void setPictureChooser(PictureChooser chooser) { m_chooser = std::move(chooser); }
+
+    // --- controls, by the names of the form
+    QWidget *field(const QString &column) const { return m_fields.value(column.toLower()); }
+    QPushButton *cb_ok() const { return m_ok; }
+    QPushButton *cb_cancel() const { return m_cancel; }
+    QPushButton *zxfw() const { return m_range; }
+    QPushButton *t_delzxfw() const { return m_clearRange; }
+    QPushButton *xmje() const { return m_subCost; }
+    QPushButton *p_jdtp() const { return m_choosePicture; }
+    QPushButton *p_deltp() const { return m_deletePicture; }
+    QPushButton *t_mbq() const { return m_codeView; }
+    QTabBar *pages() const { return m_tabs; }
+    QScrollArea *dw_1() const { return m_formArea; }
+    QTableView *dw_fjxm() const { return m_subView; }
+    QPushButton *subItemButton(const QString &name) const;
+    ItemDayPicker *dw_zxfw() const { return m_picker; }
+    ItemDayPicker *dw_zxfw2() const { return m_subPicker; }
+    ItemCostGrid *dw_cbhs() const { return m_costGrid; }
+    // The description page shows the template (code view) instead of the generated text.
+    bool codeView() const;
+
+    // --- the actions behind the controls
+    void cb_ok_clicked();
+    // Opens the page: 0 description, 1 sub-items, 2 remarks, 3 costing.
+    void showPage(int page);
+    void showMainPicker();
+    void clearRange();
+    void choosePicture();
+    void deletePicture();
+    void addSubItem();
+    void deleteSubItem();
+    void toggleSubItemSelfPaid();
+    // Opens the cost grid on the current sub-item, its bottom just above `at` (dialog coordinates).
+    void showCostGrid(int row, QPoint at);
+    // Opens the sub-item day picker for a row of the cost grid just below `at` (dialog coordinates).
+    void showSubItemPicker(int row, QPoint at);
+
+    // Commits what is being typed in the form. False when the form refused it.
+    bool acceptText();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm();
+    void buildPages();
+    void buildPanels();
+    void fillChoices();
+    void loadForm();
+    // Shows what the edit now holds; `rowsChanged` when lists gained or lost rows.
+    void refresh(bool rowsChanged = false);
+    // Hands a typed value to the edit; false when the form refused it.
+    bool commit(const QString &column, const QString &text);
+    QString shownText(const QString &column) const;
+    QString editorText(const QString &column) const;
+    void hidePanels();
+    void followFocus(QWidget *now);
+    void focusAfterCheck();
+    void setCodeView(bool on);
+    QLineEdit *lineField(const QString &column, const QString &name);
+    QComboBox *comboField(const QString &column, bool editable);
+
+    ItemEdit m_edit;
+    std::optional<int> m_closingValue;
+    PictureChooser m_chooser;
+    bool m_loading = false;
+    bool m_opened = false;
+    int m_regionRow = 0; // list row the next region drop-down shows, from a country or province change
+    QString m_regionColumn;
+
+    QHash<QString, QWidget *> m_fields; // by lower-case column
+    QStringList m_lineColumns;
+    QStringList m_comboColumns;
+    QScrollArea *m_formArea = nullptr;
+    QComboBox *m_quantity = nullptr;
+    QComboBox *m_way = nullptr;
+    QComboBox *m_package = nullptr;
+    QCheckBox *m_selfPaid = nullptr;
+    QCheckBox *m_selected = nullptr;
+    QPushButton *m_range = nullptr;
+    QPushButton *m_clearRange = nullptr;
+    QPushButton *m_subCost = nullptr;
+    QLabel *m_subList = nullptr;
+    QLabel *m_picture = nullptr;
+    QPushButton *m_choosePicture = nullptr;
+    QPushButton *m_deletePicture = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QStackedWidget *m_description = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    QPlainTextEdit *m_template = nullptr;
+    QPlainTextEdit *m_remarks = nullptr;
+    QPushButton *m_codeView = nullptr;
+    QLabel *m_costs = nullptr;
+    QTableView *m_subView = nullptr;
+    QHash<QString, QPushButton *> m_subButtons;
+    ItemListModel *m_subModel = nullptr;
+    ItemListModel *m_costModel = nullptr;
+    ItemListModel *m_pickerModel = nullptr;
+    ItemDayPicker *m_picker = nullptr;
+    ItemDayPicker *m_subPicker = nullptr;
+    ItemCostGrid *m_costGrid = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+} // namespace orv
