@@ -40,6 +40,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <tuple>
+
 namespace orv {
 
 namespace {
@@ -274,6 +276,14 @@ void w_orv_jd_edit::buildForm()
     auto *price = new QHBoxLayout;
     price->addWidget(lineField(col::mpjg, col::mpjg));
     price->addWidget(comboField(col::dw, true));
+    for (const auto &[name, caption, withItem] :
+         {std::tuple {QStringLiteral("t_deljg"), QStringLiteral("清除价格"), true},
+          std::tuple {QStringLiteral("t_deljgz"), QStringLiteral("清除子项目价格"), false}}) {
+        auto *clear = new QPushButton(caption, page);
+        clear->setObjectName(name);
+        connect(clear, &QPushButton::clicked, this, [this, withItem] { clearPrices(withItem); });
+        price->addWidget(clear);
+    }
     grid->addLayout(price, 3, 4, 1, 2);
 
     m_quantity = comboField(col::sl, true);
@@ -400,7 +410,6 @@ void w_orv_jd_edit::buildPages()
     m_subView->setObjectName(QStringLiteral("dw_fjxm"));
     m_subView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_subView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_subView->setItemDelegateForColumn(6, new WayDelegate(m_subView));
     QPalette highlight = m_subView->palette();
     highlight.setColor(QPalette::Highlight, kSubItemHighlight);
     m_subView->setPalette(highlight);
@@ -485,6 +494,8 @@ void w_orv_jd_edit::buildPanels()
         return QVariant();
     });
     m_subView->setModel(m_subModel);
+    m_subView->setItemDelegateForColumn(int(m_subModel->columnNames().indexOf(col::jsfs)),
+                                        new WayDelegate(m_subView));
     m_subView->horizontalHeader()->setStretchLastSection(true);
 
     m_costModel = new ItemListModel(m_edit.subItems(),
@@ -495,7 +506,17 @@ void w_orv_jd_edit::buildPanels()
                               QStringLiteral("次数"), QStringLiteral("单位"), QStringLiteral("执行方式"),
                               QStringLiteral("执行范围"), QStringLiteral("费用")});
     m_costModel->setEditableColumns({col::mpjg, col::sl, col::dw, col::jsfs});
-    m_costModel->setSetter(setSubValue);
+    m_costModel->setSetter([this, setSubValue](int row, const QString &column, const QString &text) {
+        const bool stored = setSubValue(row, column, text);
+        // Own days: the cursor goes on to the range, where the sub-item's days are chosen.
+        if (stored && sameColumn(column, col::jsfs) && text == QLatin1String("0")) {
+            PostQueue::post(this, [this, row] {
+                m_costGrid->view()->setCurrentIndex(
+                    m_costModel->index(row - 1, int(m_costModel->columnNames().indexOf(col::zxfw))));
+            });
+        }
+        return stored;
+    });
     m_costModel->setDisplay([this, &subs](int row, const QString &column, int role) -> QVariant {
         if (sameColumn(column, col::jsfs))
             return wayDisplay(subs, row, role);
@@ -504,7 +525,8 @@ void w_orv_jd_edit::buildPanels()
         return QVariant();
     });
     m_costGrid = new ItemCostGrid(m_costModel, this);
-    m_costGrid->view()->setItemDelegateForColumn(5, new WayDelegate(m_costGrid->view()));
+    m_costGrid->view()->setItemDelegateForColumn(int(m_costModel->columnNames().indexOf(col::jsfs)),
+                                                 new WayDelegate(m_costGrid->view()));
     m_costGrid->view()->viewport()->installEventFilter(this);
     m_costGrid->resize(xPixels(kPickerWidth + 600), yPixels(kPickerHeight));
     m_costGrid->move(xPixels(200), yPixels(kPickerY));
@@ -563,6 +585,9 @@ bool w_orv_jd_edit::ue_opened(const st_editxm &parameter, const ItemEditorTables
         return false;
     setWindowTitle(m_edit.title());
     buildPanels();
+    // Enter in a field commits it; it never presses a button.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setAutoDefault(false);
     m_opened = true;
     fillChoices();
     refresh(true);
@@ -824,6 +849,14 @@ void w_orv_jd_edit::clearRange()
         return;
     m_picker->hide();
     refresh(true);
+}
+
+void w_orv_jd_edit::clearPrices(bool withItem)
+{
+    if (!acceptText())
+        return;
+    if (m_edit.clearPrices(withItem))
+        refresh();
 }
 
 void w_orv_jd_edit::choosePicture()

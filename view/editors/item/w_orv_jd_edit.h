@@ -82,6 +82,8 @@ public:
     void showPage(int page);
     void showMainPicker();
     void clearRange();
+    // Clears the price of the item and its sub-items, or of its sub-items only, after the question.
+    void clearPrices(bool withItem);
     void choosePicture();
     void deletePicture();
     void addSubItem();

@@ -1,0 +1,345 @@
+// The item dialog driven as the operator drives it: opened from the sheet, typed into, days ticked, OK;
+// closing with and without changes; the wheel and the page keys; sub-items with their cost grid.
+
+#include "logic/control/editdispatch.h"
+#include "logic/control/undohistory.h"
+#include "logic/document/calc_base.h"
+#include "logic/document/doctables.h"
+#include "runtime/inifile.h"
+#include "runtime/messageservice.h"
+#include "runtime/xmltablefile.h"
+#include "runtime/ziparchive.h"
+#include "support/newdocumenttest.h"
+#include "view/editors/item/itemcostgrid.h"
+#include "view/editors/item/itemdaypicker.h"
+#include "view/editors/item/w_orv_jd_edit.h"
+#include "view/mainwin/extensions.h"
+#include "view/sheet/parts/dw_rc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace {
+
+using namespace orv;
+
+class ItemDialogTest : public testsupport::NewDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        NewDocumentTest::SetUp();
+        doc->uf_addrc(0, 2);
+        PostQueue::drain();
+        items().resetUpdate();
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        NewDocumentTest::TearDown();
+    }
+
+    Table &items() { return *doc->dw_orv_bjd_rc_jindian_data(); }
+    qint64 dayId(int row) { return doc->dw_rc()->integer(row, col::rcid); }
+    int itemRow(const QString &name)
+    {
+        return items().find([&name](const Record &r) { return r.text(col::jdmc) == name; });
+    }
+
+    // An item on the first day with one sub-item, stored as the document holds it.
+    void addStoredItem()
+    {
+        const int row = items().appendRow();
+        items().setValue(row, col::jdid, 1);
+        items().setValue(row, col::jdmc, QStringLiteral("漓江"));
+        items().setValue(row, col::lx, kind::kSight);
+        items().setValue(row, col::ssjdid, 0);
+        items().setValue(row, col::jsff, calc::tok(dayId(1)));
+        const int sub = items().appendRow();
+        items().setValue(sub, col::jdid, 2);
+        items().setValue(sub, col::jdmc, QStringLiteral("竹筏"));
+        items().setValue(sub, col::lx, kind::kSight);
+        items().setValue(sub, col::ssjdid, 1);
+        items().setValue(sub, col::jsfs, 3);
+        items().setValue(sub, col::ifsx, 1);
+        doc->uf_flash();
+        PostQueue::drain();
+        items().resetUpdate();
+    }
+
+    // The dialog on the document's tables, shown beside the test.
+    w_orv_jd_edit &openDialog(qint64 id)
+    {
+        dialog = std::make_unique<w_orv_jd_edit>();
+        st_editxm p;
+        p.pwname = kDocumentOpener;
+        p.id = id;
+        EXPECT_TRUE(dialog->ue_opened(p, w_orv_jd_edit::documentTables(*doc)));
+        dialog->show();
+        return *dialog;
+    }
+
+    static void typeInto(QWidget *field, const QString &text)
+    {
+        QLineEdit *line = qobject_cast<QLineEdit *>(field);
+        if (auto *combo = qobject_cast<QComboBox *>(field))
+            line = combo->lineEdit();
+        ASSERT_NE(line, nullptr);
+        // Typed as the keyboard would, without committing it (keyClicks knows ASCII only).
+        line->setFocus();
+        line->selectAll();
+        line->insert(text);
+    }
+
+    // Runs `drive` on the item dialog once it is open and modal.
+    static void whenDialogOpens(std::function<void(w_orv_jd_edit &)> drive, int tries = 100)
+    {
+        QTimer::singleShot(10, [drive, tries] {
+            if (auto *d = qobject_cast<w_orv_jd_edit *>(QApplication::activeModalWidget()))
+                drive(*d);
+            else if (tries > 0)
+                whenDialogOpens(drive, tries - 1);
+        });
+    }
+
+    static void tick(ItemDayPicker &picker, int row)
+    {
+        QAbstractItemModel *model = picker.view()->model();
+        ASSERT_TRUE(model->setData(model->index(row - 1, 0), Qt::Checked, Qt::CheckStateRole));
+        PostQueue::drain();
+    }
+
+    MessageRecorder messages;
+    std::unique_ptr<w_orv_jd_edit> dialog;
+};
+
+TEST_F(ItemDialogTest, TheDaysAddButtonOpensTheDialogOnTheDayAndOkWritesTheItem)
+{
+    QWidget host;
+    host.resize(900, 700);
+    EditDispatch dispatch(*doc);
+    installExtensions(programExtensions(*doc, &host), dispatch, *doc);
+    dw_rc list(*doc, &host);
+    list.resize(880, 600);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const int stepsBefore = doc->undoHistory().stepCount();
+
+    bool driven = false;
+    whenDialogOpens([&](w_orv_jd_edit &d) {
+        driven = true;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("新建项目"));
+        EXPECT_EQ(d.zxfw()->text(), QStringLiteral("第2天"));
+        typeInto(d.field(col::mpjg), QStringLiteral("80"));
+        QTest::keyClick(d.field(col::mpjg), Qt::Key_Return);
+        QTest::mouseClick(d.zxfw(), Qt::LeftButton);
+        ASSERT_TRUE(d.dw_zxfw()->isVisible());
+        tick(*d.dw_zxfw(), 3);
+        EXPECT_EQ(d.zxfw()->text(), QStringLiteral("第2、3天"));
+        // The name is still being typed when OK is clicked: OK takes it.
+        typeInto(d.field(col::jdmc), QStringLiteral("象鼻山"));
+        QTest::mouseClick(d.cb_ok(), Qt::LeftButton);
+    });
+    const QRect add = list.objectRect(2, QStringLiteral("p_addjd"));
+    ASSERT_FALSE(add.isEmpty());
+    QTest::mouseClick(&list, Qt::LeftButton, {}, add.center());
+    PostQueue::drain();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+    const int row = itemRow(QStringLiteral("象鼻山"));
+    ASSERT_GT(row, 0);
+    const QString days = calc::tok(dayId(2)) + QLatin1Char(',') + calc::tok(dayId(3));
+    EXPECT_EQ(items().text(row, col::jsff), days);
+    EXPECT_EQ(items().text(row, col::zxfw), QStringLiteral("第2、3天"));
+    EXPECT_EQ(items().integer(row, col::zxsl), 2);
+    EXPECT_EQ(items().integer(row, col::rcid), 200);
+    EXPECT_EQ(items().decimal(row, col::mpjg), Decimal(80));
+    EXPECT_EQ(doc->undoHistory().stepCount(), stepsBefore + 1);
+    const Table &dayItems = *doc->dw_orv_bjd_rc_jindians_data();
+    int onDays = 0;
+    for (int r = 1; r <= dayItems.rowCount(); ++r)
+        onDays += dayItems.integer(r, col::jdid) == items().integer(row, col::jdid) ? 1 : 0;
+    EXPECT_EQ(onDays, 2);
+
+    // The saved document holds the row as the refresh left it. (A save needs a working folder in its
+    // place among the documents.)
+    globals().as_mydocuments = work.path();
+    const QString folder = QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093012"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(
+        IniFile::writeString(QDir(folder).filePath("ORVConfig.ini"), "Config", "DBversion", "202010"));
+    globals().as_tempname = folder;
+    QTemporaryDir target;
+    const QString path = QDir(target.path()).filePath(QStringLiteral("saved.orv"));
+    doc->setSaveFileDialog([&path](const SaveFileDialogRequest &) {
+        return SaveFileDialogAnswer {1, path, QStringLiteral("saved.orv")};
+    });
+    ASSERT_EQ(doc->ue_savefile(1), 1) << messages.texts().join('|').toStdString();
+    QTemporaryDir unpacked;
+    (void)ZipArchive::extractAll(path, unpacked.path());
+    Table saved = doctables::newItems();
+    ASSERT_GE(XmlTableFile::read(
+                  saved, QDir(unpacked.path()).filePath(QStringLiteral("ORV_BJD_RC_JINDIAN_DATA.xml"))),
+              0);
+    const int savedRow
+        = saved.find([](const Record &r) { return r.text(col::jdmc) == QStringLiteral("象鼻山"); });
+    ASSERT_GT(savedRow, 0);
+    for (const QString &column : {col::jsff, col::zxfw, col::zxsl, col::rcid, col::mpjg, col::xmsm})
+        EXPECT_EQ(saved.text(savedRow, column), items().text(row, column)) << column.toStdString();
+}
+
+TEST_F(ItemDialogTest, ClosingAsksAboutSubItemChangesAndStaysOpenOnARefusedValue)
+{
+    addStoredItem();
+    const Table stored = items();
+
+    // A value the form refuses: its message, and the dialog stays open without a question.
+    w_orv_jd_edit &d = openDialog(1);
+    typeInto(d.field(col::mpjg), QStringLiteral("abc"));
+    d.close();
+    EXPECT_EQ(messages.texts(), QStringList {QStringLiteral("您输入的数值无效！")});
+    EXPECT_TRUE(d.isVisible());
+
+    // A change in the sub-item list only: the save question; No closes and writes nothing.
+    messages.clear();
+    QAbstractItemModel *subs = d.dw_fjxm()->model();
+    ASSERT_TRUE(subs->setData(subs->index(0, 0), QStringLiteral("竹筏漂流")));
+    PostQueue::drain();
+    messages.answer(MessageAnswer::No);
+    QTest::mouseClick(d.cb_cancel(), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), QStringList {QStringLiteral("您对数据已作了修改，是否保存？")});
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_FALSE(d.closingValue().has_value());
+    EXPECT_EQ(items().modifiedCount() + items().deletedCount(), 0);
+    EXPECT_EQ(items().text(2, col::jdmc), stored.text(2, col::jdmc));
+
+    // Yes: the save runs and the dialog closes with the item's result.
+    w_orv_jd_edit &again = openDialog(1);
+    subs = again.dw_fjxm()->model();
+    ASSERT_TRUE(subs->setData(subs->index(0, 0), QStringLiteral("竹筏漂流")));
+    messages.answer(MessageAnswer::Yes);
+    again.close();
+    PostQueue::drain();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(again.closingValue(), std::optional<int> {1});
+    EXPECT_GT(itemRow(QStringLiteral("竹筏漂流")), 0);
+}
+
+TEST_F(ItemDialogTest, TheWheelScrollsTheFormOneLineByTheSignOfItsTurn)
+{
+    addStoredItem();
+    w_orv_jd_edit &d = openDialog(1);
+    d.resize(420, 260);
+    QApplication::processEvents();
+    QScrollBar *bar = d.dw_1()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 4 * bar->singleStep());
+    QWidget *viewport = d.dw_1()->viewport();
+    struct Case
+    {
+        int delta;
+        int steps;
+    };
+    for (const Case c :
+         {Case {120, -1}, Case {-120, 1}, Case {240, -1}, Case {60, -1}, Case {-30, 1}, Case {0, 0}}) {
+        SCOPED_TRACE(c.delta);
+        bar->setValue(bar->maximum() / 2);
+        const int before = bar->value();
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        EXPECT_EQ(bar->value(), before + c.steps * bar->singleStep());
+    }
+    const int before = bar->value();
+    QTest::keyClick(d.field(col::xh1), Qt::Key_PageDown);
+    QTest::keyClick(d.field(col::xh1), Qt::Key_PageUp);
+    EXPECT_EQ(bar->value(), before);
+}
+
+TEST_F(ItemDialogTest, SubItemsOpenTheirCostGridAndTheirOwnDays)
+{
+    addStoredItem();
+    w_orv_jd_edit &d = openDialog(1);
+    d.resize(1000, 800);
+    QApplication::processEvents();
+    QTest::mouseClick(d.xmje(), Qt::LeftButton);
+    EXPECT_EQ(d.pages()->currentIndex(), 1);
+
+    QTest::mouseClick(d.subItemButton(QStringLiteral("t_add")), Qt::LeftButton);
+    PostQueue::drain();
+    QTableView *list = d.dw_fjxm();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(d.edit().subItems()->integer(2, col::jdid), 3);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::mouseClick(d.subItemButton(QStringLiteral("t_fyhs")), Qt::LeftButton);
+    ItemCostGrid &grid = *d.dw_cbhs();
+    ASSERT_TRUE(grid.isVisible());
+    const QRect row1 = list->visualRect(list->model()->index(0, 0));
+    EXPECT_LT(grid.geometry().bottom(), list->viewport()->mapTo(&d, row1.topLeft()).y());
+
+    // The range cell opens the sub-item's own day picker; a tick gives it days of its own.
+    QAbstractItemModel *costs = grid.view()->model();
+    ASSERT_TRUE(costs->setData(costs->index(0, 5), QStringLiteral("0")));
+    PostQueue::drain();
+    EXPECT_EQ(grid.view()->currentIndex(), costs->index(0, 6));
+    const QRect range = grid.view()->visualRect(costs->index(0, 6));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, range.center());
+    ItemDayPicker &picker = *d.dw_zxfw2();
+    ASSERT_TRUE(picker.isVisible());
+    EXPECT_TRUE(grid.isVisible());
+    // While the day picker is open the grid is not dragged.
+    const QPoint at = grid.pos();
+    QTest::mousePress(grid.handle(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(grid.handle(), QPoint(60, 40));
+    QTest::mouseRelease(grid.handle(), Qt::LeftButton, {}, QPoint(60, 40));
+    EXPECT_EQ(grid.pos(), at);
+    tick(picker, 3);
+    EXPECT_EQ(d.edit().subItems()->text(1, col::zxfw), QStringLiteral("第1、3天"));
+    EXPECT_EQ(d.edit().subItems()->text(1, col::jsffz),
+              calc::tok(dayId(1)) + QLatin1Char(',') + calc::tok(dayId(3)));
+    QTest::mouseClick(grid.t_close(), Qt::LeftButton);
+    EXPECT_FALSE(grid.isVisible());
+    EXPECT_FALSE(picker.isVisible());
+}
+
+TEST_F(ItemDialogTest, AChosenPictureIsShownAndNamedInTheItem)
+{
+    addStoredItem();
+    QTemporaryDir outside;
+    const QString chosen = QDir(outside.path()).filePath(QStringLiteral("photo.png"));
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(chosen, "PNG"));
+    w_orv_jd_edit &d = openDialog(1);
+    QString startedIn;
+    d.setPictureChooser([&](QWidget *, const QString &folder) {
+        startedIn = folder;
+        return chosen;
+    });
+    QTest::mouseClick(d.p_jdtp(), Qt::LeftButton);
+    const QString name = d.edit().form()->text(1, col::jdtp);
+    EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath(name)));
+    EXPECT_FALSE(d.findChild<QLabel *>(col::jdtp)->pixmap().isNull());
+    EXPECT_EQ(globals().as_lastpath, outside.path());
+    EXPECT_EQ(startedIn, work.path());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+} // namespace
