@@ -27,6 +27,7 @@ ItemDayPicker::ItemDayPicker(const QString &name, ItemListModel *model, QWidget 
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->verticalHeader()->hide();
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->horizontalHeader()->setStretchLastSection(true);
 
     auto *top = new QHBoxLayout;

@@ -270,21 +270,15 @@ void w_orv_jd_edit::buildForm()
     grid->addLayout(models, 2, 3, 1, 3);
 
     grid->addWidget(label(QStringLiteral("游览时间")), 3, 0);
-    grid->addWidget(lineField(col::ylsj, col::ylsj), 3, 1);
-    grid->addWidget(comboField(col::sjdw, true), 3, 2);
-    grid->addWidget(label(QStringLiteral("单价")), 3, 3);
+    auto *time = new QHBoxLayout;
+    time->addWidget(lineField(col::ylsj, col::ylsj), 1);
+    time->addWidget(comboField(col::sjdw, true), 1);
+    grid->addLayout(time, 3, 1, 1, 3);
+    grid->addWidget(label(QStringLiteral("单价")), 3, 4);
     auto *price = new QHBoxLayout;
-    price->addWidget(lineField(col::mpjg, col::mpjg));
-    price->addWidget(comboField(col::dw, true));
-    for (const auto &[name, caption, withItem] :
-         {std::tuple {QStringLiteral("t_deljg"), QStringLiteral("清除价格"), true},
-          std::tuple {QStringLiteral("t_deljgz"), QStringLiteral("清除子项目价格"), false}}) {
-        auto *clear = new QPushButton(caption, page);
-        clear->setObjectName(name);
-        connect(clear, &QPushButton::clicked, this, [this, withItem] { clearPrices(withItem); });
-        price->addWidget(clear);
-    }
-    grid->addLayout(price, 3, 4, 1, 2);
+    price->addWidget(lineField(col::mpjg, col::mpjg), 1);
+    price->addWidget(comboField(col::dw, true), 1);
+    grid->addLayout(price, 3, 5);
 
     m_quantity = comboField(col::sl, true);
     grid->addWidget(label(QStringLiteral("数量")), 4, 0);
@@ -347,8 +341,16 @@ void w_orv_jd_edit::buildForm()
     picture->addWidget(m_choosePicture);
     picture->addWidget(m_deletePicture);
     picture->addStretch();
+    for (const auto &[name, caption, withItem] :
+         {std::tuple {QStringLiteral("t_deljg"), QStringLiteral("清除价格"), true},
+          std::tuple {QStringLiteral("t_deljgz"), QStringLiteral("清除子项目价格"), false}}) {
+        auto *clear = new QPushButton(caption, page);
+        clear->setObjectName(name);
+        connect(clear, &QPushButton::clicked, this, [this, withItem] { clearPrices(withItem); });
+        picture->addWidget(clear);
+    }
     grid->addWidget(label(QStringLiteral("项目图片")), 6, 0);
-    grid->addLayout(picture, 6, 1, 1, 3);
+    grid->addLayout(picture, 6, 1, 1, 5);
 
     m_subList = new QLabel(page);
     m_subList->setObjectName(col::fjxm);
