@@ -14,7 +14,9 @@ struct st_editxm
     QString lx; // item kind
     int ifzf = 0; // 1 for a new self-paid item
     int tc = 0;
-    qint64 tcid = 0; // "tc" only: the package a new member joins
+    // "tc" only: the package the package editor holds. A new member joins it, and every number the item
+    // editor gives goes above it, since a package being created has its number before its row exists.
+    qint64 tcid = 0;
     int lxlock = 0; // 1 locks the kind
 
     friend bool operator==(const st_editxm &, const st_editxm &) = default;
