@@ -6,6 +6,7 @@
 #include "picturechooser.h"
 
 #include "app/orvanta.h"
+#include "common/dateformat.h"
 #include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc_base.h"
@@ -558,7 +559,7 @@ void w_orv_jd_edit::buildPanels()
             return QStringLiteral("第%1天").arg(picker.integer(row, col::ssts));
         if (sameColumn(column, col::rq)) {
             const QDateTime date = picker.dateTime(row, col::rq);
-            return date.isValid() ? date.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+            return formatDate(date.date(), QStringLiteral("yyyy年mm月dd日"));
         }
         return QVariant();
     });
