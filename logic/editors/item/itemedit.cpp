@@ -3,7 +3,6 @@
 #include "itemedit_p.h"
 
 #include "app/orvanta.h"
-#include "logic/costing/tablewrite.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_days.h"
 #include "logic/document/calc_money.h"
@@ -56,6 +55,29 @@ std::optional<Value> itemColumnValue(const Table &items, const QString &column, 
     if (whole)
         return Value(number->toInt64());
     return Value(*number);
+}
+
+bool readsSame(const Table &table, int row, const QString &column, const Value &value)
+{
+    const int index = table.columnIndex(column);
+    if (index < 0)
+        return false;
+    const Value stored = table.value(row, index);
+    if (table.column(index).type == ColumnType::Text)
+        return stored.toString() == value.toString();
+    if (stored.isNull() || value.isNull())
+        return stored.isNull() && value.isNull();
+    bool storedNumber = false;
+    bool valueNumber = false;
+    const Decimal a = stored.toDecimal(&storedNumber);
+    const Decimal b = value.toDecimal(&valueNumber);
+    return storedNumber && valueNumber ? a == b : stored.toString() == value.toString();
+}
+
+void keepValue(Table &table, int row, const QString &column, const Value &value)
+{
+    if (!readsSame(table, row, column, value))
+        table.setValue(row, column, value);
 }
 
 qint64 largest(const Table &table, const QString &column)
@@ -349,7 +371,7 @@ std::optional<ItemEdit::FieldEffect> ItemEdit::setFormValue(const QString &colum
         return std::nullopt;
     }
     FieldEffect effect;
-    if (costing::sameValue(form.value(1, column), *value))
+    if (readsSame(form, 1, column, *value))
         return effect;
     if (!form.setValue(1, column, *value)) {
         MessageService::error(msg::kInvalidValue);

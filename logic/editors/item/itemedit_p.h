@@ -51,6 +51,12 @@ inline const QString kDefaultUnit = QStringLiteral("元");
 // way or flag out of its codes. Text columns take the text as it is.
 std::optional<Value> itemColumnValue(const Table &items, const QString &column, const QString &text);
 
+// True when the cell already reads as `value`: a text cell by its text (null and "" alike), a number cell
+// by its number (null only as null).
+bool readsSame(const Table &table, int row, const QString &column, const Value &value);
+// Writes the value unless the cell reads the same, so that recomputing what did not change is no edit.
+void keepValue(Table &table, int row, const QString &column, const Value &value);
+
 // Largest whole value of a column over the primary rows; 0 without rows.
 qint64 largest(const Table &table, const QString &column);
 

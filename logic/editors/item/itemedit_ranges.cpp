@@ -4,7 +4,6 @@
 
 #include "itemedit_p.h"
 
-#include "logic/costing/tablewrite.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_days.h"
 #include "logic/document/doctables.h"
@@ -13,7 +12,6 @@
 namespace orv {
 
 using namespace itemedit;
-using costing::setIfChanged;
 
 void ItemEdit::ue_flashzxfw()
 {
@@ -119,12 +117,12 @@ void ItemEdit::writeMainRange(const QString &list, qint64 lastTicked)
     const calc::DocCtx ctx(noItems, *m_tables.days);
     const calc::DayListEval range = calc::evalDayList(ctx, list);
     const bool oneDay = range.count == 1 && !calc::isWholeTrip(list);
-    setIfChanged(form, 1, col::rcid, Value(oneDay ? lastTicked : 0));
-    setIfChanged(form, 1, col::jsff, Value(list));
-    setIfChanged(form, 1, col::zxsl, Value(range.count));
+    keepValue(form, 1, col::rcid, Value(oneDay ? lastTicked : 0));
+    keepValue(form, 1, col::jsff, Value(list));
+    keepValue(form, 1, col::zxsl, Value(range.count));
     m_quantityAuto = range.count;
-    setIfChanged(form, 1, col::zxfw, Value(range.text));
-    setIfChanged(form, 1, col::jsffnd, Value(calc::nextDays(ctx, calc::parseList(ctx, list))));
+    keepValue(form, 1, col::zxfw, Value(range.text));
+    keepValue(form, 1, col::jsffnd, Value(calc::nextDays(ctx, calc::parseList(ctx, list))));
     ue_savefjxm();
 }
 
@@ -145,10 +143,10 @@ void ItemEdit::saveSubItemPicker()
     const calc::DayListEval range = calc::evalDayList(ctx, list);
     const bool oneDay = range.count == 1 && !calc::isWholeTrip(list);
     Table &subs = *m_subItems;
-    setIfChanged(subs, row, col::rcid, Value(oneDay ? last : 0));
-    setIfChanged(subs, row, col::jsffz, Value(list));
-    setIfChanged(subs, row, col::zxsl, Value(range.count));
-    setIfChanged(subs, row, col::zxfw, Value(range.text));
+    keepValue(subs, row, col::rcid, Value(oneDay ? last : 0));
+    keepValue(subs, row, col::jsffz, Value(list));
+    keepValue(subs, row, col::zxsl, Value(range.count));
+    keepValue(subs, row, col::zxfw, Value(range.text));
 }
 
 bool ItemEdit::clearRange()

@@ -5,7 +5,6 @@
 #include "itemedit_p.h"
 
 #include "logic/costing/itemcolumns.h"
-#include "logic/costing/tablewrite.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_money.h"
 #include "logic/document/doccontext.h"
@@ -20,7 +19,6 @@
 namespace orv {
 
 using namespace itemedit;
-using costing::setIfChanged;
 
 namespace {
 
@@ -115,7 +113,7 @@ bool ItemEdit::setSubItemValue(int row, const QString &column, const QString &te
         MessageService::error(msg::kInvalidValue);
         return false;
     }
-    if (costing::sameValue(subs.value(row, column), *value))
+    if (readsSame(subs, row, column, *value))
         return true;
     if (!subs.setValue(row, column, *value)) {
         MessageService::error(msg::kInvalidValue);
@@ -145,10 +143,10 @@ bool ItemEdit::clearPrices(bool withItem)
         != MessageAnswer::Yes)
         return false;
     if (withItem)
-        setIfChanged(*m_form, 1, col::mpjg, Value(Decimal()));
+        keepValue(*m_form, 1, col::mpjg, Value(Decimal()));
     Table &subs = *m_subItems;
     for (int row = 1; row <= subs.rowCount(); ++row)
-        setIfChanged(subs, row, col::mpjg, Value(Decimal()));
+        keepValue(subs, row, col::mpjg, Value(Decimal()));
     ue_savefjxm();
     return true;
 }
@@ -180,15 +178,15 @@ void ItemEdit::ue_savefjxm()
     // What the dialog keeps on every sub-item: its main item's name and days, a unit, a name on one line.
     for (int row = 1; row <= subs.rowCount(); ++row) {
         if (calc::isBlank(subs.text(row, col::dw)))
-            setIfChanged(subs, row, col::dw, Value(unit));
-        setIfChanged(subs, row, col::fjxm, Value(mainName));
-        setIfChanged(subs, row, col::jsff, Value(mainList));
+            keepValue(subs, row, col::dw, Value(unit));
+        keepValue(subs, row, col::fjxm, Value(mainName));
+        keepValue(subs, row, col::jsff, Value(mainList));
         const Value name = subs.value(row, col::jdmc);
         if (!name.isNull()) {
             QString cleaned = name.toString();
             cleaned.replace(QLatin1Char('\t'), QLatin1Char(' '));
             cleaned.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-            setIfChanged(subs, row, col::jdmc, Value(cleaned));
+            keepValue(subs, row, col::jdmc, Value(cleaned));
         }
     }
 
@@ -201,10 +199,10 @@ void ItemEdit::ue_savefjxm()
     (void)costing::uf_flashxm(work, *m_tables.days);
     for (int row = 1; row <= subs.rowCount(); ++row) {
         for (const QString &column : derivedSubItemColumns())
-            setIfChanged(subs, row, column, work.value(row + 1, column));
+            keepValue(subs, row, column, work.value(row + 1, column));
     }
-    setIfChanged(form, 1, col::fjxm, work.value(1, col::fjxm));
-    setIfChanged(form, 1, col::xmje, work.value(1, col::xmje));
+    keepValue(form, 1, col::fjxm, work.value(1, col::fjxm));
+    keepValue(form, 1, col::xmje, work.value(1, col::xmje));
     uf_getxmsm();
 }
 

@@ -15,6 +15,7 @@
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/mainwin/extensions.h"
 #include "view/sheet/parts/dw_rc.h"
+#include "view/sheet/sheetstate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -134,7 +135,8 @@ TEST_F(ItemDialogTest, TheDaysAddButtonOpensTheDialogOnTheDayAndOkWritesTheItem)
     host.resize(900, 700);
     EditDispatch dispatch(*doc);
     installExtensions(programExtensions(*doc, &host), dispatch, *doc);
-    dw_rc list(*doc, &host);
+    SheetState state;
+    dw_rc list(*doc, state, &host);
     list.resize(880, 600);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));

@@ -16,6 +16,7 @@
 #include "logic/settings/templatefiles.h"
 #include "logic/text/itemtext.h"
 #include "runtime/postqueue.h"
+#include "view/windowcolour.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -143,11 +144,7 @@ w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : QDialog(parent), m_chooser(choos
     setObjectName(QStringLiteral("w_orv_jd_edit"));
     setWindowTitle(QStringLiteral("项目"));
     resize(xPixels(kWidthUnits), yPixels(kHeightUnits));
-    QPalette look = palette();
-    if (globals().gl_color.isValid())
-        look.setColor(QPalette::Window, globals().gl_color);
-    setPalette(look);
-    setAutoFillBackground(true);
+    applyWindowColour(this);
 
     buildForm();
     buildPages();
