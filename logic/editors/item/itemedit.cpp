@@ -10,6 +10,7 @@
 #include "logic/document/picturefiles.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
 
 #include <QDir>
@@ -561,7 +562,19 @@ ItemEdit::CloseAnswer ItemEdit::closeQuery(bool pendingAccepted)
 
 // ---------------------------------------------------------------- picture and take-over
 
-bool ItemEdit::choosePicture(const QString &path)
+bool ItemEdit::choosePicture()
+{
+    GlobalState &g = globals();
+    if (!QFileInfo(g.as_lastpath).isDir())
+        g.as_lastpath = g.as_tempname;
+    const QString path = FileDialogService::chooseOpen(
+        QStringLiteral("选择项目图片"), g.as_lastpath,
+        {QStringLiteral("JPG 图片 (*.jpg)"), QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)")},
+        QStringLiteral("jpg"));
+    return !path.isEmpty() && takePicture(path);
+}
+
+bool ItemEdit::takePicture(const QString &path)
 {
     GlobalState &g = globals();
     const QFileInfo chosen(path);

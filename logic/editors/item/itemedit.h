@@ -166,10 +166,13 @@ public:
     Decimal costTotal() const; // with its sub-items
 
     // --- the picture
+    // Asks for a picture file ("选择项目图片", opening in the folder last chosen in, else the working
+    // folder) and takes it as with takePicture(). False when the dialog was cancelled.
+    bool choosePicture();
     // Takes the file at `path` as the item's picture: copied into the document's working folder under
     // a name of its own there, then named in jdtp. False (jdtp unchanged) after a message when the
     // file is no readable picture or the copy fails; false without a message when no file is there.
-    bool choosePicture(const QString &path);
+    bool takePicture(const QString &path);
     // Empties jdtp after "您确定要删除项目图片吗？"; the file stays. False when there was none.
     bool removePicture();
 

@@ -3,6 +3,8 @@
 
 #include "itemedittest.h"
 
+#include "runtime/filedialogservice.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -270,14 +272,14 @@ protected:
 TEST_F(PictureTest, APictureIsCopiedUnderANameOfItsOwn)
 {
     const QString chosen = writePicture(QStringLiteral("漓江.png"));
-    ASSERT_TRUE(edit->choosePicture(chosen));
+    ASSERT_TRUE(edit->takePicture(chosen));
     const QString first = formText(col::jdtp);
     EXPECT_TRUE(QFileInfo(QDir(work.path()).filePath(first)).isFile());
     EXPECT_TRUE(first.endsWith(QStringLiteral(".png")));
     EXPECT_EQ(first.size(), 16);
     EXPECT_EQ(globals().as_lastpath, QFileInfo(chosen).absolutePath());
     // Twice within one second: a second file, the first one kept.
-    ASSERT_TRUE(edit->choosePicture(chosen));
+    ASSERT_TRUE(edit->takePicture(chosen));
     EXPECT_NE(formText(col::jdtp), first);
     EXPECT_TRUE(QFileInfo(QDir(work.path()).filePath(first)).isFile());
     EXPECT_TRUE(recorder.texts().isEmpty());
@@ -287,6 +289,23 @@ TEST_F(PictureTest, APictureIsCopiedUnderANameOfItsOwn)
     EXPECT_EQ(formText(col::jdtp), QString());
     EXPECT_TRUE(QFileInfo(QDir(work.path()).filePath(first)).isFile());
     EXPECT_FALSE(edit->removePicture());
+}
+
+TEST_F(PictureTest, TheDialogOpensWhereThePreviousPictureWasChosen)
+{
+    FileDialogRecorder dialogs;
+    const QString chosen = writePicture(QStringLiteral("a.png"));
+    globals().as_lastpath.clear();
+    dialogs.answer(chosen);
+    ASSERT_TRUE(edit->choosePicture());
+    dialogs.answer(QString());
+    EXPECT_FALSE(edit->choosePicture());
+    ASSERT_EQ(dialogs.requests().size(), 2);
+    EXPECT_EQ(dialogs.requests().at(0).title, QStringLiteral("选择项目图片"));
+    EXPECT_EQ(dialogs.requests().at(0).folder, work.path());
+    EXPECT_EQ(dialogs.requests().at(1).folder, outside.path());
+    EXPECT_EQ(dialogs.requests().at(0).filters.constFirst(), QStringLiteral("JPG 图片 (*.jpg)"));
+    EXPECT_TRUE(recorder.texts().isEmpty());
 }
 
 TEST_F(PictureTest, AFileThatIsNoPictureOrCannotBeCopiedChangesNothing)
@@ -314,7 +333,7 @@ TEST_F(PictureTest, AFileThatIsNoPictureOrCannotBeCopiedChangesNothing)
         SCOPED_TRACE(c.what);
         recorder.clear();
         globals().as_tempname = c.folder;
-        EXPECT_FALSE(edit->choosePicture(c.path));
+        EXPECT_FALSE(edit->takePicture(c.path));
         EXPECT_EQ(recorder.texts(), c.messages);
         EXPECT_EQ(formText(col::jdtp), QStringLiteral("old.png"));
     }

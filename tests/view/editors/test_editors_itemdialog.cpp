@@ -5,6 +5,7 @@
 #include "logic/control/undohistory.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/doctables.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/xmltablefile.h"
@@ -15,7 +16,7 @@
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/mainwin/extensions.h"
 #include "view/sheet/parts/dw_rc.h"
-#include "view/sheet/sheetstate.h"
+#include "view/sheet/parts/sheetstate.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -189,9 +190,8 @@ TEST_F(ItemDialogTest, TheDaysAddButtonOpensTheDialogOnTheDayAndOkWritesTheItem)
     globals().as_tempname = folder;
     QTemporaryDir target;
     const QString path = QDir(target.path()).filePath(QStringLiteral("saved.orv"));
-    doc->setSaveFileDialog([&path](const SaveFileDialogRequest &) {
-        return SaveFileDialogAnswer {1, path, QStringLiteral("saved.orv")};
-    });
+    FileDialogRecorder dialogs;
+    dialogs.answer(path);
     ASSERT_EQ(doc->ue_savefile(1), 1) << messages.texts().join('|').toStdString();
     QTemporaryDir unpacked;
     (void)ZipArchive::extractAll(path, unpacked.path());
@@ -330,17 +330,13 @@ TEST_F(ItemDialogTest, AChosenPictureIsShownAndNamedInTheItem)
     image.fill(Qt::blue);
     ASSERT_TRUE(image.save(chosen, "PNG"));
     w_orv_jd_edit &d = openDialog(1);
-    QString startedIn;
-    d.setPictureChooser([&](QWidget *, const QString &folder) {
-        startedIn = folder;
-        return chosen;
-    });
+    FileDialogRecorder dialogs;
+    dialogs.answer(chosen);
     QTest::mouseClick(d.p_jdtp(), Qt::LeftButton);
     const QString name = d.edit().form()->text(1, col::jdtp);
     EXPECT_TRUE(QFileInfo::exists(QDir(work.path()).filePath(name)));
     EXPECT_FALSE(d.findChild<QLabel *>(col::jdtp)->pixmap().isNull());
     EXPECT_EQ(globals().as_lastpath, outside.path());
-    EXPECT_EQ(startedIn, work.path());
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 

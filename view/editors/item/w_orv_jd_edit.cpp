@@ -3,7 +3,6 @@
 #include "itemcostgrid.h"
 #include "itemdaypicker.h"
 #include "itemlistmodel.h"
-#include "picturechooser.h"
 
 #include "app/orvanta.h"
 #include "common/dateformat.h"
@@ -139,7 +138,7 @@ QVariant wayDisplay(const Table &table, int row, int role)
 
 } // namespace
 
-w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : QDialog(parent), m_chooser(chooseItemPicture)
+w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("w_orv_jd_edit"));
     setWindowTitle(QStringLiteral("项目"));
@@ -861,13 +860,7 @@ void w_orv_jd_edit::clearPrices(bool withItem)
 
 void w_orv_jd_edit::choosePicture()
 {
-    GlobalState &g = globals();
-    if (!QFileInfo(g.as_lastpath).isDir())
-        g.as_lastpath = g.as_tempname;
-    const QString path = m_chooser ? m_chooser(this, g.as_lastpath) : QString();
-    if (path.isEmpty())
-        return;
-    if (m_edit.choosePicture(path))
+    if (m_edit.choosePicture())
         refresh();
 }
 

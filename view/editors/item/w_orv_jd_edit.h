@@ -35,9 +35,6 @@ class w_orv_jd_edit : public QDialog
     Q_OBJECT
 
 public:
-    // Chooses the picture file: its full path, or empty when cancelled.
-    using PictureChooser = std::function<QString(QWidget *parent, const QString &startFolder)>;
-
     explicit w_orv_jd_edit(QWidget *parent = nullptr);
     ~w_orv_jd_edit() override;
 
@@ -54,7 +51,6 @@ public:
 
     ItemEdit &edit() { return m_edit; }
     std::optional<int> closingValue() const { return m_closingValue; }
-    void setPictureChooser(PictureChooser chooser) { m_chooser = std::move(chooser); }
 
     // --- controls, by the names of the form
     QWidget *field(const QString &column) const { return m_fields.value(column.toLower()); }
@@ -123,7 +119,6 @@ private:
 
     ItemEdit m_edit;
     std::optional<int> m_closingValue;
-    PictureChooser m_chooser;
     bool m_loading = false;
     bool m_opened = false;
     int m_regionRow = 0; // list row the next region drop-down shows, from a country or province change
