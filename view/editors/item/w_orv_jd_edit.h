@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QHash>
 
-#include <functional>
 #include <optional>
 
 class QCheckBox;
