@@ -168,9 +168,14 @@ QString paletteTagPrefix()
     return QStringLiteral("<orv:项目ID");
 }
 
+QString paletteTag(qint64 jdid, PaletteCell cell)
+{
+    return paletteTagPrefix() + plain(jdid) + paletteCaption(cell) + QLatin1Char('>');
+}
+
 QString paletteTag(const Record &r, PaletteCell cell)
 {
-    return paletteTagPrefix() + plain(wholeOf(r, col::jdid)) + paletteCaption(cell) + QLatin1Char('>');
+    return paletteTag(wholeOf(r, col::jdid), cell);
 }
 
 } // namespace orv::calc

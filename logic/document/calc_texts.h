@@ -42,6 +42,7 @@ enum class PaletteCell { Name, Detail, Cost };
 QString paletteCaption(PaletteCell cell);
 // "<orv:项目ID" + jdid + "名称>" (or "详情>", "费用>").
 QString paletteTag(const Record &r, PaletteCell cell);
+QString paletteTag(qint64 jdid, PaletteCell cell);
 // What every palette tag of an item starts with.
 QString paletteTagPrefix();
 

@@ -29,93 +29,126 @@ bool isSubOf(const Record &r, qint64 mainJdid)
     return !ssjdid.isNull() && ssjdid.toInt() == mainJdid;
 }
 
-void fieldTags(const calc::DocCtx &ctx, int row, TagPair &t)
+// A value bare or between its format marker and "</orv>", worked out only when the tag is there.
+template<typename MakeValue>
+void put(TagPair &t, Marking marking, const QString &tagText, const QString &markerName, MakeValue makeValue)
 {
-    const Record r = ctx.item(row);
-    // Whatever a package's name looks like, it is the package's name.
-    t.replaceMarkedWith(tags::kPackageName, tagname::kPackageName, [&] {
-        const int package = calc::pkgOf(ctx, row);
-        return package > 0 ? calc::textOf(ctx.item(package), col::jdmc) : kEmpty;
-    });
-    t.replaceMarkedWith(tags::kItemName, tagname::kItemName, [&] {
+    if (marking == Marking::Marked)
+        t.replaceMarkedWith(tagText, markerName, makeValue);
+    else
+        t.replaceWith(tagText, makeValue);
+}
+
+void fieldTags(const ItemTagSource &source, const Record &r, Marking m, TagPair &t)
+{
+    put(t, m, tags::kPackageName, tagname::kPackageName, [&] { return source.packageName(); });
+    put(t, m, tags::kItemName, tagname::kItemName, [&] {
         const QString name = r.text(col::jdmc);
         return isBlank(name) ? kEmpty : name;
     });
-    t.replaceMarkedWith(tags::kKind, tagname::kKind, [&] { return calc::textOf(r, col::lx); });
-    t.replaceMarkedWith(tags::kCity, markername::kItemCity, [&] { return calc::textOf(r, col::sscs); });
-    t.replaceMarkedWith(tags::kSelfPaid, tagname::kSelfPaid,
-                        [&] { return calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText; });
-    t.replaceMarkedWith(tags::kGrade, tagname::kGrade, [&] { return calc::textOf(r, col::jdjb); });
-    t.replaceMarkedWith(tags::kModel1, tagname::kModel1, [&] { return calc::textOf(r, col::xh1); });
-    t.replaceMarkedWith(tags::kModel2, tagname::kModel2, [&] { return calc::textOf(r, col::xh2); });
-    t.replaceMarkedWith(tags::kModel3, tagname::kModel3, [&] { return calc::textOf(r, col::xh3); });
+    put(t, m, tags::kKind, tagname::kKind, [&] { return calc::textOf(r, col::lx); });
+    put(t, m, tags::kCity, markername::kItemCity, [&] { return calc::textOf(r, col::sscs); });
+    put(t, m, tags::kSelfPaid, tagname::kSelfPaid,
+        [&] { return calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText; });
+    put(t, m, tags::kGrade, tagname::kGrade, [&] { return calc::textOf(r, col::jdjb); });
+    put(t, m, tags::kModel1, tagname::kModel1, [&] { return calc::textOf(r, col::xh1); });
+    put(t, m, tags::kModel2, tagname::kModel2, [&] { return calc::textOf(r, col::xh2); });
+    put(t, m, tags::kModel3, tagname::kModel3, [&] { return calc::textOf(r, col::xh3); });
 }
 
-void executionTags(const calc::DocCtx &ctx, int row, TagPair &t, bool &readsHeadCount)
+void executionTags(const ItemTagSource &source, const Record &r, Marking m, TagPair &t, bool &readsHeadCount)
 {
-    const Record r = ctx.item(row);
     const auto unit = [&] { return calc::textOf(r, col::dw); };
-    t.replaceMarkedWith(tags::kVisitTime, tagname::kVisitTime,
-                        [&] { return amountText(calc::numberOf(r, col::ylsj), calc::textOf(r, col::sjdw)); });
-    t.replaceMarkedWith(tags::kTicketPrice, tagname::kTicketPrice,
-                        [&] { return amountText(calc::numberOf(r, col::mpjg), unit()); });
-    if (isMainItem(r)) {
-        t.replaceMarkedWith(tags::kSubItemList, tagname::kSubItemList,
-                            [&] { return calc::textOf(r, col::fjxm); });
-        t.replaceMarkedWith(tags::kSubItemCost, tagname::kSubItemCost,
-                            [&] { return amountText(calc::numberOf(r, col::xmje), unit()); });
-        t.replaceMarkedWith(tags::kRunWay, tagname::kRunWay, [&] {
+    put(t, m, tags::kVisitTime, tagname::kVisitTime,
+        [&] { return amountText(calc::numberOf(r, col::ylsj), calc::textOf(r, col::sjdw)); });
+    put(t, m, tags::kTicketPrice, tagname::kTicketPrice,
+        [&] { return amountText(calc::numberOf(r, col::mpjg), unit()); });
+    if (source.isMainItem()) {
+        put(t, m, tags::kSubItemList, tagname::kSubItemList, [&] { return calc::textOf(r, col::fjxm); });
+        put(t, m, tags::kSubItemCost, tagname::kSubItemCost,
+            [&] { return amountText(calc::numberOf(r, col::xmje), unit()); });
+        put(t, m, tags::kRunWay, tagname::kRunWay, [&] {
             const Value way = r.value(col::jsfs);
             return way.isNull() ? kEmpty : runWayText(way.toInt());
         });
-        t.replaceMarkedWith(tags::kRunRange, tagname::kRunRange, [&] { return calc::textOf(r, col::zxfw); });
+        put(t, m, tags::kRunRange, tagname::kRunRange, [&] { return calc::textOf(r, col::zxfw); });
     }
-    t.replaceMarkedWith(tags::kRunCount, tagname::kRunCount, [&] {
+    put(t, m, tags::kRunCount, tagname::kRunCount, [&] {
         const qint64 count = calc::qty(r).toInt64();
         return count > 0 ? calc::plain(count) : QStringLiteral("0");
     });
-    t.replaceMarkedWith(tags::kExtraRule, tagname::kExtraRule, [&] {
+    put(t, m, tags::kExtraRule, tagname::kExtraRule, [&] {
         readsHeadCount = true;
-        const Decimal share = calc::perPersonShare(ctx, row);
         const Value rule = r.value(col::ysf);
         // Only spaces make the rule blank; a tab or a line break is part of it.
-        const bool hasRule = !rule.isNull() && !isBlank(rule.toString());
-        return hasRule && share.sign() > 0 ? rule.toString() + calc::plain(share) : kEmpty;
+        if (rule.isNull() || isBlank(rule.toString()))
+            return kEmpty;
+        const Decimal share = source.extraAmount();
+        return share.sign() > 0 ? rule.toString() + calc::plain(share) : kEmpty;
     });
-    t.replaceMarkedWith(tags::kItemCost, tagname::kItemCost,
-                        [&] { return amountText(calc::itemCost(r), unit()); });
-    t.replaceMarkedWith(tags::kItemCostTotal, tagname::kItemCostTotal,
-                        [&] { return amountText(calc::costTotal(r), unit()); });
+    put(t, m, tags::kItemCost, tagname::kItemCost, [&] { return amountText(calc::itemCost(r), unit()); });
+    put(t, m, tags::kItemCostTotal, tagname::kItemCostTotal,
+        [&] { return amountText(calc::costTotal(r), unit()); });
 }
 
-void subItemTags(const calc::DocCtx &ctx, int row, TagPair &t)
+void subItemTags(const ItemTagSource &source, const Record &r, TagPair &t)
 {
-    const Record r = ctx.item(row);
-    const qint64 jdid = calc::wholeOf(r, col::jdid);
     const QString unit = calc::textOf(r, col::dw);
     const QString idTag = calc::paletteTagPrefix();
     QString details;
-    for (const int sub : ctx.rowsWithSsjdid(jdid)) {
-        const Record s = ctx.item(sub);
-        if (!isSubOf(s, jdid) || calc::wholeOf(s, col::jdid) < 1)
-            continue;
-        const qint64 selection = calc::wholeOf(s, col::ifsx);
-        // A selected sub-item's display text, with any marker it still holds removed.
-        QString detail = kEmpty;
-        if (selection >= 1 && !isBlank(s.text(col::xmsm)))
-            detail = displayText(s.text(col::xmsm));
+    for (const SubItemTagValues &sub : source.subItems()) {
         // The sub-item's own tags all start alike; without that start there is none to fill.
-        if (t.holds(idTag)) {
-            t.replace(calc::paletteTag(s, calc::PaletteCell::Name), calc::name(s));
-            t.replace(calc::paletteTag(s, calc::PaletteCell::Detail), detail);
-            t.replaceWith(calc::paletteTag(s, calc::PaletteCell::Cost),
-                          [&] { return amountText(calc::costTotal(s), unit); });
+        if (sub.id && t.holds(idTag)) {
+            t.replace(calc::paletteTag(*sub.id, calc::PaletteCell::Name), sub.name);
+            t.replace(calc::paletteTag(*sub.id, calc::PaletteCell::Detail), sub.detail);
+            t.replaceWith(calc::paletteTag(*sub.id, calc::PaletteCell::Cost),
+                          [&] { return amountText(sub.cost, unit); });
         }
-        if (selection == 1)
-            details += detail;
+        if (sub.collected)
+            details += sub.detail;
     }
-    t.replace(tags::kSubItemDetails, details);
+    t.replace(tags::kSubItemDetails, isBlank(details) ? kEmpty : details);
 }
+
+// The item row of the document as the passes read it.
+class DocumentItem : public ItemTagSource
+{
+public:
+    DocumentItem(const calc::DocCtx &ctx, int row) : m_ctx(ctx), m_row(row) { }
+
+    Record item() const override { return m_ctx.item(m_row); }
+    QString packageName() const override
+    {
+        // Whatever a package's name looks like, it is the package's name.
+        const int package = calc::pkgOf(m_ctx, m_row);
+        return package > 0 ? calc::textOf(m_ctx.item(package), col::jdmc) : kEmpty;
+    }
+    Decimal extraAmount() const override { return calc::perPersonShare(m_ctx, m_row); }
+    bool isMainItem() const override { return text::isMainItem(item()); }
+    QList<SubItemTagValues> subItems() const override
+    {
+        const qint64 jdid = calc::wholeOf(item(), col::jdid);
+        QList<SubItemTagValues> subs;
+        for (const int sub : m_ctx.rowsWithSsjdid(jdid)) {
+            const Record s = m_ctx.item(sub);
+            if (!isSubOf(s, jdid) || calc::wholeOf(s, col::jdid) < 1)
+                continue;
+            const qint64 selection = calc::wholeOf(s, col::ifsx);
+            // A selected sub-item's display text, with any marker it still holds removed.
+            QString detail = kEmpty;
+            if (selection >= 1 && !isBlank(s.text(col::xmsm)))
+                detail = displayText(s.text(col::xmsm));
+            subs.append(
+                {calc::wholeOf(s, col::jdid), calc::name(s), detail, selection == 1, calc::costTotal(s)});
+        }
+        return subs;
+    }
+    QString builtInAutoText() const override { return calc::autoItemText(m_ctx, m_row); }
+
+private:
+    const calc::DocCtx &m_ctx;
+    int m_row;
+};
 
 } // namespace
 
@@ -137,26 +170,31 @@ QString runWayText(qint64 code)
     }
 }
 
+void applyItemTags(TagPair &t, const ItemTagSource &source, Marking marking, bool *readsHeadCount)
+{
+    const Record r = source.item();
+    fieldTags(source, r, marking, t);
+    bool headCountRead = false;
+    executionTags(source, r, marking, t, headCountRead);
+    if (readsHeadCount)
+        *readsHeadCount = headCountRead;
+    put(t, marking, tags::kRemark, markername::kItemRemark, [&] { return calc::textOf(r, col::bz); });
+    if (source.isMainItem())
+        subItemTags(source, r, t);
+    const QString &autoTag = tags::kAuto;
+    if (t.text.contains(autoTag)) {
+        const QString autoText = isBlank(t.autoText) ? source.builtInAutoText() : t.autoText;
+        replaceTag(t.text, autoTag, autoText);
+    }
+}
+
 GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate, bool *readsHeadCount)
 {
-    const Record r = ctx.item(row);
-    const QString templ = r.text(col::jdsm);
+    const QString templ = ctx.item(row).text(col::jdsm);
     if (isBlank(templ))
         return {kEmpty, kEmpty};
     TagPair t {templ, autoTemplate};
-    fieldTags(ctx, row, t);
-    bool headCountRead = false;
-    executionTags(ctx, row, t, headCountRead);
-    if (readsHeadCount)
-        *readsHeadCount = headCountRead;
-    t.replaceMarkedWith(tags::kRemark, markername::kItemRemark, [&] { return calc::textOf(r, col::bz); });
-    if (isMainItem(r))
-        subItemTags(ctx, row, t);
-    const QString &autoTag = tags::kAuto;
-    if (t.text.contains(autoTag)) {
-        const QString autoText = isBlank(t.autoText) ? calc::autoItemText(ctx, row) : t.autoText;
-        replaceTag(t.text, autoTag, autoText);
-    }
+    applyItemTags(t, DocumentItem(ctx, row), Marking::Marked, readsHeadCount);
     return {t.text, displayText(t.text)};
 }
 

@@ -4,7 +4,10 @@
 
 #include "logic/document/doccontext.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 // The item texts: each item's tag template jdsm expanded into its marked text xmsmflag and its display
 // text xmsm.
@@ -16,6 +19,43 @@ namespace orv::text {
 
 // The text of an execution way code 0 to 4 ("指定范围" … "在主项目次日执行"); "" for any other code.
 QString runWayText(qint64 code);
+
+// How the item passes put a value into the text: between its format marker and "</orv>" (the
+// document's marked text) or bare (the item dialog's preview, which writes no markers).
+enum class Marking { Marked, Plain };
+
+// One sub-item as the sub-item passes take it.
+struct SubItemTagValues
+{
+    std::optional<qint64> id; // jdid; none: its three tags match nothing
+    QString name;
+    QString detail; // "" when it is not selected
+    bool collected = false; // its detail joins "<orv:子项目详情>"
+    Decimal cost; // cost total, before the main item's unit
+};
+
+// What the item passes read beside the item row itself. The document and the item dialog answer some
+// of these differently (the dialog from its form and sub-item list); the passes are the same.
+class ItemTagSource
+{
+public:
+    virtual ~ItemTagSource() = default;
+    virtual Record item() const = 0;
+    virtual QString packageName() const = 0;
+    // The amount "<orv:附加算法>" puts behind the rule ysf.
+    virtual Decimal extraAmount() const = 0;
+    // Whether the sub-item list, cost, way and range tags and the sub-item passes apply.
+    virtual bool isMainItem() const = 0;
+    // The item's sub-items in their order; asked for only when isMainItem.
+    virtual QList<SubItemTagValues> subItems() const = 0;
+    // What "<orv:自动>" becomes when the automatic text is blank.
+    virtual QString builtInAutoText() const = 0;
+};
+
+// The item passes in their order, from "<orv:套餐名称>" to "<orv:自动>", on a template and its automatic
+// text. Leftover tags stay; the caller removes them.
+// With `readsHeadCount`, tells whether the passes took the head count (a per-person share).
+void applyItemTags(TagPair &t, const ItemTagSource &source, Marking marking, bool *readsHeadCount = nullptr);
 
 // Expands the template of item row `row` (not a package row) with the automatic item template
 // `autoTemplate` (setting "AXMBQ"; blank for the built-in text calc::autoItemText). A blank template

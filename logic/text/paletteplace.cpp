@@ -7,6 +7,8 @@
 #include "logic/document/doctables.h"
 #include "logic/editing/dayitemlists.h"
 
+#include <algorithm>
+
 namespace orv::text {
 
 using namespace paletteunits;
@@ -15,6 +17,13 @@ QRect dayPaletteRect(int dayListY, int sheetX, int dayRow, int rows)
 {
     return QRect(sheetX - kDayLeft, dayListY + (dayRow - 1) * kDayRowPitch + kDayTop, kDayWidth,
                  qMax(0, rows) * kRowHeight + kDayBaseHeight);
+}
+
+QRect itemPaletteRect(int rows)
+{
+    using namespace paletteunits;
+    const int rowPart = rows > 0 ? kRowHeight * rows : 0;
+    return {kItemLeft, std::max(0, kItemTop - rowPart), kItemWidth, kItemBaseHeight + rowPart};
 }
 
 QRect standardPaletteRect(int dayListY, int days, int panelX, int offset, int rows)

@@ -24,6 +24,10 @@ inline constexpr int kStandardBaseHeight = 416;
 inline constexpr int kStandardTop = 1410; // below the last day row's top, before the standard's offset
 inline constexpr int kStandardShift = 376; // right of the standards panel's left edge
 inline constexpr int kStandardMinX = 100;
+inline constexpr int kItemLeft = 2016; // the item dialog's palette, in the dialog's units
+inline constexpr int kItemTop = 316; // top without sub-item rows
+inline constexpr int kItemBaseHeight = 980;
+inline constexpr int kItemWidth = 1300;
 } // namespace paletteunits
 
 // The day palette for day row `dayRow` with `rows` listed items, the day list standing at `dayListY`
@@ -34,6 +38,10 @@ QRect dayPaletteRect(int dayListY, int sheetX, int dayRow, int rows);
 // items and the standards panel at `panelX`: 416 + 68 × n high, at the day list's y + (days − 1) × 700
 // + 1410 + offset, 376 right of the panel but never left of 100.
 QRect standardPaletteRect(int dayListY, int days, int panelX, int offset, int rows);
+
+// The item dialog's palette with `rows` sub-item rows: 980 + 68 × n high at x 2016, its top 316 − 68 × n
+// but never above the dialog's top, so that up to four rows it grows upwards and then downwards.
+QRect itemPaletteRect(int rows);
 
 // Rows of the items table the day palette lists for a day: exactly the items the day's text lists
 // (dayTextItemRows), so that every name and detail tag it offers is one the text fills.

@@ -3,6 +3,7 @@
 #include "itemedit.h"
 
 #include "itemedit_p.h"
+#include "itempreview.h"
 
 #include "logic/costing/itemcolumns.h"
 #include "logic/document/calc_base.h"
@@ -211,24 +212,8 @@ void ItemEdit::uf_getxmsm()
     Table &form = *m_form;
     if (form.rowCount() < 1)
         return;
-    // The document as it will be after OK: the stored rows of the item give way to the edited ones.
-    Table work = *m_tables.items;
-    const qint64 id = m_id;
-    for (int row = work.rowCount(); row >= 1; --row) {
-        const Record r = work.record(row);
-        const Value jdid = r.value(col::jdid);
-        const Value ssjdid = r.value(col::ssjdid);
-        if ((!jdid.isNull() && jdid.toInt() == id) || (!ssjdid.isNull() && ssjdid.toInt() == id))
-            work.discardRows(row, row);
-    }
-    (void)form.copyRows(1, 1, Buffer::Primary, work, 0);
-    const int mainRow = work.rowCount();
-    if (m_subItems->rowCount() >= 1)
-        (void)m_subItems->copyRows(1, m_subItems->rowCount(), Buffer::Primary, work, 0);
-    const calc::DocCtx ctx(work, *m_tables.days, *m_tables.header, m_headCount);
-    const text::GeneratedText generated
-        = text::expandItem(ctx, mainRow, text::automaticTemplate(configid::kAXMBQ));
-    text::writeText(form, 1, col::xmsm, generated.display);
+    text::writeText(form, 1, col::xmsm,
+                    itempreview::previewText(*this, text::automaticTemplate(configid::kAXMBQ)));
     m_remembered.shi = form.text(1, col::sscs);
 }
 
