@@ -1,5 +1,6 @@
 #include "w_orv_jd_edit.h"
 
+#include "dw_bq_fjxm.h"
 #include "itemcostgrid.h"
 #include "itemdaypicker.h"
 #include "itemlistmodel.h"
@@ -575,6 +576,10 @@ void w_orv_jd_edit::buildPanels()
             refresh();
         });
     }
+
+    m_palette = new dw_bq_fjxm(m_edit, m_template, this);
+    m_palette->setRefresh([this] { refresh(); });
+    m_palette->setCodeView([this](bool on) { setCodeView(on); });
 }
 
 bool w_orv_jd_edit::ue_opened(const st_editxm &parameter, const ItemEditorTables &tables)
@@ -737,6 +742,9 @@ void w_orv_jd_edit::refresh(bool rowsChanged)
         else
             model->refreshCells();
     }
+    // The palette lists the sub-items the list shows.
+    if (rowsChanged && m_palette && !m_palette->isHidden())
+        m_palette->reloadRows();
     const bool allTicked = calc::pickerAllTicked(*m_edit.picker());
     m_picker->setAllTicked(allTicked);
     m_subPicker->setAllTicked(allTicked);
@@ -782,6 +790,8 @@ bool w_orv_jd_edit::acceptText()
 
 void w_orv_jd_edit::hidePanels()
 {
+    if (m_palette)
+        m_palette->hide();
     m_picker->hide();
     m_subPicker->hide();
     m_costGrid->hide();
@@ -824,6 +834,12 @@ void w_orv_jd_edit::setCodeView(bool on)
 {
     if (!on && m_template->toPlainText() != shownText(col::jdsm))
         commit(col::jdsm, m_template->toPlainText());
+    // The palette opens with the code view, in place of the other pop-ups.
+    if (m_palette && on && m_palette->isHidden()) {
+        hidePanels();
+        m_palette->uf_listxmbq();
+    } else if (m_palette && !on)
+        m_palette->hide();
     m_description->setCurrentWidget(on ? static_cast<QWidget *>(m_template) : m_text);
     m_codeView->setText(on ? QStringLiteral("查看描述") : QStringLiteral("编辑模板"));
     if (on)

@@ -21,6 +21,7 @@ class QTableView;
 namespace orv {
 
 class ItemCostGrid;
+class dw_bq_fjxm;
 class ItemDayPicker;
 class ItemListModel;
 class uo_bjd;
@@ -68,6 +69,8 @@ public:
     ItemDayPicker *dw_zxfw() const { return m_picker; }
     ItemDayPicker *dw_zxfw2() const { return m_subPicker; }
     ItemCostGrid *dw_cbhs() const { return m_costGrid; }
+    // The tag palette of the template (dw_bq_fjxm).
+    dw_bq_fjxm *palette() const { return m_palette; }
     // The description page shows the template (code view) instead of the generated text.
     bool codeView() const;
 
@@ -155,6 +158,7 @@ private:
     ItemDayPicker *m_picker = nullptr;
     ItemDayPicker *m_subPicker = nullptr;
     ItemCostGrid *m_costGrid = nullptr;
+    dw_bq_fjxm *m_palette = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
