@@ -255,6 +255,14 @@ void dw_bq_fjxm::uf_converttxt()
     showTemplate(storedCaret());
 }
 
+void dw_bq_fjxm::mousePressEvent(QMouseEvent *event)
+{
+    // Back to the template with its caret where it was.
+    if (event->button() == Qt::LeftButton)
+        clicked(0, QString());
+    QFrame::mousePressEvent(event);
+}
+
 bool dw_bq_fjxm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_caption || !parentWidget())

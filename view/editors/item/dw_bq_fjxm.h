@@ -55,6 +55,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A click on the palette's background or a row's background.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QAbstractButton *addButton(const QString &name, const QString &text, const QRect &units, QWidget *parent);
