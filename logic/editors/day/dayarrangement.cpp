@@ -183,7 +183,7 @@ bool DayArrangement::runsOnOtherDays(int row) const
 {
     QString days = effectiveDays(row);
     if (days.contains(kWholeTripToken))
-        return m_tables.days->rowCount() > 1 || !isMarked(row);
+        return m_tables.days->rowCount() > 1;
     days.remove(dayToken());
     return days.contains(QLatin1Char('<')) && !days.contains(kNoDayToken);
 }
@@ -348,6 +348,10 @@ int DayArrangement::uf_save(bool applyToAll)
 {
     if (!m_form || m_form->rowCount() < 1)
         return -1;
+    if (textColumn() == col::zs && !dayedit::isOneLineText(m_form->text(1, col::zs))) {
+        MessageService::error(dayedit::msg::kLodgingLayout);
+        return -1;
+    }
     if (applyToAll) {
         if (MessageService::question(msg::kApplyQuestion) != MessageAnswer::Yes)
             return -1;

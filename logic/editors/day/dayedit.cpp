@@ -51,6 +51,12 @@ bool sameDay(const Record &r, qint64 rcid)
 
 } // namespace
 
+bool dayedit::isOneLineText(const QString &text)
+{
+    return !text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r'));
+}
+
 const QStringList &DayEdit::flagColumns()
 {
     static const QStringList columns {col::ifzs, col::ifjt, col::dy, col::zc, col::wc, col::yc};
@@ -212,10 +218,7 @@ int DayEdit::uf_checkinput()
         MessageService::error(msg::kBlankName);
         return -1;
     }
-    // The lodging text stands in one line of the day's texts and lists.
-    const QString lodging = formValue(col::zs).toString();
-    if (lodging.contains(QLatin1Char('\t')) || lodging.contains(QLatin1Char('\n'))
-        || lodging.contains(QLatin1Char('\r'))) {
+    if (!isOneLineText(formValue(col::zs).toString())) {
         MessageService::error(msg::kLodgingLayout);
         return -1;
     }

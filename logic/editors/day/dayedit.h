@@ -88,6 +88,11 @@ private:
     QList<DayRegion> m_cities;
 };
 
+namespace dayedit {
+// A lodging text stands in one line of the day's texts and lists: tabs and line breaks are refused.
+bool isOneLineText(const QString &text);
+} // namespace dayedit
+
 namespace dayedit::msg {
 inline const QString kHeaderShare = QStringLiteral("设置文件数据缓存出错！");
 inline const QString kDaysShare = QStringLiteral("设置行程数据缓存出错！");

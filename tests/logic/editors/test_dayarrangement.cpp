@@ -238,6 +238,13 @@ TEST_F(DayArrangementTest, ApplyingToEveryDayRewritesShownListsAndTheKindsDayCol
     ASSERT_EQ(arrangement.open({2, kind::kLodging}, tables), 1);
     arrangement.setText(QString());
 
+    // A lodging text on more than one line is refused before anything is asked or written.
+    arrangement.setText(QStringLiteral("酒店\n标间"));
+    EXPECT_EQ(arrangement.uf_save(true), -1);
+    EXPECT_EQ(messages.texts(), QStringList {dayedit::msg::kLodgingLayout});
+    arrangement.setText(QString());
+    messages.clear();
+
     messages.answer(MessageAnswer::No);
     EXPECT_EQ(arrangement.uf_save(true), -1);
     EXPECT_EQ(messages.texts(), QStringList {dayarrangement::msg::kApplyQuestion});

@@ -14,12 +14,14 @@
 #include "runtime/ziparchive.h"
 #include "support/newdocumenttest.h"
 #include "view/editors/day/w_orv_rcjd_edit.h"
+#include "view/editors/item/w_orv_jd_edit.h"
 #include "view/mainwin/extensions.h"
 #include "view/sheet/parts/dw_rc.h"
 #include "view/sheet/parts/sheetstate.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,6 +230,50 @@ TEST_F(ArrangementDialogTest, ClosingAsksAfterATickAndAFailedSetUpClosesWithoutA
         w_orv_rcjd_edit::openModal({9999, kind::kLodging}, w_orv_rcjd_edit::documentTables(*doc), nullptr)
             .has_value());
     EXPECT_EQ(messages.texts(), QStringList {QStringLiteral("获取行程数据出错！")});
+}
+
+TEST_F(ArrangementDialogTest, AnItemAddedThroughTheItemEditorLandsInTheWorkingCopyUntilOk)
+{
+    const qint64 day = dayId(2);
+    w_orv_rcjd_edit &d = openDialog(day, kind::kLodging);
+    bool driven = false;
+    std::function<void(int)> drive = [&](int tries) {
+        QTimer::singleShot(10, [&, tries] {
+            auto *item = qobject_cast<w_orv_jd_edit *>(QApplication::activeModalWidget());
+            if (!item) {
+                if (tries > 0)
+                    drive(tries - 1);
+                return;
+            }
+            driven = true;
+            EXPECT_FALSE(item->field(col::lx)->isEnabled());
+            auto *name = qobject_cast<QLineEdit *>(item->field(col::jdmc));
+            if (!name)
+                name = qobject_cast<QComboBox *>(item->field(col::jdmc))->lineEdit();
+            name->setFocus();
+            name->insert(QStringLiteral("阳朔西街客栈"));
+            QTest::mouseClick(item->cb_ok(), Qt::LeftButton);
+        });
+    };
+    drive(100);
+    QTest::mouseClick(d.t_add(), Qt::LeftButton);
+    PostQueue::drain();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+    // The new lodging is listed and marked on the day; the document has not seen it yet.
+    QAbstractItemModel *list = d.dw_jdxm()->model();
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->index(1, 1).data().toString().trimmed(), QStringLiteral("阳朔西街客栈"));
+    EXPECT_EQ(list->index(1, 0).data().toString(), QStringLiteral("√"));
+    EXPECT_EQ(itemRow(QStringLiteral("阳朔西街客栈")), 0);
+
+    QTest::mouseClick(d.cb_ok(), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible());
+    const int row = itemRow(QStringLiteral("阳朔西街客栈"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(items().text(row, col::lx), kind::kLodging);
+    EXPECT_EQ(items().text(row, col::jsff), calc::tok(day));
 }
 
 } // namespace
