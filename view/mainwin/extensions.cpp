@@ -3,6 +3,8 @@
 #include "maincommands.h"
 
 #include "runtime/messageservice.h"
+#include "view/editors/day/w_orv_rc_edit.h"
+#include "view/editors/day/w_orv_rcjd_edit.h"
 #include "view/editors/interface/w_dic_sq.h"
 #include "view/editors/interface/w_orv_sq_edit.h"
 #include "view/editors/item/w_orv_jd_edit.h"
@@ -33,10 +35,16 @@ Function orPlaceholder(const Function &built, Placeholder placeholder)
 
 Extensions programExtensions(uo_bjd &doc, QWidget *window)
 {
-    // The package and day editors, publishing and the toolbox are not part of this version.
+    // The package editor, publishing and the toolbox are not part of this version.
     Extensions extensions;
     extensions.itemEditor = [&doc, window](const st_editxm &parameter) {
         return w_orv_jd_edit::openModal(parameter, w_orv_jd_edit::documentTables(doc), window);
+    };
+    extensions.dayEditor = [&doc, window](qint64 rcid) {
+        return w_orv_rc_edit::openModal(rcid, w_orv_rc_edit::documentTables(doc), window);
+    };
+    extensions.dayArrangementEditor = [&doc, window](const st_editrcjd &parameter) {
+        return w_orv_rcjd_edit::openModal(parameter, w_orv_rcjd_edit::documentTables(doc), window);
     };
     extensions.interfaceEditor = [&doc, window](const st_editsq &parameter) {
         return w_orv_sq_edit::openModal(doc.dw_orv_bjd_sq_data(), parameter, window);

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "runtime/table.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace orv {
+
+// The tables the day editor shares with the document: it reads and writes the days in place and reads
+// the items for the flag locks.
+struct DayEditorTables
+{
+    SharedTable header; // dw_orv_bjd_data
+    SharedTable days; // dw_orv_bjd_rc_data: where OK puts the day back
+    SharedTable items; // dw_orv_bjd_rc_jindian_data
+};
+
+// One row of a region drop-down of the day form.
+struct DayRegion
+{
+    QString guo;
+    QString sheng;
+    QString shi;
+};
+
+// One edit of one day: the logic of the day dialog w_orv_rc_edit, without a widget. The form is a
+// one-row copy of the day (the columns of the days table, in their order); OK puts it back in place of
+// the day, so every column the user changed goes with it. Messages go through MessageService.
+class DayEdit
+{
+public:
+    enum class CloseAnswer { Close, KeepOpen, SaveFirst };
+
+    // What a stored region value brings: the column that takes the cursor and the row of its list to
+    // show (1-based; 0: none).
+    struct FieldEffect
+    {
+        QString nextColumn;
+        int listRow = 0;
+    };
+
+    // Sets the edit up for the day `rcid`: 1 when open; -1 after its error message (the dialog then
+    // closes with 0 and the document is unchanged).
+    [[nodiscard]] int open(qint64 rcid, const DayEditorTables &tables);
+
+    qint64 rcid() const { return m_rcid; }
+    const SharedTable &form() const { return m_form; }
+    Value formValue(const QString &column) const;
+
+    // The region lists: one country per run of a country, one province per run of a country and
+    // province, every city, in the region store's order.
+    const QList<DayRegion> &countries() const { return m_countries; }
+    const QList<DayRegion> &provinces() const { return m_provinces; }
+    const QList<DayRegion> &cities() const { return m_cities; }
+
+    // Stores the text the user gave a form column and applies the region cascade. Nothing for an
+    // unknown column or a number column given text that is no number (the column keeps its value).
+    std::optional<FieldEffect> setFormValue(const QString &column, const QString &text);
+
+    // The six flags (ifzs, ifjt, dy, zc, wc, yc).
+    static const QStringList &flagColumns();
+    bool flagSet(const QString &flagColumn) const;
+    // How many selected items of the flag's kind run on the day: while above 0 a click leaves the flag.
+    int flagLock(const QString &flagColumn) const;
+    // A click on the flag's mark: toggles it unless it is locked. True when the flag changed.
+    bool toggleFlag(const QString &flagColumn);
+
+    bool hasChanges() const;
+    // 0 when the form can be saved; -1 after the message of the first refusal.
+    int uf_checkinput();
+    // Puts the form back in place of the day and returns the day id; -1 when the check refuses.
+    int uf_save();
+    // The close request: `pendingAccepted` false when the form did not take its pending edit, which
+    // closes without asking.
+    CloseAnswer closeQuery(bool pendingAccepted);
+
+private:
+    void fillRegionLists();
+
+    DayEditorTables m_tables;
+    qint64 m_rcid = 0;
+    SharedTable m_form;
+    QList<DayRegion> m_countries;
+    QList<DayRegion> m_provinces;
+    QList<DayRegion> m_cities;
+};
+
+namespace dayedit {
+// A lodging text stands in one line of the day's texts and lists: tabs and line breaks are refused.
+bool isOneLineText(const QString &text);
+} // namespace dayedit
+
+namespace dayedit::msg {
+inline const QString kHeaderShare = QStringLiteral("设置文件数据缓存出错！");
+inline const QString kDaysShare = QStringLiteral("设置行程数据缓存出错！");
+inline const QString kItemsShare = QStringLiteral("设置行程项目数据缓存出错！");
+inline const QString kDayMissing = QStringLiteral("获取行程数据出错！");
+inline const QString kDayCopy = QStringLiteral("创建行程数据出错！");
+inline const QString kSaveChanges = QStringLiteral("您对数据已作了修改，是否保存？");
+inline const QString kBlankName = QStringLiteral("行程名称不能只由空格组成！");
+inline const QString kLodgingLayout = QStringLiteral("住宿说明不能包含制表符或换行！");
+} // namespace dayedit::msg
+
+} // namespace orv

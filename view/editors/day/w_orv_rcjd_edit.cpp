@@ -1,0 +1,234 @@
+#include "w_orv_rcjd_edit.h"
+
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "runtime/postqueue.h"
+#include "view/editors/item/w_orv_jd_edit.h"
+#include "view/windowcolour.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orv {
+
+namespace {
+const QString kMark = QStringLiteral("√");
+} // namespace
+
+w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("w_orv_rcjd_edit"));
+    setWindowTitle(QStringLiteral("行程接待项目"));
+    setModal(true);
+    applyWindowColour(this);
+
+    m_flag = new QCheckBox(this);
+    m_flag->setObjectName(QStringLiteral("flag"));
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("text"));
+    m_text->installEventFilter(this);
+    connect(m_flag, &QCheckBox::clicked, this, [this](bool checked) {
+        commitText();
+        m_arrangement.setFlag(checked);
+        refresh();
+    });
+    connect(m_text, &QLineEdit::textEdited, this, [this] { m_textTyped = true; });
+    connect(m_text, &QLineEdit::editingFinished, this, [this] { commitText(); });
+
+    m_model = new QStandardItemModel(this);
+    m_list = new QTableView(this);
+    m_list->setObjectName(QStringLiteral("dw_jdxm"));
+    m_list->setModel(m_model);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    connect(m_list, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 0) {
+            m_arrangement.toggleMark(itemRow(index.row()));
+            refresh();
+            m_list->selectRow(index.row());
+        }
+    });
+    connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (const std::optional<st_editxm> p = m_arrangement.openItemParameter(itemRow(index.row())))
+            openItem(*p);
+    });
+
+    m_add = new QPushButton(QStringLiteral("增加"), this);
+    m_add->setObjectName(QStringLiteral("t_add"));
+    m_delete = new QPushButton(QStringLiteral("删除"), this);
+    m_delete->setObjectName(QStringLiteral("t_del"));
+    connect(m_add, &QPushButton::clicked, this, [this] {
+        if (const std::optional<st_editxm> p = m_arrangement.newItemParameter())
+            openItem(*p);
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        const QModelIndex current = m_list->currentIndex();
+        if (current.isValid() && m_arrangement.deleteItem(itemRow(current.row())))
+            refresh();
+    });
+
+    m_applyAll = new QCheckBox(QStringLiteral("将设置应用于其它行程"), this);
+    m_applyAll->setObjectName(QStringLiteral("cbx_1"));
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok->setObjectName(QStringLiteral("cb_1"));
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("cb_2"));
+    for (QPushButton *button : {m_add, m_delete, m_ok, m_cancel})
+        button->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
+
+    auto *day = new QHBoxLayout;
+    day->addWidget(m_flag);
+    day->addWidget(m_text, 1);
+    auto *listButtons = new QHBoxLayout;
+    listButtons->addStretch();
+    listButtons->addWidget(m_add);
+    listButtons->addWidget(m_delete);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_applyAll);
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(day);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(listButtons);
+    layout->addLayout(buttons);
+}
+
+w_orv_rcjd_edit::~w_orv_rcjd_edit() = default;
+
+DayEditorTables w_orv_rcjd_edit::documentTables(const uo_bjd &doc)
+{
+    return {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(), doc.dw_orv_bjd_rc_jindian_data()};
+}
+
+std::optional<int> w_orv_rcjd_edit::openModal(const st_editrcjd &parameter, const DayEditorTables &tables,
+                                              QWidget *parent)
+{
+    w_orv_rcjd_edit dialog(parent);
+    if (!dialog.ue_opened(parameter, tables))
+        return std::nullopt;
+    const PostQueue::NestedLoopGuard hold;
+    dialog.exec();
+    return dialog.closingValue();
+}
+
+bool w_orv_rcjd_edit::ue_opened(const st_editrcjd &parameter, const DayEditorTables &tables)
+{
+    if (m_arrangement.open(parameter, tables) < 1)
+        return false;
+    m_opened = true;
+    setWindowTitle(m_arrangement.title());
+    m_flag->setText(parameter.lx);
+    const bool dayColumns = !m_arrangement.flagColumn().isEmpty();
+    m_flag->setVisible(dayColumns);
+    m_text->setVisible(dayColumns);
+    refresh();
+    return true;
+}
+
+int w_orv_rcjd_edit::itemRow(int listRow) const
+{
+    return listRow >= 0 && listRow < m_rows.size() ? m_rows.at(listRow) : 0;
+}
+
+void w_orv_rcjd_edit::refresh()
+{
+    m_flag->setChecked(m_arrangement.flagSet());
+    const QString textColumn = m_arrangement.textColumn();
+    if (!m_textTyped && !textColumn.isEmpty() && m_arrangement.form()->rowCount() >= 1)
+        m_text->setText(m_arrangement.form()->text(1, textColumn));
+
+    m_rows = m_arrangement.shownRows();
+    m_model->clear();
+    m_model->setHorizontalHeaderLabels(
+        {QStringLiteral("安排"), QStringLiteral("名称"), QStringLiteral("执行范围")});
+    const Table &items = *m_arrangement.workingCopy();
+    for (const int row : std::as_const(m_rows)) {
+        const bool sub = items.integer(row, col::ssjdid) > 0;
+        QList<QStandardItem *> cells {
+            new QStandardItem(m_arrangement.isMarked(row) ? kMark : QString()),
+            new QStandardItem((sub ? QStringLiteral("    ") : QString()) + items.text(row, col::jdmc)),
+            new QStandardItem(items.text(row, col::zxfw))};
+        m_model->appendRow(cells);
+    }
+}
+
+void w_orv_rcjd_edit::commitText()
+{
+    if (!m_textTyped)
+        return;
+    m_textTyped = false;
+    m_arrangement.setText(m_text->text());
+}
+
+void w_orv_rcjd_edit::openItem(const st_editxm &parameter)
+{
+    const DayEditorTables tables = m_arrangement.itemEditorTables();
+    (void)w_orv_jd_edit::openModal(parameter, {tables.header, tables.days, tables.items, nullptr}, this);
+    refresh();
+}
+
+void w_orv_rcjd_edit::cb_ok_clicked()
+{
+    commitText();
+    const int result = m_arrangement.uf_save(m_applyAll->isChecked());
+    if (result < 0)
+        return;
+    m_closingValue = result;
+    QDialog::done(QDialog::Accepted);
+}
+
+void w_orv_rcjd_edit::closeEvent(QCloseEvent *event)
+{
+    if (!m_opened) {
+        event->accept();
+        return;
+    }
+    commitText();
+    switch (m_arrangement.closeQuery(true)) {
+    case DayArrangement::CloseAnswer::Close:
+        event->accept();
+        QDialog::done(QDialog::Rejected);
+        return;
+    case DayArrangement::CloseAnswer::SaveFirst:
+        PostQueue::post(this, [this] { cb_ok_clicked(); });
+        break;
+    case DayArrangement::CloseAnswer::KeepOpen:
+        break;
+    }
+    event->ignore();
+}
+
+void w_orv_rcjd_edit::reject()
+{
+    // Escape goes the way of the close box: the save question first.
+    close();
+}
+
+bool w_orv_rcjd_edit::eventFilter(QObject *watched, QEvent *event)
+{
+    // The one-row form never scrolls away from its row.
+    if (watched == m_text && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace orv

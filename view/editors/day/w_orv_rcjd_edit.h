@@ -1,0 +1,80 @@
+#pragma once
+
+#include "logic/editors/day/dayarrangement.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace orv {
+
+class uo_bjd;
+
+// The day-arrangement dialog "安排<kind>": which items of the kind run on the day (the mark column
+// ticks and unticks), the day's flag and text of the kind, items added, opened and deleted through the
+// item editor on the working copy, and the arrangement applied to every day. A thin view of
+// DayArrangement.
+class w_orv_rcjd_edit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit w_orv_rcjd_edit(QWidget *parent = nullptr);
+    ~w_orv_rcjd_edit() override;
+
+    static DayEditorTables documentTables(const uo_bjd &doc);
+    // Opens the dialog modally; the day id after a save, nothing otherwise (a failed set-up included:
+    // it closes without asking).
+    static std::optional<int> openModal(const st_editrcjd &parameter, const DayEditorTables &tables,
+                                        QWidget *parent);
+
+    bool ue_opened(const st_editrcjd &parameter, const DayEditorTables &tables);
+    std::optional<int> closingValue() const { return m_closingValue; }
+    const DayArrangement &arrangement() const { return m_arrangement; }
+
+    // For tests.
+    QTableView *dw_jdxm() const { return m_list; }
+    // The working-copy row shown at a list row (0-based), 0 when none.
+    int itemRow(int listRow) const;
+    QCheckBox *flag() const { return m_flag; }
+    QLineEdit *text() const { return m_text; }
+    QCheckBox *cbx_1() const { return m_applyAll; }
+    QPushButton *t_add() const { return m_add; }
+    QPushButton *t_del() const { return m_delete; }
+    QPushButton *cb_ok() const { return m_ok; }
+    QPushButton *cb_cancel() const { return m_cancel; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refresh();
+    void commitText();
+    void openItem(const st_editxm &parameter);
+    void cb_ok_clicked();
+
+    DayArrangement m_arrangement;
+    QCheckBox *m_flag = nullptr;
+    QLineEdit *m_text = nullptr;
+    QTableView *m_list = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QCheckBox *m_applyAll = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QList<int> m_rows;
+    std::optional<int> m_closingValue;
+    bool m_opened = false;
+    bool m_textTyped = false;
+};
+
+} // namespace orv
