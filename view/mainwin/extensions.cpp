@@ -8,6 +8,7 @@
 #include "view/editors/interface/w_dic_sq.h"
 #include "view/editors/interface/w_orv_sq_edit.h"
 #include "view/editors/item/w_orv_jd_edit.h"
+#include "view/editors/package/w_orv_tc_edit.h"
 
 #include <QWidget>
 
@@ -35,10 +36,13 @@ Function orPlaceholder(const Function &built, Placeholder placeholder)
 
 Extensions programExtensions(uo_bjd &doc, QWidget *window)
 {
-    // The package editor, publishing and the toolbox are not part of this version.
+    // Publishing and the toolbox are not part of this version.
     Extensions extensions;
     extensions.itemEditor = [&doc, window](const st_editxm &parameter) {
         return w_orv_jd_edit::openModal(parameter, w_orv_jd_edit::documentTables(doc), window);
+    };
+    extensions.packageEditor = [&doc, window](const st_editxm &parameter) {
+        return w_orv_tc_edit::openModal(parameter, w_orv_tc_edit::documentTables(doc), window);
     };
     extensions.dayEditor = [&doc, window](qint64 rcid) {
         return w_orv_rc_edit::openModal(rcid, w_orv_rc_edit::documentTables(doc), window);

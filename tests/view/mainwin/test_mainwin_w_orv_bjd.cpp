@@ -676,9 +676,18 @@ TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowTheItemEditorAndSayWhatIsMis
     });
     window->menu()->item("m_addxm")->trigger();
     EXPECT_EQ(opened, QStringLiteral("w_orv_jd_edit"));
+    // So is the package editor: "增加套餐" opens the package dialog.
+    opened.clear();
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            opened = dialog->objectName();
+            dialog->close();
+        }
+    });
     window->menu()->item("m_addtc")->trigger();
     PostQueue::drain();
-    EXPECT_EQ(messages.texts(), (QStringList {notYetAvailableText("套餐编辑")}));
+    EXPECT_EQ(opened, QStringLiteral("w_orv_tc_edit"));
+    EXPECT_TRUE(messages.texts().isEmpty());
 
     messages.clear();
     window->menu()->item("m_close")->trigger();

@@ -1,0 +1,325 @@
+#include "packageedit.h"
+
+#include "logic/document/calc_base.h"
+#include "logic/document/calc_money.h"
+#include "logic/document/doccontext.h"
+#include "logic/document/doctables.h"
+#include "runtime/decimal.h"
+#include "runtime/messageservice.h"
+
+#include <algorithm>
+
+namespace orv {
+
+using namespace packageedit;
+
+QString packageedit::msg::duplicateName(const QString &name)
+{
+    return QStringLiteral("名称为“") + name + QStringLiteral("的套餐在文件中已存在！");
+}
+
+QString packageedit::msg::deleteQuestion(const QString &name)
+{
+    return QStringLiteral("您确定要删除“") + name + QStringLiteral("”项目吗？");
+}
+
+namespace {
+
+// tcid compared as a number: a row without a value matches no package and no "below 1".
+bool tcidIs(const Table &items, int row, qint64 id)
+{
+    const Value value = items.value(row, col::tcid);
+    return !value.isNull() && value.toInt() == id;
+}
+
+bool tcidBelowOne(const Table &items, int row)
+{
+    const Value value = items.value(row, col::tcid);
+    return !value.isNull() && value.toInt() < 1;
+}
+
+} // namespace
+
+int PackageEdit::open(qint64 id, const ItemEditorTables &tables)
+{
+    m_tables = tables;
+    if (!tables.header) {
+        MessageService::error(msg::kHeaderShare);
+        return -1;
+    }
+    if (!tables.days) {
+        MessageService::error(msg::kDaysShare);
+        return -1;
+    }
+    if (!tables.items) {
+        MessageService::error(msg::kItemsShare);
+        return -1;
+    }
+    const Table &items = *tables.items;
+    const int n = items.rowCount();
+    m_headCount = tables.header->rowCount() >= 1 ? calc::headCount(tables.header->value(1, col::renshu)) : 1;
+    m_form = std::make_shared<Table>(items.emptyCopy());
+    m_items = std::make_shared<Table>(items.emptyCopy());
+    m_new = id < 1 || n < 1;
+    if (m_new) {
+        if (m_form->appendRow() < 1) {
+            MessageService::error(msg::kNewFailed);
+            return -1;
+        }
+        qint64 largest = 0;
+        for (int row = 1; row <= n; ++row)
+            largest = std::max(largest, items.integer(row, col::jdid));
+        m_id = largest + 1;
+        if (n > 0)
+            (void)items.copyRows(1, n, Buffer::Primary, *m_items, 0);
+        m_form->setValue(1, col::jdid, Value(m_id));
+        m_form->setValue(1, col::tcid, Value(m_id));
+        m_form->setValue(1, col::lx, Value(kind::kPackage));
+        m_form->setValue(1, col::sx, Value(qint64(0)));
+        m_form->setValue(1, col::tc, Value(qint64(2)));
+        m_form->setValue(1, col::ifsx, Value(qint64(1)));
+        m_form->setValue(1, col::sl, Value(qint64(1)));
+    } else {
+        m_id = id;
+        (void)items.copyRows(1, n, Buffer::Primary, *m_items, 0);
+        const int row = items.find([id](const Record &r) {
+            const Value jdid = r.value(col::jdid);
+            return !jdid.isNull() && jdid.toInt() == id;
+        });
+        if (row < 1) {
+            MessageService::error(msg::kPackageMissing);
+            return -1;
+        }
+        if (items.copyRows(row, row, Buffer::Primary, *m_form, 0) != 1) {
+            MessageService::error(msg::kPackageCopy);
+            return -1;
+        }
+        Table &copy = *m_items;
+        for (int r = 1; r <= copy.rowCount(); ++r) {
+            if (tcidIs(copy, r, m_id) && copy.integer(r, col::tc) == 1)
+                copy.setValue(r, col::choose, Value(qint64(1)));
+        }
+    }
+    recount();
+    // What the set-up wrote is the starting point: closing without an edit asks nothing.
+    m_form->resetUpdate();
+    m_items->resetUpdate();
+    return 1;
+}
+
+QString PackageEdit::title() const
+{
+    return m_new ? QStringLiteral("新建套餐") : QStringLiteral("编辑套餐");
+}
+
+Value PackageEdit::formValue(const QString &column) const
+{
+    return m_form && m_form->rowCount() >= 1 ? m_form->value(1, column) : Value();
+}
+
+bool PackageEdit::setFormValue(const QString &column, const Value &value)
+{
+    return m_form && m_form->rowCount() >= 1 && m_form->setValueIfChanged(1, column, value);
+}
+
+ItemEditorTables PackageEdit::itemEditorTables() const
+{
+    return {m_tables.header, m_tables.days, m_items, m_tables.referenceItems};
+}
+
+bool PackageEdit::offersTick(int row) const
+{
+    if (!m_items || row < 1 || row > m_items->rowCount())
+        return false;
+    const Record r = m_items->record(row);
+    return !calc::isPkg(r) && !calc::isSub(r);
+}
+
+bool PackageEdit::isMember(int row) const
+{
+    return m_items && row >= 1 && row <= m_items->rowCount() && m_items->integer(row, col::choose) == 1;
+}
+
+bool PackageEdit::setMember(int row, bool member)
+{
+    if (!offersTick(row))
+        return false;
+    Table &items = *m_items;
+    (void)items.setValueIfChanged(row, col::choose, Value(qint64(member ? 1 : 0)));
+    (void)items.setValueIfChanged(row, col::tcid, Value(member ? m_id : qint64(0)));
+    (void)items.setValueIfChanged(row, col::tc, Value(qint64(member ? 1 : 0)));
+    const qint64 jdid = items.integer(row, col::jdid);
+    if (jdid > 0) {
+        // A tick takes only the sub-items of no package; an untick releases only this package's.
+        for (int r = 1; r <= items.rowCount(); ++r) {
+            if (items.value(r, col::ssjdid).isNull() || items.integer(r, col::ssjdid) != jdid)
+                continue;
+            if (member && tcidBelowOne(items, r))
+                (void)items.setValueIfChanged(r, col::tcid, Value(m_id));
+            else if (!member && tcidIs(items, r, m_id))
+                (void)items.setValueIfChanged(r, col::tcid, Value(qint64(0)));
+        }
+    }
+    recount();
+    return true;
+}
+
+void PackageEdit::recount()
+{
+    if (!m_form || m_form->rowCount() < 1 || !m_items)
+        return;
+    const calc::DocCtx ctx(*m_items, *m_tables.days, m_headCount);
+    (void)m_form->setValueIfChanged(1, col::xmje, Value(calc::memberCost(ctx, m_id)));
+    (void)m_form->setValueIfChanged(1, col::tcxmsl, Value(qint64(calc::memberCount(ctx, m_id))));
+    (void)m_form->setValueIfChanged(1, col::fjxm, Value(calc::memberListText(ctx, m_id)));
+}
+
+void PackageEdit::priceFromMembers()
+{
+    if (!m_form || m_form->rowCount() < 1)
+        return;
+    const calc::DocCtx ctx(*m_items, *m_tables.days, m_headCount);
+    (void)m_form->setValueIfChanged(1, col::mpjg, Value(calc::memberCost(ctx, m_id)));
+}
+
+bool PackageEdit::setPriceText(const QString &text)
+{
+    if (!m_form || m_form->rowCount() < 1)
+        return false;
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return m_form->setValueIfChanged(1, col::mpjg, Value());
+    const std::optional<Decimal> price = Decimal::fromString(typed);
+    if (!price || !m_form->setValueIfChanged(1, col::mpjg, Value(*price))) {
+        MessageService::error(msg::kInvalidValue);
+        return false;
+    }
+    return true;
+}
+
+bool PackageEdit::clearPrices(bool withPackage)
+{
+    if (!m_form || m_form->rowCount() < 1)
+        return false;
+    if (MessageService::question(withPackage ? msg::kClearPackagePrice : msg::kClearMemberPrices)
+        != MessageAnswer::Yes)
+        return false;
+    if (withPackage)
+        (void)m_form->setValueIfChanged(1, col::mpjg, Value(qint64(0)));
+    const qint64 jdid = m_form->integer(1, col::jdid);
+    if (jdid <= 0)
+        return true;
+    Table &items = *m_items;
+    for (int r = 1; r <= items.rowCount(); ++r) {
+        if (!tcidIs(items, r, jdid))
+            continue;
+        (void)items.setValueIfChanged(r, col::mpjg, Value(qint64(0)));
+        (void)items.setValueIfChanged(r, col::xmje, Value(qint64(0)));
+    }
+    recount();
+    return true;
+}
+
+bool PackageEdit::deleteItem(int row)
+{
+    if (!m_items || row < 1 || row > m_items->rowCount())
+        return false;
+    Table &items = *m_items;
+    if (MessageService::question(msg::deleteQuestion(items.text(row, col::jdmc))) != MessageAnswer::Yes)
+        return false;
+    const qint64 jdid = items.integer(row, col::jdid);
+    (void)items.deleteRow(row);
+    if (jdid > 0) {
+        for (int r = items.rowCount(); r >= 1; --r) {
+            if (!items.value(r, col::ssjdid).isNull() && items.integer(r, col::ssjdid) == jdid)
+                (void)items.deleteRow(r);
+        }
+    }
+    return true;
+}
+
+bool PackageEdit::hasChanges() const
+{
+    return (m_form && m_form->modifiedCount() > 0)
+        || (m_items && (m_items->modifiedCount() > 0 || m_items->deletedCount() > 0));
+}
+
+int PackageEdit::checkInput() const
+{
+    if (!m_form || m_form->rowCount() < 1) {
+        MessageService::error(msg::kNoCurrentRow);
+        return -1;
+    }
+    if (calc::isBlank(m_form->text(1, col::jdmc))) {
+        MessageService::error(msg::kNameEmpty);
+        return -1;
+    }
+    return 0;
+}
+
+int PackageEdit::save()
+{
+    if (!hasChanges())
+        return 0;
+    if (checkInput() != 0)
+        return -1;
+    {
+        const calc::DocCtx ctx(*m_items, *m_tables.days, m_headCount);
+        if (calc::memberCount(ctx, m_id) < 1) {
+            MessageService::error(msg::kNoMembers);
+            return -1;
+        }
+    }
+    Table &items = *m_tables.items;
+    const QString name = m_form->text(1, col::jdmc);
+    const QString kindName = m_form->text(1, col::lx);
+    if (m_new && items.find([&](const Record &r) {
+            return r.text(col::jdmc) == name && r.text(col::lx) == kindName;
+        }) >= 1) {
+        MessageService::notice(msg::duplicateName(name));
+        return -1;
+    }
+    // The saved totals are those of the members that are saved with them.
+    recount();
+
+    // The package row goes in place of the row it was opened from, or last for a new package.
+    Table &copy = *m_items;
+    const qint64 jdid = m_form->integer(1, col::jdid);
+    const int old = copy.find([jdid](const Record &r) {
+        const Value value = r.value(col::jdid);
+        return !value.isNull() && value.toInt() == jdid;
+    });
+    if (old >= 1)
+        (void)copy.deleteRow(old);
+    const int before = old >= 1 && old <= copy.rowCount() ? old : 0;
+    (void)m_form->copyRows(1, 1, Buffer::Primary, copy, before);
+
+    // The new items are built whole first and swapped in at once, so the document never holds half of
+    // them.
+    Table fresh = items.emptyCopy();
+    if (copy.rowCount() > 0)
+        (void)copy.copyRows(1, copy.rowCount(), Buffer::Primary, fresh, 0);
+    // Every row written back counts as added, so the document knows it has unsaved changes.
+    for (int row = 1; row <= fresh.rowCount(); ++row)
+        (void)fresh.setRowStatus(row, RowStatus::NewModified);
+    items = std::move(fresh);
+    m_form->resetUpdate();
+    copy.resetUpdate();
+    return 1;
+}
+
+PackageEdit::CloseAnswer PackageEdit::closeQuery()
+{
+    if (!hasChanges())
+        return CloseAnswer::Close;
+    switch (MessageService::question(msg::kSaveChanges, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        return CloseAnswer::SaveFirst;
+    case MessageAnswer::No:
+        return CloseAnswer::Close;
+    default:
+        return CloseAnswer::KeepOpen;
+    }
+}
+
+} // namespace orv

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "logic/editors/item/itemedit.h"
+#include "runtime/table.h"
+
+#include <QString>
+
+namespace orv {
+
+// One edit of one package: the logic of the package dialog w_orv_tc_edit, without a widget. The form
+// is a one-row table holding the package row (the columns of the items table); the working copy holds
+// every item row of the document. Ticks, price changes and the item editor's edits change the form and
+// the working copy only; OK swaps the built rows in for the document's items at once.
+class PackageEdit
+{
+public:
+    enum class CloseAnswer { Close, KeepOpen, SaveFirst };
+
+    // Sets the edit up: `id` below 1, or a document without items, creates a new package. 1 when
+    // open; -1 after its error message (the dialog then closes with 0 and the document is unchanged).
+    [[nodiscard]] int open(qint64 id, const ItemEditorTables &tables);
+
+    // The package's number: the new one for a new package.
+    qint64 packageId() const { return m_id; }
+    bool isNew() const { return m_new; }
+    // "新建套餐" or "编辑套餐".
+    QString title() const;
+    int headCount() const { return m_headCount; }
+    const SharedTable &form() const { return m_form; }
+    const SharedTable &workingCopy() const { return m_items; }
+    Value formValue(const QString &column) const;
+    // Stores a value the user gave a form column; false when the column refuses it.
+    bool setFormValue(const QString &column, const Value &value);
+    // The tables the item editor works on from here: the working copy in place of the items.
+    ItemEditorTables itemEditorTables() const;
+
+    // A package row would end as a package and a sub-item would be a member the costing never counts,
+    // so neither offers the member tick.
+    bool offersTick(int row) const;
+    bool isMember(int row) const;
+    // Ticks (member) or unticks the row; its sub-items follow. False, with nothing changed, for a row
+    // that offers no tick.
+    bool setMember(int row, bool member);
+    // Writes the members' total, count and list into the package row.
+    void recount();
+
+    // The package price from the members' total.
+    void priceFromMembers();
+    // A price the user typed; a text that is no number is refused with its message.
+    bool setPriceText(const QString &text);
+    // Clears the members' prices (and the package's own with `withPackage`) after its question.
+    // True when cleared.
+    bool clearPrices(bool withPackage);
+    // Deletes the row and its sub-items from the working copy after its question. True when deleted.
+    bool deleteItem(int row);
+
+    bool hasChanges() const;
+    // 0 when the package row can be saved, -1 after its message.
+    int checkInput() const;
+    // 1 when written into the document, 0 when nothing had changed, -1 when refused.
+    int save();
+    CloseAnswer closeQuery();
+
+private:
+    ItemEditorTables m_tables;
+    SharedTable m_form;
+    SharedTable m_items;
+    qint64 m_id = 0;
+    bool m_new = true;
+    int m_headCount = 1;
+};
+
+namespace packageedit::msg {
+inline const QString kHeaderShare = QStringLiteral("设置数据缓存出错！");
+inline const QString kDaysShare = QStringLiteral("设置行程数据缓存出错！");
+inline const QString kItemsShare = QStringLiteral("设置项目数据缓存出错！");
+inline const QString kNewFailed = QStringLiteral("新建套餐出错！");
+inline const QString kPackageMissing = QStringLiteral("获取套餐数据出错！");
+inline const QString kPackageCopy = QStringLiteral("打开套餐数据出错！");
+inline const QString kNoCurrentRow = QStringLiteral("获取当前套餐数据出错！");
+inline const QString kNameEmpty = QStringLiteral("套餐名称不能为空！");
+inline const QString kNoMembers = QStringLiteral("套餐中没有项目，请至少选择一个项目！");
+inline const QString kInvalidValue = QStringLiteral("您输入的数值无效！");
+inline const QString kClearPackagePrice = QStringLiteral("您确定要清除套餐的价格吗？");
+inline const QString kClearMemberPrices = QStringLiteral("您确定要清除套餐所有项目的价格吗？");
+inline const QString kSaveChanges = QStringLiteral("您对数据已作了修改，是否保存？");
+QString duplicateName(const QString &name);
+QString deleteQuestion(const QString &name);
+} // namespace packageedit::msg
+
+} // namespace orv

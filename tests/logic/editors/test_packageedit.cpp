@@ -1,0 +1,367 @@
+// The package logic over a small document: set-up of a new and an existing package, the member ticks
+// with their sub-items and the rows that offer none, the totals over the members, the price from the
+// members, typed and cleared, the checks and the save that swaps the built rows in for the items.
+
+#include "logic/document/doctables.h"
+#include "logic/editors/package/packageedit.h"
+#include "runtime/decimal.h"
+#include "runtime/messageservice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace orv;
+namespace msg = packageedit::msg;
+
+Decimal dec(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+class PackageEditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tables.header = std::make_shared<Table>(doctables::newHeader());
+        tables.days = std::make_shared<Table>(doctables::newDays());
+        tables.items = std::make_shared<Table>(doctables::newItems());
+        const int h = tables.header->appendRow();
+        tables.header->setValue(h, col::renshu, Value(qint64(25)));
+        const int d = tables.days->appendRow();
+        tables.days->setValue(d, col::rcid, Value(qint64(1)));
+        tables.header->resetUpdate();
+        tables.days->resetUpdate();
+    }
+
+    // An item row: tc 2 makes a package row (tcid = its own jdid); `main` above 0 a sub-item.
+    int addItem(qint64 jdid, const char *price, qint64 tcid = 0, int tc = 0, qint64 main = 0)
+    {
+        Table &items = *tables.items;
+        const int row = items.appendRow();
+        items.setValue(row, col::jdid, Value(jdid));
+        items.setValue(row, col::jdmc, Value(QStringLiteral("项目%1").arg(jdid)));
+        items.setValue(row, col::lx, Value(tc == 2 ? kind::kPackage : kind::kSight));
+        items.setValue(row, col::ssjdid, Value(main));
+        items.setValue(row, col::tcid, Value(tcid));
+        items.setValue(row, col::tc, Value(qint64(tc)));
+        items.setValue(row, col::ifsx, Value(qint64(1)));
+        items.setValue(row, col::sl, Value(qint64(1)));
+        items.setValue(row, col::mpjg, Value(dec(price)));
+        items.setValue(row, col::choose, Value(qint64(0)));
+        items.resetUpdate();
+        return row;
+    }
+    // Items 1 to 3 plain (3 with sub-items 4, in no package, and 5, in package 9); package 9 with
+    // member 6 priced 40.
+    void standardDocument()
+    {
+        addItem(1, "100");
+        addItem(2, "30.5");
+        addItem(3, "10");
+        addItem(4, "5", 0, 0, 3);
+        addItem(5, "7", 9, 0, 3);
+        addItem(9, "0", 9, 2);
+        tables.items->setValue(6, col::jdmc, Value(QStringLiteral("老套餐")));
+        addItem(6, "40", 9, 1);
+        tables.items->resetUpdate();
+    }
+    const Table &work() const { return *edit.workingCopy(); }
+    int rowOf(qint64 jdid) const
+    {
+        return work().find([jdid](const Record &r) { return r.value(col::jdid).toInt() == jdid; });
+    }
+    int itemRowOf(qint64 jdid) const
+    {
+        return tables.items->find([jdid](const Record &r) { return r.value(col::jdid).toInt() == jdid; });
+    }
+
+    ItemEditorTables tables;
+    MessageRecorder messages;
+    PackageEdit edit;
+};
+
+TEST_F(PackageEditTest, SetUpOfNewAndExistingPackages)
+{
+    standardDocument();
+    ASSERT_EQ(edit.open(0, tables), 1);
+    EXPECT_EQ(edit.title(), QStringLiteral("新建套餐"));
+    EXPECT_TRUE(edit.isNew());
+    EXPECT_EQ(edit.packageId(), 10);
+    EXPECT_EQ(edit.headCount(), 25);
+    EXPECT_EQ(work().rowCount(), tables.items->rowCount());
+    EXPECT_EQ(edit.formValue(col::jdid).toInt(), 10);
+    EXPECT_EQ(edit.formValue(col::tcid).toInt(), 10);
+    EXPECT_EQ(edit.formValue(col::lx).toString(), kind::kPackage);
+    EXPECT_EQ(edit.formValue(col::tc).toInt(), 2);
+    EXPECT_EQ(edit.formValue(col::tcxmsl).toInt(), 0);
+    EXPECT_FALSE(edit.hasChanges());
+    EXPECT_EQ(edit.closeQuery(), PackageEdit::CloseAnswer::Close);
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    PackageEdit existing;
+    ASSERT_EQ(existing.open(9, tables), 1);
+    EXPECT_EQ(existing.title(), QStringLiteral("编辑套餐"));
+    EXPECT_EQ(existing.packageId(), 9);
+    EXPECT_EQ(existing.formValue(col::jdmc).toString(), QStringLiteral("老套餐"));
+    const Table &copy = *existing.workingCopy();
+    for (int row = 1; row <= copy.rowCount(); ++row) {
+        // Only the member (tc 1) is ticked: not the package row, not a sub-item carrying the number.
+        EXPECT_EQ(copy.integer(row, col::choose), copy.integer(row, col::jdid) == 6 ? 1 : 0) << row;
+    }
+    EXPECT_EQ(existing.formValue(col::tcxmsl).toInt(), 1);
+    EXPECT_EQ(existing.formValue(col::xmje).toDecimal(), dec("40"));
+    EXPECT_FALSE(existing.hasChanges());
+
+    // A document without items creates package 1 whatever number was asked for.
+    PackageEdit empty;
+    ItemEditorTables bare = tables;
+    bare.items = std::make_shared<Table>(doctables::newItems());
+    ASSERT_EQ(empty.open(5, bare), 1);
+    EXPECT_TRUE(empty.isNew());
+    EXPECT_EQ(empty.packageId(), 1);
+}
+
+TEST_F(PackageEditTest, SetUpFailuresShowTheirMessageAndLeaveTheDocument)
+{
+    standardDocument();
+    const struct
+    {
+        qint64 id;
+        bool header, days, items;
+        QString message;
+    } cases[] = {
+        {42, true, true, true, msg::kPackageMissing},
+        {9, false, true, true, msg::kHeaderShare},
+        {9, true, false, true, msg::kDaysShare},
+        {9, true, true, false, msg::kItemsShare},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        ItemEditorTables given = tables;
+        if (!c.header)
+            given.header.reset();
+        if (!c.days)
+            given.days.reset();
+        if (!c.items)
+            given.items.reset();
+        PackageEdit failing;
+        EXPECT_EQ(failing.open(c.id, given), -1) << c.message.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList {c.message});
+    }
+    EXPECT_EQ(tables.items->modifiedCount(), 0);
+}
+
+TEST_F(PackageEditTest, TicksAndUnticksWithSubItemsAndTotals)
+{
+    standardDocument();
+    ASSERT_EQ(edit.open(0, tables), 1);
+    const qint64 p = edit.packageId();
+    // Rows that never offer the tick: a package row and sub-items.
+    for (const qint64 jdid : {9, 4, 5}) {
+        EXPECT_FALSE(edit.offersTick(rowOf(jdid))) << jdid;
+        EXPECT_FALSE(edit.setMember(rowOf(jdid), true)) << jdid;
+    }
+    EXPECT_FALSE(edit.hasChanges());
+    EXPECT_FALSE(edit.setMember(0, true));
+
+    // Each step: the row ticked or unticked, then what the row, its sub-items and the totals hold.
+    const struct
+    {
+        qint64 jdid;
+        bool member;
+        qint64 tcid3, tcid4, tcid5;
+        int count;
+        const char *total;
+        QString list;
+    } steps[] = {
+        {3, true, p, p, 9, 1, "10", QStringLiteral("项目3")},
+        {1, true, p, p, 9, 2, "110", QStringLiteral("项目1、项目3")},
+        {6, true, p, p, 9, 3, "150", QStringLiteral("项目1、项目3、项目6")},
+        {3, false, 0, 0, 9, 2, "140", QStringLiteral("项目1、项目6")},
+        {1, false, 0, 0, 9, 1, "40", QStringLiteral("项目6")},
+    };
+    for (const auto &s : steps) {
+        ASSERT_TRUE(edit.setMember(rowOf(s.jdid), s.member)) << s.jdid;
+        const int row = rowOf(s.jdid);
+        EXPECT_EQ(work().integer(row, col::choose), s.member ? 1 : 0);
+        EXPECT_EQ(work().integer(row, col::tcid), s.member ? p : 0);
+        EXPECT_EQ(work().integer(row, col::tc), s.member ? 1 : 0);
+        EXPECT_EQ(work().integer(rowOf(3), col::tcid), s.tcid3) << s.jdid;
+        EXPECT_EQ(work().integer(rowOf(4), col::tcid), s.tcid4) << s.jdid;
+        EXPECT_EQ(work().integer(rowOf(5), col::tcid), s.tcid5) << s.jdid;
+        EXPECT_EQ(work().integer(rowOf(4), col::tc), 0);
+        EXPECT_EQ(edit.formValue(col::tcxmsl).toInt(), s.count) << s.jdid;
+        EXPECT_EQ(edit.formValue(col::xmje).toDecimal(), dec(s.total)) << s.jdid;
+        EXPECT_EQ(edit.formValue(col::fjxm).toString(), s.list) << s.jdid;
+    }
+    // Item 6 moved from package 9 into the new one; the old package row is untouched.
+    EXPECT_EQ(work().integer(rowOf(9), col::tc), 2);
+    EXPECT_TRUE(edit.hasChanges());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(PackageEditTest, PriceFromMembersTypedAndCleared)
+{
+    standardDocument();
+    ASSERT_EQ(edit.open(9, tables), 1);
+    ASSERT_TRUE(edit.setMember(rowOf(2), true));
+    edit.priceFromMembers();
+    EXPECT_EQ(edit.formValue(col::mpjg).toDecimal(), dec("70.5"));
+
+    // Typed prices: a number is taken, a blank clears, anything else is refused and changes nothing.
+    const struct
+    {
+        QString typed;
+        bool taken;
+        const char *price; // nullptr: no value
+    } typed[] = {
+        {QStringLiteral("88.25"), true, "88.25"}, {QStringLiteral("abc"), false, "88.25"},
+        {QStringLiteral("12,5"), false, "88.25"}, {QStringLiteral(" "), true, nullptr},
+        {QStringLiteral("120"), true, "120"},
+    };
+    for (const auto &t : typed) {
+        messages.clear();
+        EXPECT_EQ(edit.setPriceText(t.typed), t.taken) << t.typed.toStdString();
+        EXPECT_EQ(messages.texts(), t.taken ? QStringList {} : QStringList {msg::kInvalidValue});
+        if (t.price) {
+            EXPECT_EQ(edit.formValue(col::mpjg).toDecimal(), dec(t.price)) << t.typed.toStdString();
+        } else {
+            EXPECT_TRUE(edit.formValue(col::mpjg).isNull()) << t.typed.toStdString();
+        }
+    }
+
+    // Clearing: No changes nothing; the member clearing keeps the package price; the package
+    // clearing takes both, and the totals follow.
+    messages.answer(MessageAnswer::No);
+    EXPECT_FALSE(edit.clearPrices(false));
+    EXPECT_EQ(work().decimal(rowOf(6), col::mpjg), dec("40"));
+    messages.clear();
+    ASSERT_TRUE(edit.clearPrices(false));
+    EXPECT_EQ(messages.texts(), QStringList {msg::kClearMemberPrices});
+    EXPECT_EQ(work().decimal(rowOf(6), col::mpjg), Decimal());
+    EXPECT_EQ(work().decimal(rowOf(2), col::mpjg), Decimal());
+    EXPECT_EQ(work().decimal(rowOf(1), col::mpjg), dec("100"));
+    EXPECT_EQ(edit.formValue(col::mpjg).toDecimal(), dec("120"));
+    EXPECT_EQ(edit.formValue(col::xmje).toDecimal(), Decimal());
+    ASSERT_TRUE(edit.clearPrices(true));
+    EXPECT_EQ(edit.formValue(col::mpjg).toDecimal(), Decimal());
+}
+
+TEST_F(PackageEditTest, ChecksRefuseAndLeaveTheDocumentUnchanged)
+{
+    standardDocument();
+    const Table before = *tables.items;
+    ASSERT_EQ(edit.open(0, tables), 1);
+    EXPECT_EQ(edit.save(), 0); // nothing typed: nothing written, no message
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    const struct
+    {
+        QString name;
+        bool tick;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("  "), true, msg::kNameEmpty},
+        {QStringLiteral("新套餐"), false, msg::kNoMembers},
+        {QStringLiteral("老套餐"), true, msg::duplicateName(QStringLiteral("老套餐"))},
+    };
+    for (const auto &c : cases) {
+        PackageEdit refused;
+        ASSERT_EQ(refused.open(0, tables), 1);
+        ASSERT_TRUE(refused.setFormValue(col::jdmc, Value(c.name)));
+        if (c.tick) {
+            ASSERT_TRUE(refused.setMember(2, true));
+        }
+        messages.clear();
+        EXPECT_EQ(refused.save(), -1) << c.message.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList {c.message});
+        EXPECT_TRUE(refused.hasChanges());
+        EXPECT_EQ(tables.items->rowCount(), before.rowCount());
+        EXPECT_EQ(tables.items->modifiedCount(), 0);
+    }
+}
+
+TEST_F(PackageEditTest, SaveSwapsTheBuiltRowsIn)
+{
+    standardDocument();
+    // A new package of items 1 and 3.
+    ASSERT_EQ(edit.open(0, tables), 1);
+    ASSERT_TRUE(edit.setFormValue(col::jdmc, Value(QStringLiteral("新套餐"))));
+    ASSERT_TRUE(edit.setMember(rowOf(1), true));
+    ASSERT_TRUE(edit.setMember(rowOf(3), true));
+    EXPECT_EQ(edit.save(), 1);
+    EXPECT_FALSE(edit.hasChanges());
+    const Table &items = *tables.items;
+    ASSERT_EQ(items.rowCount(), 8);
+    const int pkg = itemRowOf(10);
+    ASSERT_EQ(pkg, 8);
+    EXPECT_EQ(items.integer(pkg, col::tc), 2);
+    EXPECT_EQ(items.integer(pkg, col::tcid), 10);
+    EXPECT_EQ(items.text(pkg, col::lx), kind::kPackage);
+    EXPECT_EQ(items.integer(pkg, col::tcxmsl), 2);
+    EXPECT_EQ(items.text(pkg, col::fjxm), QStringLiteral("项目1、项目3"));
+    EXPECT_EQ(items.decimal(pkg, col::xmje), dec("110"));
+    EXPECT_EQ(items.integer(itemRowOf(1), col::tcid), 10);
+    EXPECT_EQ(items.integer(itemRowOf(1), col::tc), 1);
+    EXPECT_EQ(items.integer(itemRowOf(4), col::tcid), 10);
+    EXPECT_EQ(items.integer(itemRowOf(5), col::tcid), 9);
+    EXPECT_GT(items.modifiedCount(), 0); // the document counts as changed
+
+    // Editing package 9: renamed, member 6 out and item 2 in; the package row stays in its place, once.
+    PackageEdit again;
+    ASSERT_EQ(again.open(9, tables), 1);
+    const Table &copy = *again.workingCopy();
+    auto copyRow = [&copy](qint64 jdid) {
+        return copy.find([jdid](const Record &r) { return r.value(col::jdid).toInt() == jdid; });
+    };
+    ASSERT_TRUE(again.setFormValue(col::jdmc, Value(QStringLiteral("项目1"))));
+    ASSERT_TRUE(again.setMember(copyRow(6), false));
+    ASSERT_TRUE(again.setMember(copyRow(2), true));
+    EXPECT_EQ(again.save(), 1);
+    ASSERT_EQ(items.rowCount(), 8);
+    EXPECT_EQ(itemRowOf(9), 6);
+    EXPECT_EQ(items.find([](const Record &r) { return r.value(col::jdid).toInt() == 9; }, 7), 0);
+    EXPECT_EQ(items.text(6, col::jdmc), QStringLiteral("项目1")); // an existing package takes any name
+    EXPECT_EQ(items.integer(6, col::tcxmsl), 1);
+    EXPECT_EQ(items.decimal(6, col::xmje), dec("30.5"));
+    EXPECT_EQ(items.text(6, col::fjxm), QStringLiteral("项目2"));
+    EXPECT_EQ(items.integer(itemRowOf(6), col::tcid), 0);
+    EXPECT_EQ(items.integer(itemRowOf(2), col::tcid), 9);
+}
+
+TEST_F(PackageEditTest, DeleteAndClosingQuestion)
+{
+    standardDocument();
+    ASSERT_EQ(edit.open(9, tables), 1);
+    messages.answer(MessageAnswer::No);
+    EXPECT_FALSE(edit.deleteItem(rowOf(3)));
+    EXPECT_EQ(messages.texts(), QStringList {msg::deleteQuestion(QStringLiteral("项目3"))});
+    EXPECT_FALSE(edit.hasChanges());
+    ASSERT_TRUE(edit.deleteItem(rowOf(3)));
+    EXPECT_EQ(work().rowCount(), 4); // item 3 with its sub-items 4 and 5
+    EXPECT_EQ(rowOf(4), 0);
+    EXPECT_EQ(rowOf(5), 0);
+
+    const struct
+    {
+        MessageAnswer answer;
+        PackageEdit::CloseAnswer result;
+    } answers[] = {
+        {MessageAnswer::Yes, PackageEdit::CloseAnswer::SaveFirst},
+        {MessageAnswer::No, PackageEdit::CloseAnswer::Close},
+        {MessageAnswer::Cancel, PackageEdit::CloseAnswer::KeepOpen},
+    };
+    for (const auto &a : answers) {
+        messages.clear();
+        messages.answer(a.answer);
+        EXPECT_EQ(edit.closeQuery(), a.result);
+        EXPECT_EQ(messages.texts(), QStringList {msg::kSaveChanges});
+    }
+    EXPECT_EQ(tables.items->rowCount(), 7); // dropped without saving
+}
+
+} // namespace
