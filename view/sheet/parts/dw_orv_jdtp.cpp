@@ -5,10 +5,10 @@
 #include "sheetview.h"
 
 #include "app/orvanta.h"
-#include "common/stringhelpers.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc.h"
 #include "logic/document/doctables.h"
+#include "logic/document/picturefiles.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
@@ -33,28 +33,6 @@ constexpr int kPopupWidth = 300;
 constexpr int kPopupMaxHeight = 420;
 constexpr int kThumbWidth = 72;
 constexpr int kThumbHeight = 54;
-
-// "yymmddhhmmss" of a moment.
-QString stamp(const QDateTime &now)
-{
-    const QDate d = now.date();
-    const QTime t = now.time();
-    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    return two(d.year() % 100) + two(d.month()) + two(d.day()) + two(t.hour()) + two(t.minute())
-        + two(t.second());
-}
-
-// A name for a copied picture that no file of the folder has yet.
-QString uniquePictureName(const QDateTime &now, const QString &chosenName, const QString &folder)
-{
-    const QString base = stamp(now);
-    const QString extension = gf_getfileextname(chosenName);
-    const QDir dir(folder);
-    QString name = base + extension;
-    for (int n = 1; QFileInfo::exists(dir.filePath(name)); ++n)
-        name = base + QLatin1Char('_') + QString::number(n) + extension;
-    return name;
-}
 
 Table pictureRows()
 {
@@ -306,7 +284,7 @@ void dw_orv_jdtp::openPictureFile(int dayRow)
     const QString folder = g.as_tempname;
     if (QFileInfo(chosen).isFile()) {
         const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-        const QString name = uniquePictureName(now, QFileInfo(chosen).fileName(), folder);
+        const QString name = picturefiles::uniqueName(now, QFileInfo(chosen).fileName(), folder);
         if (!folder.isEmpty() && QFileInfo(folder).isDir()
             && templatefiles::copyOver(chosen, QDir(folder).filePath(name))) {
             setDayPicture(dayRow, name);
