@@ -387,14 +387,7 @@ DayArrangement::CloseAnswer DayArrangement::closeQuery(bool pendingAccepted)
 {
     if (!pendingAccepted || !hasChanges())
         return CloseAnswer::Close;
-    switch (MessageService::question(dayedit::msg::kSaveChanges, MessageButtons::YesNoCancel)) {
-    case MessageAnswer::Yes:
-        return CloseAnswer::SaveFirst;
-    case MessageAnswer::No:
-        return CloseAnswer::Close;
-    default:
-        return CloseAnswer::KeepOpen;
-    }
+    return editors::askToSaveChanges();
 }
 
 } // namespace orv

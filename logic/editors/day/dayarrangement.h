@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/editors/closequestion.h"
+
 #include "logic/editing/editorparams.h"
 #include "logic/editors/day/dayedit.h"
 #include "runtime/table.h"
@@ -15,7 +17,7 @@ namespace orv {
 class DayArrangement
 {
 public:
-    enum class CloseAnswer { Close, KeepOpen, SaveFirst };
+    using CloseAnswer = editors::CloseAnswer;
 
     // Sets the arrangement up: 1 when open; -1 after its error message. A failed set-up leaves nothing
     // to save, so the dialog closes with 0 and never asks.

@@ -249,14 +249,7 @@ DayEdit::CloseAnswer DayEdit::closeQuery(bool pendingAccepted)
 {
     if (!pendingAccepted || !hasChanges())
         return CloseAnswer::Close;
-    switch (MessageService::question(msg::kSaveChanges, MessageButtons::YesNoCancel)) {
-    case MessageAnswer::Yes:
-        return CloseAnswer::SaveFirst;
-    case MessageAnswer::No:
-        return CloseAnswer::Close;
-    default:
-        return CloseAnswer::KeepOpen;
-    }
+    return editors::askToSaveChanges();
 }
 
 } // namespace orv

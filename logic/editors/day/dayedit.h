@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/editors/closequestion.h"
+
 #include "runtime/table.h"
 
 #include <QList>
@@ -32,7 +34,7 @@ struct DayRegion
 class DayEdit
 {
 public:
-    enum class CloseAnswer { Close, KeepOpen, SaveFirst };
+    using CloseAnswer = editors::CloseAnswer;
 
     // What a stored region value brings: the column that takes the cursor and the row of its list to
     // show (1-based; 0: none).
@@ -99,7 +101,7 @@ inline const QString kDaysShare = QStringLiteral("设置行程数据缓存出错
 inline const QString kItemsShare = QStringLiteral("设置行程项目数据缓存出错！");
 inline const QString kDayMissing = QStringLiteral("获取行程数据出错！");
 inline const QString kDayCopy = QStringLiteral("创建行程数据出错！");
-inline const QString kSaveChanges = QStringLiteral("您对数据已作了修改，是否保存？");
+inline const QString &kSaveChanges = editors::kSaveChanges;
 inline const QString kBlankName = QStringLiteral("行程名称不能只由空格组成！");
 inline const QString kLodgingLayout = QStringLiteral("住宿说明不能包含制表符或换行！");
 } // namespace dayedit::msg

@@ -550,14 +550,7 @@ ItemEdit::CloseAnswer ItemEdit::closeQuery(bool pendingAccepted)
         return CloseAnswer::KeepOpen;
     if (!hasChanges())
         return CloseAnswer::Close;
-    switch (MessageService::question(msg::kSaveChanges, MessageButtons::YesNoCancel)) {
-    case MessageAnswer::Yes:
-        return CloseAnswer::SaveFirst;
-    case MessageAnswer::No:
-        return CloseAnswer::Close;
-    default:
-        return CloseAnswer::KeepOpen;
-    }
+    return editors::askToSaveChanges();
 }
 
 // ---------------------------------------------------------------- picture and take-over

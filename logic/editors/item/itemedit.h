@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/editors/closequestion.h"
+
 #include "logic/editing/editorparams.h"
 #include "runtime/table.h"
 
@@ -54,7 +56,7 @@ class ItemEdit
 public:
     enum class Opener { Document, Package, DayArrangement };
     // What a close request comes to.
-    enum class CloseAnswer { Close, KeepOpen, SaveFirst };
+    using CloseAnswer = editors::CloseAnswer;
 
     ItemEdit();
     ~ItemEdit();

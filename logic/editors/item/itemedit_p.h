@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/editors/closequestion.h"
+
 // What the parts of ItemEdit share: the texts of its messages and a few readers.
 
 #include "runtime/table.h"
@@ -25,7 +27,7 @@ inline const QString kNameBlank = QStringLiteral("项目名称不能为空！");
 inline const QString kKindBlank = QStringLiteral("项目类别不能为空！");
 inline const QString kSubItemNameBlank = QStringLiteral("子项目名称不能为空！");
 inline const QString kInvalidValue = QStringLiteral("您输入的数值无效！");
-inline const QString kSaveChanges = QStringLiteral("您对数据已作了修改，是否保存？");
+inline const QString &kSaveChanges = editors::kSaveChanges;
 inline const QString kClearRange = QStringLiteral("您确定要清除项目的执行范围吗？");
 inline const QString kClearPrices = QStringLiteral("您确定要清除项目的价格吗？");
 inline const QString kClearSubItemPrices = QStringLiteral("您确定要清除所有子项目的价格吗？");

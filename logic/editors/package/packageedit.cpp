@@ -312,14 +312,7 @@ PackageEdit::CloseAnswer PackageEdit::closeQuery()
 {
     if (!hasChanges())
         return CloseAnswer::Close;
-    switch (MessageService::question(msg::kSaveChanges, MessageButtons::YesNoCancel)) {
-    case MessageAnswer::Yes:
-        return CloseAnswer::SaveFirst;
-    case MessageAnswer::No:
-        return CloseAnswer::Close;
-    default:
-        return CloseAnswer::KeepOpen;
-    }
+    return editors::askToSaveChanges();
 }
 
 } // namespace orv

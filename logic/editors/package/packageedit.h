@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/editors/closequestion.h"
+
 #include "logic/editors/item/itemedit.h"
 #include "runtime/table.h"
 
@@ -14,7 +16,7 @@ namespace orv {
 class PackageEdit
 {
 public:
-    enum class CloseAnswer { Close, KeepOpen, SaveFirst };
+    using CloseAnswer = editors::CloseAnswer;
 
     // Sets the edit up: `id` below 1, or a document without items, creates a new package. 1 when
     // open; -1 after its error message (the dialog then closes with 0 and the document is unchanged).
@@ -83,7 +85,7 @@ inline const QString kNoMembers = QStringLiteral("套餐中没有项目，请至
 inline const QString kInvalidValue = QStringLiteral("您输入的数值无效！");
 inline const QString kClearPackagePrice = QStringLiteral("您确定要清除套餐的价格吗？");
 inline const QString kClearMemberPrices = QStringLiteral("您确定要清除套餐所有项目的价格吗？");
-inline const QString kSaveChanges = QStringLiteral("您对数据已作了修改，是否保存？");
+inline const QString &kSaveChanges = editors::kSaveChanges;
 QString duplicateName(const QString &name);
 QString deleteQuestion(const QString &name);
 } // namespace packageedit::msg
