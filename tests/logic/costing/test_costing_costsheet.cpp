@@ -9,6 +9,7 @@
 #include "runtime/opener.h"
 #include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
+#include "support/docxfiles.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -446,30 +447,7 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-// Converts the file with LibreOffice headless (`format` as --convert-to takes it) and returns the
-// converted file; empty when the conversion failed. HOME and the LibreOffice profile are made in
-// `scratch`, so the run needs no set-up of the user's and leaves nothing behind.
-QByteArray convertWithOffice(const QString &soffice, const QString &file, const QString &format,
-                             const QString &extension, const QString &scratch)
-{
-    const QDir folder(scratch);
-    EXPECT_TRUE(folder.mkpath(QStringLiteral("home")));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
-    QProcess office;
-    office.setProcessEnvironment(environment);
-    const QString out = folder.filePath(QStringLiteral("out"));
-    office.start(soffice,
-                 {QStringLiteral("-env:UserInstallation=")
-                      + QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-                  QStringLiteral("--outdir"), out, file});
-    EXPECT_TRUE(office.waitForFinished(300000)) << "LibreOffice did not finish";
-    const QByteArray converted
-        = testsupport::readAll(QDir(out).filePath(QFileInfo(file).completeBaseName() + u'.' + extension));
-    EXPECT_FALSE(converted.isEmpty()) << office.readAllStandardError().constData();
-    return converted;
-}
+using testsupport::convertWithOffice;
 
 // A length of an OpenDocument file ("1.25in", "3.2cm") in points.
 double points(QStringView length)

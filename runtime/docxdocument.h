@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace orv {
+
+// A picture size in points.
+struct DocxSize
+{
+    double width = 90;
+    double height = 60;
+
+    friend bool operator==(const DocxSize &, const DocxSize &) = default;
+};
+
+// How text flows around a floating picture.
+enum class DocxWrap { Square, Tight, Through, TopBottom, InFront, Behind };
+
+// What a picture placeholder holds: the size of its first picture, a floating one winning over an
+// inline one, and the wrap of its last floating picture.
+struct DocxPlaceholder
+{
+    enum class Kind { None, Inline, Floating };
+    Kind kind = Kind::None;
+    DocxSize size;
+    DocxWrap wrap = DocxWrap::Square;
+};
+
+// A bookmark's extent in the main story, from its start marker to its end marker in document order.
+// The markers may stand in one paragraph, in two, between paragraphs or in table rows and cells.
+// Every edit of DocxDocument resolves a bookmark into this range first.
+struct DocxRange;
+
+// A Word package (.docx) edited directly: the main story's XML with its relationships and content
+// types. Every other part of the package is written back byte for byte. Bookmark names match without
+// regard to letter case. Headers, footers, foot- and endnotes are not edited.
+class DocxDocument
+{
+public:
+    DocxDocument();
+    ~DocxDocument();
+    DocxDocument(const DocxDocument &) = delete;
+    DocxDocument &operator=(const DocxDocument &) = delete;
+
+    // Reads a package. False (with the reason in *error) for a file that is no zip archive, a damaged
+    // one, one without "word/document.xml", or a main story that is no well-formed XML.
+    [[nodiscard]] bool load(const QString &path, QString *error = nullptr);
+    // Writes the package to `path` (whole or not at all: a temporary file renamed over it).
+    [[nodiscard]] bool save(const QString &path, QString *error = nullptr) const;
+
+    // A bookmark of the main story. Missing for an unknown name; `valid` is false for one whose end
+    // marker is missing or stands before its start (no range Word could hold). An end written just in
+    // front of its start, with nothing between them, is an empty bookmark at that place.
+    struct BookmarkState
+    {
+        bool exists = false;
+        bool valid = false;
+    };
+    BookmarkState bookmarkState(const QString &name) const;
+    bool hasBookmark(const QString &name) const { return bookmarkState(name).valid; }
+
+    // Replaces the bookmark's content by one run holding `text` (CR LF, LF or CR become line breaks,
+    // TAB a tab; other control characters are dropped) in the format of the first run it replaced,
+    // and puts the bookmark around exactly that run (an empty text leaves an empty bookmark). False
+    // when the bookmark is missing or invalid.
+    bool setText(const QString &bookmark, const QString &text);
+    // Replaces the bookmark's content by an inline picture of `size` with `altText`, embedded from
+    // the image file `imagePath` (PNG, JPEG, GIF or BMP; one media part per file however often it is
+    // used), and puts the bookmark around it. False with *error for a missing bookmark or a file that
+    // is no image of these kinds.
+    bool setPicture(const QString &bookmark, const QString &imagePath, const QString &altText,
+                    const DocxSize &size, QString *error = nullptr);
+
+    // The whole paragraphs, tables or table rows the bookmark covers, copied with their bookmarks
+    // taken out and their pictures given new ids, and inserted in front of the paragraph (or table
+    // row, when rows are copied and it stands in one) that holds the bookmark `anchor`. Successive
+    // copies follow each other in order. False when either bookmark is missing or invalid.
+    bool insertBlockCopy(const QString &block, const QString &anchor);
+    // Ends a series of block copies: removes the anchor bookmark, and its paragraph or row as well
+    // when that holds nothing else.
+    void finishBlockCopies(const QString &anchor);
+    // Removes the bookmark with what it covers: whole paragraphs, tables and rows when it spans more
+    // than one paragraph or stands between them, otherwise the content inside its paragraph.
+    bool removeRange(const QString &bookmark);
+    // Removes the bookmark with the whole paragraphs, tables or rows it covers (a block of copies).
+    bool removeBlocks(const QString &bookmark);
+
+    // The character format (w:rPr as XML) of the first run in the bookmark, or of the run in front of
+    // it when it holds none; empty for no format; nothing when the bookmark is missing or invalid.
+    std::optional<QByteArray> formatAt(const QString &bookmark) const;
+    // Marked values: every "<orv" + name + ">" … "</orv>" whose name is a key loses both markers and
+    // its value, over its whole length (line breaks and paragraphs included), takes the format given
+    // for that name (nothing: the value keeps its own). Markers of other names stay. Returns how many
+    // values were unmarked.
+    int applyMarkedFormats(const QHash<QString, std::optional<QByteArray>> &formats);
+
+    // The first picture in the bookmark, when it is missing or holds none: Kind::None.
+    DocxPlaceholder placeholder(const QString &bookmark) const;
+    // Inline pictures of the main story whose alternative text contains `altText` (letter case
+    // counts; an empty text matches none): resized, or turned into floating pictures of `wrap`
+    // anchored to their paragraph at their place. Each picture is visited once. Return the count.
+    int resizeInlinePictures(const QString &altText, const DocxSize &size);
+    int floatInlinePictures(const QString &altText, const DocxSize &size, DocxWrap wrap);
+
+    // Makes the main story the content type of a plain document (a template's or macro document's
+    // package saved as a document).
+    void setDocumentContentType();
+
+    // The main story as plain text, a paragraph per line (for tests and checks).
+    QString text() const;
+    // The main story's XML as it would be written.
+    QByteArray documentXml() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace orv

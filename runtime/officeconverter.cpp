@@ -1,0 +1,94 @@
+#include "officeconverter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <utility>
+
+namespace orv {
+
+namespace {
+
+QString &programOverride()
+{
+    static QString path;
+    return path;
+}
+
+// The filter names LibreOffice writes each format with.
+QString filterOf(const QString &format)
+{
+    if (format == u"doc")
+        return QStringLiteral("doc:MS Word 97");
+    if (format == u"docx")
+        return QStringLiteral("docx:MS Word 2007 XML");
+    return {};
+}
+
+} // namespace
+
+QString OfficeConverter::program()
+{
+    if (!programOverride().isEmpty())
+        return QFileInfo(programOverride()).isExecutable() ? programOverride() : QString();
+    for (const QString &name : {QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+QString OfficeConverter::setProgram(const QString &path)
+{
+    return std::exchange(programOverride(), path);
+}
+
+QString OfficeConverter::convert(const QString &input, const QString &format, const QString &folder,
+                                 QString *error, int timeoutMs)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
+    const QString office = program();
+    if (office.isEmpty())
+        return fail(QStringLiteral("LibreOffice is not installed"));
+    const QString filter = filterOf(format);
+    if (filter.isEmpty())
+        return fail(QStringLiteral("unknown format %1").arg(format));
+    QTemporaryDir profile;
+    if (!profile.isValid())
+        return fail(profile.errorString());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), profile.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    // An absolute input path: a name from a document can never read as an option.
+    const QString source = QFileInfo(input).absoluteFilePath();
+    process.start(office,
+                  {QStringLiteral("-env:UserInstallation=")
+                       + QUrl::fromLocalFile(profile.filePath(QStringLiteral("profile"))).toString(),
+                   QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                   QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), folder, source});
+    if (!process.waitForStarted())
+        return fail(process.errorString());
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return fail(QStringLiteral("LibreOffice did not finish in time"));
+    }
+    const QString output = QDir(folder).filePath(QFileInfo(source).completeBaseName() + u'.' + format);
+    if (process.exitStatus() != QProcess::NormalExit || !QFileInfo(output).isFile())
+        return fail(QStringLiteral("LibreOffice could not convert the file: %1")
+                        .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    return output;
+}
+
+} // namespace orv
