@@ -226,6 +226,10 @@ public:
     // layout `layout` are evaluated on the document as it is now (so `view` is one of its live tables or
     // holds their rows in their order), dates take the setting "DateFormat" of ds_config.
     QString uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row) const;
+    // The same with the document's computed values taken from `ctx` (a run that reads many values
+    // builds the context once).
+    QString uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row,
+                         const calc::DocCtx &ctx) const;
 
     void setOutputWord(Service service) { m_outputWord = std::move(service); }
     void setOutputExcel(Service service) { m_outputExcel = std::move(service); }

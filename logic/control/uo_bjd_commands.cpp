@@ -56,17 +56,6 @@ QString fileInWorkingFolder(const QString &name)
     return templatefiles::pathInFolder(folder, name.mid(cut + 1));
 }
 
-// The setting "DMoBan": the program's default template, or nothing when it is not set.
-QString defaultTemplateSetting()
-{
-    const SharedTable &config = globals().ds_config;
-    if (!config)
-        return {};
-    const int row
-        = config->find([](const Record &r) { return r.text(refcol::CONFIGID) == configid::kDMoBan; });
-    return row > 0 ? config->text(row, refcol::configvalues) : QString();
-}
-
 // Which template file a template command means, as a path to check, and the path its messages show.
 struct TemplateChoice
 {
@@ -76,7 +65,7 @@ struct TemplateChoice
 
 TemplateChoice defaultTemplateChoice()
 {
-    const QString value = defaultTemplateSetting();
+    const QString value = templatefiles::defaultTemplateSetting();
     if (isBlank(value))
         return {};
     const QString folder = templatefiles::programTemplateFolder();
@@ -158,7 +147,12 @@ SqFilter uo_bjd::uf_getsqfilter(int row) const
 
 QString uo_bjd::uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row) const
 {
-    const calc::DocCtx ctx = context();
+    return uf_getsqdata(view, layout, zdmc, row, context());
+}
+
+QString uo_bjd::uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row,
+                             const calc::DocCtx &ctx) const
+{
     calc::EvalArgs args;
     args.view = &view;
     const ComputedText evaluate = [&](const QString &name, int at) {

@@ -1,6 +1,7 @@
 #include "templatefiles.h"
 
 #include "app/orvanta.h"
+#include "logic/settings/refdata.h"
 #include "runtime/atomicsave.h"
 #include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
@@ -94,6 +95,16 @@ bool copyOver(const QString &source, const QString &target, QString *error)
             return true;
         },
         error);
+}
+
+QString defaultTemplateSetting()
+{
+    const SharedTable &config = globals().ds_config;
+    if (!config)
+        return {};
+    const int row
+        = config->find([](const Record &r) { return r.text(refcol::CONFIGID) == configid::kDMoBan; });
+    return row > 0 ? config->text(row, refcol::configvalues) : QString();
 }
 
 QString programTemplateFolder()

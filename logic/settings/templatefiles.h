@@ -30,6 +30,10 @@ bool copyOver(const QString &source, const QString &target, QString *error = nul
 // The program's template folder: as_dcmcpath, or <program>/data/template while it is not set.
 QString programTemplateFolder();
 
+// The setting "DMoBan" (the program's default template, a name in programTemplateFolder()) as stored,
+// or nothing when the settings have no such row.
+QString defaultTemplateSetting();
+
 // The file-open dialog of a template import (file-dialog service): "请选择模板文件", ".doc" first and
 // ".docx" second, starting in `startFolder`. The chosen path, or empty when cancelled.
 QString chooseTemplateFile(const QString &startFolder);

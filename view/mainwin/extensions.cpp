@@ -2,6 +2,7 @@
 
 #include "maincommands.h"
 
+#include "logic/publish/publishword.h"
 #include "runtime/messageservice.h"
 #include "view/editors/day/w_orv_rc_edit.h"
 #include "view/editors/day/w_orv_rcjd_edit.h"
@@ -36,7 +37,7 @@ Function orPlaceholder(const Function &built, Placeholder placeholder)
 
 Extensions programExtensions(uo_bjd &doc, QWidget *window)
 {
-    // Publishing and the toolbox are not part of this version.
+    // The toolbox is not part of this version.
     Extensions extensions;
     extensions.itemEditor = [&doc, window](const st_editxm &parameter) {
         return w_orv_jd_edit::openModal(parameter, w_orv_jd_edit::documentTables(doc), window);
@@ -53,6 +54,7 @@ Extensions programExtensions(uo_bjd &doc, QWidget *window)
     extensions.interfaceEditor = [&doc, window](const st_editsq &parameter) {
         return w_orv_sq_edit::openModal(doc.dw_orv_bjd_sq_data(), parameter, window);
     };
+    extensions.publisher = [&doc]() { return publish::outputWord(doc); };
     extensions.openInterfaceManager = [&doc, window]() -> QWidget * { return w_dic_sq::open(doc, window); };
     return extensions;
 }

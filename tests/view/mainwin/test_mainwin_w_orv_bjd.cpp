@@ -695,4 +695,17 @@ TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowTheItemEditorAndSayWhatIsMis
     EXPECT_EQ(logMarks(), QStringList {"Qingdao.orv:1"});
 }
 
+TEST_F(MainwinWindowTest, PublishCommandRunsThePublishingRun)
+{
+    w_orv_bjd *window = start();
+    messages.clear();
+    // "发布" (Ctrl+B) reaches the publishing run, which finds no template here: its own message, not
+    // the notice of a missing command.
+    QAction *publish = window->menu()->item("m_makebjd");
+    EXPECT_EQ(publish->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+    publish->trigger();
+    PostQueue::drain();
+    EXPECT_EQ(messages.texts(), QStringList {"获取模板文件出错！"});
+}
+
 } // namespace

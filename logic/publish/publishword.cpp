@@ -1,0 +1,437 @@
+#include "publishword.h"
+
+#include "app/orvanta.h"
+#include "common/stringhelpers.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/costing/costsheet.h"
+#include "logic/document/calcregistry.h"
+#include "logic/document/doctables.h"
+#include "logic/document/exclusiveopen.h"
+#include "logic/publish/sqfilter.h"
+#include "logic/settings/templatefiles.h"
+#include "runtime/atomicsave.h"
+#include "runtime/docxdocument.h"
+#include "runtime/filedialogservice.h"
+#include "runtime/messageservice.h"
+#include "runtime/officeconverter.h"
+#include "runtime/opener.h"
+#include "runtime/popupservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace orv::publish {
+
+namespace {
+
+// The size every list picture is inserted with, and that a field keeps when its placeholder holds no
+// picture, in points.
+const DocxSize kDefaultPictureSize {90, 60};
+
+struct Field
+{
+    QString bookmark; // sqmc
+    QString column; // zdmc
+    QString marker; // sjy: the marker name and the pictures' alternative text
+    QString sample; // mbsq: format sample or picture placeholder
+    qint64 list = 0; // sssqid
+};
+
+Field fieldAt(const Table &interfaces, int row)
+{
+    return {interfaces.text(row, col::sqmc), interfaces.text(row, col::zdmc), interfaces.text(row, col::sjy),
+            interfaces.text(row, col::mbsq), interfaces.integer(row, col::sssqid)};
+}
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// The name the save dialog proposes: the quotation's name with "/", "\" and control characters as "_".
+QString proposedName(const QString &bjdmc, const QString &extension)
+{
+    if (isBlank(bjdmc))
+        return {};
+    QString name = bjdmc;
+    for (QChar &c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    }
+    return name + extension;
+}
+
+bool endsWith(const QString &name, const char *extension)
+{
+    return name.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
+}
+
+// One run of the filling: the interfaces of the document into the Word package. Every method that
+// returns false has shown its message.
+class Filler
+{
+public:
+    Filler(uo_bjd &doc, DocxDocument &word, const PublishUi &ui)
+        : m_doc(doc), m_word(word), m_ui(ui), m_interfaces(*doc.dw_orv_bjd_sq_data()), m_ctx(doc.context())
+    { }
+
+    bool run();
+    // The mbchk values the run found, by interface row.
+    const QList<QPair<int, int>> &checks() const { return m_checks; }
+
+private:
+    // False (after its message) for a bookmark that exists but that Word could not hold.
+    bool usable(const QString &bookmark, bool *exists);
+    bool value(int row, const Field &field);
+    bool list(int row, const Field &field);
+    bool fillRow(const Table &data, const QString &layout, int dataRow, const QList<Field> &fields);
+    void formatPass();
+    void advanceTo(int percent);
+
+    uo_bjd &m_doc;
+    DocxDocument &m_word;
+    const PublishUi &m_ui;
+    const Table &m_interfaces;
+    const calc::DocCtx m_ctx;
+    QList<QPair<int, int>> m_checks;
+    int m_progress = 0;
+};
+
+void Filler::advanceTo(int percent)
+{
+    if (percent > m_progress && m_ui.advanceProgress)
+        m_ui.advanceProgress(percent - m_progress);
+    m_progress = std::max(m_progress, percent);
+}
+
+bool Filler::usable(const QString &bookmark, bool *exists)
+{
+    const DocxDocument::BookmarkState state = m_word.bookmarkState(bookmark);
+    *exists = state.exists;
+    if (state.exists && !state.valid) {
+        MessageService::error(text::badBookmark(bookmark));
+        return false;
+    }
+    return true;
+}
+
+bool Filler::run()
+{
+    const int count = m_interfaces.rowCount();
+    for (int row = 1; row <= count; ++row) {
+        advanceTo(80 * row / count);
+        const Field field = fieldAt(m_interfaces, row);
+        if (isBlank(field.bookmark) || isBlank(field.marker) || field.list > 0)
+            continue;
+        bool exists = false;
+        if (!usable(field.bookmark, &exists))
+            return false;
+        m_checks.append({row, exists ? 1 : -1});
+        if (!exists)
+            continue;
+        const bool isList = field.marker == sqsource::kDays || field.marker == sqsource::kItems;
+        if (!(isList ? list(row, field) : value(row, field)))
+            return false;
+    }
+    formatPass();
+    if (m_word.hasBookmark(text::kContainer))
+        m_word.removeRange(text::kContainer);
+    advanceTo(90);
+    return true;
+}
+
+bool Filler::value(int, const Field &field)
+{
+    const Table &header = *m_doc.dw_orv_bjd_data();
+    const QString data = header.rowCount() > 0
+        ? m_doc.uf_getsqdata(header, layout::kHeader, field.column, 1, m_ctx)
+        : QString();
+    m_word.setText(field.bookmark, data);
+    return true;
+}
+
+bool Filler::list(int row, const Field &field)
+{
+    const QString block = m_interfaces.text(row, col::mbsq);
+    if (isBlank(block))
+        return true;
+    bool exists = false;
+    if (!usable(block, &exists))
+        return false;
+    if (!exists)
+        return true;
+    const qint64 sqid = m_interfaces.integer(row, col::sqid);
+    QList<Field> fields;
+    for (int r = 1; r <= m_interfaces.rowCount(); ++r) {
+        if (!m_interfaces.value(r, col::sssqid).isNull() && m_interfaces.integer(r, col::sssqid) == sqid
+            && m_interfaces.integer(r, col::xz) == 1)
+            fields.append(fieldAt(m_interfaces, r));
+    }
+    if (fields.isEmpty())
+        return true;
+
+    const bool days = field.marker == sqsource::kDays;
+    const Table &data = days ? *m_doc.dw_rc() : *m_doc.dw_orv_bjd_rc_jindian_data();
+    const QString layout = days ? calc::viewlayout::kDayList : layout::kItems;
+    // Every value, list-wide ones included, is computed on the document itself.
+    const SqFilter filter = m_doc.uf_getsqfilter(row);
+    const SqFilter::CellValue cells = listCells(data, layout, m_ctx);
+    QList<int> rows;
+    for (int r = 1; r <= data.rowCount(); ++r) {
+        if (filter.isEmpty() || filter.matches(cells, r))
+            rows.append(r);
+    }
+    if (rows.isEmpty())
+        return true;
+    for (const int r : std::as_const(rows)) {
+        if (!fillRow(data, layout, r, fields))
+            return false;
+        m_word.insertBlockCopy(block, field.bookmark);
+    }
+    m_word.finishBlockCopies(field.bookmark);
+    m_word.removeBlocks(block);
+    return true;
+}
+
+bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, const QList<Field> &fields)
+{
+    for (const Field &field : fields) {
+        bool exists = false;
+        if (!usable(field.bookmark, &exists))
+            return false;
+        if (!exists)
+            continue;
+        const QString value = m_doc.uf_getsqdata(data, layout, field.column, dataRow, m_ctx);
+        if (!isPictureColumn(layout, field.column)) {
+            m_word.setText(field.bookmark, value);
+            continue;
+        }
+        // A picture is a bare file name inside the working folder; anything else counts as missing.
+        const QString path
+            = isBlank(value) ? QString() : templatefiles::pathInFolder(globals().as_tempname, value);
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            m_word.setText(field.bookmark, QStringLiteral(" "));
+            continue;
+        }
+        QString why;
+        if (!m_word.setPicture(field.bookmark, path, field.marker, kDefaultPictureSize, &why)) {
+            MessageService::error(text::badPicture(value));
+            return false;
+        }
+    }
+    return true;
+}
+
+void Filler::formatPass()
+{
+    QHash<QString, std::optional<QByteArray>> formats;
+    for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
+        const Field field = fieldAt(m_interfaces, row);
+        if (field.list != 1 && field.list != 2)
+            continue;
+        const QString layout = field.list == 1 ? calc::viewlayout::kDayList : layout::kItems;
+        if (isPictureColumn(layout, field.column)) {
+            if (!m_word.hasBookmark(field.sample))
+                continue;
+            // Each field measures its own placeholder: one without a picture means the default size.
+            const DocxPlaceholder placeholder = m_word.placeholder(field.sample);
+            if (placeholder.kind == DocxPlaceholder::Kind::Floating)
+                m_word.floatInlinePictures(field.marker, placeholder.size, placeholder.wrap);
+            else
+                m_word.resizeInlinePictures(field.marker,
+                                            placeholder.kind == DocxPlaceholder::Kind::Inline
+                                                ? placeholder.size
+                                                : kDefaultPictureSize);
+            continue;
+        }
+        // The first field row of a marker name decides its format; "<orv>" is no marker of a field.
+        if (field.marker.isEmpty() || formats.contains(field.marker))
+            continue;
+        formats.insert(field.marker, m_word.formatAt(field.sample));
+    }
+    m_word.applyMarkedFormats(formats);
+}
+
+// The template as a Word package: .doc and .dot through LibreOffice into `scratch`. False after the
+// message.
+bool loadTemplate(const QString &path, const QString &shownName, const QString &scratch, DocxDocument &word)
+{
+    QString source = path;
+    if (endsWith(path, ".doc") || endsWith(path, ".dot")) {
+        if (OfficeConverter::program().isEmpty()) {
+            MessageService::error(
+                text::needsOffice(QStringLiteral("模板文件“") + shownName + QStringLiteral("”")));
+            return false;
+        }
+        // A copy under a plain name: the converter names its output after its input.
+        const QString copy = QDir(scratch).filePath(endsWith(path, ".doc") ? QStringLiteral("template.doc")
+                                                                           : QStringLiteral("template.dot"));
+        const QString out = QDir(scratch).filePath(QStringLiteral("converted"));
+        QString why;
+        if (!QFile::copy(path, copy) || !QDir().mkpath(out)
+            || (source = OfficeConverter::convert(copy, QStringLiteral("docx"), out, &why)).isEmpty()) {
+            MessageService::error(
+                text::conversionFailed(QStringLiteral("模板文件“") + shownName + QStringLiteral("”")));
+            return false;
+        }
+    }
+    QString why;
+    if (!word.load(source, &why)) {
+        MessageService::error(text::notAWordFile(shownName));
+        return false;
+    }
+    // Whatever the template was (.dotx among them), the result is a document.
+    word.setDocumentContentType();
+    return true;
+}
+
+// Writes the filled package as the target's extension asks. False after the message.
+bool writeTarget(const DocxDocument &word, const QString &target, bool asDoc, const QString &scratch)
+{
+    QString why;
+    if (!asDoc) {
+        if (!word.save(target, &why)) {
+            MessageService::error(text::writeFailed(target));
+            return false;
+        }
+        return true;
+    }
+    if (OfficeConverter::program().isEmpty()) {
+        MessageService::error(text::needsOffice(QStringLiteral("保存为.doc文件")));
+        return false;
+    }
+    const QString filled = QDir(scratch).filePath(QStringLiteral("published.docx"));
+    const QString out = QDir(scratch).filePath(QStringLiteral("doc"));
+    if (!word.save(filled, &why) || !QDir().mkpath(out)) {
+        MessageService::error(text::writeFailed(target));
+        return false;
+    }
+    const QString converted = OfficeConverter::convert(filled, QStringLiteral("doc"), out, &why);
+    if (converted.isEmpty()) {
+        MessageService::error(text::conversionFailed(QStringLiteral("保存为.doc文件")));
+        return false;
+    }
+    QFile file(converted);
+    if (!file.open(QIODevice::ReadOnly) || !writeFileAtomically(target, file.readAll(), &why)) {
+        MessageService::error(text::writeFailed(target));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PublishUi publishUi()
+{
+    PublishUi ui;
+    ui.openProgress = [](const QString &text) { PopupService::openProgress(text); };
+    ui.advanceProgress = [](int amount) { PopupService::advanceProgress(amount); };
+    return ui;
+}
+
+bool isPictureColumn(const QString &layout, const QString &column)
+{
+    if (layout.compare(calc::viewlayout::kDayList, Qt::CaseInsensitive) == 0
+        || layout.compare(layout::kDays, Qt::CaseInsensitive) == 0)
+        return column.compare(col::rctp, Qt::CaseInsensitive) == 0;
+    if (layout.compare(layout::kItems, Qt::CaseInsensitive) == 0)
+        return column.compare(col::jdtp, Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+int outputWord(uo_bjd &doc, const PublishUi &ui)
+{
+    const GlobalState &g = globals();
+    const Table &header = *doc.dw_orv_bjd_data();
+    const int headerRow = doc.titleRow();
+    QString scmb = headerRow > 0 ? header.text(headerRow, col::scmb) : QString();
+
+    // Template choice: the document's own, else the program's default.
+    QString templatePath;
+    if (isBlank(scmb)) {
+        scmb = templatefiles::defaultTemplateSetting();
+        if (!isBlank(scmb))
+            templatePath = templatefiles::pathInFolder(templatefiles::programTemplateFolder(), scmb);
+    } else {
+        templatePath = templatefiles::pathInFolder(g.as_tempname, scmb);
+    }
+    if (isBlank(scmb)) {
+        MessageService::error(text::kNoTemplate);
+        return -1;
+    }
+    // A name that is no bare name inside its folder counts as a missing file.
+    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile() || !canOpenExclusively(templatePath)) {
+        MessageService::error(text::kTemplateInUse);
+        return -1;
+    }
+
+    // Target file.
+    const QString extension = endsWith(scmb, ".doc") ? QStringLiteral(".doc") : QStringLiteral(".docx");
+    const QStringList filters = extension == u".doc"
+        ? QStringList {templatefiles::text::kFilterDoc, templatefiles::text::kFilterDocx}
+        : QStringList {templatefiles::text::kFilterDocx, templatefiles::text::kFilterDoc};
+    const QString bjdmc = headerRow > 0 ? header.text(headerRow, col::bjdmc) : QString();
+    const QString chosen
+        = FileDialogService::chooseSave(text::kDialogTitle, costing::costSheetStartFolder(),
+                                        proposedName(bjdmc, extension), filters, extension.mid(1));
+    if (chosen.isEmpty())
+        return 0;
+    if (isBlank(QFileInfo(chosen).fileName()) || QFileInfo(chosen).isDir()) {
+        MessageService::error(text::kInvalidName);
+        return -1;
+    }
+    // The content follows the extension: .doc and .docx as named, anything else gets the template's.
+    QString target = chosen;
+    if (!endsWith(target, ".doc") && !endsWith(target, ".docx"))
+        target = withExtension(target, extension.mid(1));
+    const bool asDoc = endsWith(target, ".doc");
+    if (QFileInfo::exists(target)) {
+        if (MessageService::question(target + text::kExists) != MessageAnswer::Yes)
+            return 0;
+        if (!canOpenExclusively(target)) {
+            MessageService::error(text::overwriteFailed(target));
+            return -1;
+        }
+    }
+
+    // From here on the pop-up is up; its close is already posted, so every way out removes it.
+    if (ui.openProgress)
+        ui.openProgress(text::kProgress);
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        MessageService::error(text::writeFailed(target));
+        return -1;
+    }
+    DocxDocument word;
+    if (!loadTemplate(templatePath, scmb, scratch.path(), word))
+        return -1;
+    Filler filler(doc, word, ui);
+    if (!filler.run())
+        return -1;
+    if (!writeTarget(word, target, asDoc, scratch.path()))
+        return -1;
+    if (ui.advanceProgress)
+        ui.advanceProgress(10);
+
+    // The interfaces learn which bookmarks the template holds only from a publication that went through.
+    Table &interfaces = *doc.dw_orv_bjd_sq_data();
+    for (const auto &[row, check] : filler.checks())
+        interfaces.setValue(row, col::mbchk, check);
+
+    if (const OpenResult opened = Opener::openFile(target, templatefiles::wordExtensions()); !opened) {
+        MessageService::error(opened.failure == OpenResult::NoOpener
+                                  ? opened.message
+                                  : templatefiles::text::wordConnectFailed(-1));
+        return -1;
+    }
+    MessageService::notice(text::kDone);
+    return 1;
+}
+
+} // namespace orv::publish

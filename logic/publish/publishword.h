@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace orv {
+
+class uo_bjd;
+
+namespace publish {
+
+// Message texts of the publishing run.
+namespace text {
+inline const QString kDialogTitle = QStringLiteral("发布报价单");
+inline const QString kNoTemplate = QStringLiteral("获取模板文件出错！");
+inline const QString kTemplateInUse = QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。");
+inline const QString kInvalidName = QStringLiteral("文件名无效！");
+inline const QString kExists = QStringLiteral("文件已经存在，是否覆盖？");
+inline const QString kProgress = QStringLiteral("正在发布，可能需要几分钟时间，请稍候……");
+inline const QString kDone = QStringLiteral("已成功发布报价单！");
+inline const QString kContainer = QStringLiteral("容器及样式");
+inline QString overwriteFailed(const QString &path)
+{
+    return QStringLiteral("覆盖") + path + QStringLiteral("文件出错！如果文件已经打开，请将它关闭。");
+}
+inline QString notAWordFile(const QString &name)
+{
+    return QStringLiteral("模板文件“") + name + QStringLiteral("”不是有效的Word文档，无法发布报价单！");
+}
+inline QString badBookmark(const QString &name)
+{
+    return QStringLiteral("模板中的书签“") + name + QStringLiteral("”首尾位置无效，无法发布报价单！");
+}
+inline QString badPicture(const QString &name)
+{
+    return QStringLiteral("图片文件“") + name + QStringLiteral("”不是有效的图片，无法发布报价单！");
+}
+inline QString writeFailed(const QString &path)
+{
+    return QStringLiteral("写入") + path + QStringLiteral("文件出错！");
+}
+inline QString needsOffice(const QString &what)
+{
+    return what
+        + QStringLiteral("需要LibreOffice进行格式转换，但系统中没有安装LibreOffice（soffice）。请安装它，"
+                         "或者使用.docx格式的模板和文件名。");
+}
+inline QString conversionFailed(const QString &what)
+{
+    return what + QStringLiteral("的格式转换失败，无法发布报价单！");
+}
+} // namespace text
+
+// What the run asks of the user interface: the progress pop-up (opened with its close posted, so it
+// goes when the run returns) and its bar. Empty members show nothing.
+struct PublishUi
+{
+    std::function<void(const QString &text)> openProgress;
+    std::function<void(int amount)> advanceProgress;
+};
+
+// The program's own pop-ups (the popup service).
+PublishUi publishUi();
+
+// True for the columns whose values are picture files: the day picture of the day list and the item
+// picture of the items (letter case ignored).
+bool isPictureColumn(const QString &layout, const QString &column);
+
+// Publishes the open quotation into a Word file (uf_outputword): the template named by the header's
+// scmb (in the working folder) or the setting "DMoBan" (in the program's template folder) is filled
+// with the document's interfaces, written under the name the user chooses in the save dialog (a .docx
+// file, or a .doc file through LibreOffice) and opened with the desktop's word processor.
+// 1 published; 0 cancelled (dialog, or No to replacing a file); -1 after a message. Nothing is
+// written, and the interfaces' `mbchk` stay as they were, unless every step succeeded; the file goes
+// to a temporary name first and replaces an existing one only when complete.
+int outputWord(uo_bjd &doc, const PublishUi &ui = publishUi());
+
+} // namespace publish
+
+} // namespace orv

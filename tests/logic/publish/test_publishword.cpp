@@ -1,0 +1,450 @@
+// Publishing a quotation into Word files: templates made by the tests, filled through the document's
+// interfaces, checked in the written file (and, where LibreOffice is installed, by LibreOffice).
+
+#include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "logic/publish/publishword.h"
+#include "logic/settings/refdata.h"
+#include "runtime/docxdocument.h"
+#include "runtime/filedialogservice.h"
+#include "runtime/messageservice.h"
+#include "runtime/officeconverter.h"
+#include "runtime/opener.h"
+#include "runtime/popupservice.h"
+#include "runtime/xmltablefile.h"
+#include "support/docxfiles.h"
+#include "support/newdocumenttest.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << text.toStdString();
+}
+
+namespace {
+
+using namespace orv;
+using namespace testsupport::wml;
+
+const QString kOk = QStringLiteral("已成功发布报价单！");
+
+class Publish : public testsupport::NewDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        NewDocumentTest::SetUp();
+        ASSERT_TRUE(out.isValid());
+        globals().as_mydocuments = out.path();
+        target = out.filePath(QStringLiteral("报价.docx"));
+        header().setValue(doc->titleRow(), col::bjdmc, QStringLiteral("华东五日游"));
+        header().setValue(doc->titleRow(), col::scmb, QStringLiteral("t.docx"));
+        interfaces().reset();
+    }
+    void TearDown() override
+    {
+        OfficeConverter::setProgram({});
+        NewDocumentTest::TearDown();
+    }
+
+    Table &header() { return *doc->dw_orv_bjd_data(); }
+    Table &days() { return *doc->dw_orv_bjd_rc_data(); }
+    Table &items() { return *doc->dw_orv_bjd_rc_jindian_data(); }
+    Table &interfaces() { return *doc->dw_orv_bjd_sq_data(); }
+
+    // An interface row; `list` is the owning list interface of a field row.
+    int addInterface(qint64 sqid, const QString &sqmc, const QString &sjy, const QString &zdmc = {},
+                     const QString &mbsq = {}, qint64 list = 0, int xz = 1)
+    {
+        const int row = interfaces().appendRow();
+        interfaces().setValue(row, col::sqid, sqid);
+        interfaces().setValue(row, col::sssqid, list);
+        interfaces().setValue(row, col::sqmc, sqmc);
+        interfaces().setValue(row, col::sjy, sjy);
+        interfaces().setValue(row, col::zdmc, zdmc);
+        interfaces().setValue(row, col::mbsq, mbsq);
+        interfaces().setValue(row, col::xz, xz);
+        return row;
+    }
+    void addDay(const QString &name, const QString &picture = {}, const QString &marked = {})
+    {
+        int row = days().rowCount();
+        if (row != 1 || !days().text(1, col::rcmc).isEmpty())
+            row = days().appendRow();
+        days().setValue(row, col::rcid, row);
+        days().setValue(row, col::ssts, row);
+        days().setValue(row, col::rcmc, name);
+        days().setValue(row, col::rctp, picture);
+        days().setValue(row, col::rcsmflag, marked);
+    }
+    void addItem(const QString &name, const QString &kind, int selfPaid, const QString &city = {})
+    {
+        const int row = items().appendRow();
+        items().setValue(row, col::jdid, row);
+        items().setValue(row, col::jdmc, name);
+        items().setValue(row, col::lx, kind);
+        items().setValue(row, col::ifzf, selfPaid);
+        items().setValue(row, col::tc, 0);
+        items().setValue(row, col::sscs, city);
+    }
+    void writeTemplate(const QString &body, const QString &name = QStringLiteral("t.docx"))
+    {
+        ASSERT_TRUE(testsupport::writeDocx(work.filePath(name), body));
+    }
+    // Publishes into `target` (the dialog's answer).
+    int publishNow(const QString &answer = {})
+    {
+        dialogs.answer(answer.isEmpty() ? target : answer);
+        return publish::outputWord(*doc, {});
+    }
+    QString publishedText(const QString &path = {})
+    {
+        DocxDocument word;
+        QString error;
+        EXPECT_TRUE(word.load(path.isEmpty() ? target : path, &error)) << error.toStdString();
+        return word.text();
+    }
+    QString publishedXml()
+    {
+        DocxDocument word;
+        EXPECT_TRUE(word.load(target));
+        return QString::fromUtf8(word.documentXml());
+    }
+
+    QTemporaryDir out;
+    QString target;
+    FileDialogRecorder dialogs;
+    MessageRecorder messages;
+    OpenerRecorder opener;
+};
+
+TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
+{
+    header().setValue(doc->titleRow(), col::renshu, 24);
+    header().setValue(doc->titleRow(), col::wxts, QStringLiteral("带好\r\n雨具"));
+    const int name = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
+    const int count = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"), col::renshu);
+    const int tip = addInterface(14, QStringLiteral("温馨提示"), QStringLiteral("温馨提示"), col::wxts);
+    const int missing = addInterface(15, QStringLiteral("注意事项"), QStringLiteral("注意事项"), col::zysx);
+    const int field = addInterface(22, QStringLiteral("字段"), QStringLiteral("字段"), col::rcmc, {}, 1);
+    writeTemplate(para(run("《") + marked(1, "报价单名称", run("名称", "<w:b/>")) + run("》"))
+                  + table({para(run("人数：") + marked(2, "出团人数", run("0")))})
+                  + para(start(3, "温馨提示") + run("旧")) + para(run("提示") + end(3))
+                  + para(marked(4, "字段")));
+    ASSERT_EQ(publishNow(), 1);
+    EXPECT_EQ(messages.texts(), QStringList {kOk});
+    EXPECT_EQ(publishedText(), QStringLiteral("《华东五日游》\n人数：24\n带好\n雨具\n"));
+    EXPECT_TRUE(publishedXml().contains(
+        QStringLiteral("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">华东五日游")));
+    EXPECT_EQ(interfaces().integer(name, col::mbchk), 1);
+    EXPECT_EQ(interfaces().integer(count, col::mbchk), 1);
+    EXPECT_EQ(interfaces().integer(tip, col::mbchk), 1);
+    EXPECT_EQ(interfaces().integer(missing, col::mbchk), -1);
+    EXPECT_TRUE(interfaces().value(field, col::mbchk).isNull());
+    ASSERT_EQ(opener.urls().size(), 1);
+    EXPECT_EQ(opener.urls().first().toLocalFile(), target);
+    // The dialog proposed the quotation's name with the template's extension, .docx filter first.
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().first().title, QStringLiteral("发布报价单"));
+    EXPECT_EQ(dialogs.requests().first().name, QStringLiteral("华东五日游.docx"));
+    EXPECT_EQ(dialogs.requests().first().filters.first(), QStringLiteral("Word 文件 (*.docx)"));
+}
+
+TEST_F(Publish, ListBlocksRepeatPerDayAndPerFilteredItem)
+{
+    addDay(QStringLiteral("上海"));
+    addDay(QStringLiteral("苏州"));
+    addDay(QStringLiteral("杭州"));
+    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0, QStringLiteral("Xi'an"));
+    addItem(QStringLiteral("游船"), QStringLiteral("景点"), 1, QStringLiteral("Xi'an"));
+    addItem(QStringLiteral("夜游"), QStringLiteral("景点"), 1, QStringLiteral("上海"));
+    addItem(QStringLiteral("午餐"), QStringLiteral("午餐"), 1, QStringLiteral("Xi'an"));
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(22, QStringLiteral("天数"), QStringLiteral("所属天数"), col::ssts, {}, 1);
+    addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
+    addInterface(25, QStringLiteral("未选"), QStringLiteral("未选"), col::rcmc, {}, 1, 0);
+    const int list = addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {},
+                                  QStringLiteral("项目模板"));
+    interfaces().setValue(list, col::lx, QStringLiteral("景点"));
+    interfaces().setValue(list, col::ifzf, 1);
+    interfaces().setValue(list, col::sscs, QStringLiteral("Xi'an"));
+    addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
+    writeTemplate(para(run("行程")) + para(marked(1, "行程安排", run("占位"))) + start(2, "行程模板")
+                  + para(run("第") + marked(3, "天数") + run("天 ") + marked(4, "行程名称")
+                         + marked(5, "未选", run("留")))
+                  + end(2) + "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>" + para(run("项目")) + "</w:tc><w:tc>"
+                  + para(run("说明")) + "</w:tc></w:tr><w:tr><w:tc>"
+                  + para(start(7, "项目模板") + marked(8, "项目名称", run("X"))) + "</w:tc><w:tc>"
+                  + para(run("—") + end(7)) + "</w:tc></w:tr><w:tr><w:tc>" + para(marked(6, "项目清单"))
+                  + "</w:tc><w:tc>" + para({}) + "</w:tc></w:tr></w:tbl>" + para(run("完")));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    // The row of the list's bookmark goes once the copies stand in front of it.
+    EXPECT_EQ(publishedText(),
+              QStringLiteral("行程\n第1天 上海留\n第2天 苏州留\n第3天 杭州留\n项目\n说明\n游船\n—\n完"));
+}
+
+TEST_F(Publish, MarkedValuesTakeTheirSamplesFormatAndTheContainerGoes)
+{
+    addDay(QStringLiteral("上海"), {},
+           QStringLiteral("游览<orv项目名称>外滩</orv>和<orv项目名称>豫园\r\n老街</orv>，<orv其它>留</orv>"));
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(27, QStringLiteral("行程说明"), QStringLiteral("行程说明"), col::rcsmflag,
+                 QStringLiteral("样式_行程说明"), 1);
+    addInterface(37, QStringLiteral("项目名称_项目清单"), QStringLiteral("项目名称"), col::jdmc,
+                 QStringLiteral("样式_项目名称"), 2);
+    writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "行程说明")))
+                  + start(4, "容器及样式")
+                  + para(marked(5, "样式_项目名称", run("样", "<w:b/><w:u w:val=\"single\"/>")))
+                  + para(run("样式区")) + end(4));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(publishedText(), QStringLiteral("游览外滩和豫园\n老街，<orv其它>留</orv>"));
+    const QString xml = publishedXml();
+    // 外滩, and 豫园 with the break and 老街: each value over its whole length.
+    EXPECT_EQ(xml.count(QStringLiteral("<w:u w:val=\"single\"/>")), 2);
+    EXPECT_TRUE(xml.contains(
+        QStringLiteral("<w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">豫园</w:t><w:br/>"
+                       "<w:t xml:space=\"preserve\">老街</w:t></w:r>")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("样式区")));
+}
+
+TEST_F(Publish, PicturesTakeTheirPlaceholdersSizeAndWrap)
+{
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
+    ASSERT_TRUE(testsupport::writePng(out.filePath("outside.png"), 30, 20));
+    addDay(QStringLiteral("一"), QStringLiteral("day.png"));
+    addDay(QStringLiteral("二"),
+           QStringLiteral("../") + QFileInfo(out.path()).fileName() + QStringLiteral("/outside.png"));
+    addDay(QStringLiteral("三"), QStringLiteral("day.png"));
+    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
+    items().setValue(1, col::jdtp, QStringLiteral("day.png"));
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(36, QStringLiteral("行程图片"), QStringLiteral("行程图片"), col::rctp,
+                 QStringLiteral("样式_行程图片"), 1);
+    addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {}, QStringLiteral("项目模板"));
+    addInterface(60, QStringLiteral("项目图片"), QStringLiteral("项目图片"), col::jdtp,
+                 QStringLiteral("样式_项目图片"), 2);
+    // The day placeholder floats (100 x 50 pt, top and bottom); the item placeholder holds no picture.
+    const QString floating = QStringLiteral(
+        "<w:r><w:drawing><wp:anchor behindDoc=\"0\" relativeHeight=\"3\"><wp:simplePos x=\"0\" y=\"0\"/>"
+        "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV "
+        "relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1270000\" "
+        "cy=\"635000\"/><wp:wrapTopAndBottom/><wp:docPr id=\"1\" name=\"p\"/></wp:anchor></w:drawing></w:r>");
+    writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", run("图") + marked(3, "行程图片")))
+                  + para(marked(4, "项目清单")) + para(marked(5, "项目模板", marked(6, "项目图片", run("X"))))
+                  + start(7, "容器及样式") + para(marked(8, "样式_行程图片", floating))
+                  + para(marked(9, "样式_项目图片")) + end(7));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QString xml = publishedXml();
+    // Days 1 and 3 float at the placeholder's size, anchored to their paragraph; day 2's name leads out
+    // of the working folder and counts as missing (a space).
+    EXPECT_EQ(xml.count(QStringLiteral("<wp:anchor")), 2);
+    EXPECT_EQ(xml.count(QStringLiteral("<wp:wrapTopAndBottom/>")), 2);
+    EXPECT_EQ(xml.count(QStringLiteral("<wp:positionV relativeFrom=\"paragraph\">")), 2);
+    EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 2);
+    EXPECT_EQ(xml.count(QStringLiteral("<wp:extent cx=\"1270000\" cy=\"635000\"/>")), 2);
+    // The item picture keeps the default 90 x 60 pt inline, not the day placeholder's size.
+    EXPECT_EQ(xml.count(QStringLiteral("<wp:inline")), 1);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<wp:extent cx=\"1143000\" cy=\"762000\"/>")));
+    EXPECT_EQ(publishedText(), QStringLiteral("图\n图 \n图\n"));
+    EXPECT_EQ(testsupport::packagePart(target, "word/media/orv_image1.png"),
+              testsupport::readAll(work.filePath("day.png")));
+}
+
+TEST_F(Publish, AOneDayTripGetsItsListWideValues)
+{
+    addDay(QStringLiteral("一"));
+    addItem(QStringLiteral("如家酒店"), QStringLiteral("住宿"), 0);
+    items().setValue(1, col::ifsx, 1);
+    items().setValue(1, col::jsff, QStringLiteral("<1>"));
+    doc->uf_flash();
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(90, QStringLiteral("住宿列表"), QStringLiteral("住宿列表"), QStringLiteral("compute_zslb"),
+                 {}, 1);
+    writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "住宿列表"))));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QString expected
+        = doc->uf_getsqdata(days(), QStringLiteral("d_orv_bjd_rc"), QStringLiteral("compute_zslb"), 1);
+    EXPECT_TRUE(expected.contains(QStringLiteral("如家酒店")));
+    EXPECT_EQ(publishedText(), expected);
+}
+
+TEST_F(Publish, CancelAndDeclineWriteNothingAndSayNothing)
+{
+    writeTemplate(para(run("x")));
+    EXPECT_EQ(publish::outputWord(*doc, {}), 0); // the dialog was cancelled
+    ASSERT_TRUE(testsupport::writeAll(target, "earlier"));
+    messages.answer(MessageAnswer::No);
+    EXPECT_EQ(publishNow(), 0);
+    EXPECT_EQ(messages.texts(), QStringList {target + QStringLiteral("文件已经存在，是否覆盖？")});
+    EXPECT_EQ(testsupport::readAll(target), QByteArray("earlier"));
+    EXPECT_TRUE(opener.urls().isEmpty());
+}
+
+TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
+{
+    ASSERT_TRUE(testsupport::writeAll(work.filePath("notword.docx"), "plain text"));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath("notpicture.png"), "plain text"));
+    ASSERT_TRUE(testsupport::writeAll(out.filePath("outside.docx"), "x"));
+    struct Case
+    {
+        const char *what;
+        QString scmb;
+        QString body;
+        QString message;
+        bool writesDefault = false; // no "DMoBan" either
+    };
+    const QString pictureBody
+        = para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "行程图片")));
+    const QList<Case> cases = {
+        {"no template named", QStringLiteral(" "), {}, QStringLiteral("获取模板文件出错！"), true},
+        {"a template outside the working folder",
+         QStringLiteral("../") + QFileInfo(out.path()).fileName() + "/outside.docx",
+         {},
+         QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。")},
+        {"a missing template",
+         QStringLiteral("gone.docx"),
+         {},
+         QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。")},
+        {"a text file named .docx",
+         QStringLiteral("notword.docx"),
+         {},
+         publish::text::notAWordFile(QStringLiteral("notword.docx"))},
+        {"a bookmark Word could not hold", QStringLiteral("t.docx"),
+         para(end(1) + run("x") + start(1, "报价单名称")),
+         publish::text::badBookmark(QStringLiteral("报价单名称"))},
+        {"a picture that is no picture", QStringLiteral("t.docx"), pictureBody,
+         publish::text::badPicture(QStringLiteral("notpicture.png"))},
+    };
+    addDay(QStringLiteral("一"), QStringLiteral("notpicture.png"));
+    const int value = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(36, QStringLiteral("行程图片"), QStringLiteral("行程图片"), col::rctp, {}, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::writeAll(target, "earlier"));
+        if (!c.body.isEmpty())
+            writeTemplate(c.body);
+        header().setValue(doc->titleRow(), col::scmb, c.scmb);
+        messages.clear();
+        if (c.writesDefault)
+            EXPECT_EQ(publish::outputWord(*doc, {}), -1);
+        else
+            EXPECT_EQ(publishNow(), -1);
+        EXPECT_EQ(messages.texts().last(), c.message);
+        EXPECT_FALSE(messages.texts().contains(kOk));
+        EXPECT_EQ(testsupport::readAll(target), QByteArray("earlier"));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+            << "no temporary file stays";
+        EXPECT_TRUE(interfaces().value(value, col::mbchk).isNull());
+        EXPECT_TRUE(opener.urls().isEmpty());
+        dialogs.clearAnswers();
+    }
+}
+
+TEST_F(Publish, WithoutLibreOfficeDocFilesAreRefusedClearly)
+{
+    OfficeConverter::setProgram(QStringLiteral("/nonexistent/soffice"));
+    writeTemplate(para(run("x")));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath("old.doc"), "an old Word file"));
+    // A .doc target.
+    EXPECT_EQ(publishNow(out.filePath(QStringLiteral("报价.doc"))), -1);
+    EXPECT_EQ(messages.texts(), QStringList {publish::text::needsOffice(QStringLiteral("保存为.doc文件"))});
+    EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("报价.doc"))));
+    // A .doc template; the dialog proposes .doc first.
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("old.doc"));
+    messages.clear();
+    EXPECT_EQ(publishNow(), -1);
+    EXPECT_TRUE(messages.texts().last().contains(QStringLiteral("LibreOffice")));
+    EXPECT_EQ(dialogs.requests().last().name, QStringLiteral("华东五日游.doc"));
+    EXPECT_EQ(dialogs.requests().last().filters.first(), QStringLiteral("Word 97-2003文件 (*.doc)"));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(Publish, ATemplatePackageIsWrittenAsADocument)
+{
+    ASSERT_TRUE(testsupport::writeDocx(
+        work.filePath("t.dotx"), para(run("x")),
+        {{"[Content_Types].xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" "
+          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Override PartName=\"/word/document.xml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/"
+          "></Types>"}}));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("t.dotx"));
+    // A typed name without a Word extension gets the template's document extension.
+    ASSERT_EQ(publishNow(out.filePath(QStringLiteral("报价.v2"))), 1);
+    const QString written = out.filePath(QStringLiteral("报价.v2.docx"));
+    EXPECT_TRUE(testsupport::packagePart(written, "[Content_Types].xml").contains("document.main+xml"));
+    EXPECT_FALSE(testsupport::packagePart(written, "[Content_Types].xml").contains("template.main+xml"));
+}
+
+// Every kind of produced file, read back by LibreOffice in one start: a .docx from the program's own
+// default template, a .doc target and a file from a .doc template.
+TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
+{
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the published files are not read back";
+    globals().as_dcmcpath = QStringLiteral(ORVANTA_SOURCE_DIR) + QStringLiteral("/data/template");
+    Table config = refdata::newConfig();
+    const int setting = config.appendRow();
+    config.setValue(setting, refcol::CONFIGID, configid::kDMoBan);
+    config.setValue(setting, refcol::configvalues, QStringLiteral("默认模板.docx"));
+    globals().ds_config = std::make_shared<Table>(config);
+    header().setValue(doc->titleRow(), col::scmb, QString());
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
+    addDay(QStringLiteral("抵达上海"), QStringLiteral("day.png"),
+           QStringLiteral("游览<orv项目名称>外滩</orv>"));
+    addDay(QStringLiteral("苏州园林"), QStringLiteral("day.png"));
+    addItem(QStringLiteral("拙政园"), QStringLiteral("景点"), 0);
+    items().setValue(1, col::ifsx, 1);
+    // The built-in interfaces as a new document has them.
+    ASSERT_GT(XmlTableFile::read(interfaces(),
+                                 QStringLiteral(ORVANTA_SOURCE_DIR) + QStringLiteral("/data/sq/ORV_SQ.xml")),
+              0);
+    // The day picture field chosen.
+    for (int row = 1; row <= interfaces().rowCount(); ++row) {
+        if (interfaces().text(row, col::zdmc) == col::rctp)
+            interfaces().setValue(row, col::xz, 1);
+    }
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QString fromDefault = publishedText();
+    for (const QString &value :
+         {QStringLiteral("华东五日游"), QStringLiteral("抵达上海"), QStringLiteral("苏州园林"),
+          QStringLiteral("游览外滩"), QStringLiteral("拙政园")})
+        EXPECT_TRUE(fromDefault.contains(value)) << value.toStdString();
+    EXPECT_FALSE(fromDefault.contains(QStringLiteral("<orv")));
+    EXPECT_FALSE(fromDefault.contains(QStringLiteral("样式_")));
+
+    const QString asDoc = out.filePath(QStringLiteral("报价97.doc"));
+    ASSERT_EQ(publishNow(asDoc), 1) << messages.texts().join(u'|').toStdString();
+    // An old Word file: the compound-file signature.
+    EXPECT_TRUE(testsupport::readAll(asDoc).startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")));
+
+    ASSERT_TRUE(OfficeConverter::convert(target, QStringLiteral("doc"), work.path())
+                    .endsWith(QStringLiteral(".doc")));
+    header().setValue(doc->titleRow(), col::scmb,
+                      QFileInfo(target).completeBaseName() + QStringLiteral(".doc"));
+    const QString fromDoc = out.filePath(QStringLiteral("再发布.docx"));
+    ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
+
+    const QStringList texts
+        = testsupport::officeTexts(soffice, {target, asDoc, fromDoc}, out.filePath(QStringLiteral("office")));
+    ASSERT_EQ(texts.size(), 3);
+    for (const QString &text : texts) {
+        EXPECT_TRUE(text.contains(QStringLiteral("华东五日游")));
+        EXPECT_TRUE(text.contains(QStringLiteral("苏州园林")));
+        EXPECT_TRUE(text.contains(QStringLiteral("游览外滩")));
+        EXPECT_TRUE(text.contains(QStringLiteral("拙政园")));
+    }
+}
+
+} // namespace
