@@ -1012,7 +1012,37 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
     std::optional<DocxRange> target = d->range(anchor);
     if (!source || !target)
         return false;
+    const Private::Blocks blocks = d->blocksOf(*source);
+    if (blocks.nodes.isEmpty())
+        return true;
+    // An anchor that overlaps the block would copy its own earlier copies again, doubling the block
+    // with every row: the copies go in front of the block instead.
+    auto within = [&blocks](const pugi::xml_node &marker) {
+        const QList<pugi::xml_node> chain = ancestry(marker);
+        for (pugi::xml_node n = blocks.nodes.first(); n; n = n.next_sibling()) {
+            if (n == marker || chain.contains(n))
+                return true;
+            if (n == blocks.nodes.last())
+                break;
+        }
+        return false;
+    };
+    const bool overlaps = within(target->start) || within(target->end)
+        || (precedes(target->start, blocks.nodes.first()) && precedes(blocks.nodes.last(), target->end));
     const QString anchorKey = anchor.toLower();
+    if (overlaps) {
+        // In front of the block's start marker too, so the block's bookmark does not take them in.
+        pugi::xml_node reference = source->start;
+        while (reference && reference.parent() != blocks.nodes.first().parent())
+            reference = reference.parent();
+        if (!reference)
+            reference = blocks.nodes.first();
+        for (const pugi::xml_node &node : blocks.nodes) {
+            pugi::xml_node copy = reference.parent().insert_copy_before(node, reference);
+            d->renewIds(copy);
+        }
+        return true;
+    }
     if (!d->anchorsStarted.contains(anchorKey)) {
         // The first copy replaces what the anchor held.
         d->anchorsStarted.insert(anchorKey);
@@ -1022,9 +1052,6 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
         if (!target)
             return false;
     }
-    const Private::Blocks blocks = d->blocksOf(*source);
-    if (blocks.nodes.isEmpty())
-        return true;
     pugi::xml_node before;
     pugi::xml_node into;
     if (blocks.rows) {

@@ -194,8 +194,9 @@ bool Filler::list(int row, const Field &field)
             return false;
         m_word.insertBlockCopy(block, field.bookmark);
     }
-    m_word.finishBlockCopies(field.bookmark);
+    // The block first: an anchor inside it goes with it.
     m_word.removeBlocks(block);
+    m_word.finishBlockCopies(field.bookmark);
     return true;
 }
 

@@ -284,6 +284,25 @@ TEST_F(Docx, BlocksOfParagraphsOrRowsAreCopiedInOrderWithoutBookmarks)
     }
 }
 
+TEST_F(Docx, AnAnchorInsideItsBlockGetsCopiesInFrontOfTheBlockOnly)
+{
+    for (const QString &anchor : {QStringLiteral("List"), QStringLiteral("Block")}) {
+        SCOPED_TRACE(anchor.toStdString());
+        open(para(run("头")) + start(2, "Block") + para(run("第") + start(3, "F") + end(3))
+             + para(start(1, "List") + end(1)) + end(2) + para(run("尾")));
+        for (int row = 1; row <= 20; ++row) {
+            ASSERT_TRUE(doc.setText(QStringLiteral("F"), QString::number(row)));
+            ASSERT_TRUE(doc.insertBlockCopy(QStringLiteral("Block"), anchor));
+        }
+        ASSERT_TRUE(doc.removeBlocks(QStringLiteral("Block")));
+        doc.finishBlockCopies(anchor);
+        // One copy per row, not one more copy of every earlier copy.
+        EXPECT_EQ(doc.text().count(QStringLiteral("第")), 20);
+        EXPECT_TRUE(doc.text().startsWith(QStringLiteral("头\n第1\n\n第2\n")));
+        EXPECT_TRUE(doc.text().endsWith(QStringLiteral("第20\n\n尾")));
+    }
+}
+
 TEST_F(Docx, MarkedValuesTakeTheSampleFormatOverTheirWholeLength)
 {
     const QString sample = para(start(9, "Sample") + run("样", "<w:b/><w:color w:val=\"FF0000\"/>") + end(9));

@@ -101,7 +101,7 @@ protected:
     int publishNow(const QString &answer = {})
     {
         dialogs.answer(answer.isEmpty() ? target : answer);
-        return publish::outputWord(*doc, {});
+        return publish::outputWord(*doc);
     }
     QString publishedText(const QString &path = {})
     {
@@ -122,6 +122,7 @@ protected:
     FileDialogRecorder dialogs;
     MessageRecorder messages;
     OpenerRecorder opener;
+    PopupRecorder popups;
 };
 
 TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
@@ -139,6 +140,13 @@ TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
                   + para(marked(4, "字段")));
     ASSERT_EQ(publishNow(), 1);
     EXPECT_EQ(messages.texts(), QStringList {kOk});
+    // The progress pop-up, its bar moved on to the end, never past it.
+    ASSERT_FALSE(popups.calls().isEmpty());
+    EXPECT_EQ(popups.calls().first(), QStringLiteral("progress: 正在发布，可能需要几分钟时间，请稍候……"));
+    int advanced = 0;
+    for (const QString &call : popups.calls().mid(1))
+        advanced += call.section(u' ', 1).toInt();
+    EXPECT_EQ(advanced, 100);
     EXPECT_EQ(publishedText(), QStringLiteral("《华东五日游》\n人数：24\n带好\n雨具\n"));
     EXPECT_TRUE(publishedXml().contains(
         QStringLiteral("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">华东五日游")));
