@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <functional>
+
 // Readable texts in failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
 {
@@ -117,6 +119,135 @@ protected:
         return QString::fromUtf8(word.documentXml());
     }
 
+    // The scenarios of the tests below: the document's data and the template.
+    void valueScenario()
+    {
+        header().setValue(doc->titleRow(), col::renshu, 24);
+        header().setValue(doc->titleRow(), col::wxts, QStringLiteral("带好\r\n雨具"));
+        valueRows.name
+            = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
+        valueRows.count
+            = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"), col::renshu);
+        valueRows.tip = addInterface(14, QStringLiteral("温馨提示"), QStringLiteral("温馨提示"), col::wxts);
+        valueRows.missing
+            = addInterface(15, QStringLiteral("注意事项"), QStringLiteral("注意事项"), col::zysx);
+        valueRows.field = addInterface(22, QStringLiteral("字段"), QStringLiteral("字段"), col::rcmc, {}, 1);
+        writeTemplate(para(run("《") + marked(1, "报价单名称", run("名称", "<w:b/>")) + run("》"))
+                      + table({para(run("人数：") + marked(2, "出团人数", run("0")))})
+                      + para(start(3, "温馨提示") + run("旧")) + para(run("提示") + end(3))
+                      + para(marked(4, "字段")));
+    }
+
+    void listScenario()
+    {
+        addDay(QStringLiteral("上海"));
+        addDay(QStringLiteral("苏州"));
+        addDay(QStringLiteral("杭州"));
+        addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0, QStringLiteral("Xi'an"));
+        addItem(QStringLiteral("游船"), QStringLiteral("景点"), 1, QStringLiteral("Xi'an"));
+        addItem(QStringLiteral("夜游"), QStringLiteral("景点"), 1, QStringLiteral("上海"));
+        addItem(QStringLiteral("午餐"), QStringLiteral("午餐"), 1, QStringLiteral("Xi'an"));
+        addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {},
+                     QStringLiteral("行程模板"));
+        addInterface(22, QStringLiteral("天数"), QStringLiteral("所属天数"), col::ssts, {}, 1);
+        addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
+        addInterface(25, QStringLiteral("未选"), QStringLiteral("未选"), col::rcmc, {}, 1, 0);
+        const int list = addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {},
+                                      QStringLiteral("项目模板"));
+        interfaces().setValue(list, col::lx, QStringLiteral("景点"));
+        interfaces().setValue(list, col::ifzf, 1);
+        interfaces().setValue(list, col::sscs, QStringLiteral("Xi'an"));
+        addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
+        writeTemplate(para(run("行程")) + para(marked(1, "行程安排", run("占位"))) + start(2, "行程模板")
+                      + para(run("第") + marked(3, "天数") + run("天 ") + marked(4, "行程名称")
+                             + marked(5, "未选", run("留")))
+                      + end(2) + "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>" + para(run("项目"))
+                      + "</w:tc><w:tc>" + para(run("说明")) + "</w:tc></w:tr><w:tr><w:tc>"
+                      + para(start(7, "项目模板") + marked(8, "项目名称", run("X"))) + "</w:tc><w:tc>"
+                      + para(run("—") + end(7)) + "</w:tc></w:tr><w:tr><w:tc>" + para(marked(6, "项目清单"))
+                      + "</w:tc><w:tc>" + para({}) + "</w:tc></w:tr></w:tbl>" + para(run("完")));
+    }
+
+    void markedScenario()
+    {
+        addDay(QStringLiteral("上海"), {},
+               QStringLiteral(
+                   "游览<orv项目名称>外滩</orv>和<orv项目名称>豫园\r\n老街</orv>，<orv其它>留</orv>"));
+        addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {},
+                     QStringLiteral("行程模板"));
+        addInterface(27, QStringLiteral("行程说明"), QStringLiteral("行程说明"), col::rcsmflag,
+                     QStringLiteral("样式_行程说明"), 1);
+        addInterface(37, QStringLiteral("项目名称_项目清单"), QStringLiteral("项目名称"), col::jdmc,
+                     QStringLiteral("样式_项目名称"), 2);
+        writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "行程说明")))
+                      + start(4, "容器及样式")
+                      + para(marked(5, "样式_项目名称", run("样", "<w:b/><w:u w:val=\"single\"/>")))
+                      + para(run("样式区")) + end(4));
+    }
+
+    void picturesScenario()
+    {
+        ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
+        ASSERT_TRUE(testsupport::writePng(out.filePath("outside.png"), 30, 20));
+        addDay(QStringLiteral("一"), QStringLiteral("day.png"));
+        addDay(QStringLiteral("二"),
+               QStringLiteral("../") + QFileInfo(out.path()).fileName() + QStringLiteral("/outside.png"));
+        addDay(QStringLiteral("三"), QStringLiteral("day.png"));
+        addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
+        items().setValue(1, col::jdtp, QStringLiteral("day.png"));
+        addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {},
+                     QStringLiteral("行程模板"));
+        addInterface(36, QStringLiteral("行程图片"), QStringLiteral("行程图片"), col::rctp,
+                     QStringLiteral("样式_行程图片"), 1);
+        addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {},
+                     QStringLiteral("项目模板"));
+        addInterface(60, QStringLiteral("项目图片"), QStringLiteral("项目图片"), col::jdtp,
+                     QStringLiteral("样式_项目图片"), 2);
+        // The day placeholder floats (100 x 50 pt, top and bottom); the item placeholder holds no picture.
+        const QString floating = QStringLiteral(
+            "<w:r><w:drawing><wp:anchor behindDoc=\"0\" relativeHeight=\"3\"><wp:simplePos x=\"0\" y=\"0\"/>"
+            "<wp:positionH "
+            "relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV "
+            "relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent "
+            "cx=\"1270000\" "
+            "cy=\"635000\"/><wp:wrapTopAndBottom/><wp:docPr id=\"1\" "
+            "name=\"p\"/></wp:anchor></w:drawing></w:r>");
+        writeTemplate(
+            para(marked(1, "行程安排")) + para(marked(2, "行程模板", run("图") + marked(3, "行程图片")))
+            + para(marked(4, "项目清单")) + para(marked(5, "项目模板", marked(6, "项目图片", run("X"))))
+            + start(7, "容器及样式") + para(marked(8, "样式_行程图片", floating))
+            + para(marked(9, "样式_项目图片")) + end(7));
+    }
+
+    void oneDayScenario()
+    {
+        addDay(QStringLiteral("一"));
+        addItem(QStringLiteral("如家酒店"), QStringLiteral("住宿"), 0);
+        items().setValue(1, col::ifsx, 1);
+        items().setValue(1, col::jsff, QStringLiteral("<1>"));
+        doc->uf_flash();
+        addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {},
+                     QStringLiteral("行程模板"));
+        addInterface(90, QStringLiteral("住宿列表"), QStringLiteral("住宿列表"),
+                     QStringLiteral("compute_zslb"), {}, 1);
+        writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "住宿列表"))));
+    }
+
+    // Back to a document with one empty day, no items and no interfaces.
+    void clearDocument()
+    {
+        items().reset();
+        interfaces().reset();
+        while (days().rowCount() > 1)
+            days().deleteRow(days().rowCount());
+        for (const QString &column : {col::rcmc, col::rctp, col::rcsmflag})
+            days().setValue(1, column, QString());
+    }
+
+    struct
+    {
+        int name = 0, count = 0, tip = 0, missing = 0, field = 0;
+    } valueRows;
     QTemporaryDir out;
     QString target;
     FileDialogRecorder dialogs;
@@ -127,17 +258,7 @@ protected:
 
 TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
 {
-    header().setValue(doc->titleRow(), col::renshu, 24);
-    header().setValue(doc->titleRow(), col::wxts, QStringLiteral("带好\r\n雨具"));
-    const int name = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
-    const int count = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"), col::renshu);
-    const int tip = addInterface(14, QStringLiteral("温馨提示"), QStringLiteral("温馨提示"), col::wxts);
-    const int missing = addInterface(15, QStringLiteral("注意事项"), QStringLiteral("注意事项"), col::zysx);
-    const int field = addInterface(22, QStringLiteral("字段"), QStringLiteral("字段"), col::rcmc, {}, 1);
-    writeTemplate(para(run("《") + marked(1, "报价单名称", run("名称", "<w:b/>")) + run("》"))
-                  + table({para(run("人数：") + marked(2, "出团人数", run("0")))})
-                  + para(start(3, "温馨提示") + run("旧")) + para(run("提示") + end(3))
-                  + para(marked(4, "字段")));
+    valueScenario();
     ASSERT_EQ(publishNow(), 1);
     EXPECT_EQ(messages.texts(), QStringList {kOk});
     // The progress pop-up, its bar moved on to the end, never past it.
@@ -150,11 +271,11 @@ TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
     EXPECT_EQ(publishedText(), QStringLiteral("《华东五日游》\n人数：24\n带好\n雨具\n"));
     EXPECT_TRUE(publishedXml().contains(
         QStringLiteral("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">华东五日游")));
-    EXPECT_EQ(interfaces().integer(name, col::mbchk), 1);
-    EXPECT_EQ(interfaces().integer(count, col::mbchk), 1);
-    EXPECT_EQ(interfaces().integer(tip, col::mbchk), 1);
-    EXPECT_EQ(interfaces().integer(missing, col::mbchk), -1);
-    EXPECT_TRUE(interfaces().value(field, col::mbchk).isNull());
+    EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), 1);
+    EXPECT_EQ(interfaces().integer(valueRows.count, col::mbchk), 1);
+    EXPECT_EQ(interfaces().integer(valueRows.tip, col::mbchk), 1);
+    EXPECT_EQ(interfaces().integer(valueRows.missing, col::mbchk), -1);
+    EXPECT_TRUE(interfaces().value(valueRows.field, col::mbchk).isNull());
     ASSERT_EQ(opener.urls().size(), 1);
     EXPECT_EQ(opener.urls().first().toLocalFile(), target);
     // The dialog proposed the quotation's name with the template's extension, .docx filter first.
@@ -166,31 +287,7 @@ TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
 
 TEST_F(Publish, ListBlocksRepeatPerDayAndPerFilteredItem)
 {
-    addDay(QStringLiteral("上海"));
-    addDay(QStringLiteral("苏州"));
-    addDay(QStringLiteral("杭州"));
-    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0, QStringLiteral("Xi'an"));
-    addItem(QStringLiteral("游船"), QStringLiteral("景点"), 1, QStringLiteral("Xi'an"));
-    addItem(QStringLiteral("夜游"), QStringLiteral("景点"), 1, QStringLiteral("上海"));
-    addItem(QStringLiteral("午餐"), QStringLiteral("午餐"), 1, QStringLiteral("Xi'an"));
-    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
-    addInterface(22, QStringLiteral("天数"), QStringLiteral("所属天数"), col::ssts, {}, 1);
-    addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
-    addInterface(25, QStringLiteral("未选"), QStringLiteral("未选"), col::rcmc, {}, 1, 0);
-    const int list = addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {},
-                                  QStringLiteral("项目模板"));
-    interfaces().setValue(list, col::lx, QStringLiteral("景点"));
-    interfaces().setValue(list, col::ifzf, 1);
-    interfaces().setValue(list, col::sscs, QStringLiteral("Xi'an"));
-    addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
-    writeTemplate(para(run("行程")) + para(marked(1, "行程安排", run("占位"))) + start(2, "行程模板")
-                  + para(run("第") + marked(3, "天数") + run("天 ") + marked(4, "行程名称")
-                         + marked(5, "未选", run("留")))
-                  + end(2) + "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>" + para(run("项目")) + "</w:tc><w:tc>"
-                  + para(run("说明")) + "</w:tc></w:tr><w:tr><w:tc>"
-                  + para(start(7, "项目模板") + marked(8, "项目名称", run("X"))) + "</w:tc><w:tc>"
-                  + para(run("—") + end(7)) + "</w:tc></w:tr><w:tr><w:tc>" + para(marked(6, "项目清单"))
-                  + "</w:tc><w:tc>" + para({}) + "</w:tc></w:tr></w:tbl>" + para(run("完")));
+    listScenario();
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     // The row of the list's bookmark goes once the copies stand in front of it.
     EXPECT_EQ(publishedText(),
@@ -199,17 +296,7 @@ TEST_F(Publish, ListBlocksRepeatPerDayAndPerFilteredItem)
 
 TEST_F(Publish, MarkedValuesTakeTheirSamplesFormatAndTheContainerGoes)
 {
-    addDay(QStringLiteral("上海"), {},
-           QStringLiteral("游览<orv项目名称>外滩</orv>和<orv项目名称>豫园\r\n老街</orv>，<orv其它>留</orv>"));
-    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
-    addInterface(27, QStringLiteral("行程说明"), QStringLiteral("行程说明"), col::rcsmflag,
-                 QStringLiteral("样式_行程说明"), 1);
-    addInterface(37, QStringLiteral("项目名称_项目清单"), QStringLiteral("项目名称"), col::jdmc,
-                 QStringLiteral("样式_项目名称"), 2);
-    writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "行程说明")))
-                  + start(4, "容器及样式")
-                  + para(marked(5, "样式_项目名称", run("样", "<w:b/><w:u w:val=\"single\"/>")))
-                  + para(run("样式区")) + end(4));
+    markedScenario();
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(publishedText(), QStringLiteral("游览外滩和豫园\n老街，<orv其它>留</orv>"));
     const QString xml = publishedXml();
@@ -223,30 +310,7 @@ TEST_F(Publish, MarkedValuesTakeTheirSamplesFormatAndTheContainerGoes)
 
 TEST_F(Publish, PicturesTakeTheirPlaceholdersSizeAndWrap)
 {
-    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
-    ASSERT_TRUE(testsupport::writePng(out.filePath("outside.png"), 30, 20));
-    addDay(QStringLiteral("一"), QStringLiteral("day.png"));
-    addDay(QStringLiteral("二"),
-           QStringLiteral("../") + QFileInfo(out.path()).fileName() + QStringLiteral("/outside.png"));
-    addDay(QStringLiteral("三"), QStringLiteral("day.png"));
-    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
-    items().setValue(1, col::jdtp, QStringLiteral("day.png"));
-    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
-    addInterface(36, QStringLiteral("行程图片"), QStringLiteral("行程图片"), col::rctp,
-                 QStringLiteral("样式_行程图片"), 1);
-    addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {}, QStringLiteral("项目模板"));
-    addInterface(60, QStringLiteral("项目图片"), QStringLiteral("项目图片"), col::jdtp,
-                 QStringLiteral("样式_项目图片"), 2);
-    // The day placeholder floats (100 x 50 pt, top and bottom); the item placeholder holds no picture.
-    const QString floating = QStringLiteral(
-        "<w:r><w:drawing><wp:anchor behindDoc=\"0\" relativeHeight=\"3\"><wp:simplePos x=\"0\" y=\"0\"/>"
-        "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV "
-        "relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1270000\" "
-        "cy=\"635000\"/><wp:wrapTopAndBottom/><wp:docPr id=\"1\" name=\"p\"/></wp:anchor></w:drawing></w:r>");
-    writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", run("图") + marked(3, "行程图片")))
-                  + para(marked(4, "项目清单")) + para(marked(5, "项目模板", marked(6, "项目图片", run("X"))))
-                  + start(7, "容器及样式") + para(marked(8, "样式_行程图片", floating))
-                  + para(marked(9, "样式_项目图片")) + end(7));
+    picturesScenario();
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     const QString xml = publishedXml();
     // Days 1 and 3 float at the placeholder's size, anchored to their paragraph; day 2's name leads out
@@ -266,15 +330,7 @@ TEST_F(Publish, PicturesTakeTheirPlaceholdersSizeAndWrap)
 
 TEST_F(Publish, AOneDayTripGetsItsListWideValues)
 {
-    addDay(QStringLiteral("一"));
-    addItem(QStringLiteral("如家酒店"), QStringLiteral("住宿"), 0);
-    items().setValue(1, col::ifsx, 1);
-    items().setValue(1, col::jsff, QStringLiteral("<1>"));
-    doc->uf_flash();
-    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
-    addInterface(90, QStringLiteral("住宿列表"), QStringLiteral("住宿列表"), QStringLiteral("compute_zslb"),
-                 {}, 1);
-    writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "住宿列表"))));
+    oneDayScenario();
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     const QString expected
         = doc->uf_getsqdata(days(), QStringLiteral("d_orv_bjd_rc"), QStringLiteral("compute_zslb"), 1);
@@ -394,13 +450,28 @@ TEST_F(Publish, ATemplatePackageIsWrittenAsADocument)
     EXPECT_FALSE(testsupport::packagePart(written, "[Content_Types].xml").contains("template.main+xml"));
 }
 
-// Every kind of produced file, read back by LibreOffice in one start: a .docx from the program's own
-// default template, a .doc target and a file from a .doc template.
+// Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
+// a .docx from the program's own default template, a .doc target and a file from a .doc template.
 TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
 {
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; the published files are not read back";
+    QStringList files;
+    QList<QStringList> expectedLines;
+    const QList<std::function<void()>> scenarios = {
+        [this] { valueScenario(); },    [this] { listScenario(); },   [this] { markedScenario(); },
+        [this] { picturesScenario(); }, [this] { oneDayScenario(); },
+    };
+    for (qsizetype i = 0; i < scenarios.size(); ++i) {
+        clearDocument();
+        header().setValue(doc->titleRow(), col::scmb, QStringLiteral("t.docx"));
+        scenarios.at(i)();
+        files << out.filePath(QStringLiteral("scenario%1.docx").arg(i + 1));
+        ASSERT_EQ(publishNow(files.last()), 1) << messages.texts().join(u'|').toStdString();
+        expectedLines << publishedText(files.last()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    clearDocument();
     globals().as_dcmcpath = QStringLiteral(ORVANTA_SOURCE_DIR) + QStringLiteral("/data/template");
     Table config = refdata::newConfig();
     const int setting = config.appendRow();
@@ -444,10 +515,18 @@ TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
     const QString fromDoc = out.filePath(QStringLiteral("再发布.docx"));
     ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
 
-    const QStringList texts
-        = testsupport::officeTexts(soffice, {target, asDoc, fromDoc}, out.filePath(QStringLiteral("office")));
-    ASSERT_EQ(texts.size(), 3);
-    for (const QString &text : texts) {
+    const QStringList texts = testsupport::officeTexts(soffice, files + QStringList {target, asDoc, fromDoc},
+                                                       out.filePath(QStringLiteral("office")));
+    ASSERT_EQ(texts.size(), files.size() + 3);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files.at(i).toStdString());
+        for (const QString &line : expectedLines.at(i)) {
+            if (!line.trimmed().isEmpty()) {
+                EXPECT_TRUE(texts.at(i).contains(line.trimmed())) << line.toStdString();
+            }
+        }
+    }
+    for (const QString &text : texts.mid(files.size())) {
         EXPECT_TRUE(text.contains(QStringLiteral("华东五日游")));
         EXPECT_TRUE(text.contains(QStringLiteral("苏州园林")));
         EXPECT_TRUE(text.contains(QStringLiteral("游览外滩")));
