@@ -1215,7 +1215,16 @@ int DocxDocument::applyMarkedFormats(const QHash<QString, std::optional<QByteArr
     int count = 0;
     bool pending = false;
     pugi::xml_node pendingFormat;
+    std::string raw;
     for (const pugi::xml_node &paragraph : paragraphs) {
+        // Most paragraphs hold no marker: a look at their bytes spares the text conversion.
+        if (!pending) {
+            raw.clear();
+            for (const pugi::xpath_node &t : paragraph.select_nodes(".//w:t"))
+                raw += t.node().text().get();
+            if (raw.find("<orv") == std::string::npos)
+                continue;
+        }
         QString text;
         std::vector<Segment> segments = segmentsOf(paragraph, &text);
         if (!pending && !text.contains(kOpen))
