@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <utility>
 
 namespace orv {
@@ -70,6 +73,8 @@ QString OfficeConverter::convert(const QString &input, const QString &format, co
     environment.insert(QStringLiteral("HOME"), profile.path());
     QProcess process;
     process.setProcessEnvironment(environment);
+    // A group of its own, so that a time-out can end every process LibreOffice started.
+    process.setChildProcessModifier([] { ::setsid(); });
     // An absolute input path: a name from a document can never read as an option.
     const QString source = QFileInfo(input).absoluteFilePath();
     process.start(office,
@@ -80,6 +85,9 @@ QString OfficeConverter::convert(const QString &input, const QString &format, co
     if (!process.waitForStarted())
         return fail(process.errorString());
     if (!process.waitForFinished(timeoutMs)) {
+        // LibreOffice runs as a launcher and its office process: the whole group goes.
+        if (const qint64 pid = process.processId(); pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
         process.kill();
         process.waitForFinished();
         return fail(QStringLiteral("LibreOffice did not finish in time"));

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,24 @@ TEST_F(OfficeConverterTest, MissingSlowOrFailingLibreOfficeGivesNoFile)
                     .isEmpty());
     EXPECT_FALSE(error.isEmpty());
 
-    fakeOffice("sleep 5\n");
+    // A program that hangs, with a process of its own (as LibreOffice's launcher starts the office):
+    // after the time-out neither is left running.
+    fakeOffice("sleep 30 &\necho $! > \"" + QFile::encodeName(dir.filePath("child")) + "\"\nwait\n");
     error.clear();
     EXPECT_TRUE(
-        OfficeConverter::convert(dir.filePath("a.doc"), QStringLiteral("docx"), dir.path(), &error, 300)
+        OfficeConverter::convert(dir.filePath("a.doc"), QStringLiteral("docx"), dir.path(), &error, 500)
             .isEmpty());
     EXPECT_FALSE(error.isEmpty());
+    const pid_t child = pid_t(testsupport::readAll(dir.filePath("child")).trimmed().toLongLong());
+    ASSERT_GT(child, 0);
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+        const QByteArray status = testsupport::readAll(QStringLiteral("/proc/%1/status").arg(child));
+        gone = status.isEmpty() || status.contains("State:\tZ");
+        if (!gone)
+            QThread::msleep(20);
+    }
+    EXPECT_TRUE(gone) << "the program's own process still runs";
 
     fakeOffice("exit 1\n");
     error.clear();
