@@ -82,7 +82,7 @@ int DayEdit::open(qint64 rcid, const DayEditorTables &tables)
         MessageService::error(msg::kItemsShare);
         return -1;
     }
-    fillRegionLists();
+    m_regions = RegionLists::byRuns(globals().ds_dic_dq.get());
     if (rcid < 1) {
         MessageService::error(msg::kDayMissing);
         return -1;
@@ -101,29 +101,6 @@ int DayEdit::open(qint64 rcid, const DayEditorTables &tables)
     // The copy is the starting point: closing without an edit asks nothing.
     m_form->resetUpdate();
     return 1;
-}
-
-void DayEdit::fillRegionLists()
-{
-    m_countries.clear();
-    m_provinces.clear();
-    m_cities.clear();
-    const SharedTable &regions = globals().ds_dic_dq;
-    if (!regions)
-        return;
-    // Groups are runs of consecutive rows, so a country that comes back after another one is listed
-    // again, as the store orders it.
-    for (int row = 1; row <= regions->rowCount(); ++row) {
-        const DayRegion region {regions->text(row, refcol::guo), regions->text(row, refcol::sheng),
-                                regions->text(row, refcol::shi)};
-        const bool newCountry = row == 1 || regions->text(row - 1, refcol::guo) != region.guo;
-        const bool newProvince = newCountry || regions->text(row - 1, refcol::sheng) != region.sheng;
-        if (newCountry)
-            m_countries.append(region);
-        if (newProvince)
-            m_provinces.append(region);
-        m_cities.append(region);
-    }
 }
 
 Value DayEdit::formValue(const QString &column) const
@@ -153,31 +130,12 @@ std::optional<DayEdit::FieldEffect> DayEdit::setFormValue(const QString &column,
     }
     m_form->setValueIfChanged(1, column, value);
 
-    FieldEffect effect;
-    if (isColumn(column, col::guo)) {
-        for (int i = 0; i < m_provinces.size(); ++i) {
-            if (m_provinces.at(i).guo.contains(text)) {
-                effect = {col::sheng, i + 1};
-                break;
-            }
-        }
-    } else if (isColumn(column, col::sheng)) {
-        for (int i = 0; i < m_cities.size(); ++i) {
-            if (m_cities.at(i).sheng.contains(text)) {
-                effect = {col::sscs, i + 1};
-                break;
-            }
-        }
-    } else if (isColumn(column, col::sscs)) {
-        for (const DayRegion &city : std::as_const(m_cities)) {
-            if (city.shi == text) {
-                m_form->setValueIfChanged(1, col::guo, Value(city.guo));
-                m_form->setValueIfChanged(1, col::sheng, Value(city.sheng));
-                break;
-            }
-        }
+    const RegionLists::Effect region = m_regions.effectOf(column, text);
+    if (region.city) {
+        m_form->setValueIfChanged(1, col::guo, Value(region.city->guo));
+        m_form->setValueIfChanged(1, col::sheng, Value(region.city->sheng));
     }
-    return effect;
+    return FieldEffect {region.nextColumn, region.listRow};
 }
 
 bool DayEdit::flagSet(const QString &flagColumn) const

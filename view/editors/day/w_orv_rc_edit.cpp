@@ -93,16 +93,17 @@ bool w_orv_rc_edit::ue_opened(qint64 rcid, const DayEditorTables &tables)
     if (m_edit.open(rcid, tables) < 1)
         return false;
     m_opened = true;
-    const auto fill = [this](const QString &column, const QList<DayRegion> &list, QString DayRegion::*part) {
-        auto *combo = static_cast<QComboBox *>(field(column));
-        const QSignalBlocker block(combo);
-        combo->clear();
-        for (const DayRegion &region : list)
-            combo->addItem(region.*part);
-    };
-    fill(col::guo, m_edit.countries(), &DayRegion::guo);
-    fill(col::sheng, m_edit.provinces(), &DayRegion::sheng);
-    fill(col::sscs, m_edit.cities(), &DayRegion::shi);
+    const auto fill
+        = [this](const QString &column, const QList<RegionChoice> &list, QString RegionChoice::*part) {
+              auto *combo = static_cast<QComboBox *>(field(column));
+              const QSignalBlocker block(combo);
+              combo->clear();
+              for (const RegionChoice &region : list)
+                  combo->addItem(region.*part);
+          };
+    fill(col::guo, m_edit.countries(), &RegionChoice::guo);
+    fill(col::sheng, m_edit.provinces(), &RegionChoice::sheng);
+    fill(col::sscs, m_edit.cities(), &RegionChoice::shi);
     refresh();
     return true;
 }
