@@ -1,6 +1,8 @@
 #include "dialogtagpalette.h"
 
 #include "common/windowunits.h"
+#include "logic/text/tagtext.h"
+#include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "view/settings/w_config.h"
 
@@ -16,6 +18,8 @@
 namespace orv {
 
 namespace {
+const QString kConvertQuestion
+    = QStringLiteral("代码转换为文本后将无法自动更新及设置输出格式，您确定要转制吗？");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kLf = QStringLiteral("\n");
 } // namespace
@@ -139,6 +143,34 @@ void DialogTagPalette::uf_converttxt()
 {
     convertTemplate();
     showTemplate(storedCaret());
+}
+
+bool DialogTagPalette::commonClick(int row, const QString &object, const QString &clearQuestion,
+                                   const QString &configid)
+{
+    if (object == QLatin1String("b_config")) {
+        // The setting whose text the automatic tag expands to; the preview reads it on every run.
+        openConfig(configid);
+    } else if (object == QLatin1String("b_clear")) {
+        if (MessageService::question(clearQuestion) == MessageAnswer::Yes) {
+            post([this] {
+                clearTemplate();
+                showTemplate(1);
+            });
+        }
+    } else if (object == QLatin1String("b_convert")) {
+        if (MessageService::question(kConvertQuestion) == MessageAnswer::Yes)
+            post([this] { uf_converttxt(); });
+    } else if (object == QLatin1String("b_auto")) {
+        post([this] { uf_addbq(text::tags::kAuto); });
+    } else if (QAbstractButton *button = row == 0 ? m_fixed.value(object) : nullptr;
+               button && object.startsWith(QLatin1String("b_"))) {
+        const QString inserted = text::tag(button->text());
+        post([this, inserted] { uf_addbq(inserted); });
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void DialogTagPalette::mousePressEvent(QMouseEvent *event)

@@ -57,6 +57,13 @@ protected:
     // Inserts a tag into the stored template at `caret`; returns the caret behind it.
     virtual int insertIntoTemplate(int caret, const QString &inserted) = 0;
     virtual void convertTemplate() = 0;
+    // Empties the template.
+    virtual void clearTemplate() = 0;
+
+    // The clicks every palette answers alike: the automatic tag, a tag button of the fixed part (its
+    // caption is the tag's name), clearing after `clearQuestion`, turning into fixed text after its
+    // question, and the setting `configid`. False when `object` is none of them.
+    bool commonClick(int row, const QString &object, const QString &clearQuestion, const QString &configid);
 
     // The caption, at a place given in window units; dragging it moves the palette.
     void addCaption(const QString &name, const QString &text, const QRect &units);

@@ -5,6 +5,7 @@
 #include "logic/document/calc_texts.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
+#include "logic/editors/typedvalue.h"
 #include "logic/settings/refdata.h"
 #include "runtime/decimal.h"
 #include "runtime/messageservice.h"
@@ -114,21 +115,10 @@ std::optional<DayEdit::FieldEffect> DayEdit::setFormValue(const QString &column,
 {
     if (!m_form || m_form->rowCount() < 1)
         return std::nullopt;
-    const int index = m_form->columnIndex(column);
-    if (index < 0)
+    const std::optional<Value> value = editors::typedValue(*m_form, column, text);
+    if (!value)
         return std::nullopt;
-    Value value(text);
-    if (m_form->column(index).typeClass == TypeClass::Number) {
-        if (text.trimmed().isEmpty()) {
-            value = Value();
-        } else {
-            const std::optional<Decimal> number = Decimal::fromString(text);
-            if (!number)
-                return std::nullopt;
-            value = Value(*number);
-        }
-    }
-    m_form->setValueIfChanged(1, column, value);
+    m_form->setValueIfChanged(1, column, *value);
 
     const RegionLists::Effect region = m_regions.effectOf(column, text);
     if (region.city) {

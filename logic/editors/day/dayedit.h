@@ -47,6 +47,7 @@ public:
 
     // The region lists: one country per run of a country, one province per run of a country and
     // province, every city, in the region store's order.
+    const RegionLists &regions() const { return m_regions; }
     const QList<RegionChoice> &countries() const { return m_regions.countries; }
     const QList<RegionChoice> &provinces() const { return m_regions.provinces; }
     const QList<RegionChoice> &cities() const { return m_regions.cities; }

@@ -2,6 +2,8 @@
 
 #include "itemedit_p.h"
 
+#include "logic/editors/typedvalue.h"
+
 #include "app/orvanta.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_days.h"
@@ -33,29 +35,24 @@ QString msg::duplicateQuestion(const QString &name, const QString &kind)
 
 std::optional<Value> itemColumnValue(const Table &items, const QString &column, const QString &text)
 {
+    const std::optional<Value> typed = editors::typedValue(items, column, text);
+    if (!typed || typed->kind() != Value::Kind::Decimal)
+        return typed;
+    const Decimal number = typed->toDecimal();
     const int index = items.columnIndex(column);
-    if (index < 0)
-        return std::nullopt;
-    if (items.column(index).typeClass != TypeClass::Number)
-        return Value(text);
-    if (text.trimmed().isEmpty())
-        return Value();
-    const std::optional<Decimal> number = Decimal::fromString(text);
-    if (!number)
-        return std::nullopt;
     const auto is = [&column](const QString &name) { return column.compare(name, Qt::CaseInsensitive) == 0; };
     const bool whole = items.column(index).type == ColumnType::Integer || is(col::sl);
-    if (whole && number->rounded(0) != *number)
+    if (whole && number.rounded(0) != number)
         return std::nullopt;
-    if (number->sign() < 0 && (is(col::mpjg) || is(col::sl) || is(col::ylsj) || is(col::zxsl)))
+    if (number.sign() < 0 && (is(col::mpjg) || is(col::sl) || is(col::ylsj) || is(col::zxsl)))
         return std::nullopt;
-    if (is(col::jsfs) && (*number < Decimal(0) || *number > Decimal(4)))
+    if (is(col::jsfs) && (number < Decimal(0) || number > Decimal(4)))
         return std::nullopt;
-    if ((is(col::ifzf) || is(col::ifsx)) && *number != Decimal(0) && *number != Decimal(1))
+    if ((is(col::ifzf) || is(col::ifsx)) && number != Decimal(0) && number != Decimal(1))
         return std::nullopt;
     if (whole)
-        return Value(number->toInt64());
-    return Value(*number);
+        return Value(number.toInt64());
+    return Value(number);
 }
 
 bool readsSame(const Table &table, int row, const QString &column, const Value &value)

@@ -231,4 +231,11 @@ private:
     TakeOver m_takeOver;
 };
 
+namespace itemedit {
+// The value a column of an item row takes from typed text: null for blank text; nothing for text that
+// is no number, a negative price, count or time, a count with a fraction, or an execution way or flag
+// out of its codes. Text columns take the text as it is.
+std::optional<Value> itemColumnValue(const Table &items, const QString &column, const QString &text);
+} // namespace itemedit
+
 } // namespace orv

@@ -133,24 +133,14 @@ std::optional<PackageEdit::FieldEffect> PackageEdit::setFormText(const QString &
 {
     if (!m_form || m_form->rowCount() < 1)
         return std::nullopt;
-    const int index = m_form->columnIndex(column);
-    if (index < 0)
+    const std::optional<Value> value = itemedit::itemColumnValue(*m_form, column, text);
+    if (!value) {
+        if (m_form->hasColumn(column))
+            MessageService::error(msg::kInvalidValue);
         return std::nullopt;
-    Value value(text);
-    if (m_form->column(index).typeClass == TypeClass::Number) {
-        if (text.trimmed().isEmpty()) {
-            value = Value();
-        } else {
-            const std::optional<Decimal> number = Decimal::fromString(text.trimmed());
-            if (!number) {
-                MessageService::error(msg::kInvalidValue);
-                return std::nullopt;
-            }
-            value = Value(*number);
-        }
     }
-    if (!m_form->value(1, column).isNull() || !value.isNull() || !text.isEmpty())
-        (void)m_form->setValueIfChanged(1, column, value);
+    if (!m_form->value(1, column).isNull() || !value->isNull() || !text.isEmpty())
+        (void)m_form->setValueIfChanged(1, column, *value);
     const RegionLists::Effect region = m_regions.effectOf(column, text);
     if (region.city) {
         (void)m_form->setValueIfChanged(1, col::guo, Value(region.city->guo));

@@ -260,21 +260,8 @@ TEST_F(PackageDialogDocumentTest, AddedPackageIsSavedWithTheDescriptionTheDialog
     EXPECT_EQ(doc->undoHistory().stepCount(), stepsBefore + 1);
 
     // The saved document holds the package and its members as the dialog left them.
-    globals().as_mydocuments = work.path();
-    const QString folder = QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093012"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(
-        IniFile::writeString(QDir(folder).filePath("ORVConfig.ini"), "Config", "DBversion", "202010"));
-    globals().as_tempname = folder;
-    QTemporaryDir target;
-    const QString path = QDir(target.path()).filePath(QStringLiteral("saved.orv"));
-    FileDialogRecorder dialogs;
-    dialogs.answer(path);
-    ASSERT_EQ(doc->ue_savefile(1), 1) << messages.texts().join('|').toStdString();
-    QTemporaryDir unpacked;
-    (void)ZipArchive::extractAll(path, unpacked.path());
     Table saved = doctables::newItems();
-    ASSERT_GE(XmlTableFile::read(saved, QDir(unpacked.path()).filePath(docfile::kItemsFile)), 0);
+    ASSERT_TRUE(saveAndReadBack({{docfile::kItemsFile, &saved}}));
     const int package = saved.find([](const Record &r) { return r.integer(col::tc) == 2; });
     ASSERT_GT(package, 0);
     EXPECT_EQ(saved.text(package, col::jdmc), QStringLiteral("桂林一日"));

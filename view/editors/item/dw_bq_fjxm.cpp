@@ -20,8 +20,6 @@ namespace orv {
 namespace {
 
 const QString kClearQuestion = QStringLiteral("您确定要清除项目详情的内容吗？");
-const QString kConvertQuestion
-    = QStringLiteral("代码转换为文本后将无法自动更新及设置输出格式，您确定要转制吗？");
 
 struct TagButton
 {
@@ -134,25 +132,8 @@ void dw_bq_fjxm::clicked(int row, const QString &object)
         setCodeViewOn(false);
     } else if (object == QLatin1String("t_mb") || object == QLatin1String("jdsm")) {
         // The caption and the sub-item heading only show.
-    } else if (object == QLatin1String("b_config")) {
-        // The setting whose text the automatic tag expands to; the preview reads it on every run.
-        openConfig(configid::kAXMBQ);
-    } else if (object == QLatin1String("b_clear")) {
-        if (MessageService::question(kClearQuestion) != MessageAnswer::Yes)
-            return;
-        post([this] {
-            itempreview::clearTemplate(m_edit);
-            showTemplate(1);
-        });
-    } else if (object == QLatin1String("b_convert")) {
-        if (MessageService::question(kConvertQuestion) == MessageAnswer::Yes)
-            post([this] { uf_converttxt(); });
-    } else if (object == QLatin1String("b_auto")) {
-        post([this] { uf_addbq(text::tags::kAuto); });
-    } else if (QAbstractButton *button = row == 0 ? this->object(object) : nullptr;
-               button && object.startsWith(QLatin1String("b_"))) {
-        const QString inserted = text::tag(button->text());
-        post([this, inserted] { uf_addbq(inserted); });
+    } else if (commonClick(row, object, kClearQuestion, configid::kAXMBQ)) {
+        // Answered alike by every palette.
     } else if (row >= 1) {
         const Table &subs = *m_edit.subItems();
         for (const auto &[cell, kind] : rowCells()) {
@@ -185,6 +166,11 @@ int dw_bq_fjxm::insertIntoTemplate(int caret, const QString &inserted)
 void dw_bq_fjxm::convertTemplate()
 {
     itempreview::convertToText(m_edit);
+}
+
+void dw_bq_fjxm::clearTemplate()
+{
+    itempreview::clearTemplate(m_edit);
 }
 
 } // namespace orv

@@ -30,6 +30,7 @@ protected:
     bool storeTemplate(const QString &typed) override;
     int insertIntoTemplate(int caret, const QString &inserted) override;
     void convertTemplate() override;
+    void clearTemplate() override;
 
 private:
     ItemEdit &m_edit;

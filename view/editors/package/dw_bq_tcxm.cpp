@@ -17,9 +17,6 @@ namespace orv {
 
 namespace {
 
-const QString kConvertQuestion
-    = QStringLiteral("代码转换为文本后将无法自动更新及设置输出格式，您确定要转制吗？");
-
 struct TagButton
 {
     const char *name;
@@ -115,26 +112,9 @@ void dw_bq_tcxm::clicked(int row, const QString &object)
         hide();
         setCodeViewOn(false);
     } else if (object == QLatin1String("b_help")) {
-        // Nothing yet: the manual covers the palette.
-    } else if (object == QLatin1String("b_config")) {
-        // The preview reads the setting at its next run.
-        openConfig(configid::kATCBQ);
-    } else if (object == QLatin1String("b_clear")) {
-        if (MessageService::question(packagepalette::msg::kClearQuestion) != MessageAnswer::Yes)
-            return;
-        post([this] {
-            m_edit.clearTemplate();
-            showTemplate(1);
-        });
-    } else if (object == QLatin1String("b_convert")) {
-        if (MessageService::question(kConvertQuestion) == MessageAnswer::Yes)
-            post([this] { uf_converttxt(); });
-    } else if (object == QLatin1String("b_auto")) {
-        post([this] { uf_addbq(text::tags::kAuto); });
-    } else if (QAbstractButton *button = row == 0 ? this->object(object) : nullptr;
-               button && object.startsWith(QLatin1String("b_"))) {
-        const QString inserted = text::tag(button->text());
-        post([this, inserted] { uf_addbq(inserted); });
+        // The palette has no help of its own; the manual covers it.
+    } else if (commonClick(row, object, packagepalette::msg::kClearQuestion, configid::kATCBQ)) {
+        // Answered alike by every palette.
     } else if (row >= 1 && row <= m_members.size() && (object == kNameCell || object == kTextCell)) {
         const qint64 id = m_members.at(row - 1);
         const QString inserted = object == kNameCell ? text::memberNameTag(id) : text::memberTextTag(id);
@@ -162,6 +142,11 @@ int dw_bq_tcxm::insertIntoTemplate(int caret, const QString &inserted)
 void dw_bq_tcxm::convertTemplate()
 {
     m_edit.convertToText();
+}
+
+void dw_bq_tcxm::clearTemplate()
+{
+    m_edit.clearTemplate();
 }
 
 } // namespace orv

@@ -29,6 +29,7 @@ protected:
     bool storeTemplate(const QString &typed) override;
     int insertIntoTemplate(int caret, const QString &inserted) override;
     void convertTemplate() override;
+    void clearTemplate() override;
 
 private:
     void reloadRows();

@@ -7,6 +7,7 @@
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
 #include "view/editors/item/w_orv_jd_edit.h"
+#include "view/editors/regioncombos.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
@@ -343,17 +344,8 @@ bool w_orv_tc_edit::ue_opened(qint64 id, const ItemEditorTables &tables)
         return false;
     m_opened = true;
     setWindowTitle(m_edit.title());
-    const auto fill
-        = [this](const QString &column, const QList<RegionChoice> &list, QString RegionChoice::*part) {
-              auto *combo = static_cast<QComboBox *>(field(column));
-              const QSignalBlocker block(combo);
-              combo->clear();
-              for (const RegionChoice &region : list)
-                  combo->addItem(region.*part);
-          };
-    fill(col::guo, m_edit.regions().countries, &RegionChoice::guo);
-    fill(col::sheng, m_edit.regions().provinces, &RegionChoice::sheng);
-    fill(col::sscs, m_edit.regions().cities, &RegionChoice::shi);
+    fillRegionCombos(static_cast<QComboBox *>(field(col::guo)), static_cast<QComboBox *>(field(col::sheng)),
+                     static_cast<QComboBox *>(field(col::sscs)), m_edit.regions());
     refresh();
     return true;
 }
