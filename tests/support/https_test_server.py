@@ -5,8 +5,9 @@ Serves the folder --root over HTTPS with a certificate for 127.0.0.1 that it mak
 key.pem) with the openssl program, and the same folder over plain HTTP. Prints "https=<port> http=<port>"
 once both listen, and appends "<scheme> <path>" for every request to --dir/requests.txt.
 
-Two kinds of paths misbehave on purpose:
+Some paths misbehave on purpose:
   /broken/<file>         sends the headers of <file> promising more bytes than it sends, then hangs up;
+  /stall/<file>          sends the headers of <file> and then nothing for a minute;
   /redirect-http/<file>  redirects to <file> on the plain HTTP port.
 """
 
@@ -18,6 +19,7 @@ import ssl
 import subprocess
 import sys
 import threading
+import time
 
 
 def make_certificate(folder):
@@ -57,6 +59,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(body[: len(body) // 2])
             self.wfile.flush()
             self.close_connection = True
+            return
+        if self.path.startswith("/stall/"):
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(60)
             return
         if self.path.startswith("/redirect-http/"):
             self.send_response(302)

@@ -90,7 +90,7 @@ protected:
     {
         UpdateSettings settings = readUpdateSettings(root.path(), kRunning);
         settings.logFile = logFile();
-        settings.timeoutMs = 5000;
+        settings.timeoutMs = 3000;
         QNetworkAccessManager network;
         UpdatePass pass(&network, settings);
         QObject::connect(&pass, &UpdatePass::progressText, [this](const QString &text) { progress << text; });
@@ -175,6 +175,9 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
          UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
         {"broken download",
          [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/broken/pkg/") + kPackageName); },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"stalled download",
+         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/stall/pkg/") + kPackageName); },
          UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
         {"package redirected to plain http",
          [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/redirect-http/pkg/") + kPackageName); },
