@@ -4,9 +4,11 @@
 // shows a notice instead; its picture is skipped and named on the output, so the manual leaves it out.
 //
 //   orvanta_manual_shots PROGRAM_FOLDER OUTPUT_FOLDER
+//   orvanta_manual_shots PROGRAM_FOLDER --save-sample FILE.orv
 //
 // PROGRAM_FOLDER is the built program folder (its data/ is copied into a scratch folder, since the
-// program writes there). scripts/take-screenshots runs this under Xvfb.
+// program writes there). scripts/take-screenshots runs this under Xvfb. The second form saves the
+// sample quotation as a document file instead, for tests that need a real one.
 
 #include "app/orvanta.h"
 #include "app/orvantaapplication.h"
@@ -14,6 +16,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/decimal.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
@@ -41,6 +44,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 using namespace orv;
 
@@ -271,17 +275,22 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER OUTPUT_FOLDER\n", argv[0]);
+    const bool saveSample = argc == 4 && std::string_view(argv[2]) == "--save-sample";
+    if (argc != 3 && !saveSample) {
+        std::fprintf(
+            stderr,
+            "usage: %s PROGRAM_FOLDER OUTPUT_FOLDER\n       %s PROGRAM_FOLDER --save-sample FILE.orv\n",
+            argv[0], argv[0]);
         return 2;
     }
     const QString program = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    const QString output = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    const QString output = QDir(QString::fromLocal8Bit(argv[saveSample ? 3 : 2])).absolutePath();
     QTemporaryDir scratch;
     const QString appRoot = QDir(scratch.path()).filePath(QStringLiteral("app"));
     const QString documents = QDir(scratch.path()).filePath(QStringLiteral("documents"));
     if (!scratch.isValid() || !copyFolder(QDir(program).filePath(QStringLiteral("data")), appRoot + "/data")
-        || !QDir().mkpath(documents) || !QDir().mkpath(output)) {
+        || !QDir().mkpath(documents)
+        || !QDir().mkpath(saveSample ? QFileInfo(output).absolutePath() : output)) {
         std::fprintf(stderr, "cannot prepare the scratch program folder\n");
         return 1;
     }
@@ -307,6 +316,16 @@ int main(int argc, char *argv[])
     wait(300);
     uo_bjd &doc = *window->uo_bjdview();
     fillSample(doc);
+    if (saveSample) {
+        FileDialogRecorder dialogs;
+        dialogs.answer(output);
+        const bool saved = window->ue_save() == 0 && QFileInfo(output).isFile();
+        say(saved ? QStringLiteral("saved %1").arg(output) : QStringLiteral("could not save %1").arg(output));
+        window.reset();
+        PostQueue::drain();
+        MessageService::setHandler(previous);
+        return saved ? 0 : 1;
+    }
 
     shooter.shootMainWindow(QStringLiteral("main-window.png"));
     shooter.shootSheetEnd(QStringLiteral("sheet-end.png"));
