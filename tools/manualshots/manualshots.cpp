@@ -339,6 +339,9 @@ int main(int argc, char *argv[])
                   [&doc] { doc.ue_editrc(3); });
     shooter.shoot(QStringLiteral("the day arrangement"), QStringLiteral("day-arrangement.png"),
                   [&doc] { doc.ue_editrcjd(2, kind::kLunch); });
+    // The first interface of a new document: the day list.
+    shooter.shoot(QStringLiteral("the interface editor"), QStringLiteral("interface-editor.png"),
+                  [&doc] { doc.ue_editsq(1); });
     const struct
     {
         const char *item;
