@@ -3,15 +3,19 @@
 
 #include "app/orvanta.h"
 #include "logic/document/historylog.h"
+#include "runtime/messageservice.h"
+#include "runtime/opener.h"
 #include "runtime/postqueue.h"
 #include "support/testsupport.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maintoolbar.h"
+#include "view/mainwin/toolcommands.h"
 #include "view/mainwin/uo_pcibutton.h"
 #include "view/settings/w_mstest.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
@@ -238,6 +242,29 @@ TEST_F(MainwinMenuTest, ShortcutKeysRunTheirItems)
 
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The build puts the manual into the program folder; F1 and the Help item hand that file to the opener.
+TEST_F(MainwinMenuTest, F1AndHelpItemOpenTheManualOfTheProgramFolder)
+{
+    const QString manual = QDir(QStringLiteral(ORVANTA_BIN_DIR)).filePath(kUserManualFile);
+    QFile pdf(manual);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << qPrintable(manual);
+    EXPECT_EQ(pdf.read(5), QByteArray("%PDF-"));
+    // Chapters with their pictures, not an empty page.
+    EXPECT_GT(pdf.size(), 100 * 1024);
+
+    MessageRecorder messages;
+    OpenerRecorder opener;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    menu->item("m_helpbook")->trigger();
+    ASSERT_EQ(opener.urls().size(), 2);
+    for (const QUrl &url : opener.urls())
+        EXPECT_EQ(url.toLocalFile(), manual);
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 TEST_F(MainwinMenuTest, RecentEntriesFollowTheHistoryLog)
