@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -298,9 +299,10 @@ int w_tools::uf_settvexp()
 {
     if (m_expanded.isEmpty())
         return 0;
+    const QSet<QString> open(m_expanded.cbegin(), m_expanded.cend());
     const QSignalBlocker blocker(m_tree);
     for (QTreeWidgetItem *item : allItems(m_tree))
-        item->setExpanded(m_expanded.contains(dataOf(item)));
+        item->setExpanded(open.contains(dataOf(item)));
     return 0;
 }
 
