@@ -209,6 +209,15 @@ public:
     // Runs `open` and grabs the window that it opens, modal or not, then closes it.
     void shoot(const QString &what, const QString &file, const std::function<void()> &open)
     {
+        // The toolbox stands beside the document from its start; its command would close it.
+        if (what == QLatin1String("m_toolswin")) {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->objectName() == QLatin1String("w_tools")) {
+                    save(w, file);
+                    return;
+                }
+            }
+        }
         QSet<QWidget *> before;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())

@@ -249,7 +249,7 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
     region->addWidget(province, 1);
     region->addWidget(city, 1);
     region->addWidget(m_selfPaid);
-    form->addRow(QStringLiteral("国家/省份/城市"), region);
+    form->addRow(QStringLiteral("地区"), region);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
