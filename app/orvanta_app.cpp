@@ -3,13 +3,12 @@
 #include "appversion.h"
 #include "mainwindowfactory.h"
 #include "orvanta.h"
-#include "updateverifier.h"
 
 #include "common/stringhelpers.h"
 #include "common/u_singleinstanceclass.h"
 #include "common/uo_getsyspath.h"
+#include "common/updateverifier.h"
 #include "runtime/atomicsave.h"
-#include "runtime/decimal.h"
 #include "runtime/inifile.h"
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
@@ -25,12 +24,7 @@ namespace orv {
 namespace {
 
 const QString kSectionConfig = QStringLiteral("config");
-const QString kSectionUpdate = QStringLiteral("update");
 const QString kKeyVersion = QStringLiteral("version");
-const QString kKeyFile = QStringLiteral("file");
-const QString kKeySha256 = QStringLiteral("sha256");
-const QString kKeySignature = QStringLiteral("signature");
-const QString kKeyPublicKey = QStringLiteral("publickey");
 const QString kKeyWeb = QStringLiteral("web");
 const QByteArray kNewProgramIni = QByteArrayLiteral("[config]\r\n[update]\r\n");
 
@@ -91,11 +85,7 @@ bool restoreUpdater(const QString &spare, const QString &target)
 
 bool isNewerVersion(const QString &dwnverms)
 {
-    if (dwnverms == kSoftwareVersion)
-        return false;
-    const Decimal downloaded = Decimal::fromString(dwnverms).value_or(Decimal());
-    const Decimal running = Decimal::fromString(kSoftwareVersion).value_or(Decimal());
-    return downloaded > running;
+    return isVersionAbove(dwnverms, kSoftwareVersion);
 }
 
 QString commandArgument(const QString &command)
@@ -114,8 +104,9 @@ void gf_getupdate()
         if (QFileInfo(spare).isFile())
             (void)restoreUpdater(spare, g.as_qvupdater);
     }
+    // Started in its own folder, where it keeps its log.
     if (QFileInfo(g.as_qvupdater).isFile())
-        (void)ProcessStarter::start(g.as_qvupdater);
+        (void)ProcessStarter::start(g.as_qvupdater, {kUpdaterHiddenArgument}, updaterFolder());
 }
 
 orvanta::orvanta() : m_single([] { return gf_single(); }) { }
@@ -190,7 +181,7 @@ StartOutcome orvanta::updateBranch()
     if (!m_single())
         return StartOutcome::OpenedMainWindow;
 
-    const QString dwnverms = IniFile::readString(globals().as_profile, kSectionUpdate, kKeyVersion);
+    const QString dwnverms = IniFile::readString(globals().as_profile, kUpdateSection, kKeyVersion);
     if (!isNewerVersion(dwnverms)) {
         gf_getupdate();
         return StartOutcome::OpenedMainWindow;
@@ -201,39 +192,35 @@ StartOutcome orvanta::updateBranch()
 StartOutcome orvanta::handOverUpdate(const QString &version)
 {
     GlobalState &g = globals();
-    UpdateRecord record;
+    UpdateRecord record = readUpdateRecord(g.as_profile);
     record.version = version;
-    record.file = IniFile::readString(g.as_profile, kSectionUpdate, kKeyFile);
-    record.sha256 = IniFile::readString(g.as_profile, kSectionUpdate, kKeySha256);
-    record.signature = IniFile::readString(g.as_profile, kSectionUpdate, kKeySignature);
 
     if (record.file.isEmpty()) {
         gf_getupdate();
         return StartOutcome::OpenedMainWindow;
     }
     g.as_qvupdate = UpdateVerifier::packagePath(updaterFolder(), record.file);
-    if (g.as_qvupdate.isEmpty()) {
-        // A name that would lead out of the updater folder is never started, nor is the updater.
-        MessageService::notice(kMsgUpdateStartFailed);
-        return StartOutcome::OpenedMainWindow;
-    }
-    if (!QFileInfo(g.as_qvupdate).isFile()) {
+    if (!g.as_qvupdate.isEmpty() && !QFileInfo(g.as_qvupdate).isFile()) {
         gf_getupdate();
         return StartOutcome::OpenedMainWindow;
     }
 
-    // Verified before the user is told of an update, so that a package that fails is never announced.
-    const QString keyFile = QDir(g.as_apppath)
-                                .filePath(IniFile::readString(g.as_profile, kSectionUpdate, kKeyPublicKey,
-                                                              kDefaultUpdatePublicKey));
+    // A package that fails is forgotten whole, version included, so that the next updater pass
+    // fetches a good copy instead of this start failing at every start.
     UpdateVerifier verifier;
     const auto refuse = [&g, &verifier] {
         qWarning("Update package %s refused: %s", qUtf8Printable(g.as_qvupdate),
                  qUtf8Printable(verifier.errorString()));
+        (void)writeUpdateRecord(g.as_profile, UpdateRecord());
         MessageService::notice(kMsgUpdateStartFailed);
         return StartOutcome::OpenedMainWindow;
     };
-    if (!verifier.loadPublicKey(keyFile) || !verifier.verify(g.as_qvupdate, record))
+    // A name that would lead out of the updater folder is never started, nor is the updater.
+    if (g.as_qvupdate.isEmpty())
+        return refuse();
+    // Verified before the user is told of an update, so that a package that fails is never announced.
+    if (!verifier.loadPublicKey(QDir(g.as_apppath).filePath(kUpdatePublicKey))
+        || !verifier.verify(g.as_qvupdate, record))
         return refuse();
 
     MessageService::notice(kMsgUpdateReleased);
@@ -241,9 +228,14 @@ StartOutcome orvanta::handOverUpdate(const QString &version)
     if (UpdateVerifier::packagePath(updaterFolder(), record.file).isEmpty()
         || !verifier.verify(g.as_qvupdate, record))
         return refuse();
+
+    // One attempt per download: a package that the user cancels, or that cannot start, does not come
+    // back at every start. The version stays, so the updater does not fetch the same package again.
+    UpdateRecord attempted;
+    attempted.version = record.version;
+    (void)writeUpdateRecord(g.as_profile, attempted);
     if (ProcessStarter::start(g.as_qvupdate))
         return StartOutcome::StartedUpdatePackage;
-    // [update] stays as it is, so the next start without argument tries again.
     MessageService::notice(kMsgUpdateStartFailed);
     return StartOutcome::OpenedMainWindow;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/apperror.h"
+#include "common/updateverifier.h"
 
 #include <QString>
 
@@ -11,15 +12,6 @@ namespace orv {
 // Texts of the update hand-over.
 inline const QString kMsgUpdateReleased = QStringLiteral("软件已发布更新，将启动软件的自动升级。");
 inline const QString kMsgUpdateStartFailed = QStringLiteral("启动自升包出错！");
-
-// Files under the program folder that the start-up uses.
-inline const QString kProgramIni = QStringLiteral("Orvanta.ini");
-inline const QString kUpdaterFolder = QStringLiteral("QVUpdater");
-inline const QString kUpdaterProgram = QStringLiteral("qvupdater");
-inline const QString kUpdaterSpareCopy = QStringLiteral("data/update/QVU.dll");
-// Where the update public key lies unless [update] publickey names another file; a relative path
-// counts from the program folder.
-inline const QString kDefaultUpdatePublicKey = QStringLiteral("data/update/update_public.pem");
 
 // How the start-up ended.
 enum class StartOutcome {
@@ -60,8 +52,8 @@ private:
     std::function<bool()> m_single;
 };
 
-// Restores the updater program from its spare copy when it is missing, then starts it without
-// arguments and without a window. Neither step reports anything.
+// Restores the updater program from its spare copy when it is missing, then starts it in its own
+// folder, asking it to keep its window hidden. Neither step reports anything.
 void gf_getupdate();
 
 // True when the recorded update version dwnverms is newer than the running software: it differs

@@ -20,10 +20,6 @@ namespace orv::text {
 // The text of an execution way code 0 to 4 ("指定范围" … "在主项目次日执行"); "" for any other code.
 QString runWayText(qint64 code);
 
-// How the item passes put a value into the text: between its format marker and "</orv>" (the
-// document's marked text) or bare (the item dialog's preview, which writes no markers).
-enum class Marking { Marked, Plain };
-
 // One sub-item as the sub-item passes take it.
 struct SubItemTagValues
 {

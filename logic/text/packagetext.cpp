@@ -15,6 +15,60 @@ const QString kEmpty = QStringLiteral("");
 
 } // namespace
 
+QString memberNameTag(qint64 id)
+{
+    return tag(QStringLiteral("项目ID") + QString::number(id) + QStringLiteral("名称"));
+}
+
+QString memberTextTag(qint64 id)
+{
+    return tag(QStringLiteral("项目ID") + QString::number(id) + QStringLiteral("详情"));
+}
+
+void applyPackageTags(TagPair &t, const Record &package, const QList<PackageMemberTagValues> &members,
+                      Marking marking)
+{
+    const bool marked = marking == Marking::Marked;
+    const auto put = [&](const QString &tagText, const QString &markerName, const QString &value) {
+        if (marked)
+            t.replaceMarked(tagText, markerName, value);
+        else
+            t.replace(tagText, value);
+    };
+    const QString name = package.text(col::jdmc);
+    put(tags::kPackageName, tagname::kPackageName, isBlank(name) ? kEmpty : name);
+    put(tags::kPackageCity, tagname::kPackageCity, calc::textOf(package, col::sscs));
+    const bool selfPaid = calc::wholeOf(package, col::ifzf) == 1;
+    put(tags::kSelfPaid, tagname::kSelfPaid, selfPaid ? kSelfPaidText : (marked ? kStandardText : kEmpty));
+    put(tags::kPackagePrice, tagname::kPackagePrice,
+        amountText(calc::numberOf(package, col::mpjg), calc::textOf(package, col::dw)));
+    put(tags::kRemark, markername::kItemRemark, calc::textOf(package, col::bz));
+
+    QString list;
+    QString details;
+    for (const PackageMemberTagValues &member : members) {
+        t.replace(memberNameTag(member.id), member.name);
+        t.replace(memberTextTag(member.id), member.text);
+        if (marked && !isBlank(member.name))
+            t.replace(tag(member.name), member.text);
+        list = isBlank(list) ? member.name : list + QStringLiteral("、") + member.name;
+        details = isBlank(details) ? member.text : details + member.text;
+    }
+    t.replace(tags::kPackageDetails, isBlank(details) ? kEmpty : details);
+    t.replace(tags::kPackageList, isBlank(list) ? kEmpty : list);
+
+    QString autoText = t.autoText;
+    if (isBlank(autoText)) {
+        autoText = kEmpty;
+        if (!isBlank(name)) {
+            autoText = marked ? markedValue(tagname::kPackageName, name) : name;
+            if (!isBlank(list))
+                autoText += QStringLiteral("(含：") + list + QStringLiteral(")");
+        }
+    }
+    replaceTag(t.text, tags::kAuto, autoText);
+}
+
 GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &autoTemplate)
 {
     const Record r = ctx.item(row);
@@ -24,18 +78,8 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
     gf_replacestring(templ, kLineBreakTag, QStringLiteral("\r\n"));
     TagPair t {templ, autoTemplate};
 
-    const QString name = r.text(col::jdmc);
-    t.replaceMarked(tags::kPackageName, tagname::kPackageName, isBlank(name) ? kEmpty : name);
-    t.replaceMarked(tags::kPackageCity, tagname::kPackageCity, calc::textOf(r, col::sscs));
-    t.replaceMarked(tags::kSelfPaid, tagname::kSelfPaid,
-                    calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText);
-    t.replaceMarked(tags::kPackagePrice, tagname::kPackagePrice,
-                    amountText(calc::numberOf(r, col::mpjg), calc::textOf(r, col::dw)));
-    t.replaceMarked(tags::kRemark, markername::kItemRemark, calc::textOf(r, col::bz));
-
     const qint64 packageId = calc::wholeOf(r, col::jdid);
-    QString list;
-    QString details;
+    QList<PackageMemberTagValues> members;
     for (const int member : ctx.rowsWithTcid(packageId)) {
         const Record m = ctx.item(member);
         const Value tcid = m.value(col::tcid);
@@ -45,24 +89,10 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
         const QString memberName = m.text(col::jdmc);
         if (isBlank(memberName))
             continue;
-        const QString marked = isBlank(m.text(col::xmsmflag)) ? kEmpty : m.text(col::xmsmflag);
-        t.replace(tag(memberName), marked);
-        list = isBlank(list) ? memberName : list + QStringLiteral("、") + memberName;
-        details = isBlank(details) ? marked : details + marked;
+        members.append({calc::wholeOf(m, col::jdid), memberName,
+                        isBlank(m.text(col::xmsmflag)) ? kEmpty : m.text(col::xmsmflag)});
     }
-    t.replace(tags::kPackageDetails, details);
-    t.replace(tags::kPackageList, list);
-
-    QString autoText = t.autoText;
-    if (isBlank(autoText)) {
-        autoText = kEmpty;
-        if (!isBlank(name)) {
-            autoText = markedValue(tagname::kPackageName, name);
-            if (!isBlank(list))
-                autoText += QStringLiteral("(含：") + list + QStringLiteral(")");
-        }
-    }
-    replaceTag(t.text, tags::kAuto, autoText);
+    applyPackageTags(t, r, members, Marking::Marked);
     return {t.text, displayTextOfExpanded(t.text)};
 }
 

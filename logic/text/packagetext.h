@@ -14,6 +14,25 @@ struct TextMemo;
 
 namespace orv::text {
 
+// One member of a package as the package passes take it.
+struct PackageMemberTagValues
+{
+    qint64 id = 0; // jdid: what its two id tags are made of
+    QString name; // "" when blank
+    QString text; // its description: the marked text in the document, the display text in a preview
+};
+
+// The member tags that name a member by its id: its name and its description.
+QString memberNameTag(qint64 id);
+QString memberTextTag(qint64 id);
+
+// The package passes in their order, from "<orv:套餐名称>" to "<orv:自动>", on a template and its
+// automatic text, for the package row `package` and its members in their order. Leftover tags stay; the
+// caller removes them. Marked text also expands the member tags made of a member's name, and gives a
+// package that is not self-paid "标配"; plain text leaves both out.
+void applyPackageTags(TagPair &t, const Record &package, const QList<PackageMemberTagValues> &members,
+                      Marking marking);
+
 // Expands the template of package row `row` with the automatic package template `autoTemplate`
 // (setting "ATCBQ"; blank for the built-in "<orv套餐名称>name</orv>(含：members)"). A blank template
 // gives two empty texts.

@@ -26,6 +26,13 @@ QRect itemPaletteRect(int rows)
     return {kItemLeft, std::max(0, kItemTop - rowPart), kItemWidth, kItemBaseHeight + rowPart};
 }
 
+QRect packagePaletteRect(int rows)
+{
+    using namespace paletteunits;
+    const int rowPart = rows > 0 ? kRowHeight * rows : 0;
+    return {kPackageLeft, std::max(0, kPackageTop - rowPart), kPackageWidth, kPackageBaseHeight + rowPart};
+}
+
 QRect standardPaletteRect(int dayListY, int days, int panelX, int offset, int rows)
 {
     return QRect(qMax(panelX + kStandardShift, kStandardMinX),

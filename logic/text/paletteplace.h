@@ -28,6 +28,10 @@ inline constexpr int kItemLeft = 2016; // the item dialog's palette, in the dial
 inline constexpr int kItemTop = 316; // top without sub-item rows
 inline constexpr int kItemBaseHeight = 980;
 inline constexpr int kItemWidth = 1300;
+inline constexpr int kPackageLeft = 1938; // the package dialog's palette, in the dialog's units
+inline constexpr int kPackageTop = 144; // top without member rows
+inline constexpr int kPackageBaseHeight = 628;
+inline constexpr int kPackageWidth = 1193;
 } // namespace paletteunits
 
 // The day palette for day row `dayRow` with `rows` listed items, the day list standing at `dayListY`
@@ -42,6 +46,9 @@ QRect standardPaletteRect(int dayListY, int days, int panelX, int offset, int ro
 // The item dialog's palette with `rows` sub-item rows: 980 + 68 × n high at x 2016, its top 316 − 68 × n
 // but never above the dialog's top, so that up to four rows it grows upwards and then downwards.
 QRect itemPaletteRect(int rows);
+// The package dialog's palette with `rows` member rows: 628 + 68 × n high at x 1938, its top 144 − 68 × n
+// but never above the dialog's top.
+QRect packagePaletteRect(int rows);
 
 // Rows of the items table the day palette lists for a day: exactly the items the day's text lists
 // (dayTextItemRows), so that every name and detail tag it offers is one the text fills.

@@ -138,6 +138,10 @@ inline const QString kSelfArranged = QStringLiteral("自理");
 // The date form of "<orv:日期>".
 inline const QString kDayDateFormat = QStringLiteral("yyyy年mm月dd日");
 
+// How the tag passes put a value into the text: between its format marker and "</orv>" (the
+// document's marked text) or bare (an editor's preview, which writes no markers).
+enum class Marking { Marked, Plain };
+
 // The two texts a generator writes for an item or a package.
 struct GeneratedText
 {

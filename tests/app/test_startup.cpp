@@ -1,14 +1,14 @@
 #include "app/mainwindowfactory.h"
 #include "app/orvanta.h"
 #include "app/orvanta_app.h"
-#include "app/updateverifier.h"
 #include "common/apperror.h"
+#include "common/updateverifier.h"
 #include "runtime/inifile.h"
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
 #include "runtime/processstarter.h"
+#include "support/testsigner.h"
 #include "support/testsupport.h"
-#include "testsigner.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@
 #include <stdexcept>
 
 using namespace orv;
-using apptest::TestSigner;
+using testsupport::TestSigner;
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
             return true;
         });
         app.setSingleInstanceTest([this] { return onlyInstance; });
-        ASSERT_TRUE(testsupport::writeAll(path(kDefaultUpdatePublicKey), signer.publicKeyPem()));
+        ASSERT_TRUE(testsupport::writeAll(path(kUpdatePublicKey), signer.publicKeyPem()));
     }
 
     void TearDown() override
@@ -99,11 +99,17 @@ protected:
     }
     QString packageLocation() const { return kUpdaterFolder + QLatin1Char('/') + kPackageName; }
 
+    // The programs started; the updater runs hidden in its own folder, a package as it is.
     QStringList startedPrograms() const
     {
         QStringList programs;
         for (const ProcessStartRequest &request : starts.requests()) {
-            EXPECT_TRUE(request.arguments.isEmpty()) << request.program.toStdString();
+            if (request.program == updater()) {
+                EXPECT_EQ(request.arguments, QStringList {kUpdaterHiddenArgument});
+                EXPECT_EQ(request.workingDirectory, path(kUpdaterFolder));
+            } else {
+                EXPECT_TRUE(request.arguments.isEmpty()) << request.program.toStdString();
+            }
             programs.append(request.program);
         }
         return programs;
@@ -229,9 +235,9 @@ TEST_F(StartupTest, PackageThatDoesNotVerifyIsNeverRun)
          [this, &stranger] {
              recordPackage(QStringLiteral("2020.02"), kPackageName, packageLocation(), stranger);
          }},
-        {"key setting names another key",
+        {"program ini names the signer's key",
          [this, &stranger] {
-             recordPackage(QStringLiteral("2020.02"));
+             recordPackage(QStringLiteral("2020.02"), kPackageName, packageLocation(), stranger);
              ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("data/update/other.pem")),
                                                stranger.publicKeyPem()));
              setUpdateKey(QStringLiteral("publickey"), QStringLiteral("data/update/other.pem"));
@@ -244,7 +250,7 @@ TEST_F(StartupTest, PackageThatDoesNotVerifyIsNeverRun)
         {"public key missing",
          [this] {
              recordPackage(QStringLiteral("2020.02"));
-             ASSERT_TRUE(QFile::remove(path(kDefaultUpdatePublicKey)));
+             ASSERT_TRUE(QFile::remove(path(kUpdatePublicKey)));
          }},
         {"name leading out of the updater folder",
          [this] {
@@ -273,9 +279,8 @@ TEST_F(StartupTest, PackageThatDoesNotVerifyIsNeverRun)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         forgetLastStart();
-        ASSERT_TRUE(testsupport::writeAll(path(kDefaultUpdatePublicKey), signer.publicKeyPem()));
+        ASSERT_TRUE(testsupport::writeAll(path(kUpdatePublicKey), signer.publicKeyPem()));
         c.prepare();
-        const QString recordedFile = updateKey(QStringLiteral("file"));
 
         EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
 
@@ -284,25 +289,45 @@ TEST_F(StartupTest, PackageThatDoesNotVerifyIsNeverRun)
         EXPECT_EQ(messages.messages().first().title, kTitleNotice);
         EXPECT_EQ(messages.messages().first().text, QStringLiteral("启动自升包出错！"));
         EXPECT_EQ(windowsOpened, 1);
-        EXPECT_EQ(updateKey(QStringLiteral("file")), recordedFile);
-        setUpdateKey(QStringLiteral("publickey"), kDefaultUpdatePublicKey);
+        // Forgotten whole, so the next start runs the updater instead of failing again.
+        for (const char *key : {"version", "file", "sha256", "signature"})
+            EXPECT_TRUE(updateKey(QString::fromLatin1(key)).isEmpty()) << key;
+        setUpdateKey(QStringLiteral("publickey"), QString());
+        forgetLastStart();
+        EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
+        EXPECT_EQ(startedPrograms(), QStringList {updater()});
     }
 }
 
-TEST_F(StartupTest, PackageThatCannotStartLeavesTheRecordForTheNextStart)
+// A cancelled or failing package must not come back at every start; the version stays recorded so
+// that the updater does not fetch the same package again.
+TEST_F(StartupTest, HandedOverPackageIsForgottenWhetherItStartedOrNot)
 {
     installUpdater();
-    recordPackage(QStringLiteral("2020.02"));
-    starts.setStarted(false);
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started);
+        forgetLastStart();
+        recordPackage(QStringLiteral("2020.02"));
+        starts.setStarted(started);
 
-    EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
+        EXPECT_EQ(app.open(QString()),
+                  started ? StartOutcome::StartedUpdatePackage : StartOutcome::OpenedMainWindow);
 
-    EXPECT_EQ(messages.texts(), (QStringList {kMsgUpdateReleased, kMsgUpdateStartFailed}));
-    EXPECT_EQ(startedPrograms(), QStringList {path(packageLocation())})
-        << "the updater is not started as well";
-    EXPECT_EQ(windowsOpened, 1);
-    EXPECT_EQ(updateKey(QStringLiteral("version")), QStringLiteral("2020.02"));
-    EXPECT_EQ(updateKey(QStringLiteral("file")), kPackageName);
+        const QStringList expected = started ? QStringList {kMsgUpdateReleased}
+                                             : QStringList {kMsgUpdateReleased, kMsgUpdateStartFailed};
+        EXPECT_EQ(messages.texts(), expected);
+        EXPECT_EQ(startedPrograms(), QStringList {path(packageLocation())})
+            << "the updater is not started as well";
+        EXPECT_EQ(updateKey(QStringLiteral("version")), QStringLiteral("2020.02"));
+        for (const char *key : {"file", "sha256", "signature"})
+            EXPECT_TRUE(updateKey(QString::fromLatin1(key)).isEmpty()) << key;
+
+        forgetLastStart();
+        starts.setStarted(true);
+        EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
+        EXPECT_EQ(startedPrograms(), QStringList {updater()});
+        EXPECT_TRUE(messages.texts().isEmpty());
+    }
 }
 
 // The announcement waits for the user; the package may change on disk meanwhile.

@@ -6,13 +6,20 @@
 
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
+#include "runtime/filedialogservice.h"
+#include "runtime/inifile.h"
 #include "runtime/postqueue.h"
+#include "runtime/xmltablefile.h"
+#include "runtime/ziparchive.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace testsupport {
 
@@ -36,7 +43,34 @@ protected:
         orv::resetGlobals();
     }
 
+    // Saves the document through the save dialog and reads each table file of `tables` back into its
+    // table, which has the table's columns. A save needs a working folder in its place among the
+    // documents; this makes one.
+    ::testing::AssertionResult saveAndReadBack(std::initializer_list<std::pair<QString, orv::Table *>> tables)
+    {
+        orv::globals().as_mydocuments = work.path();
+        const QString folder = QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093012"));
+        if (!QDir().mkpath(folder)
+            || !orv::IniFile::writeString(QDir(folder).filePath("ORVConfig.ini"), "Config", "DBversion",
+                                          "202010"))
+            return ::testing::AssertionFailure() << "no working folder";
+        orv::globals().as_tempname = folder;
+        const QString path = QDir(saved.path()).filePath(QStringLiteral("saved.orv"));
+        orv::FileDialogRecorder dialogs;
+        dialogs.answer(path);
+        if (doc->ue_savefile(1) != 1)
+            return ::testing::AssertionFailure() << "not saved";
+        QTemporaryDir unpacked;
+        (void)orv::ZipArchive::extractAll(path, unpacked.path());
+        for (const auto &[tableFile, table] : tables) {
+            if (orv::XmlTableFile::read(*table, QDir(unpacked.path()).filePath(tableFile)) < 0)
+                return ::testing::AssertionFailure() << "unreadable " << tableFile.toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     QTemporaryDir work;
+    QTemporaryDir saved;
     std::unique_ptr<orv::uo_bjd> doc;
 };
 

@@ -5,6 +5,7 @@
 #include "logic/document/calc_texts.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
+#include "logic/editors/typedvalue.h"
 #include "logic/settings/refdata.h"
 #include "runtime/decimal.h"
 #include "runtime/messageservice.h"
@@ -82,7 +83,7 @@ int DayEdit::open(qint64 rcid, const DayEditorTables &tables)
         MessageService::error(msg::kItemsShare);
         return -1;
     }
-    fillRegionLists();
+    m_regions = RegionLists::byRuns(globals().ds_dic_dq.get());
     if (rcid < 1) {
         MessageService::error(msg::kDayMissing);
         return -1;
@@ -103,29 +104,6 @@ int DayEdit::open(qint64 rcid, const DayEditorTables &tables)
     return 1;
 }
 
-void DayEdit::fillRegionLists()
-{
-    m_countries.clear();
-    m_provinces.clear();
-    m_cities.clear();
-    const SharedTable &regions = globals().ds_dic_dq;
-    if (!regions)
-        return;
-    // Groups are runs of consecutive rows, so a country that comes back after another one is listed
-    // again, as the store orders it.
-    for (int row = 1; row <= regions->rowCount(); ++row) {
-        const DayRegion region {regions->text(row, refcol::guo), regions->text(row, refcol::sheng),
-                                regions->text(row, refcol::shi)};
-        const bool newCountry = row == 1 || regions->text(row - 1, refcol::guo) != region.guo;
-        const bool newProvince = newCountry || regions->text(row - 1, refcol::sheng) != region.sheng;
-        if (newCountry)
-            m_countries.append(region);
-        if (newProvince)
-            m_provinces.append(region);
-        m_cities.append(region);
-    }
-}
-
 Value DayEdit::formValue(const QString &column) const
 {
     if (!m_form || m_form->rowCount() < 1 || !m_form->hasColumn(column))
@@ -137,47 +115,17 @@ std::optional<DayEdit::FieldEffect> DayEdit::setFormValue(const QString &column,
 {
     if (!m_form || m_form->rowCount() < 1)
         return std::nullopt;
-    const int index = m_form->columnIndex(column);
-    if (index < 0)
+    const std::optional<Value> value = editors::typedValue(*m_form, column, text);
+    if (!value)
         return std::nullopt;
-    Value value(text);
-    if (m_form->column(index).typeClass == TypeClass::Number) {
-        if (text.trimmed().isEmpty()) {
-            value = Value();
-        } else {
-            const std::optional<Decimal> number = Decimal::fromString(text);
-            if (!number)
-                return std::nullopt;
-            value = Value(*number);
-        }
-    }
-    m_form->setValueIfChanged(1, column, value);
+    m_form->setValueIfChanged(1, column, *value);
 
-    FieldEffect effect;
-    if (isColumn(column, col::guo)) {
-        for (int i = 0; i < m_provinces.size(); ++i) {
-            if (m_provinces.at(i).guo.contains(text)) {
-                effect = {col::sheng, i + 1};
-                break;
-            }
-        }
-    } else if (isColumn(column, col::sheng)) {
-        for (int i = 0; i < m_cities.size(); ++i) {
-            if (m_cities.at(i).sheng.contains(text)) {
-                effect = {col::sscs, i + 1};
-                break;
-            }
-        }
-    } else if (isColumn(column, col::sscs)) {
-        for (const DayRegion &city : std::as_const(m_cities)) {
-            if (city.shi == text) {
-                m_form->setValueIfChanged(1, col::guo, Value(city.guo));
-                m_form->setValueIfChanged(1, col::sheng, Value(city.sheng));
-                break;
-            }
-        }
+    const RegionLists::Effect region = m_regions.effectOf(column, text);
+    if (region.city) {
+        m_form->setValueIfChanged(1, col::guo, Value(region.city->guo));
+        m_form->setValueIfChanged(1, col::sheng, Value(region.city->sheng));
     }
-    return effect;
+    return FieldEffect {region.nextColumn, region.listRow};
 }
 
 bool DayEdit::flagSet(const QString &flagColumn) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/editors/closequestion.h"
+#include "logic/editors/regionlists.h"
 
 #include "runtime/table.h"
 
@@ -18,14 +19,6 @@ struct DayEditorTables
     SharedTable header; // dw_orv_bjd_data
     SharedTable days; // dw_orv_bjd_rc_data: where OK puts the day back
     SharedTable items; // dw_orv_bjd_rc_jindian_data
-};
-
-// One row of a region drop-down of the day form.
-struct DayRegion
-{
-    QString guo;
-    QString sheng;
-    QString shi;
 };
 
 // One edit of one day: the logic of the day dialog w_orv_rc_edit, without a widget. The form is a
@@ -54,9 +47,10 @@ public:
 
     // The region lists: one country per run of a country, one province per run of a country and
     // province, every city, in the region store's order.
-    const QList<DayRegion> &countries() const { return m_countries; }
-    const QList<DayRegion> &provinces() const { return m_provinces; }
-    const QList<DayRegion> &cities() const { return m_cities; }
+    const RegionLists &regions() const { return m_regions; }
+    const QList<RegionChoice> &countries() const { return m_regions.countries; }
+    const QList<RegionChoice> &provinces() const { return m_regions.provinces; }
+    const QList<RegionChoice> &cities() const { return m_regions.cities; }
 
     // Stores the text the user gave a form column and applies the region cascade. Nothing for an
     // unknown column or a number column given text that is no number (the column keeps its value).
@@ -80,14 +74,10 @@ public:
     CloseAnswer closeQuery(bool pendingAccepted);
 
 private:
-    void fillRegionLists();
-
     DayEditorTables m_tables;
     qint64 m_rcid = 0;
     SharedTable m_form;
-    QList<DayRegion> m_countries;
-    QList<DayRegion> m_provinces;
-    QList<DayRegion> m_cities;
+    RegionLists m_regions;
 };
 
 namespace dayedit {

@@ -2,6 +2,8 @@
 
 #include "itemedit_p.h"
 
+#include "logic/editors/typedvalue.h"
+
 #include "app/orvanta.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_days.h"
@@ -33,29 +35,24 @@ QString msg::duplicateQuestion(const QString &name, const QString &kind)
 
 std::optional<Value> itemColumnValue(const Table &items, const QString &column, const QString &text)
 {
+    const std::optional<Value> typed = editors::typedValue(items, column, text);
+    if (!typed || typed->kind() != Value::Kind::Decimal)
+        return typed;
+    const Decimal number = typed->toDecimal();
     const int index = items.columnIndex(column);
-    if (index < 0)
-        return std::nullopt;
-    if (items.column(index).typeClass != TypeClass::Number)
-        return Value(text);
-    if (text.trimmed().isEmpty())
-        return Value();
-    const std::optional<Decimal> number = Decimal::fromString(text);
-    if (!number)
-        return std::nullopt;
     const auto is = [&column](const QString &name) { return column.compare(name, Qt::CaseInsensitive) == 0; };
     const bool whole = items.column(index).type == ColumnType::Integer || is(col::sl);
-    if (whole && number->rounded(0) != *number)
+    if (whole && number.rounded(0) != number)
         return std::nullopt;
-    if (number->sign() < 0 && (is(col::mpjg) || is(col::sl) || is(col::ylsj) || is(col::zxsl)))
+    if (number.sign() < 0 && (is(col::mpjg) || is(col::sl) || is(col::ylsj) || is(col::zxsl)))
         return std::nullopt;
-    if (is(col::jsfs) && (*number < Decimal(0) || *number > Decimal(4)))
+    if (is(col::jsfs) && (number < Decimal(0) || number > Decimal(4)))
         return std::nullopt;
-    if ((is(col::ifzf) || is(col::ifsx)) && *number != Decimal(0) && *number != Decimal(1))
+    if ((is(col::ifzf) || is(col::ifsx)) && number != Decimal(0) && number != Decimal(1))
         return std::nullopt;
     if (whole)
-        return Value(number->toInt64());
-    return Value(*number);
+        return Value(number.toInt64());
+    return Value(number);
 }
 
 bool readsSame(const Table &table, int row, const QString &column, const Value &value)
@@ -247,9 +244,7 @@ int ItemEdit::openExisting()
 
 void ItemEdit::fillRegionLists()
 {
-    m_countries.clear();
-    m_provinces.clear();
-    m_cities.clear();
+    m_regions = {};
     const SharedTable &regions = globals().ds_dic_dq;
     if (!regions)
         return;
@@ -260,14 +255,14 @@ void ItemEdit::fillRegionLists()
                                    regions->text(row, refcol::shi)};
         if (!region.guo.trimmed().isEmpty() && !countries.contains(region.guo)) {
             countries.insert(region.guo);
-            m_countries.append(region);
+            m_regions.countries.append(region);
         }
         if (!region.sheng.trimmed().isEmpty() && !provinces.contains({region.guo, region.sheng})) {
             provinces.insert({region.guo, region.sheng});
-            m_provinces.append(region);
+            m_regions.provinces.append(region);
         }
         if (!region.shi.trimmed().isEmpty())
-            m_cities.append(region);
+            m_regions.cities.append(region);
     }
 }
 
@@ -396,29 +391,14 @@ void ItemEdit::afterFormChange(const QString &column, FieldEffect &effect)
         }
     } else if (is(col::ifzf) || is(col::sl)) {
         ue_savefjxm();
-    } else if (is(col::guo)) {
-        for (int i = 0; i < m_provinces.size(); ++i) {
-            if (m_provinces.at(i).guo.contains(value)) {
-                effect = {col::sheng, i + 1};
-                break;
-            }
-        }
-    } else if (is(col::sheng)) {
-        for (int i = 0; i < m_cities.size(); ++i) {
-            if (m_cities.at(i).sheng.contains(value)) {
-                effect = {col::sscs, i + 1};
-                break;
-            }
-        }
-    } else if (is(col::sscs)) {
-        for (const RegionChoice &city : std::as_const(m_cities)) {
-            if (city.shi == value) {
-                m_remembered.guo = city.guo;
-                m_remembered.sheng = city.sheng;
-                m_form->setValue(1, col::guo, Value(city.guo));
-                m_form->setValue(1, col::sheng, Value(city.sheng));
-                break;
-            }
+    } else if (is(col::guo) || is(col::sheng) || is(col::sscs)) {
+        const RegionLists::Effect region = m_regions.effectOf(column, value);
+        effect = {region.nextColumn, region.listRow};
+        if (region.city) {
+            m_remembered.guo = region.city->guo;
+            m_remembered.sheng = region.city->sheng;
+            m_form->setValue(1, col::guo, Value(region.city->guo));
+            m_form->setValue(1, col::sheng, Value(region.city->sheng));
         }
     } else if (is(col::lx)) {
         m_gradeKind = value;
@@ -434,15 +414,15 @@ int ItemEdit::rememberedRegionRow(const QString &column) const
     QString remembered;
     QString RegionChoice::*part = nullptr;
     if (is(col::guo)) {
-        list = &m_countries;
+        list = &m_regions.countries;
         remembered = m_remembered.guo;
         part = &RegionChoice::guo;
     } else if (is(col::sheng)) {
-        list = &m_provinces;
+        list = &m_regions.provinces;
         remembered = m_remembered.sheng;
         part = &RegionChoice::sheng;
     } else if (is(col::sscs)) {
-        list = &m_cities;
+        list = &m_regions.cities;
         remembered = m_remembered.shi;
         part = &RegionChoice::shi;
     }

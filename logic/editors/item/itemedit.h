@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/editors/closequestion.h"
+#include "logic/editors/regionlists.h"
 
 #include "logic/editing/editorparams.h"
 #include "runtime/table.h"
@@ -23,14 +24,6 @@ struct ItemEditorTables
     SharedTable days; // dw_orv_bjd_rc_data, in trip order
     SharedTable items; // dw_orv_bjd_rc_jindian_data: where OK writes the item and its sub-items
     SharedTable referenceItems; // dw_yy_bjd_rc_jindian_data: items of referenced documents; null: none
-};
-
-// One row of the region drop-downs: a country, a province of a country, or a city.
-struct RegionChoice
-{
-    QString guo;
-    QString sheng;
-    QString shi;
 };
 
 // A package the item can belong to (the drop-down of tcid).
@@ -90,9 +83,9 @@ public:
     // kind it last followed (the grade follows the item's kind from the start, the units from the
     // first change of the kind), and those marked for every kind; blank values left out.
     QStringList referenceChoices(const QString &cktype) const;
-    const QList<RegionChoice> &countries() const { return m_countries; }
-    const QList<RegionChoice> &provinces() const { return m_provinces; }
-    const QList<RegionChoice> &cities() const { return m_cities; }
+    const QList<RegionChoice> &countries() const { return m_regions.countries; }
+    const QList<RegionChoice> &provinces() const { return m_regions.provinces; }
+    const QList<RegionChoice> &cities() const { return m_regions.cities; }
     QList<PackageChoice> packages() const;
     // Rows of the reference cache the item-name list offers: main items that are no package rows,
     // of the item's kind once it has one. Empty except for the document window.
@@ -230,14 +223,19 @@ private:
     qint64 m_pickerSubItem = 0;
     std::optional<qint64> m_quantityAuto; // none: the form's own list
     RegionChoice m_remembered;
-    QList<RegionChoice> m_countries;
-    QList<RegionChoice> m_provinces;
-    QList<RegionChoice> m_cities;
+    RegionLists m_regions;
     Table m_referenceValues;
     QString m_gradeKind; // the kind the grades follow
     QString m_unitKind; // the kind the time and price units follow
     Focus m_focus;
     TakeOver m_takeOver;
 };
+
+namespace itemedit {
+// The value a column of an item row takes from typed text: null for blank text; nothing for text that
+// is no number, a negative price, count or time, a count with a fraction, or an execution way or flag
+// out of its codes. Text columns take the text as it is.
+std::optional<Value> itemColumnValue(const Table &items, const QString &column, const QString &text);
+} // namespace itemedit
 
 } // namespace orv

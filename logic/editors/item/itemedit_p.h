@@ -48,11 +48,6 @@ inline constexpr int kNoDayResult = 100;
 // The unit a new item starts with.
 inline const QString kDefaultUnit = QStringLiteral("元");
 
-// The value a number column of an item row takes from typed text: null for blank text; nothing for
-// text that is no number, a negative price, count or time, a count with a fraction, or an execution
-// way or flag out of its codes. Text columns take the text as it is.
-std::optional<Value> itemColumnValue(const Table &items, const QString &column, const QString &text);
-
 // True when the cell already reads as `value`: a text cell by its text (null and "" alike), a number cell
 // by its number (null only as null).
 bool readsSame(const Table &table, int row, const QString &column, const Value &value);

@@ -1,9 +1,14 @@
 #include "packageedit.h"
 
+#include "app/orvanta.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_money.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
+#include "logic/settings/refdata.h"
+#include "logic/text/packagetext.h"
+#include "logic/text/taginsert.h"
+#include "logic/text/texttables.h"
 #include "runtime/decimal.h"
 #include "runtime/messageservice.h"
 
@@ -57,6 +62,7 @@ int PackageEdit::open(qint64 id, const ItemEditorTables &tables)
     }
     const Table &items = *tables.items;
     const int n = items.rowCount();
+    m_regions = RegionLists::byRuns(globals().ds_dic_dq.get());
     m_headCount = tables.header->rowCount() >= 1 ? calc::headCount(tables.header->value(1, col::renshu)) : 1;
     m_form = std::make_shared<Table>(items.emptyCopy());
     m_items = std::make_shared<Table>(items.emptyCopy());
@@ -101,6 +107,7 @@ int PackageEdit::open(qint64 id, const ItemEditorTables &tables)
         }
     }
     recount();
+    uf_getxmsm();
     // What the set-up wrote is the starting point: closing without an edit asks nothing.
     m_form->resetUpdate();
     m_items->resetUpdate();
@@ -120,6 +127,93 @@ Value PackageEdit::formValue(const QString &column) const
 bool PackageEdit::setFormValue(const QString &column, const Value &value)
 {
     return m_form && m_form->rowCount() >= 1 && m_form->setValueIfChanged(1, column, value);
+}
+
+std::optional<PackageEdit::FieldEffect> PackageEdit::setFormText(const QString &column, const QString &text)
+{
+    if (!m_form || m_form->rowCount() < 1)
+        return std::nullopt;
+    const std::optional<Value> value = itemedit::itemColumnValue(*m_form, column, text);
+    if (!value) {
+        if (m_form->hasColumn(column))
+            MessageService::error(msg::kInvalidValue);
+        return std::nullopt;
+    }
+    if (!m_form->value(1, column).isNull() || !value->isNull() || !text.isEmpty())
+        (void)m_form->setValueIfChanged(1, column, *value);
+    const RegionLists::Effect region = m_regions.effectOf(column, text);
+    if (region.city) {
+        (void)m_form->setValueIfChanged(1, col::guo, Value(region.city->guo));
+        (void)m_form->setValueIfChanged(1, col::sheng, Value(region.city->sheng));
+    }
+    uf_getxmsm();
+    return FieldEffect {region.nextColumn, region.listRow};
+}
+
+QList<qint64> PackageEdit::memberIds() const
+{
+    QList<qint64> ids;
+    if (!m_items)
+        return ids;
+    for (int row = 1; row <= m_items->rowCount(); ++row) {
+        if (isMember(row))
+            ids.append(m_items->integer(row, col::jdid));
+    }
+    return ids;
+}
+
+QString PackageEdit::previewText(const QString &autoTemplate) const
+{
+    if (!m_form || m_form->rowCount() < 1 || text::isBlank(m_form->text(1, col::jdsm)))
+        return QStringLiteral("");
+    // The members as the dialog holds them: its ticks, with the descriptions the rows carry now.
+    QList<text::PackageMemberTagValues> members;
+    const Table &items = *m_items;
+    for (int row = 1; row <= items.rowCount(); ++row) {
+        if (!isMember(row))
+            continue;
+        const QString name = items.text(row, col::jdmc);
+        const QString description = items.text(row, col::xmsm);
+        members.append({items.integer(row, col::jdid), text::isBlank(name) ? QStringLiteral("") : name,
+                        text::isBlank(description) ? QStringLiteral("") : description});
+    }
+    text::TagPair t {m_form->text(1, col::jdsm), autoTemplate};
+    text::applyPackageTags(t, m_form->record(1), members, text::Marking::Plain);
+    return text::displayTextOfExpanded(t.text);
+}
+
+void PackageEdit::uf_getxmsm()
+{
+    if (!m_form || m_form->rowCount() < 1)
+        return;
+    Table &form = *m_form;
+    if (text::isBlank(form.text(1, col::jdsm))) {
+        text::writeText(form, 1, col::xmsm, QStringLiteral(""));
+        text::writeText(form, 1, col::xmsmflag, QStringLiteral(""));
+        return;
+    }
+    text::writeText(form, 1, col::xmsm, previewText(text::automaticTemplate(configid::kATCBQ)));
+}
+
+int PackageEdit::insertTag(int caret, const QString &inserted)
+{
+    const Value stored = formValue(col::jdsm);
+    const text::CaretInsertion result
+        = text::insertAtCaret(stored.isNull() ? QStringLiteral("") : stored.toString(), caret, inserted);
+    (void)setFormValue(col::jdsm, Value(result.text));
+    uf_getxmsm();
+    return result.caret;
+}
+
+void PackageEdit::clearTemplate()
+{
+    (void)setFormValue(col::jdsm, Value(QStringLiteral("")));
+}
+
+void PackageEdit::convertToText()
+{
+    if (m_form && m_form->rowCount() >= 1)
+        (void)m_form->setValueIfChanged(1, col::jdsm, m_form->value(1, col::xmsm));
 }
 
 ItemEditorTables PackageEdit::itemEditorTables() const
@@ -161,6 +255,7 @@ bool PackageEdit::setMember(int row, bool member)
         }
     }
     recount();
+    uf_getxmsm();
     return true;
 }
 
@@ -180,6 +275,7 @@ void PackageEdit::priceFromMembers()
         return;
     const calc::DocCtx ctx(*m_items, *m_tables.days, m_headCount);
     (void)m_form->setValueIfChanged(1, col::mpjg, Value(calc::memberCost(ctx, m_id)));
+    uf_getxmsm();
 }
 
 bool PackageEdit::setPriceText(const QString &text)
@@ -194,6 +290,7 @@ bool PackageEdit::setPriceText(const QString &text)
         MessageService::error(msg::kInvalidValue);
         return false;
     }
+    uf_getxmsm();
     return true;
 }
 
@@ -217,6 +314,7 @@ bool PackageEdit::clearPrices(bool withPackage)
         (void)items.setValueIfChanged(r, col::xmje, Value(qint64(0)));
     }
     recount();
+    uf_getxmsm();
     return true;
 }
 
@@ -279,8 +377,9 @@ int PackageEdit::save()
         MessageService::notice(msg::duplicateName(name));
         return -1;
     }
-    // The saved totals are those of the members that are saved with them.
+    // The saved totals and description are those of the members that are saved with them.
     recount();
+    uf_getxmsm();
 
     // The package row goes in place of the row it was opened from, or last for a new package.
     Table &copy = *m_items;

@@ -3,6 +3,7 @@
 #include "logic/editors/closequestion.h"
 
 #include "logic/editors/item/itemedit.h"
+#include "logic/editors/regionlists.h"
 #include "runtime/table.h"
 
 #include <QString>
@@ -33,6 +34,34 @@ public:
     Value formValue(const QString &column) const;
     // Stores a value the user gave a form column; false when the column refuses it.
     bool setFormValue(const QString &column, const Value &value);
+    // What a value typed into a form column brings: the column that takes the cursor and the row of
+    // its region list to show (see RegionLists).
+    struct FieldEffect
+    {
+        QString nextColumn;
+        int listRow = 0;
+    };
+    // Stores the text the user typed into a form column (a number column reads it as a number; blank
+    // is no value), applies the region cascade and regenerates the description. Nothing, after
+    // "您输入的数值无效！", for a number column given text that is no number.
+    std::optional<FieldEffect> setFormText(const QString &column, const QString &text);
+    const RegionLists &regions() const { return m_regions; }
+
+    // The package's description as the form's values and the ticked members give it: the template jdsm
+    // expanded with plain values and the automatic package text `autoTemplate`, every tag left over
+    // removed. "" for a blank template.
+    QString previewText(const QString &autoTemplate) const;
+    // Writes the description into xmsm (a blank template empties xmsm and xmsmflag).
+    void uf_getxmsm();
+    // Puts `inserted` into the template at `caret` (counted from 1 in the template as stored) and
+    // regenerates the description. Returns the caret just behind the inserted text.
+    int insertTag(int caret, const QString &inserted);
+    // Empties the template; the description keeps its text until the next regeneration.
+    void clearTemplate();
+    // The template takes the description as fixed text.
+    void convertToText();
+    // Item numbers of the ticked members, in the working copy's order.
+    QList<qint64> memberIds() const;
     // The tables the item editor works on from here: the working copy in place of the items.
     ItemEditorTables itemEditorTables() const;
 
@@ -70,6 +99,7 @@ private:
     qint64 m_id = 0;
     bool m_new = true;
     int m_headCount = 1;
+    RegionLists m_regions;
 };
 
 namespace packageedit::msg {

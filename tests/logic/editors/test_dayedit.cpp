@@ -246,7 +246,7 @@ TEST_F(DayEditTest, RegionListsFollowTheStoreRunsAndTheCascadeFillsFromTheCity)
 {
     ASSERT_EQ(edit.open(5, tables), 1);
     QStringList countries;
-    for (const DayRegion &r : edit.countries())
+    for (const RegionChoice &r : edit.countries())
         countries.append(r.guo);
     EXPECT_EQ(countries, (QStringList {"中国", "泰国", "中国"}));
     EXPECT_EQ(edit.provinces().size(), 4);

@@ -2,8 +2,11 @@
 // with their sub-items and the rows that offer none, the totals over the members, the price from the
 // members, typed and cleared, the checks and the save that swaps the built rows in for the items.
 
+#include "app/orvanta.h"
 #include "logic/document/doctables.h"
 #include "logic/editors/package/packageedit.h"
+#include "logic/settings/refdata.h"
+#include "logic/text/packagetext.h"
 #include "runtime/decimal.h"
 #include "runtime/messageservice.h"
 
@@ -362,6 +365,136 @@ TEST_F(PackageEditTest, DeleteAndClosingQuestion)
         EXPECT_EQ(messages.texts(), QStringList {msg::kSaveChanges});
     }
     EXPECT_EQ(tables.items->rowCount(), 7); // dropped without saving
+}
+
+} // namespace
+
+namespace {
+
+// The description of a new package named 春游 with items 1 and 2 ticked (their descriptions d1, d2).
+class PackagePreviewTest : public PackageEditTest
+{
+protected:
+    void SetUp() override
+    {
+        PackageEditTest::SetUp();
+        standardDocument();
+        for (const auto &[jdid, text] : {std::pair {1, "d1"}, {2, "d2"}}) {
+            const int row = itemRowOf(jdid);
+            tables.items->setValue(row, col::xmsm, Value(QString::fromLatin1(text)));
+            tables.items->setValue(row, col::xmsmflag, Value(QString::fromLatin1(text)));
+        }
+        tables.items->resetUpdate();
+        ASSERT_EQ(edit.open(0, tables), 1);
+        ASSERT_TRUE(edit.setMember(rowOf(1), true));
+        ASSERT_TRUE(edit.setMember(rowOf(2), true));
+        for (const auto &[column, value] :
+             {std::pair {col::jdmc, "春游"}, {col::sscs, "桂林"}, {col::mpjg, "120"}, {col::dw, "元"}})
+            ASSERT_TRUE(edit.setFormText(column, QString::fromUtf8(value)));
+    }
+    QString preview(const QString &templ, const QString &setting = {})
+    {
+        EXPECT_TRUE(edit.setFormText(col::jdsm, templ));
+        return edit.previewText(setting);
+    }
+};
+
+TEST_F(PackagePreviewTest, TagsGoInBareAndEveryOtherTagIsCut)
+{
+    const struct
+    {
+        const char *templ;
+        const char *shown;
+    } cases[] = {
+        {"plain\r\n text ", "plain\r\n text "},
+        {"<orv:套餐名称>|<orv:套餐名称>|<orv:套餐城市>", "春游|春游|桂林"},
+        {"a<orv:类别>b<orv:换行>c<orv:未知>", "abc"},
+        {"<orv:自费>|<orv:套餐价格>|<orv:备注>x", "|120元|x"},
+        {"<orv:项目ID1名称>=<orv:项目ID1详情>;<orv:项目ID3名称><orv:项目1>", "项目1=d1;"},
+        {"<orv:套餐项目列表>|<orv:套餐项目详情>", "项目1、项目2|d1d2"},
+        {"<orv:自动>", "春游(含：项目1、项目2)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.templ);
+        EXPECT_EQ(preview(QString::fromUtf8(c.templ)), QString::fromUtf8(c.shown));
+    }
+    EXPECT_EQ(preview(QStringLiteral("<orv:自动>"), QStringLiteral("<orv:套餐名称>,<orv:套餐价格>")),
+              QStringLiteral("春游,120元"));
+
+    ASSERT_TRUE(edit.setFormText(col::ifzf, QStringLiteral("1")));
+    ASSERT_TRUE(edit.setFormText(col::dw, QString()));
+    EXPECT_EQ(preview(QStringLiteral("<orv:自费>|<orv:套餐价格>")), QStringLiteral("自费|120"));
+    ASSERT_TRUE(edit.setFormText(col::mpjg, QStringLiteral("0")));
+    EXPECT_EQ(preview(QStringLiteral("[<orv:套餐价格>]")), QStringLiteral("[]"));
+
+    // An unticked member leaves the lists and its id tags vanish.
+    ASSERT_TRUE(edit.setMember(rowOf(2), false));
+    EXPECT_EQ(preview(QStringLiteral("<orv:套餐项目列表>|<orv:项目ID2名称>|<orv:自动>")),
+              QStringLiteral("项目1||春游(含：项目1)"));
+}
+
+TEST_F(PackagePreviewTest, DescriptionFollowsEveryChangeAndABlankTemplateEmptiesBothTexts)
+{
+    ASSERT_TRUE(edit.setFormText(col::jdsm, QStringLiteral("<orv:套餐项目列表>")));
+    EXPECT_EQ(edit.formValue(col::xmsm).toString(), QStringLiteral("项目1、项目2"));
+    ASSERT_TRUE(edit.setMember(rowOf(3), true));
+    EXPECT_EQ(edit.formValue(col::xmsm).toString(), QStringLiteral("项目1、项目2、项目3"));
+
+    // Inserting at the caret, clearing (which leaves the description) and turning it into fixed text.
+    EXPECT_EQ(edit.insertTag(1, QStringLiteral("<orv:套餐名称>:")), 12);
+    EXPECT_EQ(edit.formValue(col::xmsm).toString(), QStringLiteral("春游:项目1、项目2、项目3"));
+    edit.convertToText();
+    EXPECT_EQ(edit.formValue(col::jdsm).toString(), QStringLiteral("春游:项目1、项目2、项目3"));
+    edit.clearTemplate();
+    EXPECT_EQ(edit.formValue(col::jdsm).toString(), QString());
+    EXPECT_EQ(edit.formValue(col::xmsm).toString(), QStringLiteral("春游:项目1、项目2、项目3"));
+    edit.uf_getxmsm();
+    EXPECT_EQ(edit.formValue(col::xmsm).toString(), QString());
+    EXPECT_EQ(edit.formValue(col::xmsmflag).toString(), QString());
+
+    // A price that is no number is refused with its message and changes nothing.
+    EXPECT_FALSE(edit.setFormText(col::mpjg, QStringLiteral("12元")));
+    EXPECT_EQ(messages.texts(), QStringList {msg::kInvalidValue});
+    EXPECT_EQ(edit.formValue(col::mpjg).toInt(), 120);
+}
+
+TEST_F(PackagePreviewTest, SavedPackageTextIsWhatThePreviewShowed)
+{
+    const QString templ
+        = QStringLiteral("<orv:自动>：<orv:项目ID1名称>=<orv:项目ID1详情>；<orv:项目ID2名称>");
+    ASSERT_TRUE(edit.setFormText(col::jdsm, templ));
+    const QString shown = edit.formValue(col::xmsm).toString();
+    EXPECT_EQ(shown, QStringLiteral("春游(含：项目1、项目2)：项目1=d1；项目2"));
+    ASSERT_EQ(edit.save(), 1);
+
+    Table &items = *tables.items;
+    EXPECT_EQ(text::flashPackageTexts(items, *tables.days, *tables.header, 25, QString()), 0);
+    const int package = itemRowOf(edit.packageId());
+    ASSERT_GE(package, 1);
+    EXPECT_EQ(items.text(package, col::jdsm), templ);
+    EXPECT_EQ(items.text(package, col::xmsm), shown);
+}
+
+TEST_F(PackageEditTest, ChosenCityBringsItsCountryAndProvince)
+{
+    auto dq = std::make_shared<Table>(refdata::newRegions());
+    for (const auto &[guo, sheng, shi] : {std::tuple {"中国", "广西", "桂林"}, {"泰国", "曼谷", "曼谷"}}) {
+        const int row = dq->appendRow();
+        dq->setValue(row, refcol::guo, QString::fromUtf8(guo));
+        dq->setValue(row, refcol::sheng, QString::fromUtf8(sheng));
+        dq->setValue(row, refcol::shi, QString::fromUtf8(shi));
+    }
+    globals().ds_dic_dq = dq;
+    standardDocument();
+    ASSERT_EQ(edit.open(0, tables), 1);
+    const auto country = edit.setFormText(col::guo, QStringLiteral("泰"));
+    ASSERT_TRUE(country);
+    EXPECT_EQ(country->nextColumn, col::sheng);
+    EXPECT_EQ(country->listRow, 2);
+    ASSERT_TRUE(edit.setFormText(col::sscs, QStringLiteral("桂林")));
+    EXPECT_EQ(edit.formValue(col::guo).toString(), QStringLiteral("中国"));
+    EXPECT_EQ(edit.formValue(col::sheng).toString(), QStringLiteral("广西"));
+    resetGlobals();
 }
 
 } // namespace

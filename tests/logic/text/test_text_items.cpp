@@ -239,7 +239,9 @@ TEST_F(TextPackages, Tags)
          "A|桂林|标配|1.1元|R"},
         {"<orv:B>+<orv:C>|<orv:套餐项目详情>|<orv:套餐项目列表>", "<orvX>b</orv>+c|<orvX>b</orv>c|B、C",
          "b+c|bc|B、C"},
-        {"a<orv:换行>b<orv:类别><orv:项目ID11名称>", "a\r\nb<orv:类别><orv:项目ID11名称>", "a\r\nb"},
+        {"a<orv:换行>b<orv:类别><orv:项目ID13名称>", "a\r\nb<orv:类别><orv:项目ID13名称>", "a\r\nb"},
+        // A member named by its id, as the package dialog's palette inserts it.
+        {"<orv:项目ID11名称>:<orv:项目ID11详情>;<orv:项目ID12名称>", "B:<orvX>b</orv>;C", "B:b;C"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.templ.toStdString());

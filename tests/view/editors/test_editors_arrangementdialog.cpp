@@ -149,23 +149,9 @@ TEST_F(ArrangementDialogTest, TheLodgingMarkOpensTheDialogAndOkSavesDayAndItems)
     EXPECT_EQ(doc->undoHistory().stepCount(), stepsBefore + 1);
 
     // The saved document holds the day and the items as the dialog left them.
-    globals().as_mydocuments = work.path();
-    const QString folder = QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093012"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(
-        IniFile::writeString(QDir(folder).filePath("ORVConfig.ini"), "Config", "DBversion", "202010"));
-    globals().as_tempname = folder;
-    QTemporaryDir target;
-    const QString path = QDir(target.path()).filePath(QStringLiteral("saved.orv"));
-    FileDialogRecorder dialogs;
-    dialogs.answer(path);
-    ASSERT_EQ(doc->ue_savefile(1), 1) << messages.texts().join('|').toStdString();
-    QTemporaryDir unpacked;
-    (void)ZipArchive::extractAll(path, unpacked.path());
     Table savedItems = doctables::newItems();
-    ASSERT_GE(XmlTableFile::read(savedItems, QDir(unpacked.path()).filePath(docfile::kItemsFile)), 0);
     Table savedDays = doctables::newDays();
-    ASSERT_GE(XmlTableFile::read(savedDays, QDir(unpacked.path()).filePath(docfile::kDaysFile)), 0);
+    ASSERT_TRUE(saveAndReadBack({{docfile::kItemsFile, &savedItems}, {docfile::kDaysFile, &savedDays}}));
     ASSERT_EQ(savedItems.rowCount(), 2);
     const int lodging
         = savedItems.find([](const Record &r) { return r.text(col::jdmc) == QStringLiteral("桂林大公馆"); });

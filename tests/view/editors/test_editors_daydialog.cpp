@@ -134,21 +134,8 @@ TEST_F(DayDialogTest, TheDaysEditButtonOpensTheDialogAndOkSavesTheDayInPlace)
     EXPECT_EQ(doc->undoHistory().stepCount(), stepsBefore + 1);
 
     // The saved document holds the day as the dialog left it.
-    globals().as_mydocuments = work.path();
-    const QString folder = QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093012"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(
-        IniFile::writeString(QDir(folder).filePath("ORVConfig.ini"), "Config", "DBversion", "202010"));
-    globals().as_tempname = folder;
-    QTemporaryDir target;
-    const QString path = QDir(target.path()).filePath(QStringLiteral("saved.orv"));
-    FileDialogRecorder dialogs;
-    dialogs.answer(path);
-    ASSERT_EQ(doc->ue_savefile(1), 1) << messages.texts().join('|').toStdString();
-    QTemporaryDir unpacked;
-    (void)ZipArchive::extractAll(path, unpacked.path());
     Table saved = doctables::newDays();
-    ASSERT_GE(XmlTableFile::read(saved, QDir(unpacked.path()).filePath(docfile::kDaysFile)), 0);
+    ASSERT_TRUE(saveAndReadBack({{docfile::kDaysFile, &saved}}));
     ASSERT_EQ(saved.rowCount(), 3);
     EXPECT_EQ(saved.integer(row, col::rcid), edited);
     EXPECT_EQ(saved.text(row, col::rcmc), QStringLiteral("漓江一日"));

@@ -5,6 +5,7 @@
 #include "logic/control/undohistory.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
 #include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
@@ -180,25 +181,9 @@ TEST_F(ItemDialogTest, TheDaysAddButtonOpensTheDialogOnTheDayAndOkWritesTheItem)
         onDays += dayItems.integer(r, col::jdid) == items().integer(row, col::jdid) ? 1 : 0;
     EXPECT_EQ(onDays, 2);
 
-    // The saved document holds the row as the refresh left it. (A save needs a working folder in its
-    // place among the documents.)
-    globals().as_mydocuments = work.path();
-    const QString folder = QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093012"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(
-        IniFile::writeString(QDir(folder).filePath("ORVConfig.ini"), "Config", "DBversion", "202010"));
-    globals().as_tempname = folder;
-    QTemporaryDir target;
-    const QString path = QDir(target.path()).filePath(QStringLiteral("saved.orv"));
-    FileDialogRecorder dialogs;
-    dialogs.answer(path);
-    ASSERT_EQ(doc->ue_savefile(1), 1) << messages.texts().join('|').toStdString();
-    QTemporaryDir unpacked;
-    (void)ZipArchive::extractAll(path, unpacked.path());
+    // The saved document holds the row as the refresh left it.
     Table saved = doctables::newItems();
-    ASSERT_GE(XmlTableFile::read(
-                  saved, QDir(unpacked.path()).filePath(QStringLiteral("ORV_BJD_RC_JINDIAN_DATA.xml"))),
-              0);
+    ASSERT_TRUE(saveAndReadBack({{docfile::kItemsFile, &saved}}));
     const int savedRow
         = saved.find([](const Record &r) { return r.text(col::jdmc) == QStringLiteral("象鼻山"); });
     ASSERT_GT(savedRow, 0);

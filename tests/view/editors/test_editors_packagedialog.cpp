@@ -1,16 +1,37 @@
 // The package dialog driven as the operator drives it: a name typed, a member ticked in the list, a
 // price that is no number refused, OK swaps the package into the items; package rows and sub-items
-// show no tick box.
+// show no tick box. The tabs, the code view and the tag palette answer clicks and keys; "增加套餐" on a
+// document puts the package into the saved file with the description the dialog showed.
 
+#include "common/windowunits.h"
+#include "logic/control/editdispatch.h"
+#include "logic/control/undohistory.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
+#include "logic/text/paletteplace.h"
+#include "runtime/filedialogservice.h"
+#include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "runtime/xmltablefile.h"
+#include "runtime/ziparchive.h"
+#include "support/newdocumenttest.h"
+#include "view/editors/package/dw_bq_tcxm.h"
 #include "view/editors/package/w_orv_tc_edit.h"
+#include "view/mainwin/extensions.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -18,15 +39,14 @@ namespace {
 
 using namespace orv;
 
-TEST(PackageDialog, TickNameAndSave)
+// Item 1, its sub-item 2, and package 3.
+ItemEditorTables smallDocument()
 {
-    MessageRecorder messages;
     ItemEditorTables tables {std::make_shared<Table>(doctables::newHeader()),
                              std::make_shared<Table>(doctables::newDays()),
                              std::make_shared<Table>(doctables::newItems()), nullptr};
     tables.header->appendRow();
     Table &items = *tables.items;
-    // Item 1, its sub-item 2, and package 3.
     const struct
     {
         qint64 jdid, ssjdid, tc;
@@ -42,6 +62,14 @@ TEST(PackageDialog, TickNameAndSave)
         items.setValue(row, col::mpjg, Value(qint64(50)));
     }
     items.resetUpdate();
+    return tables;
+}
+
+TEST(PackageDialog, TickNameAndSave)
+{
+    MessageRecorder messages;
+    ItemEditorTables tables = smallDocument();
+    Table &items = *tables.items;
 
     w_orv_tc_edit dialog;
     ASSERT_TRUE(dialog.ue_opened(0, tables));
@@ -72,6 +100,181 @@ TEST(PackageDialog, TickNameAndSave)
     EXPECT_EQ(items.integer(4, col::tcxmsl), 1);
     EXPECT_EQ(items.integer(1, col::tcid), 4);
     EXPECT_EQ(items.integer(2, col::tcid), 4);
+}
+
+void clickPalette(w_orv_tc_edit &d, const QString &object, int row = 0)
+{
+    QAbstractButton *button = d.dw_bq_tcxm_()->object(object, row);
+    ASSERT_NE(button, nullptr) << object.toStdString();
+    button->click();
+    PostQueue::drain();
+}
+
+void typeInto(QWidget *widget, Qt::Key key, const QString &text = {}, Qt::KeyboardModifiers mods = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+TEST(PackageDialog, TabsCodeViewAndPalette)
+{
+    MessageRecorder messages;
+    ItemEditorTables tables = smallDocument();
+    w_orv_tc_edit d;
+    ASSERT_TRUE(d.ue_opened(0, tables));
+    d.show();
+    using packageform::Tab;
+    // Opens on the members with the list, in text view.
+    EXPECT_EQ(d.view(), (packageform::View {false, Tab::Members, true, false}));
+
+    // The template button opens the description in code view with the palette.
+    d.button(QStringLiteral("t_mbq"))->click();
+    EXPECT_EQ(d.view(), (packageform::View {true, Tab::Description, false, true}));
+    EXPECT_TRUE(d.dw_bq_tcxm_()->isVisible());
+    const QRect noMembers = text::packagePaletteRect(0);
+    EXPECT_EQ(d.dw_bq_tcxm_()->geometry(),
+              unitsRect(noMembers.x(), noMembers.y(), noMembers.width(), noMembers.height()));
+    d.jdmc()->setText(QStringLiteral("漓江游"));
+    emit d.jdmc()->editingFinished();
+    clickPalette(d, QStringLiteral("b_tcmc"));
+    EXPECT_EQ(d.jdsm()->toPlainText(), QStringLiteral("<orv:套餐名称>"));
+    EXPECT_EQ(d.xmsm()->toPlainText(), QStringLiteral("漓江游"));
+
+    // The members tab hides the palette; the description tab keeps the view and the palette as they are.
+    d.button(QStringLiteral("t_tcxm"))->click();
+    EXPECT_EQ(d.view(), (packageform::View {true, Tab::Members, true, false}));
+    auto *model = qobject_cast<QStandardItemModel *>(d.dw_xmlb()->model());
+    model->item(0, 0)->setCheckState(Qt::Checked);
+    PostQueue::drain();
+    d.button(QStringLiteral("jdsm_t"))->click();
+    EXPECT_EQ(d.view(), (packageform::View {true, Tab::Description, false, false}));
+
+    // With one member the palette grows by its line; its name field inserts the member's id tag.
+    d.button(QStringLiteral("t_mbq"))->click();
+    ASSERT_EQ(d.dw_bq_tcxm_()->rowCount(), 1);
+    const QRect oneMember = text::packagePaletteRect(1);
+    EXPECT_EQ(d.dw_bq_tcxm_()->geometry().height(), unitsRect(0, 0, 10, oneMember.height()).height());
+    QTextCursor end = d.jdsm()->textCursor();
+    end.movePosition(QTextCursor::End);
+    d.jdsm()->setTextCursor(end);
+    clickPalette(d, QStringLiteral("compute_xmmc"), 1);
+    EXPECT_EQ(d.jdsm()->toPlainText(), QStringLiteral("<orv:套餐名称><orv:项目ID1名称>"));
+    EXPECT_EQ(d.xmsm()->toPlainText(), QStringLiteral("漓江游项目1"));
+
+    // Clearing asks; No keeps the template, Yes empties it and leaves the description.
+    messages.answer(MessageAnswer::No);
+    clickPalette(d, QStringLiteral("b_clear"));
+    EXPECT_FALSE(d.jdsm()->toPlainText().isEmpty());
+    messages.answer(MessageAnswer::Yes);
+    clickPalette(d, QStringLiteral("b_clear"));
+    EXPECT_TRUE(d.jdsm()->toPlainText().isEmpty());
+    EXPECT_EQ(d.xmsm()->toPlainText(), QStringLiteral("漓江游项目1"));
+    EXPECT_EQ(messages.texts(), QStringList(2, packagepalette::msg::kClearQuestion));
+
+    // A click on another field leaves code view and hides the palette.
+    QTest::mouseClick(d.jdmc(), Qt::LeftButton);
+    EXPECT_EQ(d.view(), (packageform::View {false, Tab::Description, false, false}));
+    EXPECT_FALSE(d.dw_bq_tcxm_()->isVisible());
+
+    // Navigation keys and keys with Shift or Ctrl stay in the description; a letter goes on into the
+    // template.
+    for (const auto &[key, mods] : {std::pair {Qt::Key_Left, Qt::KeyboardModifiers {}},
+                                    {Qt::Key_End, Qt::KeyboardModifiers {}},
+                                    {Qt::Key_A, Qt::KeyboardModifiers {Qt::ShiftModifier}},
+                                    {Qt::Key_A, Qt::KeyboardModifiers {Qt::ControlModifier}}}) {
+        typeInto(d.xmsm(), key, {}, mods);
+        EXPECT_FALSE(d.view().code) << key;
+    }
+    typeInto(d.xmsm(), Qt::Key_X, QStringLiteral("x"));
+    EXPECT_TRUE(d.view().code);
+    EXPECT_TRUE(d.dw_bq_tcxm_()->isVisible());
+    EXPECT_EQ(d.jdsm()->toPlainText(), QStringLiteral("x"));
+    EXPECT_EQ(d.xmsm()->toPlainText(), QStringLiteral("x"));
+
+    // The palette's close button leaves code view.
+    clickPalette(d, QStringLiteral("b_close"));
+    EXPECT_EQ(d.view(), (packageform::View {false, Tab::Description, false, false}));
+}
+
+class PackageDialogDocumentTest : public testsupport::NewDocumentTest
+{
+protected:
+    Table &items() { return *doc->dw_orv_bjd_rc_jindian_data(); }
+    void addItem(qint64 jdid, const QString &name, const char *price)
+    {
+        const int row = items().appendRow();
+        items().setValue(row, col::jdid, jdid);
+        items().setValue(row, col::jdmc, name);
+        items().setValue(row, col::lx, kind::kSight);
+        items().setValue(row, col::ssjdid, 0);
+        items().setValue(row, col::tc, 0);
+        items().setValue(row, col::tcid, 0);
+        items().setValue(row, col::ifsx, 1);
+        items().setValue(row, col::sl, 1);
+        items().setValue(row, col::mpjg, Value(*Decimal::fromString(QString::fromLatin1(price))));
+    }
+    static void whenDialogOpens(std::function<void(w_orv_tc_edit &)> drive, int tries = 100)
+    {
+        QTimer::singleShot(10, [drive, tries] {
+            if (auto *d = qobject_cast<w_orv_tc_edit *>(QApplication::activeModalWidget()))
+                drive(*d);
+            else if (tries > 0)
+                whenDialogOpens(drive, tries - 1);
+        });
+    }
+};
+
+TEST_F(PackageDialogDocumentTest, AddedPackageIsSavedWithTheDescriptionTheDialogShowed)
+{
+    MessageRecorder messages;
+    addItem(1, QStringLiteral("漓江"), "200");
+    addItem(2, QStringLiteral("象山"), "50.5");
+    doc->uf_flash();
+    PostQueue::drain();
+    QWidget host;
+    EditDispatch dispatch(*doc);
+    installExtensions(programExtensions(*doc, &host), dispatch, *doc);
+    const int stepsBefore = doc->undoHistory().stepCount();
+
+    QString shown;
+    bool driven = false;
+    whenDialogOpens([&](w_orv_tc_edit &d) {
+        driven = true;
+        auto *model = qobject_cast<QStandardItemModel *>(d.dw_xmlb()->model());
+        model->item(0, 0)->setCheckState(Qt::Checked);
+        PostQueue::drain();
+        model->item(1, 0)->setCheckState(Qt::Checked);
+        PostQueue::drain();
+        d.xmje()->click();
+        d.jdmc()->setText(QStringLiteral("桂林一日"));
+        d.button(QStringLiteral("t_mbq"))->click();
+        clickPalette(d, QStringLiteral("b_auto"));
+        shown = d.xmsm()->toPlainText();
+        d.cb_ok()->click();
+    });
+    doc->ue_edittc(0);
+    PostQueue::drain();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(shown, QStringLiteral("桂林一日(含：漓江、象山)"));
+    EXPECT_EQ(doc->undoHistory().stepCount(), stepsBefore + 1);
+
+    // The saved document holds the package and its members as the dialog left them.
+    Table saved = doctables::newItems();
+    ASSERT_TRUE(saveAndReadBack({{docfile::kItemsFile, &saved}}));
+    const int package = saved.find([](const Record &r) { return r.integer(col::tc) == 2; });
+    ASSERT_GT(package, 0);
+    EXPECT_EQ(saved.text(package, col::jdmc), QStringLiteral("桂林一日"));
+    EXPECT_EQ(saved.integer(package, col::jdid), 3);
+    EXPECT_EQ(saved.integer(package, col::tcxmsl), 2);
+    EXPECT_EQ(saved.text(package, col::mpjg), QStringLiteral("250.5"));
+    EXPECT_EQ(saved.text(package, col::xmsm), shown);
+    for (const QString &member : {QStringLiteral("漓江"), QStringLiteral("象山")}) {
+        const int row = saved.find([&member](const Record &r) { return r.text(col::jdmc) == member; });
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(saved.integer(row, col::tcid), 3);
+        EXPECT_EQ(saved.integer(row, col::tc), 1);
+    }
 }
 
 } // namespace

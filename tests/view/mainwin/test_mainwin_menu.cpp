@@ -3,15 +3,19 @@
 
 #include "app/orvanta.h"
 #include "logic/document/historylog.h"
+#include "runtime/messageservice.h"
+#include "runtime/opener.h"
 #include "runtime/postqueue.h"
 #include "support/testsupport.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maintoolbar.h"
+#include "view/mainwin/toolcommands.h"
 #include "view/mainwin/uo_pcibutton.h"
 #include "view/settings/w_mstest.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
@@ -183,7 +187,7 @@ TEST_F(MainwinMenuTest, CaptionsShortcutsAndMicroHelpAreThoseOfTheProgram)
         {"m_makebjd", "发布             \tCtrl+B", "Ctrl+B", "发布"},
         {"m_mbgl", "模板管理", "", "报价单模板管理"},
         {"m_makehsb", "导出     \tCtrl+D", "Ctrl+D", "导出"},
-        {"m_toolswin", "工具箱  ", "", "工具箱"},
+        {"m_toolswin", "工具箱  ", "Ctrl+T", "工具箱"},
         {"m_checkms", "测试环境", "", "检试环境"},
         {"m_helpbook", "用户手册        \tF1", "F1", "用户手册"},
         {"m_update", "升级", "", "软件升级"},
@@ -198,8 +202,8 @@ TEST_F(MainwinMenuTest, CaptionsShortcutsAndMicroHelpAreThoseOfTheProgram)
     }
 
     // No other item carries a shortcut (the tooltip's Ctrl+A has none behind it).
-    const QStringList withShortcut
-        = {"m_new", "m_open", "m_save", "m_close", "m_find", "m_makebjd", "m_makehsb", "m_helpbook"};
+    const QStringList withShortcut = {"m_new",     "m_open",    "m_save",     "m_close",   "m_find",
+                                      "m_makebjd", "m_makehsb", "m_toolswin", "m_helpbook"};
     for (const QString &name : menu->itemNames())
         EXPECT_EQ(menu->item(name)->shortcut().isEmpty(), !withShortcut.contains(name)) << qPrintable(name);
 
@@ -238,6 +242,29 @@ TEST_F(MainwinMenuTest, ShortcutKeysRunTheirItems)
 
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The build puts the manual into the program folder; F1 and the Help item hand that file to the opener.
+TEST_F(MainwinMenuTest, F1AndHelpItemOpenTheManualOfTheProgramFolder)
+{
+    const QString manual = QDir(QStringLiteral(ORVANTA_BIN_DIR)).filePath(kUserManualFile);
+    QFile pdf(manual);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << qPrintable(manual);
+    EXPECT_EQ(pdf.read(5), QByteArray("%PDF-"));
+    // Chapters with their pictures, not an empty page.
+    EXPECT_GT(pdf.size(), 100 * 1024);
+
+    MessageRecorder messages;
+    OpenerRecorder opener;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    menu->item("m_helpbook")->trigger();
+    ASSERT_EQ(opener.urls().size(), 2);
+    for (const QUrl &url : opener.urls())
+        EXPECT_EQ(url.toLocalFile(), manual);
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 TEST_F(MainwinMenuTest, RecentEntriesFollowTheHistoryLog)

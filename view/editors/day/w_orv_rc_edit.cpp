@@ -3,6 +3,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
+#include "view/editors/regioncombos.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
@@ -93,16 +94,8 @@ bool w_orv_rc_edit::ue_opened(qint64 rcid, const DayEditorTables &tables)
     if (m_edit.open(rcid, tables) < 1)
         return false;
     m_opened = true;
-    const auto fill = [this](const QString &column, const QList<DayRegion> &list, QString DayRegion::*part) {
-        auto *combo = static_cast<QComboBox *>(field(column));
-        const QSignalBlocker block(combo);
-        combo->clear();
-        for (const DayRegion &region : list)
-            combo->addItem(region.*part);
-    };
-    fill(col::guo, m_edit.countries(), &DayRegion::guo);
-    fill(col::sheng, m_edit.provinces(), &DayRegion::sheng);
-    fill(col::sscs, m_edit.cities(), &DayRegion::shi);
+    fillRegionCombos(static_cast<QComboBox *>(field(col::guo)), static_cast<QComboBox *>(field(col::sheng)),
+                     static_cast<QComboBox *>(field(col::sscs)), m_edit.regions());
     refresh();
     return true;
 }

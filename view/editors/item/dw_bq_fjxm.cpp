@@ -1,6 +1,5 @@
 #include "dw_bq_fjxm.h"
 
-#include "common/windowunits.h"
 #include "logic/document/calc_texts.h"
 #include "logic/document/doctables.h"
 #include "logic/editors/item/itemedit.h"
@@ -9,24 +8,18 @@
 #include "logic/text/paletteplace.h"
 #include "logic/text/tagtext.h"
 #include "runtime/messageservice.h"
-#include "runtime/postqueue.h"
-#include "view/settings/w_config.h"
 
+#include "common/windowunits.h"
+
+#include <QAbstractButton>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTextCursor>
 
 namespace orv {
 
 namespace {
 
 const QString kClearQuestion = QStringLiteral("您确定要清除项目详情的内容吗？");
-const QString kConvertQuestion
-    = QStringLiteral("代码转换为文本后将无法自动更新及设置输出格式，您确定要转制吗？");
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kLf = QStringLiteral("\n");
 
 struct TagButton
 {
@@ -78,18 +71,12 @@ const QList<std::pair<QString, calc::PaletteCell>> &rowCells()
 } // namespace
 
 dw_bq_fjxm::dw_bq_fjxm(ItemEdit &edit, QPlainTextEdit *templ, QWidget *dialog)
-    : QFrame(dialog), m_edit(edit), m_template(templ)
+    : DialogTagPalette(templ, dialog), m_edit(edit), m_template(templ)
 {
     setObjectName(QStringLiteral("dw_bq_fjxm"));
-    setFrameShape(QFrame::Box);
-    setAutoFillBackground(true);
-    setFocusPolicy(Qt::NoFocus);
     using namespace text::paletteunits;
-    m_caption = new QLabel(QStringLiteral("项目标签（点击插入到光标处）"), this);
-    m_caption->setObjectName(QStringLiteral("t_mb"));
-    m_caption->setGeometry(unitsRect(0, 0, kItemWidth - 140, 80));
-    m_caption->setCursor(Qt::SizeAllCursor);
-    m_caption->installEventFilter(this);
+    addCaption(QStringLiteral("t_mb"), QStringLiteral("项目标签（点击插入到光标处）"),
+               QRect(0, 0, kItemWidth - 140, 80));
     addButton(QStringLiteral("t_mbclose"), QStringLiteral("×"), QRect(kItemWidth - 130, 4, 120, 72), this);
     int x = 20;
     for (const auto &[name, text] :
@@ -109,99 +96,44 @@ dw_bq_fjxm::dw_bq_fjxm(ItemEdit &edit, QPlainTextEdit *templ, QWidget *dialog)
     auto *label = new QLabel(QStringLiteral("子项目（点击插入子项目标签）"), this);
     label->setObjectName(QStringLiteral("jdsm"));
     label->setGeometry(unitsRect(20, 900, kItemWidth - 40, 72));
-    hide();
-}
-
-QAbstractButton *dw_bq_fjxm::addButton(const QString &name, const QString &text, const QRect &units,
-                                       QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(unitsRect(units.x(), units.y(), units.width(), units.height()));
-    if (parent == this)
-        m_fixed.insert(name, button);
-    const int row = parent == this ? 0 : int(m_rows.size());
-    connect(button, &QPushButton::clicked, this, [this, name, row] { clicked(row, name); });
-    return button;
-}
-
-QAbstractButton *dw_bq_fjxm::object(const QString &name, int row) const
-{
-    if (row == 0)
-        return m_fixed.value(name);
-    if (row < 1 || row > m_rows.size())
-        return nullptr;
-    return m_rows[row - 1]->findChild<QAbstractButton *>(name);
 }
 
 void dw_bq_fjxm::reloadRows()
 {
-    qDeleteAll(m_rows);
-    m_rows.clear();
     const Table &subs = *m_edit.subItems();
-    for (int row = 1; row <= subs.rowCount(); ++row) {
-        auto *strip = new QWidget(this);
-        m_rows.append(strip);
-        strip->setGeometry(
-            unitsRect(0, text::paletteunits::kItemBaseHeight + (row - 1) * text::paletteunits::kRowHeight,
-                      text::paletteunits::kItemWidth, text::paletteunits::kRowHeight));
+    using namespace text::paletteunits;
+    setRows(subs.rowCount(), kItemBaseHeight, kItemWidth, kRowHeight, [&](QWidget *strip, int row) {
         const QString name = calc::name(subs.record(row));
         int x = 20;
         for (const auto &[cell, kind] : rowCells()) {
             const QString shown = kind == calc::PaletteCell::Name ? name : calc::paletteCaption(kind);
             const int width = kind == calc::PaletteCell::Name ? 640 : 280;
-            addButton(cell, shown, QRect(x, 2, width, text::paletteunits::kRowHeight - 4), strip)
+            addButton(cell, shown, QRect(x, 2, width, kRowHeight - 4), strip)
                 ->setToolTip(calc::paletteTag(subs.record(row), kind));
             x += width + 20;
         }
-        strip->show();
-    }
+    });
 }
 
 void dw_bq_fjxm::uf_listxmbq()
 {
     reloadRows();
-    const QRect units = text::itemPaletteRect(rowCount());
-    setGeometry(unitsRect(units.x(), units.y(), units.width(), units.height()));
+    placeAt(text::itemPaletteRect(rowCount()));
     raise();
     show();
-    if (m_codeView)
-        m_codeView(true);
+    setCodeViewOn(true);
     m_template->setFocus();
 }
 
 void dw_bq_fjxm::clicked(int row, const QString &object)
 {
-    const auto post = [this](std::function<void()> call) { PostQueue::post(this, std::move(call)); };
     if (object == QLatin1String("t_mbclose")) {
         hide();
-        if (m_codeView)
-            m_codeView(false);
+        setCodeViewOn(false);
     } else if (object == QLatin1String("t_mb") || object == QLatin1String("jdsm")) {
         // The caption and the sub-item heading only show.
-    } else if (object == QLatin1String("b_config")) {
-        // The setting whose text the automatic tag expands to; the preview reads it on every run.
-        if (m_configOpener)
-            m_configOpener(configid::kAXMBQ);
-        else
-            w_config::open(window(), configid::kAXMBQ);
-    } else if (object == QLatin1String("b_clear")) {
-        if (MessageService::question(kClearQuestion) != MessageAnswer::Yes)
-            return;
-        post([this] {
-            itempreview::clearTemplate(m_edit);
-            showTemplate(1);
-        });
-    } else if (object == QLatin1String("b_convert")) {
-        if (MessageService::question(kConvertQuestion) == MessageAnswer::Yes)
-            post([this] { uf_converttxt(); });
-    } else if (object == QLatin1String("b_auto")) {
-        post([this] { uf_addbq(text::tags::kAuto); });
-    } else if (QAbstractButton *button = row == 0 ? m_fixed.value(object) : nullptr;
-               button && object.startsWith(QLatin1String("b_"))) {
-        const QString inserted = text::tag(button->text());
-        post([this, inserted] { uf_addbq(inserted); });
+    } else if (commonClick(row, object, kClearQuestion, configid::kAXMBQ)) {
+        // Answered alike by every palette.
     } else if (row >= 1) {
         const Table &subs = *m_edit.subItems();
         for (const auto &[cell, kind] : rowCells()) {
@@ -212,79 +144,33 @@ void dw_bq_fjxm::clicked(int row, const QString &object)
             }
         }
     } else {
-        if (m_codeView)
-            m_codeView(true);
-        m_template->setFocus();
+        focusTemplate();
     }
 }
 
-int dw_bq_fjxm::storedCaret() const
+QString dw_bq_fjxm::storedTemplate() const
 {
-    const int position = m_template->textCursor().position();
-    // The edit field holds a line break as one character, the template as two.
-    return position + int(m_template->toPlainText().left(position).count(QLatin1Char('\n'))) + 1;
+    return m_edit.formValue(col::jdsm).toString();
 }
 
-void dw_bq_fjxm::showTemplate(int storedCaret)
+bool dw_bq_fjxm::storeTemplate(const QString &typed)
 {
-    const QString stored = m_edit.formValue(col::jdsm).toString();
-    const QString shown = QString(stored).replace(kCrLf, kLf);
-    if (m_template->toPlainText() != shown)
-        m_template->setPlainText(shown);
-    const int breaks = int(stored.left(storedCaret - 1).count(kCrLf));
-    QTextCursor cursor = m_template->textCursor();
-    cursor.setPosition(std::clamp(storedCaret - 1 - breaks, 0, int(shown.size())));
-    m_template->setTextCursor(cursor);
-    if (m_refresh)
-        m_refresh();
+    return bool(m_edit.setFormValue(col::jdsm, typed));
 }
 
-void dw_bq_fjxm::uf_addbq(const QString &bq)
+int dw_bq_fjxm::insertIntoTemplate(int caret, const QString &inserted)
 {
-    m_template->setFocus();
-    m_template->textCursor().removeSelectedText();
-    const QString typed = QString(m_template->toPlainText()).replace(kLf, kCrLf);
-    if (typed != m_edit.formValue(col::jdsm).toString() && !m_edit.setFormValue(col::jdsm, typed))
-        return;
-    showTemplate(itempreview::insertTag(m_edit, storedCaret(), bq));
+    return itempreview::insertTag(m_edit, caret, inserted);
 }
 
-void dw_bq_fjxm::uf_converttxt()
+void dw_bq_fjxm::convertTemplate()
 {
     itempreview::convertToText(m_edit);
-    showTemplate(storedCaret());
 }
 
-void dw_bq_fjxm::mousePressEvent(QMouseEvent *event)
+void dw_bq_fjxm::clearTemplate()
 {
-    // Back to the template with its caret where it was.
-    if (event->button() == Qt::LeftButton)
-        clicked(0, QString());
-    QFrame::mousePressEvent(event);
-}
-
-bool dw_bq_fjxm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != m_caption || !parentWidget())
-        return QFrame::eventFilter(watched, event);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_dragging = mouse->button() == Qt::LeftButton;
-        m_grab = mapFromGlobal(mouse->globalPosition().toPoint());
-        return m_dragging;
-    case QEvent::MouseMove:
-        if (m_dragging)
-            move(parentWidget()->mapFromGlobal(mouse->globalPosition().toPoint()) - m_grab);
-        return m_dragging;
-    case QEvent::MouseButtonRelease:
-        if (!m_dragging)
-            return false;
-        m_dragging = false;
-        return true;
-    default:
-        return QFrame::eventFilter(watched, event);
-    }
+    itempreview::clearTemplate(m_edit);
 }
 
 } // namespace orv

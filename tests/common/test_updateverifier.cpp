@@ -1,6 +1,6 @@
-#include "app/updateverifier.h"
+#include "common/updateverifier.h"
+#include "support/testsigner.h"
 #include "support/testsupport.h"
-#include "testsigner.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <functional>
 
 using namespace orv;
-using apptest::TestSigner;
+using testsupport::TestSigner;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(UpdateVerifierTest, RefusesWithoutAUsableKey)
 
     // A key of another algorithm must not be taken for the signing key.
     UpdateVerifier x25519;
-    EXPECT_FALSE(x25519.setPublicKey(apptest::x25519PublicKeyPem()));
+    EXPECT_FALSE(x25519.setPublicKey(testsupport::x25519PublicKeyPem()));
     EXPECT_FALSE(x25519.verify(package, record));
 
     UpdateVerifier missing;
@@ -134,6 +134,7 @@ TEST(UpdatePackagePath, AcceptsOnlyBareNamesInsideTheFolder)
         {"../outside.run", false},
         {"..\\outside.run", false},
         {"sub/pkg.run", false},
+        {"c:pkg.run", false},
         {"/tmp/pkg.run", false},
         {"link.run", false},
     };

@@ -1,5 +1,8 @@
 #include "updateverifier.h"
 
+#include "runtime/decimal.h"
+#include "runtime/inifile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,10 +52,43 @@ bool isHexDigest(const QString &text)
 bool isBareFileName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar());
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1Char(':')) && !name.contains(QChar());
 }
 
+const QString kKeyVersion = QStringLiteral("version");
+const QString kKeyFile = QStringLiteral("file");
+const QString kKeySha256 = QStringLiteral("sha256");
+const QString kKeySignature = QStringLiteral("signature");
+
 } // namespace
+
+UpdateRecord readUpdateRecord(const QString &ini)
+{
+    IniFile file(ini);
+    if (!file.load())
+        return {};
+    return {file.value(kUpdateSection, kKeyVersion), file.value(kUpdateSection, kKeyFile),
+            file.value(kUpdateSection, kKeySha256), file.value(kUpdateSection, kKeySignature)};
+}
+
+bool writeUpdateRecord(const QString &ini, const UpdateRecord &record)
+{
+    IniFile file(ini);
+    return file.load() && file.setValue(kUpdateSection, kKeyVersion, record.version)
+        && file.setValue(kUpdateSection, kKeyFile, record.file)
+        && file.setValue(kUpdateSection, kKeySha256, record.sha256)
+        && file.setValue(kUpdateSection, kKeySignature, record.signature) && file.save();
+}
+
+bool isVersionAbove(const QString &candidate, const QString &base)
+{
+    if (candidate == base)
+        return false;
+    const Decimal candidateNumber = Decimal::fromString(candidate).value_or(Decimal());
+    const Decimal baseNumber = Decimal::fromString(base).value_or(Decimal());
+    return candidateNumber > baseNumber;
+}
 
 struct UpdateVerifier::Key
 {

@@ -3,7 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-namespace apptest {
+namespace testsupport {
 
 struct TestSigner::Key
 {
@@ -67,4 +67,4 @@ QByteArray TestSigner::signBase64(const QByteArray &message) const
     return ok ? QByteArray(reinterpret_cast<const char *>(signature), int(length)).toBase64() : QByteArray();
 }
 
-} // namespace apptest
+} // namespace testsupport

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace apptest {
+namespace testsupport {
 
 // An Ed25519 key pair made for one test, standing in for the maker's signing key.
 class TestSigner
@@ -27,4 +27,4 @@ private:
 // The public key of a fresh X25519 key pair: a valid key, but not one that signs.
 QByteArray x25519PublicKeyPem();
 
-} // namespace apptest
+} // namespace testsupport

@@ -1,0 +1,331 @@
+#include "common/updateverifier.h"
+#include "runtime/inifile.h"
+#include "support/httpstestserver.h"
+#include "support/testsupport.h"
+#include "updater/updatepass.h"
+#include "updater/w_qvupdater.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace orv;
+using testsupport::HttpsTestServer;
+
+namespace {
+
+const QString kRunning = QStringLiteral("2020.01");
+const QString kPackageName = QStringLiteral("orvanta-update.run");
+const QByteArray kPackage = QByteArrayLiteral("#!/bin/sh\necho new release\n");
+// What an earlier pass downloaded and recorded, not yet handed over.
+const QByteArray kRecordedPackage = QByteArrayLiteral("#!/bin/sh\necho recorded release\n");
+const UpdateRecord kEarlierRecord {QStringLiteral("2020.015"), kPackageName, QString(64, QLatin1Char('a')),
+                                   QStringLiteral("c2lnbmVk")};
+constexpr int kPassMs = 20000;
+
+class UpdatePassTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(web.isValid());
+        ASSERT_TRUE(keys.isValid());
+        ASSERT_TRUE(server.isValid()) << server.errorString().toStdString();
+        ASSERT_TRUE(QDir().mkpath(updaterFolder()));
+        ASSERT_TRUE(QDir().mkpath(webPath(QStringLiteral("QVUpdate"))));
+        ASSERT_TRUE(QDir().mkpath(webPath(QStringLiteral("pkg"))));
+        ASSERT_TRUE(testsupport::makeSigningKeys(key(), path(kUpdatePublicKey)));
+        ASSERT_TRUE(testsupport::makeSigningKeys(strangerKey(), QDir(keys.path()).filePath("stranger.pub")));
+        // The server's certificate is trusted through the program's CA file; verification stays on.
+        ASSERT_TRUE(QFile::copy(server.certificateFile(), path(QStringLiteral("data/update/ca.pem"))));
+        setServer(server.httpsBase());
+        ASSERT_TRUE(testsupport::writeAll(webPath(QStringLiteral("log.html")),
+                                          QStringLiteral("<p>新版本说明</p>").toUtf8()));
+        ASSERT_TRUE(testsupport::writeAll(installedPackage(), kRecordedPackage));
+        ASSERT_TRUE(writeUpdateRecord(ini(), kEarlierRecord));
+    }
+
+    QString path(const QString &relative) const { return QDir(root.path()).filePath(relative); }
+    QString webPath(const QString &relative) const { return QDir(web.path()).filePath(relative); }
+    QString ini() const { return path(kProgramIni); }
+    QString updaterFolder() const { return path(kUpdaterFolder); }
+    QString installedPackage() const { return QDir(updaterFolder()).filePath(kPackageName); }
+    QString logFile() const { return QDir(updaterFolder()).filePath(QStringLiteral("log.txt")); }
+    QString key() const { return QDir(keys.path()).filePath(QStringLiteral("release.pem")); }
+    QString strangerKey() const { return QDir(keys.path()).filePath(QStringLiteral("stranger.pem")); }
+    QString description() const { return webPath(QStringLiteral("QVUpdate/QVUpdate.ini")); }
+
+    void setServer(const QString &base)
+    {
+        ASSERT_TRUE(IniFile::writeString(ini(), kUpdateSection, QStringLiteral("server"), base));
+    }
+
+    // Puts the package on the server and signs it as `version`, to be fetched from `urlPath`.
+    void publish(const QString &version, const QString &urlPath = QStringLiteral("/pkg/") + kPackageName,
+                 const QString &signingKey = {})
+    {
+        const QString package = webPath(QStringLiteral("pkg/") + kPackageName);
+        ASSERT_TRUE(testsupport::writeAll(package, kPackage));
+        QString output;
+        ASSERT_TRUE(testsupport::signRelease(signingKey.isEmpty() ? key() : signingKey, package, version,
+                                             server.httpsBase() + urlPath, description(), &output))
+            << output.toStdString();
+    }
+    void setDescriptionKey(const QString &name, const QString &value)
+    {
+        ASSERT_TRUE(IniFile::writeString(description(), kUpdateSection, name, value));
+    }
+
+    // Runs one pass as the updater does, with the settings of the program folder.
+    UpdatePass::Outcome runPass()
+    {
+        UpdateSettings settings = readUpdateSettings(root.path(), kRunning);
+        settings.logFile = logFile();
+        settings.timeoutMs = 3000;
+        QNetworkAccessManager network;
+        UpdatePass pass(&network, settings);
+        QObject::connect(&pass, &UpdatePass::progressText, [this](const QString &text) { progress << text; });
+        pass.start();
+        EXPECT_TRUE(QTest::qWaitFor([&pass] { return pass.isFinished(); }, kPassMs));
+        return pass.outcome();
+    }
+
+    QStringList logMessages() const
+    {
+        QStringList messages;
+        const QString text = QString::fromUtf8(testsupport::readAll(logFile()));
+        // Each message ends with CR LF and the log adds one: every entry is followed by an empty line.
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\n")));
+        static const QRegularExpression entry(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d( .*)$"));
+        for (const QString &line : text.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch match = entry.match(line);
+            EXPECT_TRUE(match.hasMatch()) << line.toStdString();
+            messages << match.captured(1);
+        }
+        return messages;
+    }
+    bool anyPlainHttpRequest() const
+    {
+        return !server.requests().filter(QRegularExpression(QStringLiteral("^http "))).isEmpty();
+    }
+
+    testsupport::ScratchAppRoot root;
+    QTemporaryDir web;
+    QTemporaryDir keys;
+    HttpsTestServer server {web.path()};
+    QStringList progress;
+};
+
+TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
+{
+    const QStringList found = {QStringLiteral("检索升级包\r\n"), QStringLiteral("发现升级包：2020.02\r\n"),
+                               QStringLiteral("下载升级包……\r\n")};
+    const QStringList failed = found + QStringList {QStringLiteral("下载升级包出错！\r\n")};
+    const struct
+    {
+        const char *name;
+        std::function<void()> prepare;
+        UpdatePass::Outcome outcome;
+        QStringList progress; // empty for the no-update case, checked apart
+        QString log;
+    } cases[] = {
+        {"newer signed package", [this] { publish(QStringLiteral("2020.02")); },
+         UpdatePass::Outcome::Downloaded, found + QStringList {QStringLiteral("成功下载升级包：2020.02\r\n")},
+         QStringLiteral(" 成功下载升级包：2020.02")},
+        {"no update: not above the recorded version",
+         [this] { publish(QStringLiteral("2020.015")); },
+         UpdatePass::Outcome::NoUpdate,
+         {},
+         QStringLiteral(" 没有发现新的升级包。")},
+        {"older release the maker once signed, announced as itself",
+         [this] {
+             ASSERT_TRUE(writeUpdateRecord(ini(), UpdateRecord()));
+             publish(QStringLiteral("2019.12"));
+         },
+         UpdatePass::Outcome::NoUpdate,
+         {},
+         QStringLiteral(" 没有发现新的升级包。")},
+        {"tampered package",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             ASSERT_TRUE(testsupport::writeAll(webPath(QStringLiteral("pkg/") + kPackageName),
+                                               kPackage + "rm -rf ~\n"));
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"signed by another key",
+         [this] {
+             publish(QStringLiteral("2020.02"), QStringLiteral("/pkg/") + kPackageName, strangerKey());
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"older package replayed under a higher announced version",
+         [this] {
+             publish(QStringLiteral("2019.12"));
+             setDescriptionKey(QStringLiteral("version"), QStringLiteral("2020.02"));
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"broken download",
+         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/broken/pkg/") + kPackageName); },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"stalled download",
+         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/stall/pkg/") + kPackageName); },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"package redirected to plain http",
+         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/redirect-http/pkg/") + kPackageName); },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"package address plain http",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("url"),
+                               server.httpBase() + QStringLiteral("/pkg/") + kPackageName);
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"package missing on the server",
+         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/pkg/gone.run")); },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"package name leading out of the updater folder",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("file"), QStringLiteral("../") + kPackageName);
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+        {"package address blank",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("url"), QStringLiteral("   "));
+         },
+         UpdatePass::Outcome::NoPackageAddress,
+         {QStringLiteral("检索升级包\r\n"), QStringLiteral("发现升级包：2020.02\r\n"),
+          QStringLiteral("获取升级包网址出错！\r\n")},
+         QStringLiteral(" 获取升级包网址出错。")},
+        {"description missing",
+         [] {},
+         UpdatePass::Outcome::DescriptionFailed,
+         {},
+         QStringLiteral(" 获取升级配置信息出错！")},
+        {"server address plain http",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setServer(server.httpBase());
+         },
+         UpdatePass::Outcome::DescriptionFailed,
+         {},
+         QStringLiteral(" 获取升级配置信息出错！")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logFile());
+        QFile::remove(description());
+        ASSERT_TRUE(testsupport::writeAll(installedPackage(), kRecordedPackage));
+        ASSERT_TRUE(writeUpdateRecord(ini(), kEarlierRecord));
+        setServer(server.httpsBase());
+        progress.clear();
+        c.prepare();
+        const UpdateRecord before = readUpdateRecord(ini());
+
+        EXPECT_EQ(runPass(), c.outcome);
+
+        EXPECT_EQ(logMessages(), QStringList {c.log});
+        if (c.outcome == UpdatePass::Outcome::NoUpdate) {
+            ASSERT_EQ(progress.size(), 2);
+            EXPECT_EQ(progress.at(0), QStringLiteral("检索升级包\r\n"));
+            EXPECT_TRUE(
+                QRegularExpression(
+                    QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d 没有发现新的升级包。\r\n$"))
+                    .match(progress.at(1))
+                    .hasMatch())
+                << progress.at(1).toStdString();
+        } else {
+            EXPECT_EQ(progress, c.progress);
+        }
+        const UpdateRecord after = readUpdateRecord(ini());
+        if (c.outcome == UpdatePass::Outcome::Downloaded) {
+            EXPECT_EQ(testsupport::readAll(installedPackage()), kPackage);
+            EXPECT_TRUE(QFileInfo(installedPackage()).isExecutable());
+            EXPECT_EQ(after.version, QStringLiteral("2020.02"));
+            EXPECT_EQ(after.file, kPackageName);
+            UpdateVerifier verifier;
+            ASSERT_TRUE(verifier.loadPublicKey(path(kUpdatePublicKey)));
+            EXPECT_TRUE(verifier.verify(installedPackage(), after))
+                << "the record is what the next start checks";
+        } else {
+            EXPECT_EQ(testsupport::readAll(installedPackage()), kRecordedPackage)
+                << "a failed download never replaces the recorded package";
+            EXPECT_EQ(after.version, before.version);
+            EXPECT_EQ(after.file, before.file);
+            EXPECT_EQ(after.sha256, before.sha256);
+            EXPECT_EQ(after.signature, before.signature);
+        }
+        EXPECT_EQ(QDir(updaterFolder()).entryList(QDir::Files, QDir::Name),
+                  (QStringList {QStringLiteral("log.txt"), kPackageName}))
+            << "no part file and no copy of the description stay behind";
+        EXPECT_FALSE(anyPlainHttpRequest());
+    }
+}
+
+TEST_F(UpdatePassTest, ServerDownIsLoggedAndChangesNothing)
+{
+    publish(QStringLiteral("2020.02"));
+    server.stop();
+
+    EXPECT_EQ(runPass(), UpdatePass::Outcome::DescriptionFailed);
+
+    EXPECT_EQ(logMessages(), QStringList {QStringLiteral(" 获取升级配置信息出错！")});
+    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_EQ(readUpdateRecord(ini()).version, kEarlierRecord.version);
+    EXPECT_EQ(testsupport::readAll(installedPackage()), kRecordedPackage);
+}
+
+// Without the program's CA file the test certificate is not trusted: verification is never off.
+TEST_F(UpdatePassTest, UntrustedCertificateFails)
+{
+    publish(QStringLiteral("2020.02"));
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("data/update/ca.pem"))));
+
+    EXPECT_EQ(runPass(), UpdatePass::Outcome::DescriptionFailed);
+
+    EXPECT_EQ(readUpdateRecord(ini()).version, kEarlierRecord.version);
+}
+
+TEST_F(UpdatePassTest, WindowShowsTheNotesAsAPassivePageAndClosesAfterThePass)
+{
+    publish(QStringLiteral("2020.015"));
+    UpdateSettings settings = readUpdateSettings(root.path(), kRunning);
+    settings.logFile = logFile();
+    w_qvupdater window(settings, 300);
+    QSignalSpy closed(&window, &w_qvupdater::closed);
+    QSignalSpy notes(&window.pass(), &UpdatePass::releaseNotes);
+
+    window.start();
+
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.pass().isFinished(); }, kPassMs));
+    EXPECT_TRUE(window.closeTimerActive());
+    EXPECT_TRUE(closed.isEmpty());
+    EXPECT_TRUE(closed.wait(kPassMs));
+    EXPECT_TRUE(window.progressBox()->toPlainText().endsWith(QStringLiteral(" 没有发现新的升级包。")));
+    ASSERT_TRUE(notes.count() == 1 || notes.wait(kPassMs));
+    EXPECT_TRUE(window.releaseNotesView()->toPlainText().contains(QStringLiteral("新版本说明")));
+
+    // A page with a script, a local link and a local picture: nothing runs, follows or loads.
+    ReleaseNotesView *view = window.releaseNotesView();
+    const QString secret = path(kProgramIni);
+    view->setHtml(QStringLiteral("<p>说明</p><script>document.write('ran')</script><a href=\"%1\">本地</a>"
+                                 "<img src=\"%1\">")
+                      .arg(QUrl::fromLocalFile(secret).toString()));
+    EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("ran")));
+    EXPECT_FALSE(view->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret)).isValid());
+    EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("说明")));
+    EXPECT_FALSE(view->openLinks());
+    EXPECT_FALSE(view->openExternalLinks());
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+#include "updatepass.h"
+
+#include "runtime/inifile.h"
+#include "runtime/textcodec.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+#include <filesystem>
+
+namespace orv {
+
+namespace {
+
+const QString kHttps = QStringLiteral("https");
+const QString kKeyServer = QStringLiteral("server");
+const QString kDescriptionPath = QStringLiteral("/QVUpdate/QVUpdate.ini");
+const QString kReleaseNotesPath = QStringLiteral("/log.html");
+const QString kPartSuffix = QStringLiteral(".part");
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+bool isHttps(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == kHttps && !url.host().isEmpty();
+}
+
+} // namespace
+
+UpdateSettings readUpdateSettings(const QString &appPath, const QString &runningVersion)
+{
+    UpdateSettings settings;
+    settings.appPath = appPath;
+    settings.runningVersion = runningVersion;
+    settings.logFile = QStringLiteral("log.txt");
+    QString server
+        = IniFile::readString(QDir(appPath).filePath(kProgramIni), kUpdateSection, kKeyServer).trimmed();
+    if (server.isEmpty())
+        server = kDefaultUpdateServer;
+    while (server.endsWith(QLatin1Char('/')))
+        server.chop(1);
+    settings.server = server;
+    const QString caFile = QDir(appPath).filePath(kUpdateCaFile);
+    if (QFileInfo(caFile).isFile())
+        settings.extraCaCertificates = QSslCertificate::fromPath(caFile, QSsl::Pem);
+    return settings;
+}
+
+void writeUpdateLog(const QString &logFile, const QString &message)
+{
+    QFile file(logFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString entry = now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+        + now.toString(QStringLiteral("hh:mm:ss")) + message + kCrLf;
+    (void)file.write(entry.toUtf8());
+}
+
+bool replySucceeded(const QNetworkReply &reply)
+{
+    if (reply.error() != QNetworkReply::NoError || !isHttps(reply.url()))
+        return false;
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+UpdatePass::UpdatePass(QNetworkAccessManager *network, UpdateSettings settings, QObject *parent)
+    : QObject(parent), m_network(network), m_settings(std::move(settings))
+{ }
+
+UpdatePass::~UpdatePass()
+{
+    // Aborting finishes a reply at once; the pass is going away, so nothing may answer it.
+    for (QNetworkReply *reply : {m_notes.data(), m_reply.data()}) {
+        if (reply) {
+            reply->disconnect(this);
+            reply->abort();
+        }
+    }
+    if (m_part)
+        m_part->remove();
+}
+
+QString UpdatePass::updaterFolder() const
+{
+    return QDir(m_settings.appPath).filePath(kUpdaterFolder);
+}
+
+QString UpdatePass::descriptionCopy() const
+{
+    return QDir(updaterFolder()).filePath(kUpdateDescription);
+}
+
+QNetworkReply *UpdatePass::get(const QUrl &url)
+{
+    if (!isHttps(url))
+        return nullptr;
+    QNetworkRequest request(url);
+    // Following a redirect to a less safe scheme would leave https; such a redirect fails instead.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(m_settings.timeoutMs);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!m_settings.extraCaCertificates.isEmpty())
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_settings.extraCaCertificates);
+    request.setSslConfiguration(tls);
+    return m_network->get(request);
+}
+
+void UpdatePass::start()
+{
+    fetchReleaseNotes();
+
+    const QString copy = descriptionCopy();
+    if (QFileInfo::exists(copy) && !QFile::remove(copy)) {
+        log(QStringLiteral(" 删除旧升级配置信息出错！\r\n"));
+        stop(Outcome::OldCopyNotDeleted);
+        return;
+    }
+    m_reply = get(QUrl(m_settings.server + kDescriptionPath));
+    if (!m_reply) {
+        log(QStringLiteral(" 获取升级配置信息出错！\r\n"));
+        stop(Outcome::DescriptionFailed);
+        return;
+    }
+    connect(m_reply, &QNetworkReply::finished, this, &UpdatePass::descriptionArrived);
+}
+
+void UpdatePass::fetchReleaseNotes()
+{
+    // Neither waited for nor tested: notes that do not come leave the panel empty.
+    m_notes = get(QUrl(m_settings.server + kReleaseNotesPath));
+    if (!m_notes)
+        return;
+    connect(m_notes, &QNetworkReply::finished, this, [this, reply = m_notes] {
+        reply->deleteLater();
+        if (replySucceeded(*reply))
+            emit releaseNotes(decodeUtf8OrGbk(reply->readAll()));
+    });
+}
+
+void UpdatePass::descriptionArrived()
+{
+    QNetworkReply *reply = m_reply;
+    reply->deleteLater();
+    m_reply = nullptr;
+
+    const QString copy = descriptionCopy();
+    bool stored = false;
+    if (replySucceeded(*reply)) {
+        QFile file(copy);
+        const QByteArray body = reply->readAll();
+        stored = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
+    }
+    if (!stored || !QFileInfo::exists(copy)) {
+        log(QStringLiteral(" 获取升级配置信息出错！\r\n"));
+        stop(Outcome::DescriptionFailed);
+        return;
+    }
+    emit progressText(QStringLiteral("检索升级包\r\n"));
+
+    IniFile description(copy);
+    (void)description.load();
+    m_record.version = description.value(kUpdateSection, QStringLiteral("version"));
+    const QString url = description.value(kUpdateSection, QStringLiteral("url"));
+    m_record.file = description.value(kUpdateSection, QStringLiteral("file"));
+    m_record.sha256 = description.value(kUpdateSection, QStringLiteral("sha256"));
+    m_record.signature = description.value(kUpdateSection, QStringLiteral("signature"));
+    const QString recorded = readUpdateRecord(QDir(m_settings.appPath).filePath(kProgramIni)).version;
+
+    // Above the running version as well: a package the maker once signed for an older version is
+    // never taken again, whatever the record says.
+    if (!isVersionAbove(m_record.version, recorded)
+        || !isVersionAbove(m_record.version, m_settings.runningVersion)) {
+        const QDateTime now = QDateTime::currentDateTime();
+        emit progressText(now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+                          + now.toString(QStringLiteral("hh:mm:ss"))
+                          + QStringLiteral(" 没有发现新的升级包。\r\n"));
+        log(QStringLiteral(" 没有发现新的升级包。\r\n"));
+        deleteDescriptionCopy();
+        stop(Outcome::NoUpdate);
+        return;
+    }
+    emit progressText(QStringLiteral("发现升级包：") + m_record.version + kCrLf);
+
+    if (isBlank(url)) {
+        emit progressText(QStringLiteral("获取升级包网址出错！\r\n"));
+        log(QStringLiteral(" 获取升级包网址出错。\r\n"));
+        deleteDescriptionCopy();
+        stop(Outcome::NoPackageAddress);
+        return;
+    }
+    emit progressText(QStringLiteral("下载升级包……\r\n"));
+
+    m_packageFile = UpdateVerifier::packagePath(updaterFolder(), m_record.file);
+    if (m_packageFile.isEmpty()) {
+        finishDownloadFailed();
+        return;
+    }
+    m_part = std::make_unique<QFile>(m_packageFile + kPartSuffix);
+    if (!m_part->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_part.reset();
+        finishDownloadFailed();
+        return;
+    }
+    m_reply = get(QUrl(url));
+    if (!m_reply) {
+        finishDownloadFailed();
+        return;
+    }
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdatePass::downloadProgress);
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        const QByteArray chunk = m_reply->readAll();
+        if (m_part && m_part->write(chunk) != chunk.size())
+            m_reply->abort();
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &UpdatePass::packageArrived);
+}
+
+void UpdatePass::packageArrived()
+{
+    QNetworkReply *reply = m_reply;
+    reply->deleteLater();
+    m_reply = nullptr;
+    if (replySucceeded(*reply)) {
+        const QByteArray rest = reply->readAll();
+        if (m_part->write(rest) == rest.size() && completePackage()) {
+            emit progressText(QStringLiteral("成功下载升级包：") + m_record.version + kCrLf);
+            log(QStringLiteral(" 成功下载升级包：") + m_record.version + kCrLf);
+            deleteDescriptionCopy();
+            // Not tested, as no one is there to tell: an unrecorded package is fetched again next time.
+            (void)writeUpdateRecord(QDir(m_settings.appPath).filePath(kProgramIni), m_record);
+            stop(Outcome::Downloaded);
+            return;
+        }
+    }
+    finishDownloadFailed();
+}
+
+bool UpdatePass::completePackage()
+{
+    if (!m_part->flush())
+        return false;
+    m_part->close();
+    UpdateVerifier verifier;
+    if (!verifier.loadPublicKey(QDir(m_settings.appPath).filePath(kUpdatePublicKey))
+        || !verifier.verify(m_part->fileName(), m_record)) {
+        qWarning("Update package %s refused: %s", qUtf8Printable(m_record.file),
+                 qUtf8Printable(verifier.errorString()));
+        return false;
+    }
+    // The main program starts the package as a program.
+    if (!m_part->setPermissions(m_part->permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser))
+        return false;
+    // Replaces an earlier file of that name in one step, so a recorded package is never half replaced.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(m_part->fileName()).toStdString(),
+                            QFile::encodeName(m_packageFile).toStdString(), error);
+    if (error)
+        return false;
+    m_part.reset();
+    return true;
+}
+
+void UpdatePass::finishDownloadFailed()
+{
+    if (m_part) {
+        m_part->remove();
+        m_part.reset();
+    }
+    emit progressText(QStringLiteral("下载升级包出错！\r\n"));
+    log(QStringLiteral(" 下载升级包出错！\r\n"));
+    deleteDescriptionCopy();
+    stop(Outcome::DownloadFailed);
+}
+
+void UpdatePass::log(const QString &message) const
+{
+    writeUpdateLog(m_settings.logFile, message);
+}
+
+void UpdatePass::deleteDescriptionCopy() const
+{
+    (void)QFile::remove(descriptionCopy());
+}
+
+void UpdatePass::stop(Outcome outcome)
+{
+    m_finished = true;
+    m_outcome = outcome;
+    emit finished(outcome);
+}
+
+} // namespace orv
