@@ -110,16 +110,6 @@ void clearDocumentNames()
     g.as_bjdmc.clear();
 }
 
-int xUnits(int pixels)
-{
-    return pixels * 32 / 7;
-}
-
-int yUnits(int pixels)
-{
-    return pixels * 4;
-}
-
 w_orv_bjd::ProcessEnd &processEnd()
 {
     static w_orv_bjd::ProcessEnd end;
