@@ -1,18 +1,37 @@
 #include "referencepages.h"
 
 #include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
 #include "logic/references/referencefiles.h"
 #include "runtime/postqueue.h"
 #include "uo_tools_orv.h"
+#include "view/toolbox/w_tools.h"
 
+#include <QEvent>
 #include <QTabWidget>
 
 namespace orv {
 
-ReferencePages::ReferencePages(QTabWidget &tabs, ReferenceFiles &files, QString appPath, QObject *parent)
-    : QObject(parent), m_tabs(tabs), m_files(files), m_appPath(std::move(appPath))
+ReferencePages::ReferencePages(QTabWidget &tabs, std::shared_ptr<ReferenceFiles> files, QString appPath,
+                               QObject *parent)
+    : QObject(parent), m_tabs(tabs), m_owned(std::move(files)), m_files(*m_owned),
+      m_appPath(std::move(appPath))
 {
     m_files.setPageCloser([this](const QString &name) { closePage(name); });
+    if (QWidget *first = m_tabs.widget(0))
+        first->installEventFilter(this);
+}
+
+ReferencePages::~ReferencePages()
+{
+    m_files.setPageCloser({});
+}
+
+bool ReferencePages::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_tabs.widget(0))
+        resizePages();
+    return QObject::eventFilter(watched, event);
 }
 
 qint64 ReferencePages::ue_linkclicked()
@@ -101,6 +120,23 @@ void ReferencePages::resizePage(uo_tools_orv *page) const
         return;
     // The structure page's size in window units (the inverse of the units' pixel mapping).
     page->ue_resize(first->width() * 32 / 7, first->height() * 4);
+}
+
+ReferencePages *attachReferencePages(w_tools &tools, uo_bjd &doc)
+{
+    const GlobalState &g = globals();
+    auto *pages = new ReferencePages(
+        *tools.tab_1(),
+        std::make_shared<ReferenceFiles>(doc.referenceCaches(), doc.dw_orv_bjd_data(), g.as_tempname),
+        g.as_apppath, &tools);
+    tools.setReferenceRows([&doc] { return doc.dw_yy_bjd_data().get(); });
+    toolbox::NodeCommands::Hooks &hooks = tools.commands().hooks();
+    hooks.referenceFile = [pages] { (void)pages->ue_linkclicked(); };
+    hooks.openReference = [pages](qint64 id) { (void)pages->ue_opentab(id); };
+    hooks.closeReference = [pages](qint64 id) { pages->ue_closetab(id); };
+    QObject::connect(pages, &ReferencePages::flashRequested, &tools, &w_tools::ue_flashdata);
+    PostQueue::post(pages, [pages] { pages->ue_opentabs(); });
+    return pages;
 }
 
 } // namespace orv

@@ -8,11 +8,14 @@
 #include "view/references/referencepages.h"
 #include "view/references/referencetree.h"
 #include "view/references/uo_tools_orv.h"
+#include "view/toolbox/w_tools.h"
 #include "view/widgets/uo_icobutton.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace orv;
 using storetest::StoreTest;
@@ -65,12 +68,12 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        files = std::make_unique<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
+        files = std::make_shared<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
                                                  globals().as_tempname);
         tabs = std::make_unique<QTabWidget>();
         tabs->resize(400, 500);
         tabs->addTab(new QWidget, QStringLiteral("结构"));
-        pages = std::make_unique<ReferencePages>(*tabs, *files, app.path());
+        pages = std::make_unique<ReferencePages>(*tabs, files, app.path());
     }
 
     void TearDown() override
@@ -90,7 +93,7 @@ protected:
         return pages->ue_linkclicked();
     }
 
-    std::unique_ptr<ReferenceFiles> files;
+    std::shared_ptr<ReferenceFiles> files;
     std::unique_ptr<QTabWidget> tabs;
     std::unique_ptr<ReferencePages> pages;
 };
@@ -144,7 +147,7 @@ TEST_F(ReferencePagesTest, PagesOpenAgainFromTheCachesAndCloseByCancelling)
     // A new toolbox opens every page again, in the order of the caches, the last one selected.
     QTabWidget again;
     again.addTab(new QWidget, QStringLiteral("结构"));
-    ReferencePages reopened(again, *files, app.path());
+    ReferencePages reopened(again, files, app.path());
     reopened.ue_opentabs();
     EXPECT_EQ(again.count(), 4);
     EXPECT_EQ(again.tabText(3), "丙");
@@ -207,6 +210,42 @@ TEST_F(ReferencePagesTest, ThePageLaysItselfOutToItsSize)
     EXPECT_TRUE(page->uf_find());
     EXPECT_EQ(page->tv_1()->currentItem()->text(0).contains("漓江"), true);
     EXPECT_EQ(page->dw_find()->count(), 1);
+}
+
+TEST_F(ReferencePagesTest, TheToolboxReferencesListsOpensAndCancelsThroughItsButtonAndNodes)
+{
+    w_tools tools(*doc, toolbox::NodeCommands::Hooks {}, nullptr);
+    ReferencePages *attached = attachReferencePages(tools, *doc);
+    ASSERT_TRUE(attached);
+    const auto node = [&tools](const QString &data) -> QTreeWidgetItem * {
+        for (QTreeWidgetItemIterator it(tools.tv_1()); *it; ++it) {
+            if (w_tools::dataOf(*it) == data)
+                return *it;
+        }
+        return nullptr;
+    };
+
+    const QString path = docPath("甲.orv");
+    storetest::writeDocument(path, referencedTables());
+    dialogs.answer(path);
+    emit tools.uo_link()->ue_clicked();
+    EXPECT_EQ(tools.tab_1()->count(), 2);
+    EXPECT_EQ(tools.tab_1()->currentIndex(), 1);
+    PostQueue::drain();
+    ASSERT_TRUE(node("YYFF1")); // the reference is listed in the structure tree
+
+    // The reference node's open command selects its page; its cancel command closes it after Yes.
+    tools.tab_1()->setCurrentIndex(0);
+    tools.tv_1()->setCurrentItem(node("YYFF1"));
+    tools.ue_jgedit();
+    EXPECT_EQ(tools.tab_1()->currentIndex(), 1);
+    tools.tv_1()->setCurrentItem(node("YYFF1"));
+    messages.answer(MessageAnswer::Yes);
+    tools.ue_jgdel();
+    EXPECT_EQ(tools.tab_1()->count(), 1);
+    PostQueue::drain();
+    EXPECT_FALSE(node("YYFF1"));
+    EXPECT_EQ(doc->referenceCaches().references().size(), 0);
 }
 
 } // namespace
