@@ -1,11 +1,14 @@
 #include "uo_tools_orv.h"
 
+#include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/toolbox/nodecodes.h"
 #include "logic/toolbox/structuretree.h"
 #include "referencetree.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/treeitemsearch.h"
 #include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -134,11 +137,20 @@ void uo_tools_orv::uf_flashorvstruct()
     source.templateFiles = toolbox::templateFilesOf(m_temppath);
     const toolbox::TreeBuild build = toolbox::referenceTree(source);
 
+    // The page's own picture list: the document tree's, with its own pictures for the root and the
+    // quotation output.
+    if (m_pictures.isEmpty()) {
+        for (const QString &file : treepicture::referenceTreePictures())
+            m_pictures.append(QIcon(
+                uo_picbutton2::pictureFile(globals().as_apppath + QStringLiteral("\\Resource\\") + file)));
+    }
     m_tree->clear();
     QList<QTreeWidgetItem *> parents;
     for (const toolbox::TreeRow &row : build.rows) {
         auto *item = new QTreeWidgetItem(QStringList {row.label});
         item->setData(0, Qt::UserRole, row.data);
+        if (row.picture >= 1 && row.picture <= m_pictures.size())
+            item->setIcon(0, m_pictures.at(row.picture - 1));
         const int depth = std::max(1, row.depth);
         if (parents.size() > depth - 1)
             parents.resize(depth - 1);

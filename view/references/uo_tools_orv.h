@@ -2,6 +2,8 @@
 
 #include "logic/references/referencecaches.h"
 
+#include <QIcon>
+#include <QList>
 #include <QWidget>
 
 class QComboBox;
@@ -61,6 +63,7 @@ private:
     QString m_orvname;
     QString m_temppath;
     ReferenceTables m_tables;
+    QList<QIcon> m_pictures;
 
     ReferenceTree *m_tree = nullptr;
     uo_icobutton *m_expandAll = nullptr;
