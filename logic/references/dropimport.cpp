@@ -1,0 +1,150 @@
+#include "dropimport.h"
+
+#include "app/orvanta.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/calc_base.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
+#include "logic/document/exclusiveopen.h"
+#include "logic/references/referencefiles.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orv {
+
+namespace {
+
+const QString kBadId = QStringLiteral("获取引用文件ID出错！");
+const QString kNoData = QStringLiteral("获取引用文件数据出错！");
+
+} // namespace
+
+int DropImport::ue_dropdata(const st_tools_drop &record)
+{
+    const QString &code = record.droptype;
+    int result = 0;
+    if (code == u"CTRS" || code == u"ZKYH" || code == u"ZBJE") {
+        if (record.orvid < 1)
+            return 0;
+        result = code == u"CTRS" ? uf_yyrenshu(record.orvid)
+            : code == u"ZKYH"    ? uf_yyzk(record.orvid)
+                                 : uf_yyzbj(record.orvid);
+    } else if (code == u"MBWJ") {
+        result = uf_yymb(record.data.mid(4));
+    } else {
+        return 0;
+    }
+    if (result > 0)
+        m_doc.uf_flash();
+    return result;
+}
+
+int DropImport::takeFigure(qint64 drmbid, const QString &column)
+{
+    if (drmbid < 1) {
+        MessageService::error(kBadId);
+        return -1;
+    }
+    const ReferenceCaches &caches = m_doc.referenceCaches();
+    const Table &cache = *caches.header();
+    const auto ofReference = [drmbid](const Record &r) {
+        return !r.ref(col::id).isNull() && calc::wholeOf(r, col::id) == drmbid;
+    };
+    const int row = cache.find(ofReference);
+    if (row < 1 || cache.find(ofReference, row + 1) > 0) {
+        MessageService::error(kNoData);
+        return -1;
+    }
+    Table &header = *m_doc.dw_orv_bjd_data();
+    const int target = m_doc.titleRow();
+    Value value;
+    if (column == col::renshu) {
+        const qint64 count = calc::wholeOf(cache.record(row), column);
+        value = Value(count < 1 ? qint64(0) : count);
+    } else {
+        const Decimal figure = calc::numberOf(cache.record(row), column);
+        value = Value(figure > Decimal() ? figure : Decimal());
+    }
+    if (target < 1 || !header.setValue(target, column, value)) {
+        MessageService::error(kNoData);
+        return -1;
+    }
+    return 1;
+}
+
+int DropImport::uf_yyrenshu(qint64 drmbid)
+{
+    return takeFigure(drmbid, col::renshu);
+}
+
+int DropImport::uf_yyzk(qint64 drmbid)
+{
+    return takeFigure(drmbid, col::zk);
+}
+
+int DropImport::uf_yyzbj(qint64 drmbid)
+{
+    return takeFigure(drmbid, col::zbj);
+}
+
+bool DropImport::isReferenceFile(const QString &path) const
+{
+    const QFileInfo source(path);
+    if (source.isSymLink() || !source.isFile())
+        return false;
+    const QString parent = source.dir().canonicalPath();
+    for (const ReferenceEntry &reference : m_doc.referenceCaches().references()) {
+        if (!ReferenceFiles::isPlainName(reference.name))
+            continue;
+        const QFileInfo folder(ReferenceFiles::folderIn(globals().as_tempname, reference.name));
+        if (!folder.isSymLink() && folder.isDir() && folder.canonicalFilePath() == parent)
+            return true;
+    }
+    return false;
+}
+
+int DropImport::uf_yymb(const QString &filename)
+{
+    if (filename.trimmed().isEmpty())
+        return -1;
+    const qsizetype separator = std::max(filename.lastIndexOf(u'/'), filename.lastIndexOf(u'\\'));
+    const QString name = separator < 0 ? QString() : filename.mid(separator + 1);
+    if (name.trimmed().isEmpty() || !ReferenceFiles::isPlainName(name))
+        return -1;
+    const QString workingFolder = globals().as_tempname;
+    const QString target = QDir(workingFolder).filePath(name);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        if (MessageService::question(QStringLiteral("文件已包含有名称为“") + name
+                                     + QStringLiteral("”的模板，是否要覆盖？"))
+            != MessageAnswer::Yes)
+            return 0;
+        // Only a plain file of ours is replaced; anything else counts as held.
+        if (targetInfo.isSymLink() || !targetInfo.isFile() || !canOpenExclusively(target)) {
+            MessageService::error(QStringLiteral("“") + name + QStringLiteral("”文件被占用无法覆盖！"));
+            return -1;
+        }
+    }
+    if (!isReferenceFile(filename))
+        return 1;
+    if (!canOpenExclusively(filename)) {
+        MessageService::error(QStringLiteral("文件被占用无法引用！"));
+        return -1;
+    }
+    // Copied beside the target first and then renamed over it, so a failure leaves the old file.
+    const QString temporary = target + QStringLiteral(".orvcopy");
+    QFile::remove(temporary);
+    if (!QFile::copy(filename, temporary) || !docfile::replaceFile(temporary, target)) {
+        QFile::remove(temporary);
+        MessageService::error(QStringLiteral("复制“") + name + QStringLiteral("”模板文件出错！"));
+        return -1;
+    }
+    PostQueue::post(&m_doc, [doc = &m_doc] { doc->ue_flashdata(); });
+    return 1;
+}
+
+} // namespace orv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "logic/document/ststructs.h"
+
+#include <QString>
+
+namespace orv {
+
+class uo_bjd;
+
+// The import of a node dropped from a reference page into the open document: the dispatch on the
+// node's code and the imports of the head count, the discount, the quoted total and a Word template.
+// The imports read the reference caches through predicates and set no filter. They run no refresh and
+// record no undo step themselves: the dispatch runs the full refresh after an import that changed the
+// document, and the rows or values a drop brought enter the undo history with the next editing step.
+class DropImport
+{
+public:
+    explicit DropImport(uo_bjd &doc) : m_doc(doc) { }
+
+    // Checks the record, calls the import of its code and runs the full refresh when that import
+    // changed the document. Returns the import's result, or 0 when nothing was imported (a code this
+    // program does not import, or an id that fails its check).
+    int ue_dropdata(const st_tools_drop &record);
+
+    // One figure of the referenced header into the document's header row: the head count (its whole
+    // part; 0 when missing or below 1), the discount and the quoted total (0 when missing, 0 or below).
+    // 1 when written; -1 after "获取引用文件ID出错！" or "获取引用文件数据出错！".
+    int uf_yyrenshu(qint64 drmbid);
+    int uf_yyzk(qint64 drmbid);
+    int uf_yyzbj(qint64 drmbid);
+
+    // Copies a template file of a current reference's folder into the working folder under its own
+    // name, after asking before it replaces one there. A path that is not a plain file lying directly
+    // in a current reference's folder counts as missing. 1 copied (or missing: nothing copied), 0 the
+    // user declined, -1 refused or failed (with a message unless the path names no file).
+    int uf_yymb(const QString &filename);
+
+private:
+    int takeFigure(qint64 drmbid, const QString &column);
+    bool isReferenceFile(const QString &path) const;
+
+    uo_bjd &m_doc;
+};
+
+} // namespace orv
