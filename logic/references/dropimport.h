@@ -23,6 +23,15 @@ public:
     // program does not import, or an id that fails its check).
     int ue_dropdata(const st_tools_drop &record);
 
+    // Appends one referenced item (dropid: its cache id; orvid: the reference) with its sub-items to
+    // the document's items: new item and order numbers counted on from the document's largest, the
+    // cache id kept unless the document holds that pair already (then a new id that keeps every
+    // pair unique), no package marks, no days but the record's jsff for the main item, and the picture
+    // copied under a new name unique in the working folder and among the rows (a row names a picture
+    // only when its copy succeeded). 1 appended, 0 nothing to copy, -1 refused (a package row, a
+    // sub-item, no such row).
+    int uf_yyxm(const st_tools_drop &record);
+
     // One figure of the referenced header into the document's header row: the head count (its whole
     // part; 0 when missing or below 1), the discount and the quoted total (0 when missing, 0 or below).
     // 1 when written; -1 after "获取引用文件ID出错！" or "获取引用文件数据出错！".
@@ -39,6 +48,7 @@ public:
 private:
     int takeFigure(qint64 drmbid, const QString &column);
     bool isReferenceFile(const QString &path) const;
+    QString copyPicture(const QString &referenceName, const QString &picture) const;
 
     uo_bjd &m_doc;
 };

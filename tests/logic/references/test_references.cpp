@@ -11,6 +11,8 @@
 #include "runtime/opener.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -120,6 +122,15 @@ QStringList column(const Table &t, const QString &name)
 class ReferencesTest : public StoreTest
 {
 protected:
+    // The largest item number among the document's first `rows` item rows.
+    qint64 largest(int rows) const
+    {
+        qint64 out = 0;
+        for (int r = 1; r <= rows; ++r)
+            out = std::max(out, doc->dw_orv_bjd_rc_jindian_data()->integer(r, col::jdid));
+        return out;
+    }
+
     void SetUp() override
     {
         StoreTest::SetUp();
@@ -587,6 +598,66 @@ TEST_F(ReferencesTest, DroppedTemplatesComeOnlyFromAReferenceFolderAndReplaceAft
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(workingFolder()).filePath("outside.doc")));
     EXPECT_FALSE(QFileInfo::exists(QDir(workingFolder()).filePath("link.doc")));
+}
+
+TEST_F(ReferencesTest, DroppedItemsComeWithTheirSubItemsNewNumbersAndTheirPictures)
+{
+    Tables t = referencedTables();
+    t.items.setValue(1, col::jdtp, "p.jpg");
+    t.items.setValue(3, col::jdtp, "../p.jpg");
+    t.items.setValue(1, col::tc, 1); // a package member comes as a plain item
+    t.items.setValue(1, col::tcid, 8);
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    ASSERT_TRUE(testsupport::writeAll(QDir(refs->folderOf("甲")).filePath("p.jpg"), "picture"));
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const int before = items.rowCount();
+    messages.clear();
+
+    DropImport import(*doc);
+    EXPECT_EQ(import.uf_yyxm({"XMID", 2, 1, 0, "甲", {}, "XMID2"}), -1); // a sub-item alone
+    EXPECT_EQ(import.uf_yyxm({"XMID", 1, 0, 0, "甲", {}, "XMID1"}), -1);
+    EXPECT_EQ(import.uf_yyxm({"XMID", 9, 1, 0, "甲", {}, "XMID9"}), -1);
+    EXPECT_EQ(items.rowCount(), before);
+
+    ASSERT_EQ(import.uf_yyxm({"RCXM", 1, 1, 4, "甲", "<4>", "RCXM1"}), 1);
+    ASSERT_EQ(items.rowCount(), before + 2);
+    const int main = before + 1, sub = before + 2;
+    EXPECT_EQ(items.integer(main, col::jdid), largest(before) + 1);
+    EXPECT_EQ(items.integer(sub, col::ssjdid), items.integer(main, col::jdid));
+    EXPECT_EQ(items.text(main, col::jsff), "<4>");
+    EXPECT_EQ(items.text(sub, col::jsff), "");
+    EXPECT_EQ(items.integer(main, col::tc), 0);
+    EXPECT_EQ(items.integer(main, col::tcid), 0);
+    EXPECT_EQ(items.integer(main, col::id), 1);
+    EXPECT_EQ(items.integer(sub, col::drmbid), 1);
+    const QString picture = items.text(main, col::jdtp);
+    EXPECT_TRUE(QRegularExpression("^\\d{12}(_\\d+)?\\.jpg$").match(picture).hasMatch())
+        << picture.toStdString();
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath(picture)), "picture");
+    EXPECT_EQ(items.text(sub, col::jdtp), ""); // a name with a folder part is not carried
+
+    // The same item again, after the question: new ids that keep every pair unique, a picture of its own.
+    messages.answer(MessageAnswer::Yes);
+    doc->ue_dropdata({"XMID", 1, 1, 0, "甲", {}, "XMID1"});
+    EXPECT_EQ(messages.texts(), (QStringList {"该项目已经被本文件引用，是否重复引用？"}));
+    QSet<QPair<qint64, qint64>> pairs;
+    QStringList pictures;
+    for (int r = 1; r <= items.rowCount(); ++r) {
+        if (items.integer(r, col::drmbid) == 1) {
+            pairs.insert({1, items.integer(r, col::id)});
+            if (!items.text(r, col::jdtp).isEmpty())
+                pictures << items.text(r, col::jdtp);
+        }
+    }
+    EXPECT_EQ(pairs.size(), 4);
+    EXPECT_EQ(pictures.size(), 2);
+    EXPECT_NE(pictures.first(), pictures.last());
+
+    // No to the question changes nothing.
+    const int rows = items.rowCount();
+    messages.answer(MessageAnswer::No);
+    doc->ue_dropdata({"XMID", 1, 1, 0, "甲", {}, "XMID1"});
+    EXPECT_EQ(items.rowCount(), rows);
 }
 
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)
