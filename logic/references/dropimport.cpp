@@ -6,7 +6,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
 #include "logic/document/exclusiveopen.h"
-#include "logic/document/picturefiles.h"
+#include "logic/references/itemcopy.h"
 #include "logic/references/referencefiles.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 namespace orv {
 
@@ -22,33 +21,6 @@ namespace {
 
 const QString kBadId = QStringLiteral("获取引用文件ID出错！");
 const QString kNoData = QStringLiteral("获取引用文件数据出错！");
-
-// A whole number of a row; null when the cell is empty.
-std::optional<qint64> wholeIfSet(const Record &r, QStringView column)
-{
-    if (r.ref(column).isNull())
-        return std::nullopt;
-    return calc::wholeOf(r, column);
-}
-
-bool keyIs(const Record &r, QStringView column, qint64 key)
-{
-    const std::optional<qint64> value = wholeIfSet(r, column);
-    return value && *value == key;
-}
-
-qint64 largest(const Table &t, QStringView column)
-{
-    qint64 out = 0;
-    for (int row = 1; row <= t.rowCount(); ++row)
-        out = std::max(out, calc::wholeOf(t.record(row), column));
-    return out;
-}
-
-bool namedByRow(const Table &t, QStringView column, const QString &name)
-{
-    return t.find([&](const Record &r) { return r.text(column) == name; }) > 0;
-}
 
 } // namespace
 
@@ -128,105 +100,22 @@ int DropImport::uf_yyzbj(qint64 drmbid)
     return takeFigure(drmbid, col::zbj);
 }
 
-QString DropImport::copyPicture(const QString &referenceName, const QString &picture) const
-{
-    if (!ReferenceFiles::isPlainName(referenceName) || !ReferenceFiles::isPlainName(picture))
-        return QString();
-    const QString source
-        = QDir(ReferenceFiles::folderIn(globals().as_tempname, referenceName)).filePath(picture);
-    const QFileInfo info(source);
-    if (info.isSymLink() || !info.isFile())
-        return QString();
-    const QString folder = globals().as_tempname;
-    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    const Table &days = *m_doc.dw_orv_bjd_rc_data();
-    // Unique among the files of the working folder and the names the rows give, even when no file of
-    // that name exists (yet).
-    QDateTime moment = QDateTime::currentDateTime();
-    QString name = picturefiles::uniqueName(moment, picture, folder);
-    while (namedByRow(items, col::jdtp, name) || namedByRow(days, col::rctp, name)) {
-        moment = moment.addSecs(1);
-        name = picturefiles::uniqueName(moment, picture, folder);
-    }
-    return QFile::copy(source, QDir(folder).filePath(name)) ? name : QString();
-}
-
 int DropImport::uf_yyxm(const st_tools_drop &record)
 {
-    if (record.dropid < 1 || record.orvid < 1)
-        return -1;
-    const qint64 ref = record.orvid;
-    const Table &cache = *m_doc.referenceCaches().items();
-    const int dropped = ReferenceCaches::rowOf(cache, ref, record.dropid);
-    if (dropped < 1)
-        return -1;
-    const Record item = cache.record(dropped);
-    if (calc::wholeOf(item, col::tc) == 2 || calc::wholeOf(item, col::ssjdid) > 0)
-        return -1;
-    const qint64 J = calc::wholeOf(item, col::jdid);
-
-    // The item's own row and its sub-items within that reference, in cache order.
-    Table work = cache.emptyCopy();
-    for (int row = 1; row <= cache.rowCount(); ++row) {
-        const Record r = cache.record(row);
-        if (keyIs(r, col::drmbid, ref) && (keyIs(r, col::jdid, J) || keyIs(r, col::ssjdid, J)))
-            (void)cache.copyRows(row, row, Buffer::Primary, work, 0);
-    }
-    const int n = work.rowCount();
-    if (n < 1)
-        return 0;
-
+    const ReferenceCaches &caches = m_doc.referenceCaches();
+    const QString workingFolder = globals().as_tempname;
+    const QString name = caches.nameOf(record.orvid);
+    ItemCopySource source {caches.items().get(), record.orvid, record.dropid, record.jsff,
+                           ReferenceFiles::isPlainName(name) ? ReferenceFiles::folderIn(workingFolder, name)
+                                                             : QString()};
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    qint64 nextJdid = largest(items, col::jdid) + 1;
-    qint64 nextSx = largest(items, col::sx) + 1;
-    // The ids this reference's rows hold in the document, and those this copy gives out: a renewed id
-    // never meets one of them, so every (drmbid, id) pair stays unique.
-    QSet<qint64> taken;
-    for (int row = 1; row <= items.rowCount(); ++row) {
-        const Record r = items.record(row);
-        if (keyIs(r, col::drmbid, ref))
-            taken.insert(calc::wholeOf(r, col::id));
-    }
-    qint64 nextId = std::max(calc::maxId(items), calc::maxId(*m_doc.dw_orv_bjd_data())) + 1;
-    const QString referenceName = m_doc.referenceCaches().nameOf(ref);
-
-    for (int i = 1; i <= n; ++i) {
-        const Record r = work.record(i);
-        const qint64 id = calc::wholeOf(r, col::id);
-        const qint64 oldJdid = calc::wholeOf(r, col::jdid);
-        const std::optional<qint64> ssjdid = wholeIfSet(r, col::ssjdid);
-        const QString picture = r.text(col::jdtp);
-
-        qint64 newId = id;
-        if (taken.contains(id)) {
-            while (taken.contains(nextId))
-                ++nextId;
-            newId = nextId++;
-        }
-        taken.insert(newId);
-        work.setValue(i, col::id, newId);
-        work.setValue(i, col::jdid, nextJdid);
-        work.setValue(i, col::sx, nextSx);
-        work.setValue(i, col::jsff, QString());
-        work.setValue(i, col::jsffz, QString());
-        work.setValue(i, col::tcid, 0);
-        work.setValue(i, col::tc, 0);
-        // A main item with no ssjdid at all is still the main item: its sub-items follow it.
-        const bool main = !ssjdid || *ssjdid < 1;
-        if (main && !record.jsff.trimmed().isEmpty())
-            work.setValue(i, col::jsff, record.jsff);
-        if (!picture.trimmed().isEmpty())
-            work.setValue(i, col::jdtp, copyPicture(referenceName, picture));
-        if (main) {
-            for (int j = 1; j <= n; ++j) {
-                if (keyIs(work.record(j), col::ssjdid, oldJdid))
-                    work.setValue(j, col::ssjdid, nextJdid);
-            }
-        }
-        ++nextJdid;
-        ++nextSx;
-    }
-    if (work.copyRows(1, n, Buffer::Primary, items, 0) < 0) {
+    const ItemCopyTarget target {&items, m_doc.dw_orv_bjd_rc_data().get(), m_doc.dw_orv_bjd_data().get(),
+                                 workingFolder};
+    Table work = items.emptyCopy();
+    const int prepared = prepareItemCopy(source, target, work);
+    if (prepared < 1)
+        return prepared;
+    if (work.copyRows(1, work.rowCount(), Buffer::Primary, items, 0) < 0) {
         MessageService::error(QStringLiteral("引用项目数据出错！"));
         return -1;
     }

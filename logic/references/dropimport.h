@@ -48,7 +48,6 @@ public:
 private:
     int takeFigure(qint64 drmbid, const QString &column);
     bool isReferenceFile(const QString &path) const;
-    QString copyPicture(const QString &referenceName, const QString &picture) const;
 
     uo_bjd &m_doc;
 };

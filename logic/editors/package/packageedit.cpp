@@ -124,7 +124,7 @@ bool PackageEdit::setFormValue(const QString &column, const Value &value)
 
 ItemEditorTables PackageEdit::itemEditorTables() const
 {
-    return {m_tables.header, m_tables.days, m_items, m_tables.referenceItems};
+    return {m_tables.header, m_tables.days, m_items, m_tables.referenceItems, {}};
 }
 
 bool PackageEdit::offersTick(int row) const

@@ -23,7 +23,9 @@ TEST(PackageDialog, TickNameAndSave)
     MessageRecorder messages;
     ItemEditorTables tables {std::make_shared<Table>(doctables::newHeader()),
                              std::make_shared<Table>(doctables::newDays()),
-                             std::make_shared<Table>(doctables::newItems()), nullptr};
+                             std::make_shared<Table>(doctables::newItems()),
+                             nullptr,
+                             {}};
     tables.header->appendRow();
     Table &items = *tables.items;
     // Item 1, its sub-item 2, and package 3.
