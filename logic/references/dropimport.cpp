@@ -6,6 +6,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
 #include "logic/document/exclusiveopen.h"
+#include "logic/editors/interface/bookmarkname.h"
 #include "logic/references/itemcopy.h"
 #include "logic/references/referencefiles.h"
 #include "runtime/messageservice.h"
@@ -21,6 +22,25 @@ namespace {
 
 const QString kBadId = QStringLiteral("获取引用文件ID出错！");
 const QString kNoData = QStringLiteral("获取引用文件数据出错！");
+
+bool keyIs(const Record &r, QStringView column, qint64 key)
+{
+    return !r.ref(column).isNull() && calc::wholeOf(r, column) == key;
+}
+
+qint64 largest(const Table &t, QStringView column)
+{
+    qint64 out = 0;
+    for (int row = 1; row <= t.rowCount(); ++row)
+        out = std::max(out, calc::wholeOf(t.record(row), column));
+    return out;
+}
+
+// An interface in its own right, not a field row of a list interface.
+bool ownRight(const Record &r)
+{
+    return r.ref(col::sssqid).isNull() || calc::wholeOf(r, col::sssqid) <= 0;
+}
 
 } // namespace
 
@@ -42,6 +62,14 @@ int DropImport::ue_dropdata(const st_tools_drop &record)
                 != MessageAnswer::Yes)
             return 0;
         result = uf_yyxm(record);
+    } else if (code == u"SJLB") {
+        if (record.orvid < 1)
+            return 0;
+        result = uf_yysqlb(record);
+    } else if (code == u"ZDSQ") {
+        if (record.dropid < 1)
+            return 0;
+        result = uf_yysq(record);
     } else if (code == u"MBWJ") {
         result = uf_yymb(record.data.mid(4));
     } else {
@@ -118,6 +146,112 @@ int DropImport::uf_yyxm(const st_tools_drop &record)
     if (work.copyRows(1, work.rowCount(), Buffer::Primary, items, 0) < 0) {
         MessageService::error(QStringLiteral("引用项目数据出错！"));
         return -1;
+    }
+    return 1;
+}
+
+int DropImport::uf_yysq(const st_tools_drop &record)
+{
+    if (record.dropid < 1 || record.orvid < 1)
+        return -1;
+    const qint64 ref = record.orvid;
+    const Table &cache = *m_doc.referenceCaches().interfaces();
+    Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
+    const int found = ReferenceCaches::rowOf(cache, ref, record.dropid);
+    if (found < 1)
+        return -1;
+    if (ReferenceCaches::rowOf(interfaces, ref, record.dropid) > 0) {
+        MessageService::notice(QStringLiteral("该接口已被文件引用，不能重复引用！"));
+        return 0;
+    }
+    const qint64 old = calc::wholeOf(cache.record(found), col::sqid);
+    Table work = cache.emptyCopy();
+    for (int row = 1; row <= cache.rowCount(); ++row) {
+        const Record r = cache.record(row);
+        if (keyIs(r, col::drmbid, ref) && (keyIs(r, col::sqid, old) || keyIs(r, col::sssqid, old))
+            && ReferenceCaches::rowOf(interfaces, ref, calc::wholeOf(r, col::id)) < 1)
+            (void)cache.copyRows(row, row, Buffer::Primary, work, 0);
+    }
+    if (work.rowCount() < 1)
+        return 0;
+    // Word knows a bookmark by its name alone, in any letter case.
+    for (int row = 1; row <= work.rowCount(); ++row) {
+        const QString name = work.text(row, col::sqmc);
+        if (name.trimmed().isEmpty())
+            continue;
+        if (interfaces.find([&name](const Record &r) { return sameBookmarkName(r.text(col::sqmc), name); })
+            > 0) {
+            MessageService::notice(QStringLiteral("定位书签“") + name + QStringLiteral("”在文件中已存在！"));
+            return 0;
+        }
+    }
+    qint64 nextSqid = largest(interfaces, col::sqid) + 1;
+    qint64 nextSx = largest(interfaces, col::sx) + 1;
+    QList<std::pair<int, qint64>> links; // (row, old number) of the interfaces in their own right
+    for (int row = 1; row <= work.rowCount(); ++row) {
+        const Record r = work.record(row);
+        if (ownRight(r))
+            links.append({row, calc::wholeOf(r, col::sqid)});
+    }
+    QList<qint64> given(work.rowCount() + 1, 0);
+    for (int row = 1; row <= work.rowCount(); ++row) {
+        given[row] = nextSqid;
+        work.setValue(row, col::sqid, nextSqid++);
+        work.setValue(row, col::sx, nextSx++);
+    }
+    // Each field row is linked once, so a new number that equals an old one is never taken for it.
+    QList<bool> linked(work.rowCount() + 1, false);
+    for (const auto &[owner, oldNumber] : links) {
+        for (int row = 1; row <= work.rowCount(); ++row) {
+            if (row != owner && !linked[row] && !ownRight(work.record(row))
+                && keyIs(work.record(row), col::sssqid, oldNumber)) {
+                work.setValue(row, col::sssqid, given[owner]);
+                linked[row] = true;
+            }
+        }
+    }
+    if (work.copyRows(1, work.rowCount(), Buffer::Primary, interfaces, 0) < 0) {
+        MessageService::error(QStringLiteral("引用接口出错！"));
+        return -1;
+    }
+    return 1;
+}
+
+int DropImport::uf_yysqlb(const st_tools_drop &record)
+{
+    const qint64 ref = record.orvid;
+    const Table &cache = *m_doc.referenceCaches().interfaces();
+    QList<int> ownRows;
+    bool any = false;
+    for (int row = 1; row <= cache.rowCount(); ++row) {
+        const Record r = cache.record(row);
+        if (!keyIs(r, col::drmbid, ref) || calc::wholeOf(r, col::xt) > 0)
+            continue;
+        any = true;
+        if (ownRight(r))
+            ownRows.append(row);
+    }
+    if (!any) {
+        MessageService::notice(QStringLiteral("当前所引用的文件没有接口！"));
+        return 0;
+    }
+    if (MessageService::question(QStringLiteral("您确定要引用文件的所有接口吗？")) != MessageAnswer::Yes)
+        return 0;
+    // Interfaces in their own right bring their field rows along; a field row is never copied alone.
+    const QList<qint64> ids = [&] {
+        QList<qint64> out;
+        for (const int row : ownRows)
+            out.append(calc::wholeOf(cache.record(row), col::id));
+        return out;
+    }();
+    const Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
+    for (const qint64 id : ids) {
+        if (ReferenceCaches::rowOf(interfaces, ref, id) > 0)
+            continue;
+        st_tools_drop one;
+        one.dropid = id;
+        one.orvid = ref;
+        (void)uf_yysq(one);
     }
     return 1;
 }

@@ -32,6 +32,17 @@ public:
     // sub-item, no such row).
     int uf_yyxm(const st_tools_drop &record);
 
+    // Appends one referenced interface (dropid: its cache id) and, for a list interface, its field rows
+    // under new interface and order numbers, the field rows linked to the new number. A bookmark name
+    // the document has already (in any letter case) refuses the copy with a notice, as the interface
+    // editor does. 1 copied; 0 refused (taken before, a name in use) or nothing to copy; -1 no such
+    // row.
+    int uf_yysq(const st_tools_drop &record);
+    // Every interface of the reference that is not built in, after asking: interfaces in their own
+    // right are copied first, each with its field rows, so no field row comes without its interface.
+    // 1 when the walk ran, 0 nothing to copy or declined.
+    int uf_yysqlb(const st_tools_drop &record);
+
     // One figure of the referenced header into the document's header row: the head count (its whole
     // part; 0 when missing or below 1), the discount and the quoted total (0 when missing, 0 or below).
     // 1 when written; -1 after "获取引用文件ID出错！" or "获取引用文件数据出错！".

@@ -704,6 +704,65 @@ TEST_F(ReferencesTest, TheItemEditorTakesOverAReferencedItemWithItsSubItems)
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+TEST_F(ReferencesTest, DroppedInterfacesComeWithTheirFieldRowsUnderNewNumbersAndUniqueNames)
+{
+    // Interfaces of the reference: a built-in one, a list interface with a field row stored before it,
+    // and a plain one whose bookmark name the document has already in another letter case.
+    Tables t = referencedTables();
+    t.interfaces.reset();
+    struct Sq
+    {
+        int sqid, sssqid, xt;
+        const char *name;
+    };
+    for (const Sq &q :
+         {Sq {1, 0, 1, "系统"}, Sq {6, 5, 0, "字段"}, Sq {5, 0, 0, "列表"}, Sq {7, 0, 0, "Mark"}}) {
+        const int r = t.interfaces.appendRow();
+        t.interfaces.setValue(r, col::sqid, q.sqid);
+        t.interfaces.setValue(r, col::sssqid, q.sssqid);
+        t.interfaces.setValue(r, col::xt, q.xt);
+        t.interfaces.setValue(r, col::sqmc, q.name);
+    }
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    Table &interfaces = *doc->dw_orv_bjd_sq_data();
+    const int mark = interfaces.appendRow();
+    interfaces.setValue(mark, col::sqid, 40);
+    interfaces.setValue(mark, col::sqmc, "MARK");
+    const int before = interfaces.rowCount();
+    const qint64 n = 41; // one above the document's largest sqid
+    messages.clear();
+
+    DropImport import(*doc);
+    EXPECT_EQ(import.uf_yysq({"ZDSQ", 0, 1, 0, "甲", {}, "ZDSQ"}), -1);
+    EXPECT_EQ(import.uf_yysq({"ZDSQ", 9, 1, 0, "甲", {}, "ZDSQ9"}), -1);
+    EXPECT_EQ(import.uf_yysq({"ZDSQ", 4, 1, 0, "甲", {}, "ZDSQ4"}), 0); // "Mark" is taken
+    EXPECT_EQ(messages.texts(), (QStringList {"定位书签“Mark”在文件中已存在！"}));
+    EXPECT_EQ(interfaces.rowCount(), before);
+
+    // The list interface (cache id 3) with its field row (cache id 2), linked to the new number.
+    messages.clear();
+    doc->ue_dropdata({"ZDSQ", 3, 1, 0, "甲", {}, "ZDSQ3"});
+    ASSERT_EQ(interfaces.rowCount(), before + 2);
+    EXPECT_EQ(interfaces.text(before + 1, col::sqmc), "字段");
+    EXPECT_EQ(interfaces.integer(before + 1, col::sqid), n);
+    EXPECT_EQ(interfaces.integer(before + 2, col::sqid), n + 1);
+    EXPECT_EQ(interfaces.integer(before + 1, col::sssqid), n + 1);
+    EXPECT_EQ(interfaces.integer(before + 2, col::id), 3);
+    EXPECT_EQ(interfaces.integer(before + 2, col::drmbid), 1);
+    EXPECT_EQ(import.uf_yysq({"ZDSQ", 3, 1, 0, "甲", {}, "ZDSQ3"}), 0);
+    EXPECT_EQ(messages.texts(), (QStringList {"该接口已被文件引用，不能重复引用！"}));
+
+    // All interfaces: asked first; the built-in one never comes, nothing is copied twice.
+    messages.clear();
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(import.uf_yysqlb({"SJLB", 0, 1, 0, "甲", {}, "SJLB"}), 1);
+    EXPECT_EQ(messages.texts(),
+              (QStringList {"您确定要引用文件的所有接口吗？", "定位书签“Mark”在文件中已存在！"}));
+    EXPECT_EQ(interfaces.rowCount(), before + 2);
+    for (const SharedTable &cache : caches().all())
+        EXPECT_FALSE(cache->hasFilter());
+}
+
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)
 {
     const struct
