@@ -62,6 +62,18 @@ int DropImport::ue_dropdata(const st_tools_drop &record)
                 != MessageAnswer::Yes)
             return 0;
         result = uf_yyxm(record);
+    } else if (code == u"XMLB") {
+        if (record.orvid < 1)
+            return 0;
+        result = uf_yyxmlb(record);
+    } else if (code == u"TCID") {
+        if (record.dropid < 1 || record.orvid < 1)
+            return 0;
+        if (ReferenceCaches::rowOf(*m_doc.dw_orv_bjd_rc_jindian_data(), record.orvid, record.dropid) > 0) {
+            MessageService::notice(QStringLiteral("该套餐项目已经被本文件引用，不能重复引用！"));
+            return 0;
+        }
+        result = uf_yytc(record);
     } else if (code == u"SJLB") {
         if (record.orvid < 1)
             return 0;
@@ -146,6 +158,122 @@ int DropImport::uf_yyxm(const st_tools_drop &record)
     if (work.copyRows(1, work.rowCount(), Buffer::Primary, items, 0) < 0) {
         MessageService::error(QStringLiteral("引用项目数据出错！"));
         return -1;
+    }
+    return 1;
+}
+
+int DropImport::uf_yytc(const st_tools_drop &record)
+{
+    if (record.dropid < 1 || record.orvid < 1)
+        return -1;
+    const qint64 ref = record.orvid;
+    const Table &cache = *m_doc.referenceCaches().items();
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    const int found = ReferenceCaches::rowOf(cache, ref, record.dropid);
+    if (found < 1) {
+        MessageService::error(QStringLiteral("获取套餐数据出错！"));
+        return -1;
+    }
+    const Record package = cache.record(found);
+    if (calc::wholeOf(package, col::tc) != 2) {
+        MessageService::error(QStringLiteral("引用项目并非套餐！"));
+        return -1;
+    }
+    if (ReferenceCaches::rowOf(items, ref, record.dropid) > 0) {
+        MessageService::notice(QStringLiteral("该套餐已被本文件引用！"));
+        return -1;
+    }
+    const qint64 old = calc::wholeOf(package, col::jdid);
+    if (cache.copyRows(found, found, Buffer::Primary, items, 0) < 0) {
+        MessageService::error(QStringLiteral("引用套餐出错！"));
+        return -1;
+    }
+    const int row = items.rowCount();
+    const qint64 number = largest(items, col::jdid) + 1;
+    items.setValue(row, col::jdid, number);
+    items.setValue(row, col::sx, largest(items, col::sx) + 1);
+    // The package row carries its own number as its members do.
+    items.setValue(row, col::tcid, number);
+
+    QList<qint64> members;
+    for (int r = 1; r <= cache.rowCount(); ++r) {
+        const Record m = cache.record(r);
+        if (keyIs(m, col::drmbid, ref) && keyIs(m, col::tcid, old) && calc::wholeOf(m, col::ssjdid) <= 0
+            && calc::wholeOf(m, col::tc) == 1)
+            members.append(calc::wholeOf(m, col::id));
+    }
+    if (members.isEmpty())
+        return 0;
+    for (const qint64 id : members) {
+        st_tools_drop member;
+        member.dropid = id;
+        member.orvid = ref;
+        member.orvname = record.orvname;
+        member.jsff = record.jsff;
+        const int held = ReferenceCaches::rowOf(items, ref, id);
+        if (held > 0 && calc::wholeOf(items.record(held), col::tc) == 1)
+            continue;
+        if (held < 1)
+            (void)uf_yyxm(member);
+        (void)uf_yysettc(member, number);
+    }
+    return 1;
+}
+
+int DropImport::uf_yysettc(const st_tools_drop &record, qint64 tcid)
+{
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    if (record.dropid < 1 || record.orvid < 1 || tcid < 1 || items.rowCount() < 1)
+        return -1;
+    const int row = items.find([&](const Record &r) {
+        return keyIs(r, col::drmbid, record.orvid) && keyIs(r, col::id, record.dropid)
+            && calc::wholeOf(r, col::tc) != 1;
+    });
+    if (row < 1)
+        return -1;
+    const qint64 jdid = calc::wholeOf(items.record(row), col::jdid);
+    items.setValue(row, col::tc, 1);
+    items.setValue(row, col::tcid, tcid);
+    for (int r = 1; r <= items.rowCount(); ++r) {
+        const Record sub = items.record(r);
+        if (keyIs(sub, col::ssjdid, jdid) && calc::wholeOf(sub, col::tcid) <= 0)
+            items.setValue(r, col::tcid, tcid);
+    }
+    return 0;
+}
+
+int DropImport::uf_yyxmlb(const st_tools_drop &record)
+{
+    const qint64 ref = record.orvid;
+    const Table &cache = *m_doc.referenceCaches().items();
+    // Copies of the rows to hand on: the imports below change the document, never the cache, but the
+    // walk does not depend on that.
+    QList<std::pair<qint64, bool>> rows; // (cache id, package row)
+    for (int r = 1; r <= cache.rowCount(); ++r) {
+        const Record m = cache.record(r);
+        if (keyIs(m, col::drmbid, ref))
+            rows.append({calc::wholeOf(m, col::id), calc::wholeOf(m, col::tc) == 2});
+    }
+    if (rows.isEmpty()) {
+        MessageService::notice(QStringLiteral("当前所引用的文件没有项目！"));
+        return 0;
+    }
+    if (MessageService::question(QStringLiteral("您确定要引用报价表的所有项目吗？")) != MessageAnswer::Yes)
+        return 0;
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    for (const bool packages : {false, true}) {
+        for (const auto &[id, package] : rows) {
+            if (package != packages || ReferenceCaches::rowOf(items, ref, id) > 0)
+                continue;
+            st_tools_drop one;
+            one.dropid = id;
+            one.orvid = ref;
+            one.orvname = record.orvname;
+            if (packages)
+                (void)uf_yytc(one);
+            else
+                (void)uf_yyxm(one);
+        }
     }
     return 1;
 }

@@ -32,6 +32,19 @@ public:
     // sub-item, no such row).
     int uf_yyxm(const st_tools_drop &record);
 
+    // Appends one referenced package row (dropid: its cache id) under a new package number (in jdid
+    // and in tcid, as its members carry it) and makes its members members of it: a member the
+    // document does not hold is copied as an item first; one it holds as a plain item joins; one that
+    // belongs to a package of the document stays there. 1 done, 0 the package has no members, -1
+    // refused (not a package, taken before) or failed.
+    int uf_yytc(const st_tools_drop &record);
+    // Marks the document's copy of a referenced member (not a member already) and its sub-items
+    // without a package as belonging to package `tcid`. 0 marked, -1 not found or no usable argument.
+    int uf_yysettc(const st_tools_drop &record, qint64 tcid);
+    // Every item and then every package of the reference that the document does not hold, after
+    // asking. 1 when both passes ran, 0 nothing to copy or declined.
+    int uf_yyxmlb(const st_tools_drop &record);
+
     // Appends one referenced interface (dropid: its cache id) and, for a list interface, its field rows
     // under new interface and order numbers, the field rows linked to the new number. A bookmark name
     // the document has already (in any letter case) refuses the copy with a notice, as the interface
