@@ -62,6 +62,10 @@ int DropImport::ue_dropdata(const st_tools_drop &record)
                 != MessageAnswer::Yes)
             return 0;
         result = uf_yyxm(record);
+    } else if (code == u"RCID") {
+        if (record.dropid < 1 || record.orvid < 1)
+            return 0;
+        result = uf_yyrc(record);
     } else if (code == u"XMLB") {
         if (record.orvid < 1)
             return 0;
@@ -160,6 +164,127 @@ int DropImport::uf_yyxm(const st_tools_drop &record)
         return -1;
     }
     return 1;
+}
+
+int DropImport::uf_yyrc(const st_tools_drop &record)
+{
+    Table &days = *m_doc.dw_orv_bjd_rc_data();
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    const ReferenceCaches &caches = m_doc.referenceCaches();
+    const qint64 ref = record.orvid;
+    if (const int taken = ReferenceCaches::rowOf(days, ref, record.dropid); taken > 0) {
+        MessageService::notice(QStringLiteral("该行程已被本文件引用，不能重复引用！"));
+        m_doc.ue_scrolltorc(days.integer(taken, col::rcid));
+        return 0;
+    }
+    const Table &cacheDays = *caches.days();
+    const int source = ReferenceCaches::rowOf(cacheDays, ref, record.dropid);
+    if (source < 1)
+        return -1;
+    const qint64 referencedDay = calc::wholeOf(cacheDays.record(source), col::rcid);
+    qint64 newDay = largest(days, col::rcid) + 1;
+    // "<100>" is the whole trip: a day of that id could not be told from it.
+    if (newDay == 100)
+        ++newDay;
+
+    int target = 0;
+    if (record.rcid >= 1)
+        target = days.find([&](const Record &r) { return keyIs(r, col::rcid, record.rcid); });
+    if (target >= 1) {
+        const RowStatus status = days.rowStatus(target);
+        if ((status == RowStatus::Modified || status == RowStatus::NewModified)
+            && MessageService::question(QStringLiteral("您确定要用覆盖当前行程吗？")) != MessageAnswer::Yes)
+            return 0;
+    } else if (days.rowCount() >= 31) {
+        MessageService::notice(QStringLiteral("行程最大天数不能超过31天！"));
+        return 0;
+    }
+
+    // The items the referenced day brings, and those whose copies run on it: rows of this reference.
+    const calc::DocCtx cacheCtx(*caches.items(), cacheDays);
+    QList<qint64> brought;
+    QList<qint64> running;
+    for (int r = 1; r <= caches.items()->rowCount(); ++r) {
+        const qint64 id = calc::wholeOf(caches.items()->record(r), col::id);
+        if (id < 1)
+            continue;
+        if (calc::refDayItem(cacheCtx, r, ref, referencedDay))
+            brought.append(id);
+        if (calc::refRunsOnDay(cacheCtx, r, ref, referencedDay))
+            running.append(id);
+    }
+    for (const qint64 id : std::as_const(brought)) {
+        if (ReferenceCaches::rowOf(items, ref, id) > 0)
+            continue;
+        st_tools_drop item;
+        item.dropid = id;
+        item.orvid = ref;
+        item.orvname = record.orvname;
+        (void)uf_yyxm(item);
+    }
+
+    // The referenced day goes in first; only then does the day dropped on leave.
+    const int at = target >= 1 ? target : days.rowCount() + 1;
+    if (cacheDays.copyRows(source, source, Buffer::Primary, days, at) != 1) {
+        MessageService::error(QStringLiteral("引用行程数据出错！"));
+        return -1;
+    }
+    if (target >= 1)
+        days.deleteRow(target + 1);
+    days.setValue(at, col::rcid, newDay);
+    const QString picture = days.text(at, col::rctp);
+    if (!picture.trimmed().isEmpty()) {
+        const QString name = caches.nameOf(ref);
+        const QString workingFolder = globals().as_tempname;
+        const ItemCopyTarget pictureTarget {&items, &days, m_doc.dw_orv_bjd_data().get(), workingFolder};
+        days.setValue(at, col::rctp,
+                      copyReferencePicture(ReferenceFiles::isPlainName(name)
+                                               ? ReferenceFiles::folderIn(workingFolder, name)
+                                               : QString(),
+                                           picture, pictureTarget));
+    }
+
+    for (const qint64 id : std::as_const(running)) {
+        st_tools_drop item;
+        item.dropid = id;
+        item.orvid = ref;
+        item.jsff = calc::tok(newDay);
+        (void)uf_setyyzxfw(item);
+    }
+    return at;
+}
+
+int DropImport::uf_setyyzxfw(const st_tools_drop &record)
+{
+    if (record.dropid < 1 || record.orvid < 1)
+        return -1;
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    if (items.rowCount() < 1)
+        return 0;
+    const int first = ReferenceCaches::rowOf(items, record.orvid, record.dropid);
+    if (first < 1)
+        return -1;
+    RowPredicate matches = [&](const Record &r) {
+        return keyIs(r, col::drmbid, record.orvid) && keyIs(r, col::id, record.dropid);
+    };
+    if (calc::wholeOf(items.record(first), col::tc) == 2) {
+        const qint64 package = calc::wholeOf(items.record(first), col::jdid);
+        matches = [package](const Record &r) { return keyIs(r, col::tcid, package); };
+    }
+    const QString token = record.jsff;
+    if (token.trimmed().isEmpty())
+        return 0;
+    for (int r = 1; r <= items.rowCount(); ++r) {
+        const Record row = items.record(r);
+        if (!matches(row))
+            continue;
+        const QString column = calc::wholeOf(row, col::ssjdid) > 0 ? col::jsffz : col::jsff;
+        const QString list = row.text(column);
+        if (list == u"<100>")
+            continue;
+        items.setValue(r, column, list.trimmed().isEmpty() ? token : list + QStringLiteral(",") + token);
+    }
+    return 0;
 }
 
 int DropImport::uf_yytc(const st_tools_drop &record)

@@ -32,6 +32,18 @@ public:
     // sub-item, no such row).
     int uf_yyxm(const st_tools_drop &record);
 
+    // Copies one referenced day (dropid: its cache id) with the items it brings: in place of the day
+    // dropped on (record.rcid; asked first when that day changed since the last save) or appended
+    // (at most 31 days). The new day id is one above the document's largest and never the whole
+    // trip's 100; the referenced day is in before the replaced one goes. The items that run on the
+    // referenced day get the new day in their day lists. The new day's row; 0 refused (taken before,
+    // declined, the trip is full); -1 no such day or a failed step.
+    int uf_yyrc(const st_tools_drop &record);
+    // Adds record.jsff (a day token) to the day lists of the document's copies of a referenced item
+    // (dropid, orvid), or of the members of a copied package; whole-trip lists stay. -1 when no copy
+    // exists or an id is not usable, else 0.
+    int uf_setyyzxfw(const st_tools_drop &record);
+
     // Appends one referenced package row (dropid: its cache id) under a new package number (in jdid
     // and in tcid, as its members carry it) and makes its members members of it: a member the
     // document does not hold is copied as an item first; one it holds as a plain item joins; one that

@@ -47,28 +47,25 @@ bool namedByRow(const Table *t, QStringView column, const QString &name)
     return t && t->find([&](const Record &r) { return r.text(column) == name; }) > 0;
 }
 
-// Copies a picture of the reference's folder into the working folder under a name that no file there
-// and no row names; the new name, or an empty one when there is nothing (safe) to copy or the copy
-// failed.
-QString copyPicture(const ItemCopySource &source, const ItemCopyTarget &target, const Table &work,
-                    const QString &picture)
+} // namespace
+
+QString copyReferencePicture(const QString &referenceFolder, const QString &picture,
+                             const ItemCopyTarget &target, const Table *pending)
 {
-    if (source.referenceFolder.isEmpty() || !ReferenceFiles::isPlainName(picture))
+    if (referenceFolder.isEmpty() || !ReferenceFiles::isPlainName(picture))
         return QString();
-    const QFileInfo info(QDir(source.referenceFolder).filePath(picture));
+    const QFileInfo info(QDir(referenceFolder).filePath(picture));
     if (info.isSymLink() || !info.isFile())
         return QString();
     QDateTime moment = QDateTime::currentDateTime();
     QString name = picturefiles::uniqueName(moment, picture, target.workingFolder);
     while (namedByRow(target.items, col::jdtp, name) || namedByRow(target.days, col::rctp, name)
-           || namedByRow(&work, col::jdtp, name)) {
+           || namedByRow(pending, col::jdtp, name) || namedByRow(pending, col::rctp, name)) {
         moment = moment.addSecs(1);
         name = picturefiles::uniqueName(moment, picture, target.workingFolder);
     }
     return QFile::copy(info.filePath(), QDir(target.workingFolder).filePath(name)) ? name : QString();
 }
-
-} // namespace
 
 int prepareItemCopy(const ItemCopySource &source, const ItemCopyTarget &target, Table &work)
 {
@@ -134,7 +131,7 @@ int prepareItemCopy(const ItemCopySource &source, const ItemCopyTarget &target, 
         if (main && !source.jsff.trimmed().isEmpty())
             work.setValue(i, col::jsff, source.jsff);
         if (!picture.trimmed().isEmpty())
-            work.setValue(i, col::jdtp, copyPicture(source, target, work, picture));
+            work.setValue(i, col::jdtp, copyReferencePicture(source.referenceFolder, picture, target, &work));
         if (main) {
             for (int j = 1; j <= n; ++j) {
                 if (keyIs(work.record(j), col::ssjdid, oldJdid))

@@ -28,6 +28,13 @@ struct ItemCopyTarget
     QString workingFolder;
 };
 
+// Copies the picture `picture` of a reference's folder into the working folder under a new name that
+// no file there and no row of the target (nor of `pending`, rows about to join it) names. The new
+// name, or an empty one when the name is not a bare file name, the file is missing or not a plain
+// file, or the copy failed: a row names a picture only when its copy succeeded.
+QString copyReferencePicture(const QString &referenceFolder, const QString &picture,
+                             const ItemCopyTarget &target, const Table *pending = nullptr);
+
 // Prepares the copy of one referenced item with its sub-items in `work` (rows of the items layout, in
 // cache order): new item and order numbers counted on from the largest of the target's items, the
 // cache id kept unless the target holds that pair already (then a new id that keeps every pair of

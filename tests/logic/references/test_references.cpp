@@ -833,6 +833,73 @@ TEST_F(ReferencesTest, DroppedPackagesAndAllItemsBringTheirMembersOnce)
     EXPECT_EQ(items.integer(rowNamed(2, "成员"), col::tc), 1);
 }
 
+TEST_F(ReferencesTest, DroppedDaysComeWithTheirItemsInPlaceOfADayOrAppended)
+{
+    Tables t = referencedTables();
+    t.days.setValue(1, col::rctp, "day.jpg");
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    ASSERT_TRUE(testsupport::writeAll(QDir(refs->folderOf("甲")).filePath("day.jpg"), "day"));
+    const Table &cacheDays = *caches().days();
+    const auto cacheDay = [&cacheDays](qint64 rcid) {
+        return cacheDays.integer(
+            cacheDays.find([rcid](const Record &r) { return r.integer(col::rcid) == rcid; }), col::id);
+    };
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    doc->ue_resetupdate();
+    const qint64 firstDay = days.integer(1, col::rcid);
+    messages.clear();
+
+    // Appended: a new day id, the day's item with the new day in its list, the picture copied.
+    const st_tools_drop day11 {"RCID", cacheDay(11), 1, 0, "甲", {}, "RCID"};
+    doc->ue_dropdata(day11);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(days.rowCount(), 2);
+    const qint64 newDay = days.integer(2, col::rcid);
+    EXPECT_EQ(newDay, firstDay + 1);
+    EXPECT_EQ(days.text(2, col::rcmc), "第1天");
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath(days.text(2, col::rctp))), "day");
+    const int item = items.find([](const Record &r) { return r.text(col::jdmc) == "漓江"; });
+    ASSERT_GT(item, 0);
+    EXPECT_EQ(items.text(item, col::jsff), calc::tok(newDay));
+
+    // The same day again is refused; another day dropped on the first day row replaces it after the
+    // question (the row changed since the last save), and the day count stays.
+    doc->ue_dropdata(day11);
+    EXPECT_EQ(messages.texts(), (QStringList {"该行程已被本文件引用，不能重复引用！"}));
+    messages.clear();
+    days.setValue(1, col::rcmc, "改过");
+    messages.answer(MessageAnswer::No);
+    const st_tools_drop day12 {"RCID", cacheDay(12), 1, firstDay, "甲", calc::tok(firstDay), "RCID"};
+    doc->ue_dropdata(day12);
+    EXPECT_EQ(messages.texts(), (QStringList {"您确定要用覆盖当前行程吗？"}));
+    EXPECT_EQ(days.text(1, col::rcmc), "改过");
+    messages.answer(MessageAnswer::Yes);
+    doc->ue_dropdata(day12);
+    ASSERT_EQ(days.rowCount(), 2);
+    EXPECT_EQ(days.text(1, col::rcmc), "第2天");
+    EXPECT_EQ(days.integer(1, col::rcid), newDay + 1);
+
+    // A full trip takes no appended day.
+    ASSERT_GT(doc->uf_addrc(0, 29), 0);
+    PostQueue::drain();
+    ASSERT_EQ(days.rowCount(), 31);
+    messages.clear();
+    doc->ue_dropdata({"RCID", cacheDay(11), 1, 0, "甲", {}, "RCID"});
+    EXPECT_EQ(days.rowCount(), 31);
+}
+
+TEST_F(ReferencesTest, ANewDayIdNeverTakesTheWholeTripToken)
+{
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    days.setValue(1, col::rcid, 99);
+    DropImport import(*doc);
+    const Table &cacheDays = *caches().days();
+    ASSERT_EQ(import.uf_yyrc({"RCID", cacheDays.integer(1, col::id), 1, 0, "甲", {}, "RCID"}), 2);
+    EXPECT_EQ(days.integer(2, col::rcid), 101);
+}
+
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)
 {
     const struct
