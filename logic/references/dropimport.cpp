@@ -48,6 +48,15 @@ int DropImport::ue_dropdata(const st_tools_drop &record)
 {
     const QString &code = record.droptype;
     int result = 0;
+    if (code == u"ORVF") {
+        if (record.orvid < 1)
+            return 0;
+        result = uf_yybjd(record.orvid);
+        // Also after the user declined: only a refusal skips the refresh.
+        if (result >= 0)
+            m_doc.uf_flash();
+        return result;
+    }
     if (code == u"CTRS" || code == u"ZKYH" || code == u"ZBJE") {
         if (record.orvid < 1)
             return 0;
@@ -162,6 +171,69 @@ int DropImport::uf_yyxm(const st_tools_drop &record)
     if (work.copyRows(1, work.rowCount(), Buffer::Primary, items, 0) < 0) {
         MessageService::error(QStringLiteral("引用项目数据出错！"));
         return -1;
+    }
+    return 1;
+}
+
+int DropImport::uf_yybjd(qint64 drmbid)
+{
+    if (drmbid < 1) {
+        MessageService::error(kBadId);
+        return -1;
+    }
+    const ReferenceCaches &caches = m_doc.referenceCaches();
+    const ReferenceTables rows = caches.rowsOf(drmbid);
+    if (rows.header.rowCount() != 1) {
+        MessageService::error(kNoData);
+        return -1;
+    }
+    const QString name = rows.header.text(1, col::bjdmc);
+    if (name.trimmed().isEmpty()) {
+        MessageService::error(QStringLiteral("获取引用文件名称出错！"));
+        return -1;
+    }
+    const QString workingFolder = globals().as_tempname;
+    const QString folder
+        = ReferenceFiles::isPlainName(name) ? ReferenceFiles::folderIn(workingFolder, name) : QString();
+    const QFileInfo folderInfo(folder);
+    if (folder.isEmpty() || folderInfo.isSymLink() || !folderInfo.isDir()) {
+        MessageService::error(QStringLiteral("获取引用文件缓存目录出错！"));
+        return -1;
+    }
+    if (rows.days.rowCount() < 1) {
+        MessageService::error(QStringLiteral("获取引用行程数据出错！"));
+        return -1;
+    }
+    if (MessageService::question(QStringLiteral("引用文件将覆盖当前的所有内容，是否继续？"))
+        != MessageAnswer::Yes)
+        return 0;
+
+    const std::pair<Table *, const Table *> pairs[] = {
+        {m_doc.dw_orv_bjd_data().get(), &rows.header},
+        {m_doc.dw_orv_bjd_rc_data().get(), &rows.days},
+        {m_doc.dw_orv_bjd_rc_jindian_data().get(), &rows.items},
+        {m_doc.dw_orv_bjd_sq_data().get(), &rows.interfaces},
+    };
+    for (const auto &[table, source] : pairs) {
+        table->reset();
+        if (source->rowCount() > 0)
+            (void)source->copyRows(1, source->rowCount(), Buffer::Primary, *table, 0);
+    }
+    m_doc.setTitleRow(1);
+    m_doc.forgetTexts();
+
+    // The pictures keep their names, which the copied rows give; only plain ".jpg" files at the top
+    // of the reference's folder, each replacing a file of its name through a rename.
+    const QFileInfoList pictures
+        = QDir(folder).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &picture : pictures) {
+        if (!picture.isWritable() || !ReferenceFiles::isPlainName(picture.fileName()))
+            continue;
+        const QString target = QDir(workingFolder).filePath(picture.fileName());
+        const QString temporary = target + QStringLiteral(".orvcopy");
+        QFile::remove(temporary);
+        if (!QFile::copy(picture.filePath(), temporary) || !docfile::replaceFile(temporary, target))
+            QFile::remove(temporary);
     }
     return 1;
 }

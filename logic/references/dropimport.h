@@ -32,6 +32,12 @@ public:
     // sub-item, no such row).
     int uf_yyxm(const st_tools_drop &record);
 
+    // Replaces the whole document by the referenced one (drmbid: the reference) after asking: the four
+    // tables take the reference's rows (drmbid and id kept) and the reference's ".jpg" pictures are
+    // copied into the working folder under their names. 1 replaced, 0 declined, -1 refused with its
+    // message (nothing changed).
+    int uf_yybjd(qint64 drmbid);
+
     // Copies one referenced day (dropid: its cache id) with the items it brings: in place of the day
     // dropped on (record.rcid; asked first when that day changed since the last save) or appended
     // (at most 31 days). The new day id is one above the document's largest and never the whole

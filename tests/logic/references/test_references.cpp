@@ -900,6 +900,74 @@ TEST_F(ReferencesTest, ANewDayIdNeverTakesTheWholeTripToken)
     EXPECT_EQ(days.integer(2, col::rcid), 101);
 }
 
+TEST_F(ReferencesTest, TheWholeDocumentReplacesTheTablesAfterAskingAndBringsItsPictures)
+{
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
+    const QString folder = refs->folderOf("甲");
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("a.jpg"), "referenced"));
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("b.png"), "png"));
+    ASSERT_TRUE(testsupport::writeAll(QDir(workingFolder()).filePath("a.jpg"), "own"));
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    days.setValue(1, col::rcmc, "自己的");
+    messages.clear();
+
+    DropImport import(*doc);
+    EXPECT_EQ(import.uf_yybjd(0), -1);
+    EXPECT_EQ(import.uf_yybjd(9), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"获取引用文件ID出错！", "获取引用文件数据出错！"}));
+
+    messages.clear();
+    messages.answer(MessageAnswer::No);
+    doc->ue_dropdata({"ORVF", 0, 1, 0, "甲", {}, "ORVF"});
+    EXPECT_EQ(messages.texts(), (QStringList {"引用文件将覆盖当前的所有内容，是否继续？"}));
+    EXPECT_EQ(days.text(1, col::rcmc), "自己的");
+
+    messages.answer(MessageAnswer::Yes);
+    doc->ue_dropdata({"ORVF", 0, 1, 0, "甲", {}, "ORVF"});
+    EXPECT_EQ(doc->dw_orv_bjd_data()->rowCount(), 1);
+    EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::bjdmc), "甲");
+    EXPECT_EQ(days.rowCount(), 2);
+    EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 2);
+    EXPECT_EQ(doc->dw_orv_bjd_sq_data()->rowCount(), 2);
+    EXPECT_EQ(days.integer(1, col::drmbid), 1);
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath("a.jpg")), "referenced");
+    EXPECT_FALSE(QFileInfo::exists(QDir(workingFolder()).filePath("b.png")));
+
+    // An item of that reference is now one the document has taken.
+    messages.clear();
+    messages.answer(MessageAnswer::No);
+    doc->ue_dropdata({"XMID", 1, 1, 0, "甲", {}, "XMID1"});
+    EXPECT_EQ(messages.texts(), (QStringList {"该项目已经被本文件引用，是否重复引用？"}));
+}
+
+TEST_F(ReferencesTest, UndoAfterADrop)
+{
+    Tables t = referencedTables();
+    t.header.setValue(1, col::renshu, 12);
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    Table &header = *doc->dw_orv_bjd_data();
+    header.setValue(1, col::renshu, 3);
+    doc->ue_cleardo();
+    doc->ue_savedo();
+    doc->ue_dropdata({"CTRS", 12, 1, 0, "甲", {}, "CTRS12"});
+    ASSERT_EQ(header.integer(1, col::renshu), 12);
+    // A drop records no step of its own: right after it there is nothing to undo, and it stays.
+    EXPECT_EQ(doc->ue_undo(), -1);
+    PostQueue::drain();
+    EXPECT_EQ(header.integer(1, col::renshu), 12);
+
+    // It enters the history with the next edit, and an undo of that edit takes both back.
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Title, 1, col::bjdmc, Value("新名字")), 1);
+    PostQueue::drain();
+    EXPECT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(header.integer(1, col::renshu), 3);
+    EXPECT_EQ(doc->ue_redo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(header.integer(1, col::renshu), 12);
+    EXPECT_EQ(header.text(1, col::bjdmc), "新名字");
+}
+
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)
 {
     const struct
