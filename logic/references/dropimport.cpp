@@ -220,6 +220,17 @@ int DropImport::uf_yybjd(qint64 drmbid)
             (void)source->copyRows(1, source->rowCount(), Buffer::Primary, *table, 0);
     }
     m_doc.setTitleRow(1);
+    // Picture and template names of the referenced document count only as bare names in its folder.
+    const std::pair<Table *, QString> named[] = {{m_doc.dw_orv_bjd_rc_data().get(), col::rctp},
+                                                 {m_doc.dw_orv_bjd_rc_jindian_data().get(), col::jdtp},
+                                                 {m_doc.dw_orv_bjd_data().get(), col::scmb}};
+    for (const auto &[table, column] : named) {
+        for (int row = 1; row <= table->rowCount(); ++row) {
+            const QString name = table->text(row, column);
+            if (!name.trimmed().isEmpty() && !ReferenceFiles::isPlainName(name))
+                table->setValue(row, column, QString());
+        }
+    }
     m_doc.forgetTexts();
 
     // The pictures keep their names, which the copied rows give; only plain ".jpg" files at the top

@@ -902,7 +902,11 @@ TEST_F(ReferencesTest, ANewDayIdNeverTakesTheWholeTripToken)
 
 TEST_F(ReferencesTest, TheWholeDocumentReplacesTheTablesAfterAskingAndBringsItsPictures)
 {
-    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
+    Tables t = referencedTables();
+    t.days.setValue(1, col::rctp, "a.jpg");
+    t.days.setValue(2, col::rctp, "../../a.jpg");
+    t.header.setValue(1, col::scmb, "C:\\模板.doc");
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
     const QString folder = refs->folderOf("甲");
     ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("a.jpg"), "referenced"));
     ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("b.png"), "png"));
@@ -930,6 +934,10 @@ TEST_F(ReferencesTest, TheWholeDocumentReplacesTheTablesAfterAskingAndBringsItsP
     EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 2);
     EXPECT_EQ(doc->dw_orv_bjd_sq_data()->rowCount(), 2);
     EXPECT_EQ(days.integer(1, col::drmbid), 1);
+    QStringList pictures = {days.text(1, col::rctp), days.text(2, col::rctp)};
+    pictures.sort();
+    EXPECT_EQ(pictures, (QStringList {"", "a.jpg"})); // a name with a folder part is dropped
+    EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::scmb), "");
     EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath("a.jpg")), "referenced");
     EXPECT_FALSE(QFileInfo::exists(QDir(workingFolder()).filePath("b.png")));
 
