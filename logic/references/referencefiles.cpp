@@ -104,8 +104,9 @@ ReferenceFiles::ReferenceFiles(const ReferenceCaches &caches, SharedTable docume
 
 bool ReferenceFiles::isPlainName(const QString &name)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
-        && !name.contains(u':') && !name.contains(QChar(0));
+    // A blank name could never be told apart again (pages and the cancel refuse blank names).
+    return !name.trimmed().isEmpty() && name != u"." && name != u".." && !name.contains(u'/')
+        && !name.contains(u'\\') && !name.contains(u':') && !name.contains(QChar(0));
 }
 
 QString ReferenceFiles::referenceName(const QString &filename)

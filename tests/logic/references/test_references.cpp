@@ -296,6 +296,7 @@ TEST_F(ReferencesTest, ReferenceNameIsASinglePlainName)
         {"/a/x\\", QString()},
         {"/a/", QString()},
         {QStringLiteral("/a/n") + QChar(0) + "ul.orv", QString()},
+        {"/a/   .orv", QString()},
     };
     for (const auto &c : cases) {
         const QString name = ReferenceFiles::referenceName(c.path);
