@@ -1,5 +1,7 @@
 #include "uo_bjd.h"
 
+#include "logic/references/dropimport.h"
+
 #include "common/waitpointer.h"
 
 #include "app/orvanta.h"
@@ -240,6 +242,7 @@ void uo_bjd::ue_dropdata(const st_tools_drop &dropdata)
 {
     m_dropData = dropdata;
     emit dropDataRequested(m_dropData);
+    (void)DropImport(*this).ue_dropdata(m_dropData);
 }
 
 void uo_bjd::dragdrop(const std::optional<st_tools_drop> &record)

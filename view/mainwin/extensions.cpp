@@ -4,6 +4,7 @@
 #include "w_orv_bjd.h"
 #include "w_recoverfile.h"
 
+#include "app/orvanta.h"
 #include "logic/publish/publishword.h"
 #include "runtime/messageservice.h"
 #include "view/editors/day/w_orv_rc_edit.h"
@@ -12,9 +13,11 @@
 #include "view/editors/interface/w_orv_sq_edit.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/editors/package/w_orv_tc_edit.h"
+#include "view/references/referencepages.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
 #include "view/toolbox/w_tools.h"
+#include "view/widgets/uo_icobutton.h"
 
 #include "logic/control/editdispatch.h"
 #include "logic/control/findviews.h"
@@ -94,9 +97,12 @@ QWidget *openToolbox(w_orv_bjd &window)
     hooks.interfaceManager = [commands] { commands->uo_sq(); };
     hooks.publish = [commands] { commands->uo_word(); };
     hooks.costSheet = [commands] { commands->uo_hsb(); };
-    w_tools *tools = w_tools::open(*window.uo_bjdview(), hooks, &window, sheet->height());
+    uo_bjd &doc = *window.uo_bjdview();
+    w_tools *tools = w_tools::open(doc, hooks, &window, sheet->height());
     QObject::connect(window.editDispatch(), &EditDispatch::toolboxFlashRequested, tools,
                      &w_tools::ue_flashdata);
+
+    (void)attachReferencePages(*tools, doc);
     return tools;
 }
 
@@ -122,6 +128,10 @@ Extensions programExtensions(uo_bjd &doc, QWidget *window)
     };
     extensions.publisher = [&doc]() { return publish::outputWord(doc); };
     extensions.openInterfaceManager = [&doc, window]() -> QWidget * { return w_dic_sq::open(doc, window); };
+    extensions.clickReference = [](QWidget *toolbox) {
+        if (auto *tools = qobject_cast<w_tools *>(toolbox))
+            emit tools->uo_link()->ue_clicked();
+    };
     extensions.openToolbox = [window]() -> QWidget * {
         auto *documentWindow = qobject_cast<w_orv_bjd *>(window);
         return documentWindow ? openToolbox(*documentWindow) : nullptr;

@@ -199,7 +199,11 @@ void w_orv_bjd::buildCommands()
     hooks.openToolbox = extensions.openToolbox;
     hooks.openInterfaceManager = extensions.openInterfaceManager;
     m_commands->connectButtons();
-    m_menu->setToolbox([this] { return m_commands->toolbox() != nullptr; }, {});
+    m_menu->setToolbox([this] { return m_commands->toolbox() != nullptr; },
+                       [this, click = extensions.clickReference] {
+                           if (click)
+                               click(m_commands->toolbox());
+                       });
 
     m_dispatch = new EditDispatch(*m_document, this);
     installExtensions(extensions, *m_dispatch, *m_document);
