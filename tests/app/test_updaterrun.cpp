@@ -27,13 +27,13 @@ const QString kPackageName = QStringLiteral("orvanta-2020.02.run");
 const QByteArray kPackage = QByteArrayLiteral("#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran.txt\"\n");
 constexpr int kWaitMs = 30000;
 
-// The updater processes running from the built program folder.
+// The updater processes running from `program`.
 QList<qint64> runningUpdaters(const QString &program)
 {
     QList<qint64> pids;
     const QString canonical = QFileInfo(program).canonicalFilePath();
     for (const ProcessInfo &process : ProcessList::snapshot().value_or(QList<ProcessInfo>())) {
-        if (QFileInfo(process.executable).canonicalFilePath() == canonical)
+        if (!canonical.isEmpty() && QFileInfo(process.executable).canonicalFilePath() == canonical)
             pids.append(process.pid);
     }
     return pids;
@@ -57,10 +57,13 @@ TEST(UpdaterRun, BuiltUpdaterRecordsAPackageThatTheNextStartRuns)
     const QString built = QDir(QStringLiteral(ORVANTA_BIN_DIR)).filePath(relativeUpdater);
     ASSERT_TRUE(QFileInfo(built).isExecutable()) << "the build puts the updater where the start-up looks";
     EXPECT_TRUE(QFileInfo(QDir(QStringLiteral(ORVANTA_BIN_DIR)).filePath(kUpdaterSpareCopy)).isFile());
-    ASSERT_TRUE(runningUpdaters(built).isEmpty());
     ASSERT_TRUE(QDir().mkpath(path(kUpdaterFolder)));
-    // A link keeps the program's libraries where the build put them.
-    ASSERT_TRUE(QFile::link(built, path(relativeUpdater)));
+    // A copy of its own, so that updaters other tests start from the build are not counted; the
+    // program's libraries are linked beside it, where it looks for them.
+    ASSERT_TRUE(QFile::copy(built, path(relativeUpdater)));
+    const QDir bin(QStringLiteral(ORVANTA_BIN_DIR));
+    for (const QString &library : bin.entryList({QStringLiteral("*.so*")}, QDir::Files))
+        ASSERT_TRUE(QFile::link(bin.filePath(library), path(library)));
 
     const QString key = QDir(keys.path()).filePath(QStringLiteral("release.pem"));
     ASSERT_TRUE(testsupport::makeSigningKeys(key, path(kUpdatePublicKey)));
@@ -95,7 +98,7 @@ TEST(UpdaterRun, BuiltUpdaterRecordsAPackageThatTheNextStartRuns)
     EXPECT_EQ(testsupport::readAll(path(kUpdaterFolder + QLatin1Char('/') + kPackageName)), kPackage);
 
     // A second updater while the first waits to close ends at once and writes nothing.
-    ASSERT_EQ(runningUpdaters(built).size(), 1);
+    ASSERT_EQ(runningUpdaters(path(relativeUpdater)).size(), 1);
     const QByteArray logBefore = testsupport::readAll(log);
     QProcess second;
     second.setWorkingDirectory(path(kUpdaterFolder));
@@ -104,7 +107,8 @@ TEST(UpdaterRun, BuiltUpdaterRecordsAPackageThatTheNextStartRuns)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(testsupport::readAll(log), logBefore);
 
-    ASSERT_TRUE(QTest::qWaitFor([&built] { return runningUpdaters(built).isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&path, &relativeUpdater] { return runningUpdaters(path(relativeUpdater)).isEmpty(); }, kWaitMs));
     EXPECT_GE(sinceDone.elapsed(), 9000) << "the updater closes ten seconds after its pass";
 
     // The next start hands over to the package and ends.

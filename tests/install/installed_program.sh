@@ -42,6 +42,10 @@ grep -qx "MimeType=application/x-orvanta;" "$entry" || fail "the entry does not 
 [ -f "$prefix/share/mime/application/x-orvanta.xml" ] || fail "MIME type not compiled"
 grep -q "application/x-orvanta:\*\.orv" "$prefix/share/mime/globs2" || fail "*.orv not in globs2"
 
+# The installed updater would start with the program and ask the real update server; the updater has
+# tests of its own, and two updaters at once count as one too many, so it goes before the program runs.
+rm -f "$folder/QVUpdater/qvupdater" "$folder/data/update/QVU.dll"
+
 # The installed command, started from elsewhere with the test's own environment cleared of our overrides.
 home="$work/home"
 mkdir -p "$home/Documents" "$work/run" "$work/cwd"
