@@ -5,6 +5,7 @@
 #include "logic/document/doccontext.h"
 #include "logic/document/ststructs.h"
 #include "logic/publish/sqfilter.h"
+#include "logic/references/referencecaches.h"
 #include "logic/text/templateview.h"
 #include "runtime/table.h"
 
@@ -87,6 +88,13 @@ public:
     const SharedTable &dw_dr_bjd_rc_data() const { return m_drDays; }
     const SharedTable &dw_dr_bjd_rc_jindian_data() const { return m_drItems; }
     const SharedTable &dw_dr_bjd_sq_data() const { return m_drInterfaces; }
+    // The reference caches: the rows of every document referenced into this one, for the life of the
+    // control; never saved with the document.
+    const ReferenceCaches &referenceCaches() const { return m_references; }
+    const SharedTable &dw_yy_bjd_data() const { return m_references.header(); }
+    const SharedTable &dw_yy_bjd_rc_data() const { return m_references.days(); }
+    const SharedTable &dw_yy_bjd_rc_jindian_data() const { return m_references.items(); }
+    const SharedTable &dw_yy_bjd_sq_data() const { return m_references.interfaces(); }
 
     // Current row of the title band dw_title (the header row in use): 0 when the header has no row.
     int titleRow() const;
@@ -373,6 +381,7 @@ private:
     SharedTable m_drDays;
     SharedTable m_drItems;
     SharedTable m_drInterfaces;
+    ReferenceCaches m_references;
 
     int m_titleRow = 0;
     int m_headCount = 1;

@@ -5,6 +5,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
 #include "logic/document/layoutregistry.h"
+#include "logic/document/rowcarry.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/decimal.h"
 #include "runtime/inifile.h"
@@ -44,65 +45,10 @@ const LoadMessages kLoadMessages[] = {
 
 enum TableIndex { HeaderTable = 0, DaysTable = 1, ItemsTable = 2, InterfacesTable = 3 };
 
-// One buffer column carried into the live table: the buffer's type text decides how; a column the live
-// layout lacks, or of a type that is not carried, has none.
-struct ColumnCopy
-{
-    int from;
-    int to;
-    docfile::StoredClass storedClass;
-};
-
-// Worked out once per table, in buffer column order (so that of two buffer columns matching one live
-// column, the later wins).
-QList<ColumnCopy> columnCopies(const Table &buffer, const Table &live)
-{
-    QList<ColumnCopy> copies;
-    for (int c = 0; c < buffer.columnCount(); ++c) {
-        const Column &column = buffer.column(c);
-        const int target = live.columnIndex(column.name);
-        const docfile::StoredClass storedClass = docfile::storedClass(column.typeText);
-        if (target >= 0 && storedClass != docfile::StoredClass::None)
-            copies.append({c, target, storedClass});
-    }
-    return copies;
-}
-
-// What a buffer cell carries into its live column: texts with their line breaks restored.
-Value carried(const ColumnCopy &copy, const Value &value)
-{
-    if (copy.storedClass == docfile::StoredClass::Text && !value.isNull())
-        return Value(docfile::unmarkLineBreaks(value.toString()));
-    return value;
-}
-
-// Copies one buffer row into one live row by column name. A value the live column refuses leaves it as
-// it was.
-void copyColumns(const QList<ColumnCopy> &copies, const Table &buffer, int bufferRow, Table &live,
-                 int liveRow)
-{
-    const Record record = buffer.record(bufferRow);
-    for (const ColumnCopy &copy : copies)
-        live.setValue(liveRow, copy.to, carried(copy, record.ref(copy.from)));
-}
-
-// Appends one buffer row to the live table, its columns carried as copyColumns carries them into a
-// freshly appended row; the row is built whole first.
-void appendCopied(const QList<ColumnCopy> &copies, const Table &buffer, int bufferRow, Table &live)
-{
-    const Record record = buffer.record(bufferRow);
-    const int columns = live.columnCount();
-    QList<Value> values(columns);
-    QBitArray modified(columns);
-    for (const ColumnCopy &copy : copies) {
-        if (std::optional<Value> stored = live.storedValue(copy.to, carried(copy, record.ref(copy.from)))) {
-            values[copy.to] = std::move(*stored);
-            modified.setBit(copy.to);
-        }
-    }
-    const RowStatus status = modified.count(true) > 0 ? RowStatus::NewModified : RowStatus::New;
-    live.appendRow(std::move(values), modified, status);
-}
+using rowcarry::appendCopied;
+using rowcarry::columnCopies;
+using rowcarry::ColumnCopy;
+using rowcarry::copyColumns;
 
 // For a buffer in the live layout itself (the usual case: the file was written in the current data
 // version), what every carried row takes: the flags appendCopied would set, and the columns whose values

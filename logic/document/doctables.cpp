@@ -22,7 +22,7 @@ QList<ColumnDef> headerColumns()
         {col::mpbz, kText},   {col::bxbz, kText},   {col::qtfybz, kText}, {col::jdsm, kText},
         {col::zsbzsm, kText}, {col::dybzsm, kText}, {col::cybzsm, kText}, {col::mpbzsm, kText},
         {col::bxbzsm, kText}, {col::qtfysm, kText}, {col::wxts, kText},   {col::zysx, kText},
-        {col::bz, kText},     {col::doid, kLong},
+        {col::bz, kText},     {col::doid, kLong},   {col::id, kLong},
     };
 }
 

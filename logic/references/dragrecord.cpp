@@ -1,0 +1,30 @@
+#include "dragrecord.h"
+
+#include <QStringList>
+
+namespace orv {
+
+bool fillDragRecord(const QString &nodeData, qint64 orvid, const QString &orvname, st_tools_drop &record)
+{
+    record.droptype = nodeData.left(4);
+    bool ok = false;
+    const qint64 value = nodeData.mid(4).trimmed().toLongLong(&ok);
+    record.dropid = ok ? value : 0;
+    record.orvid = orvid;
+    record.orvname = orvname;
+    record.data = nodeData;
+
+    static const QStringList byReference
+        = {QStringLiteral("ORVF"), QStringLiteral("CTRS"), QStringLiteral("ZKYH"), QStringLiteral("ZBJE")};
+    static const QStringList byRow = {QStringLiteral("RCID"), QStringLiteral("TCID"), QStringLiteral("XMID"),
+                                      QStringLiteral("RCXM"), QStringLiteral("TCXM"), QStringLiteral("ZDSQ")};
+    static const QStringList always
+        = {QStringLiteral("XMLB"), QStringLiteral("MBWJ"), QStringLiteral("SJLB")};
+    if (byReference.contains(record.droptype))
+        return record.orvid >= 1;
+    if (byRow.contains(record.droptype))
+        return record.dropid >= 1;
+    return always.contains(record.droptype);
+}
+
+} // namespace orv

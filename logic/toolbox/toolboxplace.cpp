@@ -1,0 +1,67 @@
+#include "toolboxplace.h"
+
+#include "app/orvanta.h"
+#include "runtime/inifile.h"
+
+namespace orv::toolbox {
+
+namespace {
+
+constexpr int kDefaultWidth = 1980;
+constexpr int kDesignHeight = 3568;
+constexpr int kSheetMargin = 90;
+constexpr int kRightMargin = 160;
+constexpr int kTop = 380;
+
+std::optional<int> readInt(const IniFile &ini, const QString &key)
+{
+    bool ok = false;
+    const int value = ini.value(kPlaceSection, key).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+QString toolboxIni()
+{
+    const GlobalState &g = globals();
+    return g.gs_profile.isEmpty() ? g.as_profile : g.gs_profile;
+}
+
+StoredPlace readPlace(const QString &path)
+{
+    StoredPlace stored;
+    if (path.isEmpty())
+        return stored;
+    IniFile ini(path);
+    if (!ini.load())
+        return stored;
+    stored.width = readInt(ini, kWidthKey);
+    stored.x = readInt(ini, kXKey);
+    stored.y = readInt(ini, kYKey);
+    return stored;
+}
+
+bool writePlace(const QString &path, const ToolboxPlace &place)
+{
+    if (path.isEmpty())
+        return false;
+    IniFile ini(path);
+    if (!ini.load())
+        return false;
+    return ini.setValue(kPlaceSection, kWidthKey, QString::number(place.width))
+        && ini.setValue(kPlaceSection, kXKey, QString::number(place.x))
+        && ini.setValue(kPlaceSection, kYKey, QString::number(place.y)) && ini.save();
+}
+
+ToolboxPlace toolboxPlace(const StoredPlace &stored, int windowWidth, int sheetHeight)
+{
+    ToolboxPlace place;
+    place.width = stored.width.value_or(kDefaultWidth);
+    place.height = sheetHeight - kSheetMargin > 0 ? sheetHeight - kSheetMargin : kDesignHeight;
+    place.x = stored.x.value_or(windowWidth - place.width - kRightMargin);
+    place.y = stored.y.value_or(kTop);
+    return place;
+}
+
+} // namespace orv::toolbox

@@ -1,0 +1,562 @@
+// Referencing other document files: the import into the reference caches, cancelling, re-referencing,
+// refused and hostile files, and the drag record of a reference page's nodes.
+
+#include "logic/document/test_store_support.h"
+
+#include "logic/document/calc_base.h"
+#include "logic/document/layoutregistry.h"
+#include "logic/references/dragrecord.h"
+#include "logic/references/referencefiles.h"
+#include "runtime/opener.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+using namespace orv;
+using storetest::StoreTest;
+using storetest::Tables;
+
+namespace {
+
+const QString kReferenceDay = QStringLiteral("2024-03-15T00:00:00");
+
+// A referenced document with every kind of value: a header with a date, a discount and a text with a
+// line break; two days and their stale own ids; items including one without an item number; an
+// interface with its field row.
+Tables referencedTables(const QString &name = QStringLiteral("桂林五日游"))
+{
+    Tables t;
+    const int h = t.header.appendRow();
+    t.header.setValue(h, col::bjdmc, name);
+    t.header.setValue(h, col::ksrq, QDateTime::fromString(kReferenceDay, Qt::ISODate));
+    t.header.setValue(h, col::zk, Decimal::fromString(u"0.95").value());
+    t.header.setValue(h, col::wxts, "第一行\r\n第二行");
+    t.header.setValue(h, col::id, 77);
+    for (int d = 1; d <= 2; ++d) {
+        const int r = t.days.appendRow();
+        t.days.setValue(r, col::rcid, 10 + d);
+        t.days.setValue(r, col::ssts, 3 - d); // file order is not day order
+        t.days.setValue(r, col::rcmc, QStringLiteral("第%1天").arg(d));
+        t.days.setValue(r, col::id, 500 + d);
+        t.days.setValue(r, col::drmbid, 9);
+    }
+    struct Item
+    {
+        int jdid, ssjdid;
+        const char *name;
+    };
+    for (const Item &i : {Item {4, 0, "漓江"}, Item {0, 0, "无编号"}, Item {5, 4, "竹筏"}}) {
+        const int r = t.items.appendRow();
+        t.items.setValue(r, col::jdid, i.jdid);
+        t.items.setValue(r, col::ssjdid, i.ssjdid);
+        t.items.setValue(r, col::rcid, 11);
+        t.items.setValue(r, col::sx, r);
+        t.items.setValue(r, col::jdmc, i.name);
+        t.items.setValue(r, col::jsff, "<11>");
+        t.items.setValue(r, col::mpjg, Decimal::fromString(u"210.5").value());
+        t.items.setValue(r, col::id, 900 + r);
+        t.items.setValue(r, col::drmbid, 3);
+    }
+    for (int s = 1; s <= 2; ++s) {
+        const int r = t.interfaces.appendRow();
+        t.interfaces.setValue(r, col::sqid, 20 + s);
+        t.interfaces.setValue(r, col::sssqid, s == 2 ? 21 : 0);
+        t.interfaces.setValue(r, col::sqmc, QStringLiteral("书签%1").arg(s));
+    }
+    return t;
+}
+
+struct TestEntry
+{
+    enum Kind { File, Folder, Symlink };
+    QByteArray name;
+    QByteArray data;
+    Kind kind = File;
+};
+
+// An archive built with libzip directly, so that it can hold what our own writer never would.
+bool buildArchive(const QString &path, const QList<TestEntry> &entries)
+{
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za)
+        return false;
+    for (const TestEntry &e : entries) {
+        zip_int64_t index;
+        if (e.kind == TestEntry::Folder) {
+            index = zip_dir_add(za, e.name.constData(), ZIP_FL_ENC_GUESS);
+        } else {
+            zip_source_t *src = zip_source_buffer(za, e.data.constData(), e.data.size(), 0);
+            index = zip_file_add(za, e.name.constData(), src, ZIP_FL_ENC_GUESS);
+            if (index < 0)
+                zip_source_free(src);
+        }
+        if (index < 0)
+            return zip_discard(za), false;
+        if (e.kind == TestEntry::Symlink
+            && zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16) != 0)
+            return zip_discard(za), false;
+    }
+    return zip_close(za) == 0;
+}
+
+QStringList listing(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+QStringList column(const Table &t, const QString &name)
+{
+    QStringList out;
+    for (int r = 1; r <= t.rowCount(); ++r)
+        out << t.value(r, name).toString();
+    return out;
+}
+
+class ReferencesTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        doc->ue_newfile();
+        PostQueue::drain();
+        refs = std::make_unique<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
+                                                globals().as_tempname);
+        refs->setPageCloser([this](const QString &name) { closedPages << name; });
+        // Another folder of the documents folder, for files of the same name in two places.
+        QDir().mkpath(docPath("other"));
+    }
+
+    void TearDown() override
+    {
+        for (const QString &name : std::as_const(m_registered))
+            LayoutRegistry::remove(name);
+        refs.reset();
+        StoreTest::TearDown();
+    }
+
+    QString workingFolder() const { return globals().as_tempname; }
+    const ReferenceCaches &caches() const { return doc->referenceCaches(); }
+
+    QString writeReference(const QString &fileName, const Tables &tables = referencedTables(),
+                           const QString &version = QStringLiteral("202010"))
+    {
+        const QString path = docPath(fileName);
+        storetest::writeDocument(path, tables, version);
+        return path;
+    }
+
+    void registerLayout(const QString &name, const QList<ColumnDef> &columns)
+    {
+        LayoutRegistry::add(name, columns);
+        m_registered << name;
+    }
+
+    int cacheRows() const
+    {
+        int rows = 0;
+        for (const SharedTable &cache : caches().all())
+            rows += cache->rowCount() + cache->filteredCount();
+        return rows;
+    }
+
+    std::unique_ptr<ReferenceFiles> refs;
+    QStringList closedPages;
+
+private:
+    QStringList m_registered;
+};
+
+TEST_F(ReferencesTest, ImportCopiesEveryColumnAndRenumbersOnlyIdAndReference)
+{
+    const qint64 id = refs->uf_yyorvfile(writeReference("五日游.orv"));
+    ASSERT_EQ(id, 1) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    const Table &header = *caches().header();
+    ASSERT_EQ(header.rowCount(), 1);
+    EXPECT_EQ(header.integer(1, col::id), 1);
+    EXPECT_EQ(header.text(1, col::bjdmc), "五日游"); // the file's name, not the stored one
+    EXPECT_EQ(header.dateTime(1, col::ksrq), QDateTime::fromString(kReferenceDay, Qt::ISODate));
+    EXPECT_EQ(header.value(1, col::zk).toString(), "0.95");
+    EXPECT_EQ(header.text(1, col::wxts), "第一行\r\n第二行");
+
+    const Table &days = *caches().days();
+    EXPECT_EQ(column(days, col::rcid), (QStringList {"12", "11"})); // in day order
+    EXPECT_EQ(column(days, col::id), (QStringList {"2", "1"})); // ids in file order
+    EXPECT_EQ(column(days, col::drmbid), (QStringList {"1", "1"}));
+
+    const Table &items = *caches().items();
+    EXPECT_EQ(column(items, col::jdmc), (QStringList {"漓江", "竹筏"})); // no row without a jdid
+    EXPECT_EQ(column(items, col::id), (QStringList {"1", "2"}));
+    EXPECT_EQ(column(items, col::ssjdid), (QStringList {"0", "4"}));
+    EXPECT_EQ(column(items, col::jsff), (QStringList {"<11>", "<11>"}));
+    EXPECT_EQ(column(items, col::mpjg), (QStringList {"210.5", "210.5"}));
+
+    const Table &interfaces = *caches().interfaces();
+    EXPECT_EQ(column(interfaces, col::sqid), (QStringList {"21", "22"}));
+    EXPECT_EQ(column(interfaces, col::sssqid), (QStringList {"0", "21"}));
+    EXPECT_EQ(column(interfaces, col::id), (QStringList {"1", "2"}));
+
+    EXPECT_TRUE(QFileInfo(refs->folderOf("五日游")).isDir());
+    EXPECT_TRUE(listing(refs->folderOf("五日游")).contains("ORV_BJD_DATA.xml"));
+    EXPECT_EQ(globals().as_currentpath, workingFolder());
+    EXPECT_EQ(doc->dw_orv_bjd_rc_data()->rowCount(), 1); // the open document is untouched
+
+    // A second reference continues every cache's ids and carries its own reference id.
+    const qint64 second = refs->uf_yyorvfile(writeReference("三日游.orv", referencedTables("x")));
+    ASSERT_EQ(second, 2);
+    EXPECT_EQ(column(*caches().interfaces(), col::id), (QStringList {"1", "2", "3", "4"}));
+    EXPECT_EQ(column(*caches().interfaces(), col::drmbid), (QStringList {"1", "1", "2", "2"}));
+    EXPECT_EQ(caches().references(), (QList<ReferenceEntry> {{1, "五日游"}, {2, "三日游"}}));
+
+    // The rows of one reference, as its page gets them.
+    const ReferenceTables page = caches().rowsOf(2);
+    EXPECT_EQ(page.header.rowCount(), 1);
+    EXPECT_EQ(column(page.days, col::id), (QStringList {"4", "3"}));
+    EXPECT_EQ(column(page.items, col::drmbid), (QStringList {"2", "2"}));
+    EXPECT_EQ(ReferenceCaches::rowOf(*caches().items(), 2, 4), 4);
+    for (const SharedTable &cache : caches().all())
+        EXPECT_FALSE(cache->hasFilter());
+}
+
+TEST_F(ReferencesTest, OlderVersionsReadThroughTheirLayoutsDatesIncluded)
+{
+    // An older header layout that keeps its start date as a plain date and lacks a current column.
+    QList<ColumnDef> header = doctables::headerColumns();
+    for (ColumnDef &c : header) {
+        if (c.name == col::ksrq)
+            c.typeText = "date";
+    }
+    header.removeIf([](const ColumnDef &c) { return c.name == col::zk; });
+    registerLayout("d_orv_bjd_data201912", header);
+    registerLayout("d_orv_bjd_rc_data201912", doctables::dayColumns());
+    registerLayout("d_orv_bjd_rc_jindian_data201912", doctables::itemColumns());
+    registerLayout("d_sq_data201912", doctables::interfaceColumns());
+
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("旧版.orv", referencedTables(), "201912")), 1)
+        << messages.texts().join('|').toStdString();
+    const Table &cached = *caches().header();
+    EXPECT_EQ(cached.dateTime(1, col::ksrq), QDateTime::fromString(kReferenceDay, Qt::ISODate));
+    EXPECT_TRUE(cached.value(1, col::zk).isNull());
+    EXPECT_EQ(caches().items()->rowCount(), 2);
+
+    // The next file of the current version is read through the current layouts again.
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("新版.orv")), 2);
+    EXPECT_EQ(cached.value(2, col::zk).toString(), "0.95");
+}
+
+TEST_F(ReferencesTest, VersionsWithoutLayoutsAndNewerVersionsAreRefused)
+{
+    OpenerRecorder opened;
+    const QString noLayout = writeReference("无模型.orv", referencedTables(), "abc");
+    EXPECT_EQ(refs->uf_yyorvfile(noLayout), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"程序无法匹配到d_orv_bjd_dataabc数据模型，无法引用文件！"}));
+
+    messages.clear();
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(refs->uf_yyorvfile(writeReference("较新.orv", referencedTables(), "202512")), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"无法引用较高版本的文件，是否下载最新版本的软件？"}));
+    EXPECT_EQ(opened.urls().size(), 1);
+    EXPECT_EQ(cacheRows(), 0);
+}
+
+TEST_F(ReferencesTest, ReferenceNameIsASinglePlainName)
+{
+    const struct
+    {
+        QString path;
+        QString name; // null: refused
+    } cases[] = {
+        {"/a/b/五日游.orv", "五日游"},
+        {"C:\\docs\\tour.v2.orv", "tour.v2"},
+        {"/a/noext", "noext"},
+        {"/a/.orv", QString()},
+        {"/a/..orv", QString()},
+        {"/a/...orv", QString()},
+        {"/a/c:d.orv", QString()},
+        {"/a/x\\", QString()},
+        {"/a/", QString()},
+        {QStringLiteral("/a/n") + QChar(0) + "ul.orv", QString()},
+    };
+    for (const auto &c : cases) {
+        const QString name = ReferenceFiles::referenceName(c.path);
+        EXPECT_EQ(name.isNull(), c.name.isNull()) << c.path.toStdString();
+        if (!c.name.isNull()) {
+            EXPECT_EQ(name, c.name);
+        }
+    }
+
+    // Refused before anything is unpacked.
+    const QString dotted = docPath("..orv");
+    storetest::writeDocument(dotted, referencedTables());
+    EXPECT_EQ(refs->uf_yyorvfile(dotted), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"获取引用文件名称出错！"}));
+    EXPECT_EQ(listing(workingFolder()), (QStringList {"ORVConfig.ini"}));
+}
+
+TEST_F(ReferencesTest, TheOpenDocumentIsRefusedByAnyPath)
+{
+    const QString own = writeReference("本文件.orv");
+    globals().as_pathfile = own;
+    ASSERT_TRUE(QFile::link(own, docPath("other/链接.orv")));
+    QDir::setCurrent(docs.path());
+    for (const QString &path : {own, docPath("other/链接.orv"), QStringLiteral("other/../本文件.orv")}) {
+        messages.clear();
+        EXPECT_EQ(refs->uf_yyorvfile(path), -1) << path.toStdString();
+        EXPECT_EQ(messages.texts(), (QStringList {"不能引用当前文件！"}));
+    }
+    EXPECT_EQ(cacheRows(), 0);
+
+    // An untitled document refuses nothing as its own.
+    globals().as_pathfile.clear();
+    EXPECT_EQ(refs->uf_yyorvfile(own), 1);
+}
+
+TEST_F(ReferencesTest, BadFilesGiveTheirMessageAndLeaveTheDocumentAlone)
+{
+    const QString configOnly = docPath("仅配置.orv");
+    storetest::writeArchive(configOnly, {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"}});
+    const QString noConfig = docPath("无配置.orv");
+    storetest::writeArchive(noConfig, {{"ORV_BJD_DATA.xml", "<d_orv_bjd_data/>"}});
+    const QString notArchive = docPath("非压缩.orv");
+    ASSERT_TRUE(testsupport::writeAll(notArchive, "this is no zip archive"));
+    const QString badDays = docPath("坏行程.orv");
+    {
+        Tables t = referencedTables();
+        QTemporaryDir dir;
+        t.write(dir.path());
+        QList<QPair<QString, QByteArray>> files;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            files.append({name, testsupport::readAll(QDir(dir.path()).filePath(name))});
+        files.append({QStringLiteral("ORVConfig.ini"), QByteArray("[Config]\r\nDBversion=202010\r\n")});
+        for (auto &[name, content] : files) {
+            if (name == "ORV_BJD_RC_DATA.xml")
+                content = "<d_orv_bjd_rc_data><row><rcid>not a number</rcid></row></d_orv_bjd_rc_data>";
+        }
+        storetest::writeArchive(badDays, files);
+    }
+
+    const struct
+    {
+        QString path;
+        QString message;
+        bool folderStays;
+    } cases[] = {
+        {docPath("不存在.orv"), "找不到文件，请确定文件是否存在！", false},
+        {notArchive, "获取引用数据出错！", false},
+        {noConfig, "获取引用文件配置信息出错，无法引用文件！", true},
+        {configOnly, "找不到文件数据！", true},
+        {badDays, "获取行程数据错误！", true},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        EXPECT_EQ(refs->uf_yyorvfile(c.path), -1) << c.path.toStdString();
+        EXPECT_EQ(messages.texts(), (QStringList {c.message})) << c.path.toStdString();
+        const QString name = ReferenceFiles::referenceName(c.path);
+        EXPECT_EQ(QFileInfo(refs->folderOf(name)).isDir(), c.folderStays) << c.path.toStdString();
+    }
+    // Only the failed days table left a reference behind: its header row, which a cancel removes.
+    EXPECT_EQ(caches().references(), (QList<ReferenceEntry> {{1, "坏行程"}}));
+    EXPECT_EQ(caches().days()->rowCount(), 0);
+    EXPECT_EQ(doc->dw_orv_bjd_data()->rowCount(), 1);
+    EXPECT_EQ(doc->dw_orv_bjd_rc_data()->rowCount(), 1);
+}
+
+TEST_F(ReferencesTest, HostileArchivesAreRefusedWholeAndLeaveNothing)
+{
+    // What a good archive holds, so that only the hostile entry makes the difference.
+    QList<TestEntry> good;
+    {
+        QTemporaryDir dir;
+        referencedTables().write(dir.path());
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            good.append({name.toUtf8(), testsupport::readAll(QDir(dir.path()).filePath(name))});
+        good.append(TestEntry {"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"});
+    }
+    const QString outside = docPath("outside.txt");
+    const struct
+    {
+        const char *name;
+        TestEntry entry;
+    } cases[] = {
+        {"traversal", {"../../../../outside.txt", "evil"}},
+        {"absolute", {QFile::encodeName(outside), "evil"}},
+        {"folder", {"sub/", "", TestEntry::Folder}},
+        {"nested", {"sub/inner.doc", "evil"}},
+        {"link", {"templ.doc", QFile::encodeName(outside), TestEntry::Symlink}},
+        {"bomb", {"big.doc", QByteArray(4 * 1024 * 1024, '\0')}},
+    };
+    ZipLimits limits;
+    limits.maxTotalSize = 2 * 1024 * 1024;
+    refs->setZipLimits(limits);
+    const QStringList workingBefore = listing(workingFolder());
+    const QStringList docsBefore = listing(docs.path());
+    for (const auto &c : cases) {
+        const QString path = QDir(docPath("other")).filePath(QString::fromUtf8(c.name) + ".orv");
+        ASSERT_TRUE(buildArchive(path, QList<TestEntry>(good) << c.entry)) << c.name;
+        messages.clear();
+        EXPECT_EQ(refs->uf_yyorvfile(path), -1) << c.name;
+        EXPECT_EQ(messages.texts(), (QStringList {"获取引用数据出错！"})) << c.name;
+        EXPECT_EQ(listing(workingFolder()), workingBefore) << c.name;
+        EXPECT_EQ(listing(docs.path()), docsBefore) << c.name;
+        EXPECT_EQ(cacheRows(), 0) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside));
+}
+
+TEST_F(ReferencesTest, CancelAsksThenClosesThePageDeletesTheFolderAndDropsTheRows)
+{
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("乙.orv")), 2);
+    messages.clear();
+
+    // Refusals before the question change nothing.
+    EXPECT_EQ(refs->uf_clearyy(0), -1);
+    EXPECT_EQ(refs->uf_clearyy(9), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"获取引用文件ID出错！", "获取引用文件名称出错！"}));
+
+    messages.clear();
+    messages.answer(MessageAnswer::No);
+    EXPECT_EQ(refs->uf_clearyy(1), 0);
+    EXPECT_EQ(messages.texts(), (QStringList {"您确定要取消甲文件的引用吗？"}));
+    EXPECT_TRUE(closedPages.isEmpty());
+    EXPECT_TRUE(QFileInfo(refs->folderOf("甲")).isDir());
+
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(refs->uf_clearyy(1), 0);
+    EXPECT_EQ(closedPages, (QStringList {"甲"}));
+    EXPECT_FALSE(QFileInfo::exists(refs->folderOf("甲")));
+    EXPECT_EQ(caches().references(), (QList<ReferenceEntry> {{2, "乙"}}));
+    EXPECT_EQ(cacheRows(), 7); // the other reference's header, two days, two items, two interfaces
+    for (const SharedTable &cache : caches().all()) {
+        for (int r = 1; r <= cache->rowCount(); ++r)
+            EXPECT_NE(cache->integer(r, cache == caches().header() ? col::id : col::drmbid), 1);
+    }
+
+    // The highest id is free again for the next reference.
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(refs->uf_clearyy(2), 0);
+    EXPECT_EQ(refs->uf_yyorvfile(writeReference("丙.orv")), 1);
+}
+
+TEST_F(ReferencesTest, CancelDeletesOnlyPlainFilesOfItsFolderAndReportsAFailure)
+{
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
+    const QString folder = refs->folderOf("甲");
+    const QString outside = docPath("keep.doc");
+    ASSERT_TRUE(testsupport::writeAll(outside, "keep"));
+    ASSERT_TRUE(QFile::link(outside, QDir(folder).filePath("link.doc")));
+    ASSERT_TRUE(QDir(folder).mkdir("sub"));
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("sub/inner.doc"), "inner"));
+
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(refs->uf_clearyy(1), 0);
+    EXPECT_EQ(listing(folder), (QStringList {"link.doc", "sub"})); // links and subfolders stay
+    EXPECT_EQ(testsupport::readAll(outside), "keep");
+    EXPECT_EQ(cacheRows(), 0);
+
+    // A file that cannot be deleted: the cancel stops, says so and keeps the rows.
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("乙.orv")), 1);
+    refs->setFileRemover(
+        [](const QString &path) { return !path.endsWith("ORV_BJD_RC_DATA.xml") && QFile::remove(path); });
+    messages.clear();
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(refs->uf_clearyy(1), -1);
+    EXPECT_EQ(messages.texts().last(), "删除引用文件缓存出错，引用未能取消！");
+    EXPECT_EQ(caches().references(), (QList<ReferenceEntry> {{1, "乙"}}));
+}
+
+TEST_F(ReferencesTest, ReReferencingNeverLeavesTwoReferencesOfOneName)
+{
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("同名.orv")), 1);
+    const QString again = QDir(docPath("other")).filePath("同名.orv");
+    storetest::writeDocument(again, referencedTables("另一个"));
+
+    // No to the re-reference question: nothing changes.
+    messages.clear();
+    messages.answer(MessageAnswer::No);
+    EXPECT_EQ(refs->uf_yyorvfile(again), 0);
+    EXPECT_EQ(messages.texts(), (QStringList {"“同名”文件已经存在，是否重新引用？"}));
+
+    // Yes, then No to the cancel's own question: the old reference stays, and no second one comes.
+    messages.answer(MessageAnswer::Yes);
+    messages.answer(MessageAnswer::No);
+    EXPECT_EQ(refs->uf_yyorvfile(again), 0);
+    EXPECT_EQ(caches().references().size(), 1);
+
+    // A cancel that fails stops the referencing too.
+    refs->setFileRemover([](const QString &) { return false; });
+    messages.answer(MessageAnswer::Yes);
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(refs->uf_yyorvfile(again), -1);
+    EXPECT_EQ(caches().references().size(), 1);
+    refs->setFileRemover({});
+
+    // Yes twice: the old reference goes, the new one takes its place (and its id).
+    messages.answer(MessageAnswer::Yes);
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(refs->uf_yyorvfile(again), 1);
+    EXPECT_EQ(caches().references(), (QList<ReferenceEntry> {{1, "同名"}}));
+    EXPECT_EQ(caches().header()->text(1, col::wxts), "第一行\r\n第二行");
+    EXPECT_EQ(closedPages, (QStringList {"同名", "同名"})); // the failed cancel had closed it too
+}
+
+TEST_F(ReferencesTest, AReusedFolderIsEmptiedFirst)
+{
+    const QString folder = refs->folderOf("旧目录");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("stale.doc"), "stale"));
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("旧目录.orv")), 1);
+    EXPECT_FALSE(listing(folder).contains("stale.doc"));
+    EXPECT_TRUE(listing(folder).contains("ORVConfig.ini"));
+}
+
+TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)
+{
+    const struct
+    {
+        QString data;
+        qint64 orvid;
+        QString droptype;
+        qint64 dropid;
+        bool drags;
+    } cases[] = {
+        {"ORVF", 3, "ORVF", 0, true},
+        {"ORVF", 0, "ORVF", 0, false},
+        {"CTRS16", 3, "CTRS", 16, true},
+        {"CTRS16", 0, "CTRS", 16, false},
+        {"RCID12", 3, "RCID", 12, true},
+        {"RCID0", 3, "RCID", 0, false},
+        {"XMLB", 3, "XMLB", 0, true},
+        {"TCID7", 3, "TCID", 7, true},
+        {"XMID40000", 3, "XMID", 40000, true}, // beyond 16 bits: still exactly that row
+        {"RCXM5", 3, "RCXM", 5, true},
+        {"TCXM-2", 3, "TCXM", -2, false},
+        {"ZKYH0.95", 3, "ZKYH", 0, true},
+        {"ZBJE1200", 3, "ZBJE", 1200, true},
+        {"MBWJ/tmp/w/甲.orvc/模板.doc", 3, "MBWJ", 0, true},
+        {"SJLB", 3, "SJLB", 0, true},
+        {"ZDSQ9", 3, "ZDSQ", 9, true},
+        {"ZDSQx", 3, "ZDSQ", 0, false},
+        {"XTSQ9", 3, "XTSQ", 9, false},
+        {"HSBJ_FZF100", 3, "HSBJ", 0, false},
+        {"rcid12", 3, "rcid", 12, false},
+        {"RC", 3, "RC", 0, false},
+    };
+    for (const auto &c : cases) {
+        st_tools_drop record;
+        record.rcid = 4;
+        record.jsff = "<4>";
+        const bool drags = fillDragRecord(c.data, c.orvid, "甲", record);
+        EXPECT_EQ(drags, c.drags) << c.data.toStdString();
+        st_tools_drop expected {c.droptype, c.dropid, c.orvid, 4, "甲", "<4>", c.data};
+        EXPECT_EQ(record, expected) << c.data.toStdString();
+    }
+}
+
+} // namespace
