@@ -7,6 +7,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/publish/sqdata.h"
+#include "logic/references/dropimport.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/messageservice.h"
@@ -246,6 +247,18 @@ void uo_bjd::ue_dropdata(const st_tools_drop &dropdata)
 {
     m_dropData = dropdata;
     emit dropDataRequested(m_dropData);
+    DropImport import(*this, globals().as_tempname);
+    switch (import.ue_dropdata(m_dropData)) {
+    case DropImport::Outcome::Tables:
+        (void)uf_refresh(DocEvent::ReferenceDropped);
+        break;
+    case DropImport::Outcome::Files:
+        // A template lies in the working folder only: the toolbox lists it, nothing else changed.
+        PostQueue::post(this, [this] { ue_flashdata(); });
+        break;
+    case DropImport::Outcome::Nothing:
+        break;
+    }
 }
 
 void uo_bjd::dragdrop(const std::optional<st_tools_drop> &record)

@@ -202,7 +202,7 @@ private:
     void prices()
     {
         // The header carries no unit of its own today: amounts are in 元 unless it gets one.
-    QString unit = headerValue(col::dw).toString();
+        QString unit = headerValue(col::dw).toString();
         if (calc::isBlank(unit))
             unit = kDefaultUnit;
         // Figures the costing has not written yet count as 0.

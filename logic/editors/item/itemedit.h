@@ -24,6 +24,7 @@ struct ItemEditorTables
     SharedTable days; // dw_orv_bjd_rc_data, in trip order
     SharedTable items; // dw_orv_bjd_rc_jindian_data: where OK writes the item and its sub-items
     SharedTable referenceItems; // dw_yy_bjd_rc_jindian_data: items of referenced documents; null: none
+    SharedTable referenceHeader; // dw_yy_bjd_data: one row per referenced document (id, bjdmc)
 };
 
 // A package the item can belong to (the drop-down of tcid).

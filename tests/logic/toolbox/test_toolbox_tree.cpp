@@ -83,7 +83,7 @@ TEST(ToolboxTree, RowsOfAReferencedDocumentCarryTheCachedRowIds)
 {
     TreeDoc doc;
     doc.header.setValue(1, col::bjdmc, Value());
-        const toolbox::TreeBuild build = toolbox::referenceTree(doc.source());
+    const toolbox::TreeBuild build = toolbox::referenceTree(doc.source());
     QStringList data;
     QStringList labels;
     for (const TreeRow &r : build.rows) {

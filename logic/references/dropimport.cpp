@@ -1,0 +1,762 @@
+#include "dropimport.h"
+
+#include "logic/control/adddays.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/calc_base.h"
+#include "logic/document/doctables.h"
+#include "logic/document/exclusiveopen.h"
+#include "logic/editors/interface/bookmarkname.h"
+#include "logic/settings/templatefiles.h"
+#include "logic/toolbox/nodecodes.h"
+#include "runtime/messageservice.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orv {
+
+namespace nc = nodecode;
+
+namespace {
+
+const QString kBadReferenceId = QStringLiteral("获取引用文件ID出错！");
+const QString kNoReferenceData = QStringLiteral("获取引用文件数据出错！");
+const QString kNoReferenceName = QStringLiteral("获取引用文件名称出错！");
+const QString kNoReferenceFolder = QStringLiteral("获取引用文件缓存目录出错！");
+const QString kNoReferenceDays = QStringLiteral("获取引用行程数据出错！");
+const QString kReplaceEverything = QStringLiteral("引用文件将覆盖当前的所有内容，是否继续？");
+const QString kItemAgain = QStringLiteral("该项目已经被本文件引用，是否重复引用？");
+const QString kPackageTakenDrop = QStringLiteral("该套餐项目已经被本文件引用，不能重复引用！");
+const QString kDayTaken = QStringLiteral("该行程已被本文件引用，不能重复引用！");
+const QString kReplaceDay = QStringLiteral("您确定要用覆盖当前行程吗？");
+const QString kNoItems = QStringLiteral("当前所引用的文件没有项目！");
+const QString kAllItems = QStringLiteral("您确定要引用报价表的所有项目吗？");
+const QString kNoPackage = QStringLiteral("获取套餐数据出错！");
+const QString kNotPackage = QStringLiteral("引用项目并非套餐！");
+const QString kPackageTaken = QStringLiteral("该套餐已被本文件引用！");
+const QString kInterfaceTaken = QStringLiteral("该接口已被文件引用，不能重复引用！");
+const QString kNoInterfaces = QStringLiteral("当前所引用的文件没有接口！");
+const QString kAllInterfaces = QStringLiteral("您确定要引用文件的所有接口吗？");
+const QString kSourceInUse = QStringLiteral("文件被占用无法引用！");
+
+QString bookmarkTaken(const QString &name)
+{
+    return QStringLiteral("定位书签“") + name + QStringLiteral("”在文件中已存在！");
+}
+
+QString replaceTemplate(const QString &name)
+{
+    return QStringLiteral("文件已包含有名称为“") + name + QStringLiteral("”的模板，是否要覆盖？");
+}
+
+QString targetInUse(const QString &name)
+{
+    return QStringLiteral("“") + name + QStringLiteral("”文件被占用无法覆盖！");
+}
+
+QString templateCopyFailed(const QString &name)
+{
+    return QStringLiteral("引用“") + name + QStringLiteral("”模板文件出错！");
+}
+
+// A day id that a day list cannot tell from the whole trip ("<100>").
+constexpr qint64 kWholeTripDayId = 100;
+
+// A whole-number key of a row; a null cell never matches.
+bool keyIs(const Record &r, QStringView column, qint64 key)
+{
+    return !r.ref(column).isNull() && calc::wholeOf(r, column) == key;
+}
+
+RowPredicate pairIs(qint64 ref, qint64 id)
+{
+    return [ref, id](const Record &r) { return keyIs(r, col::drmbid, ref) && keyIs(r, col::id, id); };
+}
+
+bool holdsPair(const Table &table, qint64 ref, qint64 id)
+{
+    return table.find(pairIs(ref, id)) > 0;
+}
+
+qint64 largest(const Table &table, QStringView column)
+{
+    qint64 most = 0;
+    for (int row = 1; row <= table.rowCount(); ++row)
+        most = qMax(most, calc::wholeOf(table.record(row), column));
+    return most;
+}
+
+// The rows of `cache` that match, copied in cache order into a table of the same columns.
+Table rowsWhere(const Table &cache, const RowPredicate &matches)
+{
+    Table out = cache.emptyCopy();
+    for (int row = 1; row <= cache.rowCount(); ++row) {
+        if (matches(cache.record(row)))
+            (void)cache.copyRows(row, row, Buffer::Primary, out, 0);
+    }
+    return out;
+}
+
+// Appends every row of `rows` to `target`; the copies count as changed rows of the document.
+void appendAll(const Table &rows, Table &target)
+{
+    const int first = target.rowCount() + 1;
+    (void)rows.copyRows(1, rows.rowCount(), Buffer::Primary, target, 0);
+    for (int row = first; row <= target.rowCount(); ++row)
+        target.setRowStatus(row, RowStatus::NewModified);
+}
+
+// The day list of a row: a sub-item's own list, else the row's.
+QString ownList(const Record &r)
+{
+    return calc::textOf(r, calc::isSub(r) ? col::jsffz : col::jsff);
+}
+
+// The list names the day itself; the whole trip ("<100>") does not count, since a copied item that
+// runs on the whole trip would otherwise be narrowed to the one day.
+bool listsDay(const QString &list, qint64 dayId)
+{
+    const QString token = calc::tok(dayId);
+    const QStringList pieces = list.split(QLatin1Char(','));
+    return std::any_of(pieces.cbegin(), pieces.cend(),
+                       [&token](const QString &piece) { return piece.trimmed() == token; });
+}
+
+st_tools_drop rowRecord(const Table &rows, int row)
+{
+    st_tools_drop record;
+    record.dropid = calc::wholeOf(rows.record(row), col::id);
+    record.orvid = calc::wholeOf(rows.record(row), col::drmbid);
+    return record;
+}
+
+// The four document tables as they were before a drop, put back when an import fails.
+struct Snapshot
+{
+    explicit Snapshot(const uo_bjd &doc)
+        : header(*doc.dw_orv_bjd_data()), days(*doc.dw_orv_bjd_rc_data()),
+          items(*doc.dw_orv_bjd_rc_jindian_data()), interfaces(*doc.dw_orv_bjd_sq_data())
+    { }
+
+    void restore(const uo_bjd &doc) const
+    {
+        *doc.dw_orv_bjd_data() = header;
+        *doc.dw_orv_bjd_rc_data() = days;
+        *doc.dw_orv_bjd_rc_jindian_data() = items;
+        *doc.dw_orv_bjd_sq_data() = interfaces;
+    }
+
+    Table header;
+    Table days;
+    Table items;
+    Table interfaces;
+};
+
+} // namespace
+
+DropImport::DropImport(uo_bjd &doc, QString workingFolder)
+    : m_doc(doc), m_folder(std::move(workingFolder)), m_caches(doc.referenceCaches()),
+      m_pictures(m_folder, {doc.dw_orv_bjd_rc_data().get(), doc.dw_orv_bjd_rc_jindian_data().get()})
+{ }
+
+QString DropImport::referenceFolder(const QString &name) const
+{
+    return orv::referenceFolder(m_folder, name);
+}
+
+QString DropImport::folderOfReference(qint64 orvid) const
+{
+    return referenceFolder(m_caches.nameOf(orvid));
+}
+
+// ---------------------------------------------------------------- the dispatch
+
+DropImport::Outcome DropImport::ue_dropdata(const st_tools_drop &dropdata)
+{
+    const QString &code = dropdata.droptype;
+    const qint64 orvid = dropdata.orvid;
+    const qint64 dropid = dropdata.dropid;
+    if (code == nc::MBWJ)
+        return uf_yymb(dropdata.data.mid(4)) > 0 ? Outcome::Files : Outcome::Nothing;
+
+    const Snapshot before(m_doc);
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    int result = 0;
+    if (code == nc::ORVF) {
+        if (orvid < 1)
+            return Outcome::Nothing;
+        result = uf_yybjd(orvid);
+    } else if (code == nc::CTRS || code == nc::ZKYH || code == nc::ZBJE) {
+        if (orvid < 1)
+            return Outcome::Nothing;
+        result = code == nc::CTRS ? uf_yyrenshu(orvid) : code == nc::ZKYH ? uf_yyzk(orvid) : uf_yyzbj(orvid);
+    } else if (code == nc::RCID) {
+        if (dropid < 1 || orvid < 1)
+            return Outcome::Nothing;
+        result = uf_yyrc(dropdata);
+    } else if (code == nc::XMLB) {
+        if (orvid < 1)
+            return Outcome::Nothing;
+        result = uf_yyxmlb(dropdata);
+    } else if (code == nc::XMID || code == nc::TCXM || code == nc::RCXM) {
+        if (dropid < 1 || orvid < 1)
+            return Outcome::Nothing;
+        if (holdsPair(items, orvid, dropid) && MessageService::question(kItemAgain) != MessageAnswer::Yes)
+            return Outcome::Nothing;
+        result = uf_yyxm(dropdata);
+    } else if (code == nc::TCID) {
+        if (dropid < 1 || orvid < 1)
+            return Outcome::Nothing;
+        if (holdsPair(items, orvid, dropid)) {
+            MessageService::notice(kPackageTakenDrop);
+            return Outcome::Nothing;
+        }
+        result = uf_yytc(dropdata);
+    } else if (code == nc::SJLB) {
+        if (orvid < 1)
+            return Outcome::Nothing;
+        result = uf_yysqlb(dropdata);
+    } else if (code == nc::ZDSQ) {
+        if (dropid < 1)
+            return Outcome::Nothing;
+        result = uf_yysq(dropdata);
+    } else {
+        return Outcome::Nothing;
+    }
+    if (result < 0) {
+        // A failure leaves nothing half done in the document.
+        before.restore(m_doc);
+        return Outcome::Nothing;
+    }
+    return result > 0 ? Outcome::Tables : Outcome::Nothing;
+}
+
+// ---------------------------------------------------------------- header figures
+
+namespace {
+
+enum class Figure { HeadCount, Discount, Total };
+
+int takeFigure(uo_bjd &doc, const ReferenceCaches &caches, qint64 drmbid, Figure figure)
+{
+    if (drmbid < 1) {
+        MessageService::error(kBadReferenceId);
+        return -1;
+    }
+    const Table header
+        = rowsWhere(*caches.header(), [drmbid](const Record &r) { return keyIs(r, col::id, drmbid); });
+    if (header.rowCount() != 1) {
+        MessageService::error(kNoReferenceData);
+        return -1;
+    }
+    const Record r = header.record(1);
+    Table &target = *doc.dw_orv_bjd_data();
+    const int row = doc.titleRow() > 0 ? doc.titleRow() : 1;
+    if (row > target.rowCount())
+        return -1;
+    Value value;
+    if (figure == Figure::HeadCount) {
+        value = Value(qMax<qint64>(calc::wholeOf(r, col::renshu), 0));
+    } else {
+        const Decimal number = calc::numberOf(r, figure == Figure::Discount ? col::zk : col::zbj);
+        value = Value(number > Decimal() ? number : Decimal());
+    }
+    const QString column = figure == Figure::HeadCount ? col::renshu
+        : figure == Figure::Discount                   ? col::zk
+                                                       : col::zbj;
+    // The same figure once more is no change of the document.
+    if (target.value(row, column) == value)
+        return 0;
+    return target.setValue(row, column, value) ? 1 : -1;
+}
+
+} // namespace
+
+int DropImport::uf_yyrenshu(qint64 drmbid)
+{
+    return takeFigure(m_doc, m_caches, drmbid, Figure::HeadCount);
+}
+
+int DropImport::uf_yyzk(qint64 drmbid)
+{
+    return takeFigure(m_doc, m_caches, drmbid, Figure::Discount);
+}
+
+int DropImport::uf_yyzbj(qint64 drmbid)
+{
+    return takeFigure(m_doc, m_caches, drmbid, Figure::Total);
+}
+
+// ---------------------------------------------------------------- the whole document
+
+int DropImport::uf_yybjd(qint64 drmbid)
+{
+    if (drmbid < 1) {
+        MessageService::error(kBadReferenceId);
+        return -1;
+    }
+    const ReferenceTables rows = m_caches.rowsOf(drmbid);
+    if (rows.header.rowCount() != 1) {
+        MessageService::error(kNoReferenceData);
+        return -1;
+    }
+    const QString name = rows.header.text(1, col::bjdmc);
+    if (calc::isBlank(name)) {
+        MessageService::error(kNoReferenceName);
+        return -1;
+    }
+    const QString source = referenceFolder(name);
+    if (source.isEmpty() || !QFileInfo(source).isDir()) {
+        MessageService::error(kNoReferenceFolder);
+        return -1;
+    }
+    if (rows.days.rowCount() < 1) {
+        MessageService::error(kNoReferenceDays);
+        return -1;
+    }
+    if (MessageService::question(kReplaceEverything) != MessageAnswer::Yes)
+        return 0;
+
+    // The creation stamp and the undo step number belong to this document, not to the content: with
+    // them kept, the replacement is one more step of the document's own undo history.
+    Table &header = *m_doc.dw_orv_bjd_data();
+    const Value created = header.value(1, col::CJSJ);
+    const Value step = header.value(1, col::doid);
+    const std::pair<const SharedTable &, const Table &> tables[] = {
+        {m_doc.dw_orv_bjd_data(), rows.header},
+        {m_doc.dw_orv_bjd_rc_data(), rows.days},
+        {m_doc.dw_orv_bjd_rc_jindian_data(), rows.items},
+        {m_doc.dw_orv_bjd_sq_data(), rows.interfaces},
+    };
+    for (const auto &[live, copied] : tables) {
+        live->reset();
+        appendAll(copied, *live);
+    }
+    if (header.rowCount() == 1) {
+        header.setValue(1, col::CJSJ, created);
+        header.setValue(1, col::doid, step);
+    }
+
+    // The pictures the copied rows name come along under their names where those are free.
+    QHash<QString, QString> copied;
+    const auto takePictures = [&](Table &table, const QString &column) {
+        for (int row = 1; row <= table.rowCount(); ++row) {
+            const QString picture = table.text(row, column);
+            if (calc::isBlank(picture))
+                continue;
+            if (!copied.contains(picture))
+                copied.insert(picture, m_pictures.copyIn(source, picture, true));
+            table.setValue(row, column, Value(copied.value(picture)));
+        }
+    };
+    takePictures(*m_doc.dw_orv_bjd_rc_data(), col::rctp);
+    takePictures(*m_doc.dw_orv_bjd_rc_jindian_data(), col::jdtp);
+    m_doc.forgetTexts();
+    return 1;
+}
+
+// ---------------------------------------------------------------- templates
+
+int DropImport::uf_yymb(const QString &filename)
+{
+    if (calc::isBlank(filename) || m_folder.isEmpty())
+        return -1;
+    const qsizetype cut
+        = qMax(filename.lastIndexOf(QLatin1Char('/')), filename.lastIndexOf(QLatin1Char('\\')));
+    const QString name = filename.mid(cut + 1);
+    if (cut < 0 || !templatefiles::isBareFileName(name))
+        return -1;
+    // Only a regular file lying directly in the folder of a current reference is taken.
+    const QString parent = QFileInfo(filename.left(cut)).canonicalFilePath();
+    QString source;
+    for (const ReferenceEntry &reference : m_caches.references()) {
+        const QString folder = referenceFolder(reference.name);
+        if (!folder.isEmpty() && !parent.isEmpty() && QFileInfo(folder).canonicalFilePath() == parent) {
+            source = templatefiles::pathInFolder(folder, name);
+            break;
+        }
+    }
+    const QFileInfo sourceInfo(source);
+    if (source.isEmpty() || !sourceInfo.isFile() || sourceInfo.isSymLink())
+        return -1;
+
+    const QString target = templatefiles::pathInFolder(m_folder, name);
+    if (target.isEmpty())
+        return -1;
+    if (QFileInfo::exists(target)) {
+        if (MessageService::question(replaceTemplate(name)) != MessageAnswer::Yes)
+            return 0;
+        if (!canOpenExclusively(target)) {
+            MessageService::error(targetInUse(name));
+            return -1;
+        }
+    }
+    if (!canOpenExclusively(source)) {
+        MessageService::error(kSourceInUse);
+        return -1;
+    }
+    if (!templatefiles::copyOver(source, target)) {
+        MessageService::error(templateCopyFailed(name));
+        return -1;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- items
+
+int DropImport::uf_yyxm(const st_tools_drop &dropdata)
+{
+    const qint64 orvid = dropdata.orvid;
+    const qint64 dropid = dropdata.dropid;
+    if (dropid < 1 || orvid < 1)
+        return -1;
+    const Table &cache = *m_caches.items();
+    const int found = ReferenceCaches::rowOf(cache, orvid, dropid);
+    if (found < 1)
+        return -1;
+    const Record dropped = cache.record(found);
+    if (calc::isPkg(dropped) || calc::isSub(dropped))
+        return -1;
+    const qint64 mainJdid = calc::wholeOf(dropped, col::jdid);
+    Table work = rowsWhere(cache, [orvid, mainJdid](const Record &r) {
+        return keyIs(r, col::drmbid, orvid)
+            && (keyIs(r, col::jdid, mainJdid) || keyIs(r, col::ssjdid, mainJdid));
+    });
+    if (work.rowCount() < 1)
+        return -1;
+
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    qint64 nextJdid = largest(items, col::jdid) + 1;
+    qint64 nextSx = largest(items, col::sx) + 1;
+    // Renewed ids count on above every id of the document and of this copy, so that no two rows
+    // ever share a reference id and an id.
+    qint64 nextId = qMax(qMax(largest(items, col::id), largest(*m_doc.dw_orv_bjd_data(), col::id)),
+                         largest(work, col::id))
+        + 1;
+    const QString source = folderOfReference(orvid);
+    for (int row = 1; row <= work.rowCount(); ++row) {
+        const Record r = work.record(row);
+        const qint64 id = calc::wholeOf(r, col::id);
+        const qint64 oldJdid = calc::wholeOf(r, col::jdid);
+        const Value ssjdid = r.value(col::ssjdid);
+        const bool main = !ssjdid.isNull() && calc::wholeOf(r, col::ssjdid) < 1;
+        const QString picture = r.text(col::jdtp);
+        const qint64 newId = holdsPair(items, orvid, id) ? nextId++ : id;
+
+        work.setValue(row, col::id, Value(newId));
+        work.setValue(row, col::jdid, Value(nextJdid));
+        work.setValue(row, col::sx, Value(nextSx));
+        work.setValue(row, col::jsff, Value(QString()));
+        work.setValue(row, col::jsffz, Value(QString()));
+        work.setValue(row, col::tcid, Value(0));
+        work.setValue(row, col::tc, Value(0));
+        if (main && !calc::isBlank(dropdata.jsff))
+            work.setValue(row, col::jsff, Value(dropdata.jsff));
+        if (!calc::isBlank(picture))
+            work.setValue(row, col::jdtp, Value(m_pictures.copyIn(source, picture)));
+        if (main) {
+            for (int sub = 1; sub <= work.rowCount(); ++sub) {
+                if (sub != row && keyIs(work.record(sub), col::ssjdid, oldJdid))
+                    work.setValue(sub, col::ssjdid, Value(nextJdid));
+            }
+        }
+        ++nextJdid;
+        ++nextSx;
+    }
+    appendAll(work, items);
+    return 1;
+}
+
+int DropImport::uf_setyyzxfw(const st_tools_drop &dropdata)
+{
+    if (dropdata.dropid < 1 || dropdata.orvid < 1)
+        return -1;
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    if (items.rowCount() < 1)
+        return 0;
+    const int found = items.find(pairIs(dropdata.orvid, dropdata.dropid));
+    if (found < 1)
+        return -1;
+    RowPredicate visit = pairIs(dropdata.orvid, dropdata.dropid);
+    if (calc::isPkg(items.record(found))) {
+        const qint64 package = calc::wholeOf(items.record(found), col::jdid);
+        visit = [package](const Record &r) { return keyIs(r, col::tcid, package); };
+    }
+    const QString token = dropdata.jsff;
+    if (calc::isBlank(token))
+        return 0;
+    for (int row = 1; row <= items.rowCount(); ++row) {
+        const Record r = items.record(row);
+        if (!visit(r))
+            continue;
+        const QString column = calc::wholeOf(r, col::ssjdid) > 0 ? col::jsffz : col::jsff;
+        const QString list = r.text(column);
+        if (list == kWholeTripToken)
+            continue;
+        items.setValue(row, column, Value(calc::isBlank(list) ? token : list + QLatin1Char(',') + token));
+    }
+    return 0;
+}
+
+int DropImport::uf_yyxmlb(const st_tools_drop &dropdata)
+{
+    const qint64 orvid = dropdata.orvid;
+    const Table rows
+        = rowsWhere(*m_caches.items(), [orvid](const Record &r) { return keyIs(r, col::drmbid, orvid); });
+    if (rows.rowCount() < 1) {
+        MessageService::notice(kNoItems);
+        return 0;
+    }
+    if (MessageService::question(kAllItems) != MessageAnswer::Yes)
+        return 0;
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    int copied = 0;
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        const st_tools_drop record = rowRecord(rows, row);
+        if (!holdsPair(items, record.orvid, record.dropid) && uf_yyxm(record) > 0)
+            ++copied;
+    }
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        if (!calc::isPkg(rows.record(row)))
+            continue;
+        const st_tools_drop record = rowRecord(rows, row);
+        if (!holdsPair(items, record.orvid, record.dropid) && uf_yytc(record) > 0)
+            ++copied;
+    }
+    return copied > 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- days
+
+int DropImport::uf_yyrc(const st_tools_drop &dropdata)
+{
+    const qint64 orvid = dropdata.orvid;
+    Table &days = *m_doc.dw_orv_bjd_rc_data();
+    const int taken = days.find(pairIs(orvid, dropdata.dropid));
+    if (taken > 0) {
+        MessageService::notice(kDayTaken);
+        m_doc.ue_scrolltorc(calc::wholeOf(days.record(taken), col::rcid));
+        return 0;
+    }
+    const Table &dayCache = *m_caches.days();
+    const int source = ReferenceCaches::rowOf(dayCache, orvid, dropdata.dropid);
+    if (source < 1)
+        return -1;
+    const qint64 referencedDay = calc::wholeOf(dayCache.record(source), col::rcid);
+    qint64 newDay = largest(days, col::rcid) + 1;
+    if (newDay == kWholeTripDayId)
+        ++newDay;
+
+    int target = 0;
+    if (dropdata.rcid >= 1)
+        target = days.find([&dropdata](const Record &r) { return keyIs(r, col::rcid, dropdata.rcid); });
+    if (target > 0) {
+        const RowStatus status = days.rowStatus(target);
+        if ((status == RowStatus::Modified || status == RowStatus::NewModified)
+            && MessageService::question(kReplaceDay) != MessageAnswer::Yes)
+            return 0;
+    } else if (days.rowCount() >= AddDays::kMaxDays) {
+        MessageService::notice(AddDays::kTooManyDaysText);
+        return 0;
+    }
+
+    // The items that run on the referenced day come along, each once.
+    const Table &itemCache = *m_caches.items();
+    const Table dayItems = rowsWhere(itemCache, [orvid, referencedDay](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && !calc::isSub(r) && !calc::isPkg(r)
+            && listsDay(ownList(r), referencedDay);
+    });
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    for (int row = 1; row <= dayItems.rowCount(); ++row) {
+        const st_tools_drop record = rowRecord(dayItems, row);
+        if (record.dropid >= 1 && !holdsPair(items, record.orvid, record.dropid))
+            (void)uf_yyxm(record);
+    }
+
+    // The copy stands in before the day it replaces, which goes only once the copy is in.
+    const int before = target > 0 ? target : 0;
+    if (dayCache.copyRows(source, source, Buffer::Primary, days, before) != 1)
+        return -1;
+    const int row = target > 0 ? target : days.rowCount();
+    days.setRowStatus(row, RowStatus::NewModified);
+    days.setValue(row, col::rcid, Value(newDay));
+    if (target > 0)
+        days.deleteRow(target + 1);
+    const QString picture = days.text(row, col::rctp);
+    if (!calc::isBlank(picture))
+        days.setValue(row, col::rctp, Value(m_pictures.copyIn(folderOfReference(orvid), picture)));
+
+    // Every copy of an item that runs on the referenced day runs on the new day too.
+    const Table running = rowsWhere(itemCache, [orvid, referencedDay](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && listsDay(ownList(r), referencedDay);
+    });
+    for (int i = 1; i <= running.rowCount(); ++i) {
+        st_tools_drop record = rowRecord(running, i);
+        record.jsff = calc::tok(newDay);
+        if (record.dropid >= 1)
+            (void)uf_setyyzxfw(record);
+    }
+    return row;
+}
+
+// ---------------------------------------------------------------- packages
+
+int DropImport::uf_yytc(const st_tools_drop &dropdata)
+{
+    const qint64 orvid = dropdata.orvid;
+    if (dropdata.dropid < 1 || orvid < 1)
+        return -1;
+    const Table &cache = *m_caches.items();
+    const int found = ReferenceCaches::rowOf(cache, orvid, dropdata.dropid);
+    if (found < 1) {
+        MessageService::error(kNoPackage);
+        return -1;
+    }
+    const Record package = cache.record(found);
+    if (!calc::isPkg(package)) {
+        MessageService::error(kNotPackage);
+        return -1;
+    }
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    if (holdsPair(items, orvid, dropdata.dropid)) {
+        MessageService::notice(kPackageTaken);
+        return -1;
+    }
+    const qint64 oldNumber = calc::wholeOf(package, col::jdid);
+    if (cache.copyRows(found, found, Buffer::Primary, items, 0) != 1)
+        return -1;
+    const int row = items.rowCount();
+    items.setRowStatus(row, RowStatus::NewModified);
+    const qint64 number = largest(items, col::jdid) + 1;
+    items.setValue(row, col::jdid, Value(number));
+    items.setValue(row, col::sx, Value(largest(items, col::sx) + 1));
+    // The package row carries its own number like its members do.
+    items.setValue(row, col::tcid, Value(number));
+    const QString picture = items.text(row, col::jdtp);
+    if (!calc::isBlank(picture))
+        items.setValue(row, col::jdtp, Value(m_pictures.copyIn(folderOfReference(orvid), picture)));
+
+    const Table members = rowsWhere(cache, [orvid, oldNumber](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && keyIs(r, col::tcid, oldNumber) && !calc::isSub(r)
+            && keyIs(r, col::tc, 1);
+    });
+    for (int i = 1; i <= members.rowCount(); ++i) {
+        st_tools_drop record = rowRecord(members, i);
+        record.jsff = dropdata.jsff;
+        const int present = items.find(pairIs(record.orvid, record.dropid));
+        if (present > 0 && keyIs(items.record(present), col::tc, 1))
+            continue;
+        if (present < 1)
+            (void)uf_yyxm(record);
+        (void)uf_yysettc(record, number);
+    }
+    return 1;
+}
+
+int DropImport::uf_yysettc(const st_tools_drop &dropdata, qint64 tcid)
+{
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    if (dropdata.dropid < 1 || dropdata.orvid < 1 || tcid < 1 || items.rowCount() < 1)
+        return -1;
+    const RowPredicate pair = pairIs(dropdata.orvid, dropdata.dropid);
+    const int row = items.find([&pair](const Record &r) { return pair(r) && !keyIs(r, col::tc, 1); });
+    if (row < 1)
+        return -1;
+    const qint64 jdid = calc::wholeOf(items.record(row), col::jdid);
+    items.setValue(row, col::tc, Value(1));
+    items.setValue(row, col::tcid, Value(tcid));
+    for (int sub = 1; sub <= items.rowCount(); ++sub) {
+        const Record r = items.record(sub);
+        if (keyIs(r, col::ssjdid, jdid) && !(calc::wholeOf(r, col::tcid) > 0))
+            items.setValue(sub, col::tcid, Value(tcid));
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- interfaces
+
+int DropImport::uf_yysq(const st_tools_drop &dropdata)
+{
+    const qint64 orvid = dropdata.orvid;
+    if (dropdata.dropid < 1 || orvid < 1)
+        return -1;
+    const Table &cache = *m_caches.interfaces();
+    const int found = ReferenceCaches::rowOf(cache, orvid, dropdata.dropid);
+    if (found < 1)
+        return -1;
+    Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
+    if (holdsPair(interfaces, orvid, dropdata.dropid)) {
+        MessageService::notice(kInterfaceTaken);
+        return 0;
+    }
+    // A field row comes only with its list interface, which gives it its link.
+    if (calc::wholeOf(cache.record(found), col::sssqid) > 0)
+        return -1;
+    const qint64 oldNumber = calc::wholeOf(cache.record(found), col::sqid);
+    const auto kept = [&](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && !holdsPair(interfaces, orvid, calc::wholeOf(r, col::id));
+    };
+    // The interface first, its field rows after it: no field row is ever appended before the row that
+    // owns it.
+    Table work = rowsWhere(cache, [&](const Record &r) { return kept(r) && keyIs(r, col::sqid, oldNumber); });
+    const Table fields = rowsWhere(cache, [&](const Record &r) {
+        return kept(r) && keyIs(r, col::sssqid, oldNumber) && !keyIs(r, col::sqid, oldNumber);
+    });
+    (void)fields.copyRows(1, fields.rowCount(), Buffer::Primary, work, 0);
+    if (work.rowCount() < 1)
+        return 0;
+
+    // Bookmark names stay unique in the document: a name in use refuses the copy.
+    for (int row = 1; row <= work.rowCount(); ++row) {
+        const QString name = work.text(row, col::sqmc);
+        if (calc::isBlank(name))
+            continue;
+        const auto sameName = [&name](const Record &r) { return sameBookmarkName(r.text(col::sqmc), name); };
+        if (interfaces.find(sameName) > 0 || work.find(sameName, row + 1) > 0) {
+            MessageService::notice(bookmarkTaken(name));
+            return 0;
+        }
+    }
+
+    qint64 nextSqid = largest(interfaces, col::sqid) + 1;
+    qint64 nextSx = largest(interfaces, col::sx) + 1;
+    qint64 newNumber = 0;
+    for (int row = 1; row <= work.rowCount(); ++row) {
+        const bool own = keyIs(work.record(row), col::sqid, oldNumber);
+        if (own)
+            newNumber = nextSqid;
+        else if (newNumber > 0)
+            work.setValue(row, col::sssqid, Value(newNumber));
+        work.setValue(row, col::sqid, Value(nextSqid++));
+        work.setValue(row, col::sx, Value(nextSx++));
+    }
+    appendAll(work, interfaces);
+    return 1;
+}
+
+int DropImport::uf_yysqlb(const st_tools_drop &dropdata)
+{
+    const qint64 orvid = dropdata.orvid;
+    const Table rows = rowsWhere(*m_caches.interfaces(), [orvid](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && !(calc::wholeOf(r, col::xt) > 0);
+    });
+    if (rows.rowCount() < 1) {
+        MessageService::notice(kNoInterfaces);
+        return 0;
+    }
+    if (MessageService::question(kAllInterfaces) != MessageAnswer::Yes)
+        return 0;
+    const Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
+    int copied = 0;
+    // Interfaces in their own right; each brings its field rows along.
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        if (calc::wholeOf(rows.record(row), col::sssqid) > 0)
+            continue;
+        const st_tools_drop record = rowRecord(rows, row);
+        if (!holdsPair(interfaces, record.orvid, record.dropid) && uf_yysq(record) > 0)
+            ++copied;
+    }
+    return copied > 0 ? 1 : 0;
+}
+
+} // namespace orv
