@@ -247,7 +247,7 @@ void uo_bjd::ue_dropdata(const st_tools_drop &dropdata)
 {
     m_dropData = dropdata;
     emit dropDataRequested(m_dropData);
-    DropImport import(*this, globals().as_tempname);
+    DropImport import(*this);
     switch (import.ue_dropdata(m_dropData)) {
     case DropImport::Outcome::Tables:
         (void)uf_refresh(DocEvent::ReferenceDropped);

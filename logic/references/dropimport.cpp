@@ -1,5 +1,6 @@
 #include "dropimport.h"
 
+#include "app/orvanta.h"
 #include "logic/control/adddays.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc_base.h"
@@ -158,6 +159,8 @@ DropImport::DropImport(uo_bjd &doc, QString workingFolder)
     : m_doc(doc), m_folder(std::move(workingFolder)), m_caches(doc.referenceCaches()),
       m_pictures(m_folder, {doc.dw_orv_bjd_rc_data().get(), doc.dw_orv_bjd_rc_jindian_data().get()})
 { }
+
+DropImport::DropImport(uo_bjd &doc) : DropImport(doc, globals().as_tempname) { }
 
 QString DropImport::referenceFolder(const QString &name) const
 {
@@ -377,12 +380,13 @@ int DropImport::uf_yymb(const QString &filename)
         }
     }
     const QFileInfo sourceInfo(source);
-    if (source.isEmpty() || !sourceInfo.isFile() || sourceInfo.isSymLink())
-        return -1;
-
+    const bool present = !source.isEmpty() && sourceInfo.isFile() && !sourceInfo.isSymLink();
     const QString target = templatefiles::pathInFolder(m_folder, name);
     if (target.isEmpty())
         return -1;
+    // A file that is not there (or not taken) is nothing to copy and nothing to report.
+    if (!present)
+        return 1;
     if (QFileInfo::exists(target)) {
         if (MessageService::question(replaceTemplate(name)) != MessageAnswer::Yes)
             return 0;

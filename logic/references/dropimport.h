@@ -32,8 +32,9 @@ public:
         Files, // a template file came into the working folder: only the toolbox tree follows
     };
 
-    // `workingFolder` is the open document's working folder (as_tempname).
+    // `workingFolder` is the open document's working folder (as_tempname when not given).
     DropImport(uo_bjd &doc, QString workingFolder);
+    explicit DropImport(uo_bjd &doc);
 
     // The dispatch of a drop by its node code, with the duplicate question of an item and the
     // refusal of a package that the document holds already.
@@ -50,7 +51,10 @@ public:
     int uf_yytc(const st_tools_drop &dropdata); // one package with its members
     int uf_yysq(const st_tools_drop &dropdata); // one interface with its field rows
     int uf_yysqlb(const st_tools_drop &dropdata); // every interface that is not built in
-    // One template file: `filename` must be a regular file directly in a current reference's folder.
+    // One template file into the working folder under its own name, after asking before it replaces
+    // one there. A path that is no regular file directly in a current reference's folder counts as
+    // missing: 1 with nothing copied. 0 declined; -1 for a path without a file name, or after the
+    // message of a file in use or a failed copy.
     int uf_yymb(const QString &filename);
 
     // --- the helpers the imports share

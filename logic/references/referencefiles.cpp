@@ -117,9 +117,9 @@ QString ReferenceFiles::referenceName(const QString &filename)
     return isPlainName(name) ? name : QString();
 }
 
-QString ReferenceFiles::folderOf(const QString &name) const
+QString ReferenceFiles::folderIn(const QString &workingFolder, const QString &name)
 {
-    return QDir(m_workingFolder).filePath(name + kFolderSuffix);
+    return QDir(workingFolder).filePath(name + kFolderSuffix);
 }
 
 bool ReferenceFiles::isOpenDocument(const QString &filename) const

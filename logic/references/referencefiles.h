@@ -59,7 +59,8 @@ public:
     // True for a single plain folder name: not "", "." or "..", and without separators, ":" or NUL.
     static bool isPlainName(const QString &name);
     // The folder a reference of that name is unpacked into.
-    QString folderOf(const QString &name) const;
+    QString folderOf(const QString &name) const { return folderIn(m_workingFolder, name); }
+    static QString folderIn(const QString &workingFolder, const QString &name);
 
 private:
     enum class Cancel { Done, Declined, Failed };

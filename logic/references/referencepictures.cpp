@@ -16,7 +16,7 @@ QString referenceFolder(const QString &workingFolder, const QString &name)
 {
     if (workingFolder.isEmpty() || !ReferenceFiles::isPlainName(name))
         return {};
-    return ReferenceFiles(ReferenceCaches(), nullptr, workingFolder).folderOf(name);
+    return ReferenceFiles::folderIn(workingFolder, name);
 }
 
 ReferencePictures::ReferencePictures(QString workingFolder, const QList<const Table *> &namingTables)

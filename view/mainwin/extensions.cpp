@@ -1,7 +1,10 @@
 #include "extensions.h"
 
 #include "maincommands.h"
+#include "w_orv_bjd.h"
+#include "w_recoverfile.h"
 
+#include "app/orvanta.h"
 #include "runtime/messageservice.h"
 #include "view/editors/day/w_orv_rc_edit.h"
 #include "view/editors/day/w_orv_rcjd_edit.h"
@@ -9,7 +12,18 @@
 #include "view/editors/interface/w_orv_sq_edit.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/editors/package/w_orv_tc_edit.h"
+#include "view/references/referencepages.h"
+#include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
+#include "view/toolbox/w_tools.h"
+#include "view/widgets/uo_icobutton.h"
 
+#include "logic/control/editdispatch.h"
+#include "logic/control/findviews.h"
+#include "logic/document/doctables.h"
+#include "runtime/postqueue.h"
+
+#include <QPointer>
 #include <QWidget>
 
 namespace orv {
@@ -32,11 +46,70 @@ Function orPlaceholder(const Function &built, Placeholder placeholder)
     return built ? built : Function(std::move(placeholder));
 }
 
+// The caret into `column` of a band of the sheet, once the command that asked has returned: the
+// document window first, then the band.
+void focusSheetColumn(w_orv_bjd &window, QuotationSheet::PartKind kind, int view, const QString &column)
+{
+    QuotationSheet *sheet = window.sheet();
+    if (auto *band = qobject_cast<SheetView *>(sheet->part(kind)))
+        band->setCurrentColumn(column);
+    QPointer<w_orv_bjd> target(&window);
+    PostQueue::post(&window, [target] {
+        if (target)
+            target->activateWindow();
+    });
+    PostQueue::post(&window, [target, view] {
+        if (target)
+            target->sheet()->focusView(view);
+    });
+}
+
+// The toolbox beside the document window, its node commands reaching the window's sheet, toolbar
+// commands and interface manager; it follows the document's refresh relay.
+QWidget *openToolbox(w_orv_bjd &window)
+{
+    MainCommands *commands = window.commands();
+    QuotationSheet *sheet = window.sheet();
+    toolbox::NodeCommands::Hooks hooks;
+    hooks.focusHeadCount = [&window, sheet] {
+        sheet->uf_scrolltorow(1);
+        focusSheetColumn(window, QuotationSheet::PartKind::dw_title, FindViews::dw_title, col::renshu);
+    };
+    hooks.focusFigure = [&window, sheet](const QString &column) {
+        // Past the last day, where the totals band stands.
+        if (SheetPart *band = sheet->part(QuotationSheet::PartKind::dw_orv_bjd_jdbzsm))
+            sheet->showPageArea(band->y(), band->height());
+        focusSheetColumn(window, QuotationSheet::PartKind::dw_orv_bjd_jdbzsm, FindViews::dw_orv_bjd_jdbzsm,
+                         column);
+    };
+    hooks.interfaceManagerOpen = [commands] { return commands->interfaceManager() != nullptr; };
+    hooks.focusInterfaceManager = [commands] {
+        QPointer<QWidget> manager = commands->interfaceManager();
+        PostQueue::post(commands, [manager] {
+            if (manager) {
+                manager->activateWindow();
+                manager->setFocus();
+            }
+        });
+    };
+    hooks.templateManager = [commands] { commands->uo_mb(); };
+    hooks.interfaceManager = [commands] { commands->uo_sq(); };
+    hooks.publish = [commands] { commands->uo_word(); };
+    hooks.costSheet = [commands] { commands->uo_hsb(); };
+    uo_bjd &doc = *window.uo_bjdview();
+    w_tools *tools = w_tools::open(doc, hooks, &window, sheet->height());
+    QObject::connect(window.editDispatch(), &EditDispatch::toolboxFlashRequested, tools,
+                     &w_tools::ue_flashdata);
+
+    (void)attachReferencePages(*tools, doc);
+    return tools;
+}
+
 } // namespace
 
 Extensions programExtensions(uo_bjd &doc, QWidget *window)
 {
-    // Publishing and the toolbox are not part of this version.
+    // Publishing is not part of this version.
     Extensions extensions;
     extensions.itemEditor = [&doc, window](const st_editxm &parameter) {
         return w_orv_jd_edit::openModal(parameter, w_orv_jd_edit::documentTables(doc), window);
@@ -54,6 +127,14 @@ Extensions programExtensions(uo_bjd &doc, QWidget *window)
         return w_orv_sq_edit::openModal(doc.dw_orv_bjd_sq_data(), parameter, window);
     };
     extensions.openInterfaceManager = [&doc, window]() -> QWidget * { return w_dic_sq::open(doc, window); };
+    extensions.clickReference = [](QWidget *toolbox) {
+        if (auto *tools = qobject_cast<w_tools *>(toolbox))
+            emit tools->uo_link()->ue_clicked();
+    };
+    extensions.openToolbox = [window]() -> QWidget * {
+        auto *documentWindow = qobject_cast<w_orv_bjd *>(window);
+        return documentWindow ? openToolbox(*documentWindow) : nullptr;
+    };
     return extensions;
 }
 

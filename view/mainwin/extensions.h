@@ -24,6 +24,7 @@ struct Extensions
     uo_bjd::InterfaceEditor interfaceEditor; // w_orv_sq_edit
     uo_bjd::Service publisher; // uf_outputword
     std::function<QWidget *()> openToolbox; // w_tools
+    std::function<void(QWidget *toolbox)> clickReference; // the toolbox's reference button uo_link
     std::function<QWidget *()> openInterfaceManager; // w_dic_sq
 };
 

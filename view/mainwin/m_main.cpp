@@ -161,13 +161,8 @@ m_main::m_main(QWidget *parent) : QMenuBar(parent)
     QMenu *tools
         = addMenu(this, QStringLiteral("m_tools"), QStringLiteral(" 工具(&T)"), QStringLiteral("工具"));
     addItem(tools,
-            {QStringLiteral("m_toolswin"),
-             QStringLiteral("工具箱  "),
-             {},
-             QStringLiteral("工具箱"),
-             to(tb::uo_tools),
-             true,
-             true});
+            {QStringLiteral("m_toolswin"), QStringLiteral("工具箱  "), QStringLiteral("Ctrl+T"),
+             QStringLiteral("工具箱"), to(tb::uo_tools), true, true});
     addItem(tools,
             {QStringLiteral("m_checkms"), QStringLiteral("测试环境"), {}, QStringLiteral("检试环境"), [this] {
                  openOfficeCheck();

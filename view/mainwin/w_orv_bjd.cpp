@@ -110,16 +110,6 @@ void clearDocumentNames()
     g.as_bjdmc.clear();
 }
 
-int xUnits(int pixels)
-{
-    return pixels * 32 / 7;
-}
-
-int yUnits(int pixels)
-{
-    return pixels * 4;
-}
-
 w_orv_bjd::ProcessEnd &processEnd()
 {
     static w_orv_bjd::ProcessEnd end;
@@ -209,7 +199,11 @@ void w_orv_bjd::buildCommands()
     hooks.openToolbox = extensions.openToolbox;
     hooks.openInterfaceManager = extensions.openInterfaceManager;
     m_commands->connectButtons();
-    m_menu->setToolbox([this] { return m_commands->toolbox() != nullptr; }, {});
+    m_menu->setToolbox([this] { return m_commands->toolbox() != nullptr; },
+                       [this, click = extensions.clickReference] {
+                           if (click)
+                               click(m_commands->toolbox());
+                       });
 
     m_dispatch = new EditDispatch(*m_document, this);
     installExtensions(extensions, *m_dispatch, *m_document);

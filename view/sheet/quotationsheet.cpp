@@ -42,17 +42,6 @@ const QColor kControlColor(90, 128, 179);
 const QColor kPageColor(229, 235, 225);
 const QColor kFrameColor(200, 206, 214);
 
-// Window units of a pixel size, the inverse of xPixels and yPixels.
-int xUnits(int pixels)
-{
-    return pixels * 32 / 7;
-}
-
-int yUnits(int pixels)
-{
-    return pixels * 4;
-}
-
 SheetLayout::Part layoutPart(Kind kind)
 {
     switch (kind) {

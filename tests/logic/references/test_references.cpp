@@ -6,10 +6,13 @@
 #include "logic/document/calc_base.h"
 #include "logic/document/layoutregistry.h"
 #include "logic/references/dragrecord.h"
+#include "logic/references/dropimport.h"
 #include "logic/references/referencefiles.h"
 #include "runtime/opener.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -119,6 +122,15 @@ QStringList column(const Table &t, const QString &name)
 class ReferencesTest : public StoreTest
 {
 protected:
+    // The largest item number among the document's first `rows` item rows.
+    qint64 largest(int rows) const
+    {
+        qint64 out = 0;
+        for (int r = 1; r <= rows; ++r)
+            out = std::max(out, doc->dw_orv_bjd_rc_jindian_data()->integer(r, col::jdid));
+        return out;
+    }
+
     void SetUp() override
     {
         StoreTest::SetUp();
@@ -514,6 +526,138 @@ TEST_F(ReferencesTest, AReusedFolderIsEmptiedFirst)
     ASSERT_EQ(refs->uf_yyorvfile(writeReference("旧目录.orv")), 1);
     EXPECT_FALSE(listing(folder).contains("stale.doc"));
     EXPECT_TRUE(listing(folder).contains("ORVConfig.ini"));
+}
+
+TEST_F(ReferencesTest, DroppedFiguresTakeTheReferencedHeadCountDiscountAndTotal)
+{
+    Tables t = referencedTables();
+    t.header.setValue(1, col::renshu, 12);
+    t.header.setValue(1, col::zbj, Decimal::fromString(u"-5").value());
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    messages.clear();
+    Table &header = *doc->dw_orv_bjd_data();
+    header.setValue(1, col::zbj, Decimal::fromString(u"300").value());
+
+    // Checks that fail end the drop silently.
+    for (const char *code : {"CTRS", "ZKYH", "ZBJE", "DCLB", "RCIX"})
+        doc->ue_dropdata({code, 0, 0, 0, "甲", {}, code});
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(header.value(1, col::zbj).toString(), "300");
+
+    doc->ue_dropdata({"CTRS", 12, 1, 0, "甲", {}, "CTRS12"});
+    doc->ue_dropdata({"ZKYH", 0, 1, 0, "甲", {}, "ZKYH0.95"});
+    doc->ue_dropdata({"ZBJE", 0, 1, 0, "甲", {}, "ZBJE-5"});
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(header.integer(1, col::renshu), 12);
+    EXPECT_EQ(doc->headCount(), 12); // the full refresh ran
+    EXPECT_EQ(header.value(1, col::zk).toString(), "0.95");
+    EXPECT_EQ(header.value(1, col::zbj).toString(), "0"); // a negative total counts as none
+
+    DropImport import(*doc);
+    EXPECT_EQ(import.uf_yyrenshu(0), -1);
+    EXPECT_EQ(import.uf_yyzk(9), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"获取引用文件ID出错！", "获取引用文件数据出错！"}));
+    for (const SharedTable &cache : caches().all())
+        EXPECT_FALSE(cache->hasFilter());
+}
+
+TEST_F(ReferencesTest, DroppedTemplatesComeOnlyFromAReferenceFolderAndReplaceAfterAsking)
+{
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
+    const QString folder = refs->folderOf("甲");
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("报价.doc"), "new"));
+    const QString outside = docPath("outside.doc");
+    ASSERT_TRUE(testsupport::writeAll(outside, "outside"));
+    ASSERT_TRUE(QFile::link(outside, QDir(folder).filePath("link.doc")));
+    const QString target = QDir(workingFolder()).filePath("报价.doc");
+    messages.clear();
+
+    DropImport import(*doc);
+    doc->ue_dropdata({"MBWJ", 0, 1, 0, "甲", {}, "MBWJ" + QDir(folder).filePath("报价.doc")});
+    EXPECT_EQ(testsupport::readAll(target), "new");
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    // The same name again: No keeps the document's file, Yes replaces it.
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("报价.doc"), "newer"));
+    messages.answer(MessageAnswer::No);
+    EXPECT_EQ(import.uf_yymb(QDir(folder).filePath("报价.doc")), 0);
+    EXPECT_EQ(messages.texts(), (QStringList {"文件已包含有名称为“报价.doc”的模板，是否要覆盖？"}));
+    EXPECT_EQ(testsupport::readAll(target), "new");
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(import.uf_yymb(QDir(folder).filePath("报价.doc")), 1);
+    EXPECT_EQ(testsupport::readAll(target), "newer");
+
+    // Files outside a reference's folder, links and nameless paths are never copied.
+    messages.clear();
+    for (const QString &path : {outside, QDir(folder).filePath("link.doc"), QDir(folder).filePath("gone.doc"),
+                                QDir(folder).filePath("sub/../../outside.doc")})
+        EXPECT_EQ(import.uf_yymb(path), 1) << path.toStdString();
+    EXPECT_EQ(import.uf_yymb(QStringLiteral("报价.doc")), -1);
+    EXPECT_EQ(import.uf_yymb(folder + "/"), -1);
+    EXPECT_EQ(import.uf_yymb("  "), -1);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(workingFolder()).filePath("outside.doc")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(workingFolder()).filePath("link.doc")));
+}
+
+TEST_F(ReferencesTest, DroppedItemsComeWithTheirSubItemsNewNumbersAndTheirPictures)
+{
+    Tables t = referencedTables();
+    t.items.setValue(1, col::jdtp, "p.jpg");
+    t.items.setValue(3, col::jdtp, "../p.jpg");
+    t.items.setValue(1, col::tc, 1); // a package member comes as a plain item
+    t.items.setValue(1, col::tcid, 8);
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    ASSERT_TRUE(testsupport::writeAll(QDir(refs->folderOf("甲")).filePath("p.jpg"), "picture"));
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const int before = items.rowCount();
+    messages.clear();
+
+    DropImport import(*doc);
+    EXPECT_EQ(import.uf_yyxm({"XMID", 2, 1, 0, "甲", {}, "XMID2"}), -1); // a sub-item alone
+    EXPECT_EQ(import.uf_yyxm({"XMID", 1, 0, 0, "甲", {}, "XMID1"}), -1);
+    EXPECT_EQ(import.uf_yyxm({"XMID", 9, 1, 0, "甲", {}, "XMID9"}), -1);
+    EXPECT_EQ(items.rowCount(), before);
+
+    ASSERT_EQ(import.uf_yyxm({"RCXM", 1, 1, 4, "甲", "<4>", "RCXM1"}), 1);
+    ASSERT_EQ(items.rowCount(), before + 2);
+    const int main = before + 1, sub = before + 2;
+    EXPECT_EQ(items.integer(main, col::jdid), largest(before) + 1);
+    EXPECT_EQ(items.integer(sub, col::ssjdid), items.integer(main, col::jdid));
+    EXPECT_EQ(items.text(main, col::jsff), "<4>");
+    EXPECT_EQ(items.text(sub, col::jsff), "");
+    EXPECT_EQ(items.integer(main, col::tc), 0);
+    EXPECT_EQ(items.integer(main, col::tcid), 0);
+    EXPECT_EQ(items.integer(main, col::id), 1);
+    EXPECT_EQ(items.integer(sub, col::drmbid), 1);
+    const QString picture = items.text(main, col::jdtp);
+    EXPECT_TRUE(QRegularExpression("^\\d{12}(_\\d+)?\\.jpg$").match(picture).hasMatch())
+        << picture.toStdString();
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath(picture)), "picture");
+    EXPECT_EQ(items.text(sub, col::jdtp), ""); // a name with a folder part is not carried
+
+    // The same item again, after the question: new ids that keep every pair unique, a picture of its own.
+    messages.answer(MessageAnswer::Yes);
+    doc->ue_dropdata({"XMID", 1, 1, 0, "甲", {}, "XMID1"});
+    EXPECT_EQ(messages.texts(), (QStringList {"该项目已经被本文件引用，是否重复引用？"}));
+    QSet<QPair<qint64, qint64>> pairs;
+    QStringList pictures;
+    for (int r = 1; r <= items.rowCount(); ++r) {
+        if (items.integer(r, col::drmbid) == 1) {
+            pairs.insert({1, items.integer(r, col::id)});
+            if (!items.text(r, col::jdtp).isEmpty())
+                pictures << items.text(r, col::jdtp);
+        }
+    }
+    EXPECT_EQ(pairs.size(), 4);
+    EXPECT_EQ(pictures.size(), 2);
+    EXPECT_NE(pictures.first(), pictures.last());
+
+    // No to the question changes nothing.
+    const int rows = items.rowCount();
+    messages.answer(MessageAnswer::No);
+    doc->ue_dropdata({"XMID", 1, 1, 0, "甲", {}, "XMID1"});
+    EXPECT_EQ(items.rowCount(), rows);
 }
 
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)

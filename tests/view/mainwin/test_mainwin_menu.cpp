@@ -183,7 +183,7 @@ TEST_F(MainwinMenuTest, CaptionsShortcutsAndMicroHelpAreThoseOfTheProgram)
         {"m_makebjd", "发布             \tCtrl+B", "Ctrl+B", "发布"},
         {"m_mbgl", "模板管理", "", "报价单模板管理"},
         {"m_makehsb", "导出     \tCtrl+D", "Ctrl+D", "导出"},
-        {"m_toolswin", "工具箱  ", "", "工具箱"},
+        {"m_toolswin", "工具箱  ", "Ctrl+T", "工具箱"},
         {"m_checkms", "测试环境", "", "检试环境"},
         {"m_helpbook", "用户手册        \tF1", "F1", "用户手册"},
         {"m_update", "升级", "", "软件升级"},
@@ -198,8 +198,8 @@ TEST_F(MainwinMenuTest, CaptionsShortcutsAndMicroHelpAreThoseOfTheProgram)
     }
 
     // No other item carries a shortcut (the tooltip's Ctrl+A has none behind it).
-    const QStringList withShortcut
-        = {"m_new", "m_open", "m_save", "m_close", "m_find", "m_makebjd", "m_makehsb", "m_helpbook"};
+    const QStringList withShortcut = {"m_new",     "m_open",    "m_save",     "m_close",   "m_find",
+                                      "m_makebjd", "m_makehsb", "m_toolswin", "m_helpbook"};
     for (const QString &name : menu->itemNames())
         EXPECT_EQ(menu->item(name)->shortcut().isEmpty(), !withShortcut.contains(name)) << qPrintable(name);
 

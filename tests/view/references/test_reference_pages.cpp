@@ -1,0 +1,251 @@
+// The toolbox's reference pages: opening, selecting and closing them, their read-only tree and the drag
+// record their nodes give.
+
+#include "logic/document/test_store_support.h"
+
+#include "common/windowunits.h"
+#include "logic/references/referencefiles.h"
+#include "view/references/referencepages.h"
+#include "view/references/referencetree.h"
+#include "view/references/uo_tools_orv.h"
+#include "view/toolbox/w_tools.h"
+#include "view/widgets/uo_icobutton.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace orv;
+using storetest::StoreTest;
+using storetest::Tables;
+
+namespace {
+
+Tables referencedTables()
+{
+    Tables t;
+    const int h = t.header.appendRow();
+    t.header.setValue(h, col::bjdmc, QStringLiteral("存的名字"));
+    for (int d = 1; d <= 2; ++d) {
+        const int r = t.days.appendRow();
+        t.days.setValue(r, col::rcid, d);
+        t.days.setValue(r, col::ssts, d);
+    }
+    const int i = t.items.appendRow();
+    t.items.setValue(i, col::jdid, 7);
+    t.items.setValue(i, col::rcid, 2);
+    t.items.setValue(i, col::lx, QStringLiteral("景点"));
+    t.items.setValue(i, col::jdmc, QStringLiteral("漓江"));
+    t.items.setValue(i, col::jsff, QStringLiteral("<2>"));
+    const int s = t.interfaces.appendRow();
+    t.interfaces.setValue(s, col::sqid, 30);
+    t.interfaces.setValue(s, col::sqmc, QStringLiteral("自定义"));
+    return t;
+}
+
+QTreeWidgetItem *itemWithData(QTreeWidget *tree, const QString &data)
+{
+    QList<QTreeWidgetItem *> stack;
+    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
+        stack.append(tree->topLevelItem(i));
+    while (!stack.isEmpty()) {
+        QTreeWidgetItem *item = stack.takeLast();
+        if (item->data(0, Qt::UserRole).toString() == data)
+            return item;
+        for (int c = item->childCount() - 1; c >= 0; --c)
+            stack.append(item->child(c));
+    }
+    return nullptr;
+}
+
+class ReferencePagesTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        doc->ue_newfile();
+        PostQueue::drain();
+        files = std::make_shared<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
+                                                 globals().as_tempname);
+        tabs = std::make_unique<QTabWidget>();
+        tabs->resize(400, 500);
+        tabs->addTab(new QWidget, QStringLiteral("结构"));
+        pages = std::make_unique<ReferencePages>(*tabs, files, app.path());
+    }
+
+    void TearDown() override
+    {
+        pages.reset();
+        tabs.reset();
+        files.reset();
+        StoreTest::TearDown();
+    }
+
+    // References docs/<name>.orv through the reference button.
+    qint64 reference(const QString &name)
+    {
+        const QString path = docPath(name + ".orv");
+        storetest::writeDocument(path, referencedTables());
+        dialogs.answer(path);
+        return pages->ue_linkclicked();
+    }
+
+    std::shared_ptr<ReferenceFiles> files;
+    std::unique_ptr<QTabWidget> tabs;
+    std::unique_ptr<ReferencePages> pages;
+};
+
+TEST_F(ReferencePagesTest, TheButtonReferencesAFileOpensItsPageAndRefreshesTheTree)
+{
+    QSignalSpy flashes(pages.get(), &ReferencePages::flashRequested);
+    ASSERT_EQ(reference("甲"), 1) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().first().title, "引用文件");
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), "甲");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(flashes.count(), 0); // posted: after the click
+    PostQueue::drain();
+    EXPECT_EQ(flashes.count(), 1);
+
+    uo_tools_orv *page = pages->pageNamed("甲");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->orvid(), 1);
+    EXPECT_EQ(page->temppath(), files->folderOf("甲"));
+    EXPECT_EQ(page->tables().days.rowCount(), 2);
+    EXPECT_FALSE(page->dw_find()->isHidden());
+    // The tree: the referenced document as its root, its days and items by their cached ids.
+    ReferenceTree *tree = page->tv_1();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "甲");
+    EXPECT_EQ(tree->topLevelItem(0)->data(0, Qt::UserRole).toString(), "ORVF");
+    EXPECT_TRUE(itemWithData(tree, "RCID1"));
+    EXPECT_TRUE(itemWithData(tree, "RCID2"));
+    EXPECT_TRUE(itemWithData(tree, "XMID1"));
+
+    // A second reference adds its own page; opening the first again only selects it.
+    dialogs.answer(QString()); // a cancelled dialog references nothing
+    EXPECT_EQ(pages->ue_linkclicked(), 0);
+    ASSERT_EQ(reference("乙"), 2);
+    EXPECT_EQ(pages->ue_opentab(1), page);
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(pages->ue_opentab(0), nullptr);
+    EXPECT_EQ(pages->ue_opentab(9), nullptr);
+    EXPECT_EQ(tabs->count(), 3);
+}
+
+TEST_F(ReferencePagesTest, PagesOpenAgainFromTheCachesAndCloseByCancelling)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    ASSERT_EQ(reference("乙"), 2);
+    ASSERT_EQ(reference("丙"), 3);
+
+    // A new toolbox opens every page again, in the order of the caches, the last one selected.
+    QTabWidget again;
+    again.addTab(new QWidget, QStringLiteral("结构"));
+    ReferencePages reopened(again, files, app.path());
+    reopened.ue_opentabs();
+    EXPECT_EQ(again.count(), 4);
+    EXPECT_EQ(again.tabText(3), "丙");
+    EXPECT_EQ(again.currentIndex(), 3);
+
+    // The close button of the first page: cancelled after Yes, and the last page is selected.
+    QSignalSpy flashes(&reopened, &ReferencePages::flashRequested);
+    messages.answer(MessageAnswer::Yes);
+    emit reopened.pageNamed("甲")->uo_close()->ue_clicked();
+    EXPECT_EQ(messages.texts().last(), "您确定要取消甲文件的引用吗？");
+    EXPECT_EQ(again.count(), 3);
+    EXPECT_EQ(again.currentIndex(), 2);
+    EXPECT_FALSE(reopened.pageNamed("甲"));
+    EXPECT_FALSE(QFileInfo::exists(files->folderOf("甲")));
+    PostQueue::drain();
+    EXPECT_EQ(flashes.count(), 1);
+
+    // No keeps the page, yet the last page is selected.
+    again.setCurrentIndex(1);
+    messages.answer(MessageAnswer::No);
+    reopened.ue_closetab(2);
+    EXPECT_EQ(again.count(), 3);
+    EXPECT_EQ(again.currentIndex(), 2);
+}
+
+TEST_F(ReferencePagesTest, NodesGiveTheirDragRecordAndOnlyDraggableOnesAPayload)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    ReferenceTree *tree = pages->pageNamed("甲")->tv_1();
+
+    ASSERT_TRUE(tree->nodeClicked(itemWithData(tree, "RCID2")));
+    EXPECT_EQ(tree->st_dropdata(), (st_tools_drop {"RCID", 2, 1, 0, "甲", {}, "RCID2"}));
+    std::unique_ptr<QMimeData> payload(tree->dragPayload());
+    auto *record = dynamic_cast<ToolsDropMimeData *>(payload.get());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->record(), tree->st_dropdata());
+
+    // The price block's cost node is no drag source, yet its click still fills the record.
+    QTreeWidgetItem *cost = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString().startsWith("HSBJ"))
+            cost = *it;
+    }
+    ASSERT_TRUE(cost);
+    EXPECT_FALSE(tree->nodeClicked(cost));
+    EXPECT_EQ(tree->st_dropdata().droptype, "HSBJ");
+    EXPECT_EQ(tree->dragPayload(), nullptr);
+}
+
+TEST_F(ReferencePagesTest, ThePageLaysItselfOutToItsSize)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    uo_tools_orv *page = pages->pageNamed("甲");
+    page->ue_resize(2000, 1500);
+    EXPECT_EQ(page->tv_1()->geometry(), QRect(0, yPixels(248), xPixels(1990), yPixels(1192)));
+    EXPECT_EQ(page->uo_close()->x(), xPixels(1920));
+
+    // Finding walks the tree by label and keeps the text in the page's own history.
+    page->dw_find()->setEditText(QStringLiteral("漓江"));
+    EXPECT_TRUE(page->uf_find());
+    EXPECT_EQ(page->tv_1()->currentItem()->text(0).contains("漓江"), true);
+    EXPECT_EQ(page->dw_find()->count(), 1);
+}
+
+TEST_F(ReferencePagesTest, TheToolboxReferencesListsOpensAndCancelsThroughItsButtonAndNodes)
+{
+    w_tools tools(*doc, toolbox::NodeCommands::Hooks {}, nullptr);
+    ReferencePages *attached = attachReferencePages(tools, *doc);
+    ASSERT_TRUE(attached);
+    const auto node = [&tools](const QString &data) -> QTreeWidgetItem * {
+        for (QTreeWidgetItemIterator it(tools.tv_1()); *it; ++it) {
+            if (w_tools::dataOf(*it) == data)
+                return *it;
+        }
+        return nullptr;
+    };
+
+    const QString path = docPath("甲.orv");
+    storetest::writeDocument(path, referencedTables());
+    dialogs.answer(path);
+    emit tools.uo_link()->ue_clicked();
+    EXPECT_EQ(tools.tab_1()->count(), 2);
+    EXPECT_EQ(tools.tab_1()->currentIndex(), 1);
+    PostQueue::drain();
+    ASSERT_TRUE(node("YYFF1")); // the reference is listed in the structure tree
+
+    // The reference node's open command selects its page; its cancel command closes it after Yes.
+    tools.tab_1()->setCurrentIndex(0);
+    tools.tv_1()->setCurrentItem(node("YYFF1"));
+    tools.ue_jgedit();
+    EXPECT_EQ(tools.tab_1()->currentIndex(), 1);
+    tools.tv_1()->setCurrentItem(node("YYFF1"));
+    messages.answer(MessageAnswer::Yes);
+    tools.ue_jgdel();
+    EXPECT_EQ(tools.tab_1()->count(), 1);
+    PostQueue::drain();
+    EXPECT_FALSE(node("YYFF1"));
+    EXPECT_EQ(doc->referenceCaches().references().size(), 0);
+}
+
+} // namespace

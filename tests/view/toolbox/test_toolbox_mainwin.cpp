@@ -1,0 +1,146 @@
+// The toolbox in the document window: opened for a new document, toggled by its menu item and button,
+// rebuilt after the document's changes, and placed by what the program's ini keeps.
+
+#include "app/orvanta.h"
+#include "common/windowunits.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "logic/toolbox/toolboxplace.h"
+#include "runtime/inifile.h"
+#include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "support/testsupport.h"
+#include "view/mainwin/m_main.h"
+#include "view/mainwin/maincommands.h"
+#include "view/mainwin/maintoolbar.h"
+#include "view/mainwin/w_orv_bjd.h"
+#include "view/mainwin/w_recoverfile.h"
+#include "view/toolbox/w_tools.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orv;
+
+namespace {
+
+class ToolboxMainwinTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(docs.isValid() && runtimeDir.isValid());
+        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
+        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+        resetGlobals();
+        GlobalState &g = globals();
+        g.as_appname = kAppName;
+        g.as_apppath = app.path();
+        g.as_profile = QDir(app.path()).filePath(QStringLiteral("Orvanta.ini"));
+        g.as_mydocuments = docs.path();
+        g.as_currentpath = docs.path();
+        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
+        m_previousEnd = w_orv_bjd::setProcessEnd([](int) {});
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        PostQueue::drain();
+        w_orv_bjd::setProcessEnd(m_previousEnd);
+        resetGlobals();
+        if (m_previousRuntimeDir.isEmpty())
+            qunsetenv("ORVANTA_RUNTIME_DIR");
+        else
+            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
+    }
+
+    void start()
+    {
+        window = std::make_unique<w_orv_bjd>();
+        window->resize(1200, 900);
+        window->ue_opened();
+        PostQueue::drain();
+    }
+
+    w_tools *toolbox() const { return qobject_cast<w_tools *>(window->commands()->toolbox()); }
+
+    QStringList nodes() const
+    {
+        QStringList data;
+        for (QTreeWidgetItemIterator it(toolbox()->tv_1()); *it; ++it)
+            data << w_tools::dataOf(*it);
+        return data;
+    }
+
+    testsupport::ScratchAppRoot app;
+    QTemporaryDir docs;
+    QTemporaryDir runtimeDir;
+    MessageRecorder messages;
+    std::unique_ptr<w_orv_bjd> window;
+
+private:
+    QByteArray m_previousRuntimeDir;
+    w_orv_bjd::ProcessEnd m_previousEnd;
+};
+
+TEST_F(ToolboxMainwinTest, ANewDocumentGetsTheToolboxWhichFollowsItsChanges)
+{
+    start();
+    ASSERT_NE(toolbox(), nullptr);
+    EXPECT_TRUE(toolbox()->isVisible());
+    EXPECT_TRUE(window->menu()->item(QStringLiteral("m_toolswin"))->isChecked());
+    EXPECT_EQ(nodes().mid(0, 3), (QStringList {"ORVF", "CTRS1", "RCID1"}));
+
+    // A day added through the document control: the relay rebuilds the tree.
+    ASSERT_GT(window->uo_bjdview()->uf_addrc(0, 1), 0);
+    PostQueue::drain();
+    EXPECT_TRUE(nodes().contains(QStringLiteral("RCID2")));
+
+    // The menu item (Ctrl+T) closes it and opens it again.
+    QAction *item = window->menu()->item(QStringLiteral("m_toolswin"));
+    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    item->trigger();
+    PostQueue::drain();
+    EXPECT_EQ(toolbox(), nullptr);
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    PostQueue::drain();
+    ASSERT_NE(toolbox(), nullptr);
+    EXPECT_TRUE(nodes().contains(QStringLiteral("RCID2")));
+}
+
+TEST_F(ToolboxMainwinTest, WidthAndPlaceKeptInTheIni)
+{
+    // Unset: 1980 wide at the right edge of the document window, 380 down.
+    start();
+    w_tools *tools = toolbox();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->width(), xPixels(1980));
+    const QPoint offset = tools->geometry().topLeft() - window->geometry().topLeft();
+    EXPECT_EQ(offset, QPoint(xPixels(xUnits(window->width()) - 1980 - 160), yPixels(380)));
+
+    // Closed narrower and lower: the ini keeps width and place, the next toolbox opens so.
+    tools->setGeometry(QRect(window->geometry().topLeft() + QPoint(xPixels(800), yPixels(600)),
+                             QSize(xPixels(1500), tools->height())));
+    tools->close();
+    PostQueue::drain();
+    const QString ini = globals().as_profile;
+    EXPECT_EQ(IniFile::readString(ini, QStringLiteral("Config"), QStringLiteral("TOOLWinWidth")),
+              QString::number(xUnits(xPixels(1500))));
+    window->commands()->uo_tools();
+    PostQueue::drain();
+    ASSERT_NE(toolbox(), nullptr);
+    EXPECT_EQ(toolbox()->width(), xPixels(xUnits(xPixels(1500))));
+    EXPECT_EQ(toolbox()->geometry().topLeft() - window->geometry().topLeft(),
+              QPoint(xPixels(xUnits(xPixels(800))), yPixels(yUnits(yPixels(600)))));
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "uo_tools_orv.h"
+
+#include "app/orvanta.h"
+#include "common/windowunits.h"
+#include "logic/toolbox/nodecodes.h"
+#include "logic/toolbox/structuretree.h"
+#include "referencetree.h"
+#include "view/widgets/findboxwatch.h"
+#include "view/widgets/treeitemsearch.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace orv {
+
+namespace {
+
+const QColor kBand(51, 153, 255);
+const QColor kGreyLine(202, 202, 198);
+
+QRect unitRect(int x, int y, int w, int h)
+{
+    return QRect(xPixels(x), yPixels(y), xPixels(w), yPixels(h));
+}
+
+PicButtonNames buttonNames(const char *up1, const char *up2, const char *up3, const char *tag)
+{
+    return {
+        QString::fromUtf8(up1), QString::fromUtf8(up2), QString::fromUtf8(up3), QString::fromUtf8(tag), {}};
+}
+
+QFrame *line(QWidget *parent, const QColor &colour)
+{
+    auto *frame = new QFrame(parent);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, colour);
+    frame->setPalette(palette);
+    return frame;
+}
+
+} // namespace
+
+uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *parent)
+    : QWidget(parent), m_toolbox(toolbox)
+{
+    m_find = new QComboBox(this);
+    m_find->setEditable(true);
+    m_find->setInsertPolicy(QComboBox::NoInsert);
+    m_find->setGeometry(unitRect(50, 140, 1042, 108));
+
+    m_tree = new ReferenceTree(this);
+    m_tree->setGeometry(unitRect(0, 248, 805, 508));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    m_tree->setFont(font);
+
+    m_expandAll = new uo_icobutton(buttonNames("Resource\\minyyexp.bmp", "Resource\\minyyexp2.bmp",
+                                               "Resource\\minyyexp.bmp", "全部展开"),
+                                   appPath, this);
+    m_expandAll->move(xPixels(46), yPixels(12));
+    m_collapseAll = new uo_icobutton(buttonNames("Resource\\minyycol.bmp", "Resource\\minyycol2.bmp",
+                                                 "Resource\\minyycol.bmp", "全部折叠"),
+                                     appPath, this);
+    m_collapseAll->move(xPixels(178), yPixels(12));
+    m_findButton = new uo_icobutton(
+        buttonNames("Resource\\minnfind.bmp", "Resource\\minnfind2.bmp", "Resource\\minnfind3.bmp", "搜索"),
+        appPath, this);
+    m_findButton->move(xPixels(1097), yPixels(136));
+
+    m_band = new QLabel(this);
+    m_band->setAutoFillBackground(true);
+    QPalette bandPalette = m_band->palette();
+    bandPalette.setColor(QPalette::Window, kBand);
+    bandPalette.setColor(QPalette::WindowText, Qt::white);
+    m_band->setPalette(bandPalette);
+    m_band->setGeometry(unitRect(389, 0, 1298, 120));
+    m_hint = new QLabel(QStringLiteral("提示：拖动数据到操作视图可现实引用操作。"), this);
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setPalette(bandPalette);
+    m_hint->setAutoFillBackground(true);
+    m_hint->setFont(font);
+    m_hint->setGeometry(unitRect(421, 36, 1129, 60));
+
+    m_close = new uo_icobutton(
+        buttonNames("Resource\\minmclose.bmp", "Resource\\minmclose2.bmp", "Resource\\minmclose.bmp", "关闭"),
+        appPath, this);
+    m_close->move(xPixels(1650), 0);
+
+    m_lineGrey = line(this, kGreyLine);
+    m_lineGrey->setGeometry(0, yPixels(120), xPixels(1202), 1);
+    m_lineWhite = line(this, Qt::white);
+    m_lineWhite->setGeometry(0, yPixels(128), xPixels(1202), 1);
+
+    connect(m_expandAll, &uo_icobutton::ue_clicked, m_tree, &QTreeWidget::expandAll);
+    connect(m_collapseAll, &uo_icobutton::ue_clicked, m_tree, &QTreeWidget::collapseAll);
+    connect(m_findButton, &uo_icobutton::ue_clicked, this, [this] { (void)uf_find(); });
+    connect(m_close, &uo_icobutton::ue_clicked, this, [this] { emit closeRequested(m_orvid); });
+    new FindBoxWatch(
+        *m_find, [this] { (void)uf_find(); }, [] {});
+}
+
+void uo_tools_orv::setReference(qint64 orvid, const QString &orvname, const QString &temppath)
+{
+    m_orvid = orvid;
+    m_orvname = orvname;
+    m_temppath = temppath;
+    m_tree->setReference(orvid, orvname);
+}
+
+void uo_tools_orv::ue_resize(int getwidth, int getheight)
+{
+    const int treeX = 0, treeY = 248;
+    // A page too small for the tree keeps it at no size rather than a negative one.
+    m_tree->setGeometry(xPixels(treeX), yPixels(treeY), std::max(0, xPixels(getwidth - treeX - 10)),
+                        std::max(0, yPixels(getheight - treeY - 60)));
+    m_band->setGeometry(xPixels(389), 0, std::max(0, xPixels(getwidth - 389)), yPixels(120));
+    m_close->move(xPixels(getwidth - 80), 0);
+    m_close->raise();
+    m_lineGrey->setGeometry(0, yPixels(120), xPixels(getwidth), 1);
+    m_lineWhite->setGeometry(0, yPixels(128), xPixels(getwidth), 1);
+    m_tree->raise();
+}
+
+void uo_tools_orv::uf_flashorvstruct()
+{
+    toolbox::TreeSource source;
+    source.header = &m_tables.header;
+    source.days = &m_tables.days;
+    source.items = &m_tables.items;
+    source.interfaces = &m_tables.interfaces;
+    source.folder = m_temppath;
+    source.templateFiles = toolbox::templateFilesOf(m_temppath);
+    const toolbox::TreeBuild build = toolbox::referenceTree(source);
+
+    // The page's own picture list: the document tree's, with its own pictures for the root and the
+    // quotation output.
+    if (m_pictures.isEmpty()) {
+        for (const QString &file : treepicture::referenceTreePictures())
+            m_pictures.append(QIcon(
+                uo_picbutton2::pictureFile(globals().as_apppath + QStringLiteral("\\Resource\\") + file)));
+    }
+    m_tree->clear();
+    QList<QTreeWidgetItem *> parents;
+    for (const toolbox::TreeRow &row : build.rows) {
+        auto *item = new QTreeWidgetItem(QStringList {row.label});
+        item->setData(0, Qt::UserRole, row.data);
+        if (row.picture >= 1 && row.picture <= m_pictures.size())
+            item->setIcon(0, m_pictures.at(row.picture - 1));
+        const int depth = std::max(1, row.depth);
+        if (parents.size() > depth - 1)
+            parents.resize(depth - 1);
+        if (parents.isEmpty())
+            m_tree->addTopLevelItem(item);
+        else
+            parents.last()->addChild(item);
+        parents.append(item);
+        item->setExpanded(row.expanded);
+    }
+}
+
+bool uo_tools_orv::uf_find()
+{
+    const QString text = m_find->currentText();
+    if (text.trimmed().isEmpty())
+        return false;
+    if (m_find->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        m_find->insertItem(0, text);
+    m_find->setEditText(text);
+    QTreeWidgetItem *found = gf_findtvi(m_tree, false, text, true, m_tree->currentItem());
+    if (!found)
+        return false;
+    m_tree->setCurrentItem(found);
+    m_tree->scrollToItem(found);
+    m_tree->setFocus();
+    return true;
+}
+
+} // namespace orv
