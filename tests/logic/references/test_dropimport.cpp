@@ -416,6 +416,9 @@ TEST_F(DropImportTest, AllItemsBringsEachRowOnceWithPackagesJoined)
     drop(record(QStringLiteral("XMLB")));
     EXPECT_EQ(items().rowCount(), 7);
     EXPECT_EQ(doc->undoHistory().lastStep(), step);
+    // The imports read the caches through predicates: whoever shares them still sees every row.
+    for (const SharedTable &cache : doc->referenceCaches().all())
+        EXPECT_FALSE(cache->hasFilter());
 }
 
 // ---------------------------------------------------------------- interfaces
