@@ -5,8 +5,10 @@
 
 #include "logic/document/calc_base.h"
 #include "logic/document/layoutregistry.h"
+#include "logic/editors/item/itemedit.h"
 #include "logic/references/dragrecord.h"
 #include "logic/references/dropimport.h"
+#include "logic/references/itemtakeover.h"
 #include "logic/references/referencefiles.h"
 #include "runtime/opener.h"
 
@@ -658,6 +660,46 @@ TEST_F(ReferencesTest, DroppedItemsComeWithTheirSubItemsNewNumbersAndTheirPictur
     messages.answer(MessageAnswer::No);
     doc->ue_dropdata({"XMID", 1, 1, 0, "甲", {}, "XMID1"});
     EXPECT_EQ(items.rowCount(), rows);
+}
+
+TEST_F(ReferencesTest, TheItemEditorTakesOverAReferencedItemWithItsSubItems)
+{
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
+    const Table &cache = *caches().items();
+    ASSERT_GT(doc->uf_addrc(0, 1), 0); // two days: one of them is not the whole trip
+    PostQueue::drain();
+    const qint64 day = doc->dw_orv_bjd_rc_data()->integer(1, col::rcid);
+    ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
+                             doc->dw_orv_bjd_rc_jindian_data(), caches().items(), caches().header()};
+    ItemEdit edit;
+    edit.setTakeOver(itemtakeover::hook(workingFolder()));
+    st_editxm parameter;
+    parameter.pwname = "bjd";
+    parameter.rcid = day;
+    ASSERT_EQ(edit.open(parameter, tables), 1) << messages.texts().join('|').toStdString();
+    messages.clear();
+
+    // The name list offers the main items only; a sub-item picked anyway is refused with its message.
+    EXPECT_EQ(edit.nameChoices(), (QList<int> {1}));
+    EXPECT_EQ(edit.ue_drxm(2), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"在项目中不能引用子项目！"}));
+
+    messages.clear();
+    EXPECT_EQ(edit.ue_drxm(1), 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    const Table &form = *edit.form();
+    ASSERT_EQ(form.rowCount(), 1);
+    EXPECT_EQ(form.text(1, col::jdmc), cache.text(1, col::jdmc));
+    EXPECT_EQ(form.integer(1, col::drmbid), 1);
+    EXPECT_EQ(form.integer(1, col::id), 1);
+    EXPECT_EQ(form.text(1, col::jsff), calc::tok(day));
+    ASSERT_EQ(edit.subItems()->rowCount(), 1);
+    EXPECT_EQ(edit.subItems()->integer(1, col::ssjdid), form.integer(1, col::jdid));
+    EXPECT_EQ(edit.subItems()->text(1, col::jdmc), "竹筏");
+
+    // Picking the item the form already shows does nothing.
+    EXPECT_EQ(edit.ue_drxm(1), 0);
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)
