@@ -488,6 +488,33 @@ TEST_F(DropImportTest, WholeDocumentReplacesTheTablesAsOneUndoStep)
     EXPECT_EQ(items().rowCount(), 0);
 }
 
+TEST_F(DropImportTest, WholeDocumentNeverOverwritesAPictureOfTheWorkingFolder)
+{
+    // The document's own picture of that name stays for its rows (and for an undo).
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder()).filePath("day.jpg"), "MINE"));
+    messages.answer(MessageAnswer::Yes);
+    drop(record(QStringLiteral("ORVF")));
+    const QString copied = days().text(1, col::rctp);
+    EXPECT_NE(copied, "day.jpg");
+    EXPECT_EQ(testsupport::readAll(QDir(folder()).filePath(copied)), "DAY");
+    EXPECT_EQ(testsupport::readAll(QDir(folder()).filePath("day.jpg")), "MINE");
+}
+
+TEST_F(DropImportTest, ItemNumbersCountOnFromTheDocumentsLargest)
+{
+    const int own = items().appendRow();
+    items().setValue(own, col::jdid, 10);
+    items().setValue(own, col::sx, 7);
+    items().setValue(own, col::jdmc, "自己的");
+    drop(record(QStringLiteral("XMID"), itemId(4)));
+    ASSERT_EQ(items().rowCount(), 4);
+    QStringList numbers;
+    for (const char *name : {"漓江", "竹筏", "午餐"})
+        numbers << items().text(row(items(), name), col::jdid) + "/"
+                + items().text(row(items(), name), col::sx);
+    EXPECT_EQ(numbers, (QStringList {"11/8", "12/9", "13/10"}));
+}
+
 // ---------------------------------------------------------------- templates
 
 TEST_F(DropImportTest, TemplateOnlyFromAReferenceFolderAndReplacedAfterYes)
