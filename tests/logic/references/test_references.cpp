@@ -702,6 +702,137 @@ TEST_F(ReferencesTest, TheItemEditorTakesOverAReferencedItemWithItsSubItems)
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+TEST_F(ReferencesTest, DroppedInterfacesComeWithTheirFieldRowsUnderNewNumbersAndUniqueNames)
+{
+    // Interfaces of the reference: a built-in one, a list interface with a field row stored before it,
+    // and a plain one whose bookmark name the document has already in another letter case.
+    Tables t = referencedTables();
+    t.interfaces.reset();
+    struct Sq
+    {
+        int sqid, sssqid, xt;
+        const char *name;
+    };
+    for (const Sq &q :
+         {Sq {1, 0, 1, "系统"}, Sq {6, 5, 0, "字段"}, Sq {5, 0, 0, "列表"}, Sq {7, 0, 0, "Mark"}}) {
+        const int r = t.interfaces.appendRow();
+        t.interfaces.setValue(r, col::sqid, q.sqid);
+        t.interfaces.setValue(r, col::sssqid, q.sssqid);
+        t.interfaces.setValue(r, col::xt, q.xt);
+        t.interfaces.setValue(r, col::sqmc, q.name);
+    }
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    Table &interfaces = *doc->dw_orv_bjd_sq_data();
+    const int mark = interfaces.appendRow();
+    interfaces.setValue(mark, col::sqid, 40);
+    interfaces.setValue(mark, col::sqmc, "MARK");
+    const int before = interfaces.rowCount();
+    const qint64 n = 41; // one above the document's largest sqid
+    messages.clear();
+
+    DropImport import(*doc);
+    EXPECT_EQ(import.uf_yysq({"ZDSQ", 0, 1, 0, "甲", {}, "ZDSQ"}), -1);
+    EXPECT_EQ(import.uf_yysq({"ZDSQ", 9, 1, 0, "甲", {}, "ZDSQ9"}), -1);
+    EXPECT_EQ(import.uf_yysq({"ZDSQ", 4, 1, 0, "甲", {}, "ZDSQ4"}), 0); // "Mark" is taken
+    EXPECT_EQ(messages.texts(), (QStringList {"定位书签“Mark”在文件中已存在！"}));
+    EXPECT_EQ(interfaces.rowCount(), before);
+
+    // The list interface (cache id 3) with its field row (cache id 2), linked to the new number: the
+    // interface comes first, whatever the order of the cache.
+    messages.clear();
+    doc->ue_dropdata({"ZDSQ", 3, 1, 0, "甲", {}, "ZDSQ3"});
+    ASSERT_EQ(interfaces.rowCount(), before + 2);
+    EXPECT_EQ(interfaces.text(before + 1, col::sqmc), "列表");
+    EXPECT_EQ(interfaces.integer(before + 1, col::sqid), n);
+    EXPECT_EQ(interfaces.integer(before + 2, col::sqid), n + 1);
+    EXPECT_EQ(interfaces.integer(before + 2, col::sssqid), n);
+    EXPECT_EQ(interfaces.integer(before + 1, col::id), 3);
+    EXPECT_EQ(interfaces.integer(before + 1, col::drmbid), 1);
+    EXPECT_EQ(import.uf_yysq({"ZDSQ", 3, 1, 0, "甲", {}, "ZDSQ3"}), 0);
+    EXPECT_EQ(messages.texts(), (QStringList {"该接口已被文件引用，不能重复引用！"}));
+
+    // All interfaces: asked first; the built-in one never comes, nothing is copied twice. Nothing
+    // copied is no change of the document (0).
+    messages.clear();
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(import.uf_yysqlb({"SJLB", 0, 1, 0, "甲", {}, "SJLB"}), 0);
+    EXPECT_EQ(messages.texts(),
+              (QStringList {"您确定要引用文件的所有接口吗？", "定位书签“Mark”在文件中已存在！"}));
+    EXPECT_EQ(interfaces.rowCount(), before + 2);
+    for (const SharedTable &cache : caches().all())
+        EXPECT_FALSE(cache->hasFilter());
+}
+
+TEST_F(ReferencesTest, DroppedPackagesAndAllItemsBringTheirMembersOnce)
+{
+    // A package (10) with a member (11) that has a sub-item (12), and a plain item (13).
+    Tables t = referencedTables();
+    t.items.reset();
+    struct Item
+    {
+        int jdid, tc, tcid, ssjdid;
+        const char *name;
+    };
+    for (const Item &i : {Item {10, 2, 10, 0, "套餐"}, Item {11, 1, 10, 0, "成员"},
+                          Item {12, 0, 0, 11, "子项"}, Item {13, 0, 0, 0, "单项"}}) {
+        const int r = t.items.appendRow();
+        t.items.setValue(r, col::jdid, i.jdid);
+        t.items.setValue(r, col::tc, i.tc);
+        t.items.setValue(r, col::tcid, i.tcid);
+        t.items.setValue(r, col::ssjdid, i.ssjdid);
+        t.items.setValue(r, col::jdmc, i.name);
+        t.items.setValue(r, col::sx, r);
+    }
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("乙.orv", t)), 2);
+    const Table &cache = *caches().items();
+    const auto cacheId = [&cache](qint64 ref, qint64 jdid) {
+        const int row = cache.find(
+            [&](const Record &r) { return r.integer(col::drmbid) == ref && r.integer(col::jdid) == jdid; });
+        return cache.integer(row, col::id);
+    };
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const auto rowNamed = [&items](qint64 ref, const QString &name) {
+        return items.find(
+            [&](const Record &r) { return r.integer(col::drmbid) == ref && r.text(col::jdmc) == name; });
+    };
+    messages.clear();
+
+    DropImport import(*doc);
+    EXPECT_EQ(import.uf_yytc({"TCID", cacheId(1, 13), 1, 0, "甲", {}, {}}), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"引用项目并非套餐！"}));
+
+    // One package: its row under a new number (also in tcid), its member and the member's sub-item.
+    messages.clear();
+    const st_tools_drop package {"TCID", cacheId(1, 10), 1, 0, "甲", {}, "TCID"};
+    doc->ue_dropdata(package);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    const int pkg = rowNamed(1, "套餐"), member = rowNamed(1, "成员"), sub = rowNamed(1, "子项");
+    ASSERT_TRUE(pkg > 0 && member > 0 && sub > 0);
+    const qint64 number = items.integer(pkg, col::jdid);
+    EXPECT_EQ(items.integer(pkg, col::tc), 2);
+    EXPECT_EQ(items.integer(pkg, col::tcid), number);
+    EXPECT_EQ(items.integer(member, col::tc), 1);
+    EXPECT_EQ(items.integer(member, col::tcid), number);
+    EXPECT_EQ(items.integer(sub, col::tcid), number);
+    EXPECT_EQ(items.integer(sub, col::ssjdid), items.integer(member, col::jdid));
+    EXPECT_EQ(rowNamed(1, "单项"), 0);
+    doc->ue_dropdata(package);
+    EXPECT_EQ(messages.texts(), (QStringList {"该套餐项目已经被本文件引用，不能重复引用！"}));
+
+    // All items of the second reference: every row once, the member joined to the copied package.
+    messages.clear();
+    messages.answer(MessageAnswer::Yes);
+    doc->ue_dropdata({"XMLB", 0, 2, 0, "乙", {}, "XMLB"});
+    EXPECT_EQ(messages.texts(), (QStringList {"您确定要引用报价表的所有项目吗？"}));
+    int copies = 0;
+    for (int r = 1; r <= items.rowCount(); ++r)
+        copies += items.integer(r, col::drmbid) == 2 ? 1 : 0;
+    EXPECT_EQ(copies, 4);
+    EXPECT_EQ(items.integer(rowNamed(2, "成员"), col::tcid), items.integer(rowNamed(2, "套餐"), col::jdid));
+    EXPECT_EQ(items.integer(rowNamed(2, "成员"), col::tc), 1);
+}
+
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)
 {
     const struct
