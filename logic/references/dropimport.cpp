@@ -60,9 +60,6 @@ QString templateCopyFailed(const QString &name)
     return QStringLiteral("引用“") + name + QStringLiteral("”模板文件出错！");
 }
 
-// A day id that a day list cannot tell from the whole trip ("<100>").
-constexpr qint64 kWholeTripDayId = 100;
-
 // A whole-number key of a row; a null cell never matches.
 bool keyIs(const Record &r, QStringView column, qint64 key)
 {
@@ -547,9 +544,7 @@ int DropImport::uf_yyrc(const st_tools_drop &dropdata)
     if (source < 1)
         return -1;
     const qint64 referencedDay = calc::wholeOf(dayCache.record(source), col::rcid);
-    qint64 newDay = largest(days, col::rcid) + 1;
-    if (newDay == kWholeTripDayId)
-        ++newDay;
+    const qint64 newDay = nextDayId(largest(days, col::rcid));
 
     int target = 0;
     if (dropdata.rcid >= 1)
