@@ -335,6 +335,9 @@ int DropImport::uf_yybjd(qint64 drmbid)
     if (header.rowCount() == 1) {
         header.setValue(1, col::CJSJ, created);
         header.setValue(1, col::doid, step);
+        // The default template is a file of the working folder: only a bare name can name one.
+        if (!header.value(1, col::scmb).isNull() && !templatefiles::isBareFileName(header.text(1, col::scmb)))
+            header.setValue(1, col::scmb, Value(QString()));
     }
 
     // The pictures the copied rows name come along under their names where those are free.

@@ -40,7 +40,7 @@ const QString kDeleteFailed = QStringLiteral("删除引用文件缓存出错，�
 
 enum TableIndex { HeaderTable = 0, DaysTable = 1, ItemsTable = 2, InterfacesTable = 3 };
 
-struct TableSpec
+struct TableSource
 {
     QString fileName;
     QString missing;
@@ -48,7 +48,7 @@ struct TableSpec
 };
 
 // By table: header, days, items, interfaces.
-const TableSpec kTables[] = {
+const TableSource kTables[] = {
     {docfile::kHeaderFile, QStringLiteral("找不到文件数据！"), QStringLiteral("获取文件数据错误！")},
     {docfile::kDaysFile, QStringLiteral("找不到行程数据！"), QStringLiteral("获取行程数据错误！")},
     {docfile::kItemsFile, QStringLiteral("找不到行程项目数据！"), QStringLiteral("获取行程项目数据错误！")},
@@ -104,8 +104,9 @@ ReferenceFiles::ReferenceFiles(const ReferenceCaches &caches, SharedTable docume
 
 bool ReferenceFiles::isPlainName(const QString &name)
 {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
-        && !name.contains(u':') && !name.contains(QChar(0));
+    // A blank name could never be told apart again (pages and the cancel refuse blank names).
+    return !name.trimmed().isEmpty() && name != u"." && name != u".." && !name.contains(u'/')
+        && !name.contains(u'\\') && !name.contains(u':') && !name.contains(QChar(0));
 }
 
 QString ReferenceFiles::referenceName(const QString &filename)
@@ -254,15 +255,15 @@ qint64 ReferenceFiles::importTables(const QString &folder, const QString &name, 
 {
     const QList<SharedTable> caches = m_caches.all();
     for (int i = 0; i < caches.size(); ++i) {
-        const TableSpec &spec = kTables[i];
-        const QString path = docfile::findFile(folder, spec.fileName);
+        const TableSource &table = kTables[i];
+        const QString path = docfile::findFile(folder, table.fileName);
         if (!QFileInfo(path).isFile()) {
-            MessageService::error(spec.missing);
+            MessageService::error(table.missing);
             return -1;
         }
         Table buffer = layouts.at(i);
         if (XmlTableFile::read(buffer, path, static_cast<XmlTableFile::ReadError *>(nullptr)) < 0) {
-            MessageService::error(spec.failed);
+            MessageService::error(table.failed);
             return -1;
         }
 

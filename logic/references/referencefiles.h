@@ -54,9 +54,9 @@ public:
     int uf_clearyy(qint64 id);
 
     // The reference name of a file path: its file name without the extension. A null string when that
-    // is no single plain folder name ("", ".", "..", or holding a separator, ":" or NUL).
+    // is no single plain folder name (blank, ".", "..", or holding a separator, ":" or NUL).
     static QString referenceName(const QString &filename);
-    // True for a single plain folder name: not "", "." or "..", and without separators, ":" or NUL.
+    // True for a single plain folder name: not blank, "." or "..", and without separators, ":" or NUL.
     static bool isPlainName(const QString &name);
     // The folder a reference of that name is unpacked into.
     QString folderOf(const QString &name) const { return folderIn(m_workingFolder, name); }

@@ -6,9 +6,22 @@
 #include "nodecodes.h"
 #include "runtime/messageservice.h"
 
+#include <limits>
+
 namespace orv::toolbox {
 
 namespace nc = nodecode;
+
+namespace {
+
+// Interface ids go to operations that take an int: an id beyond it names no interface rather than
+// another one.
+bool isInterfaceId(qint64 id)
+{
+    return id >= 1 && id <= std::numeric_limits<int>::max();
+}
+
+} // namespace
 
 NodeMenu nodeMenu(const QString &code, bool interfaceManagerOpen)
 {
@@ -73,7 +86,7 @@ void NodeCommands::ue_jgedit(const std::optional<QString> &data)
         if (request.id >= 1)
             m_doc.ue_editjd(request);
     } else if (code == nc::XTSQ || code == nc::ZDID || code == nc::ZDSQ) {
-        if (id < 1)
+        if (!isInterfaceId(id))
             return;
         if (interfaceManagerOpen())
             call(m_hooks.focusInterfaceManager);
@@ -133,7 +146,7 @@ void NodeCommands::ue_jgdel(const std::optional<QString> &data, const std::optio
         if (id >= 1)
             (void)m_doc.uf_delxm(id);
     } else if (code == nc::ZDSQ) {
-        if (id < 1)
+        if (!isInterfaceId(id))
             return;
         if (interfaceManagerOpen())
             call(m_hooks.focusInterfaceManager);

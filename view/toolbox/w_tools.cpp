@@ -7,6 +7,7 @@
 #include "logic/toolbox/nodecodes.h"
 #include "logic/toolbox/toolboxplace.h"
 #include "runtime/postqueue.h"
+#include "treerows.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/treeitemsearch.h"
 #include "view/widgets/uo_icobutton.h"
@@ -14,13 +15,13 @@
 #include "view/windowcolour.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -32,8 +33,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("工具箱");
 const QString kPageTitle = QStringLiteral(" 属性 ");
-constexpr int kDataRole = Qt::UserRole;
-constexpr int kPictureRole = Qt::UserRole + 1;
 // Layout of the structure page, in window units.
 constexpr int kTreeY = 248;
 constexpr int kTreePictureSize = 18; // pixels
@@ -73,8 +72,7 @@ w_tools::w_tools(uo_bjd &doc, toolbox::NodeCommands::Hooks hooks, QWidget *docum
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(resourceFile(QStringLiteral("Orvanta16.ico"))));
     applyWindowColour(this);
-    for (const QString &file : treepicture::documentTreePictures())
-        m_pictures.append(QIcon(resourceFile(file)));
+    m_pictures = treerows::pictures(treepicture::documentTreePictures());
     // The default-template command rebuilds the tree itself, keeping what was open.
     if (!m_commands.hooks().rebuild)
         m_commands.hooks().rebuild = [this] { ue_flashdata(); };
@@ -83,7 +81,35 @@ w_tools::w_tools(uo_bjd &doc, toolbox::NodeCommands::Hooks hooks, QWidget *docum
     resize(xPixels(1980), yPixels(3568));
 }
 
-w_tools::~w_tools() = default;
+w_tools::~w_tools()
+{
+    // However the toolbox ends (its close box, its button, or with the document window), the place it
+    // last had beside the document window is kept.
+    if (m_place)
+        (void)toolbox::writePlace(toolbox::toolboxIni(), *m_place);
+}
+
+void w_tools::rememberPlace()
+{
+    if (!m_keepsPlace || !m_documentWindow)
+        return;
+    const QRect frame = geometry();
+    const QPoint origin = m_documentWindow->geometry().topLeft();
+    m_place = toolbox::ToolboxPlace {xUnits(frame.x() - origin.x()), yUnits(frame.y() - origin.y()),
+                                     xUnits(frame.width()), yUnits(frame.height())};
+}
+
+void w_tools::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    rememberPlace();
+}
+
+void w_tools::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    rememberPlace();
+}
 
 w_tools *w_tools::open(uo_bjd &doc, toolbox::NodeCommands::Hooks hooks, QWidget *documentWindow,
                        int sheetHeight)
@@ -96,6 +122,8 @@ w_tools *w_tools::open(uo_bjd &doc, toolbox::NodeCommands::Hooks hooks, QWidget 
     const QPoint origin = documentWindow ? documentWindow->geometry().topLeft() : QPoint();
     tools->setGeometry(QRect(origin + QPoint(xPixels(place.x), yPixels(place.y)),
                              QSize(xPixels(place.width), yPixels(place.height))));
+    tools->m_keepsPlace = true;
+    tools->rememberPlace();
     tools->show();
     tools->raise();
     PostQueue::post(tools, [tools] { tools->ue_flashdata(); });
@@ -221,11 +249,6 @@ void w_tools::removePage(QWidget *page)
         m_tabs->removeTab(index);
 }
 
-QIcon w_tools::picture(int index) const
-{
-    return index >= 1 && index <= m_pictures.size() ? m_pictures.at(index - 1) : QIcon();
-}
-
 // --------------------------------------------------------------- the tree
 
 void w_tools::ue_flashdata()
@@ -258,20 +281,7 @@ int w_tools::uf_flashorvstruct()
     const toolbox::TreeBuild build = toolbox::documentTree(source);
 
     // No expand or collapse of the build reaches the expansion memory.
-    const QSignalBlocker blocker(m_tree);
-    m_tree->clear();
-    QList<QTreeWidgetItem *> parents;
-    for (const toolbox::TreeRow &row : build.rows) {
-        parents.resize(qMax(row.depth - 1, 0));
-        QTreeWidgetItem *parent = parents.isEmpty() ? nullptr : parents.last();
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-        item->setText(0, row.label);
-        item->setData(0, kDataRole, row.data);
-        item->setData(0, kPictureRole, row.picture);
-        item->setIcon(0, picture(row.picture));
-        item->setExpanded(row.expanded);
-        parents.append(item);
-    }
+    treerows::fill(*m_tree, build.rows, m_pictures);
     m_lastResult = build.result;
     return build.result;
 }
@@ -289,9 +299,10 @@ int w_tools::uf_settvexp()
 {
     if (m_expanded.isEmpty())
         return 0;
+    const QSet<QString> open(m_expanded.cbegin(), m_expanded.cend());
     const QSignalBlocker blocker(m_tree);
     for (QTreeWidgetItem *item : allItems(m_tree))
-        item->setExpanded(m_expanded.contains(dataOf(item)));
+        item->setExpanded(open.contains(dataOf(item)));
     return 0;
 }
 
@@ -323,12 +334,12 @@ void w_tools::collapseAll()
 
 QString w_tools::dataOf(const QTreeWidgetItem *item)
 {
-    return item ? item->data(0, kDataRole).toString() : QString();
+    return treerows::dataOf(item);
 }
 
 int w_tools::pictureOf(const QTreeWidgetItem *item)
 {
-    return item ? item->data(0, kPictureRole).toInt() : 0;
+    return treerows::pictureOf(item);
 }
 
 std::optional<QString> w_tools::currentData() const
@@ -427,15 +438,5 @@ bool w_tools::prepareMenu(QTreeWidgetItem *item)
 }
 
 // --------------------------------------------------------------- window
-
-void w_tools::closeEvent(QCloseEvent *event)
-{
-    const QRect frame = geometry();
-    const QPoint origin = m_documentWindow ? m_documentWindow->geometry().topLeft() : QPoint();
-    (void)toolbox::writePlace(toolbox::toolboxIni(),
-                              {xUnits(frame.x() - origin.x()), yUnits(frame.y() - origin.y()),
-                               xUnits(frame.width()), yUnits(frame.height())});
-    QWidget::closeEvent(event);
-}
 
 } // namespace orv

@@ -2,6 +2,7 @@
 
 #include "logic/toolbox/nodecommands.h"
 #include "logic/toolbox/structuretree.h"
+#include "logic/toolbox/toolboxplace.h"
 #include "runtime/table.h"
 
 #include <QIcon>
@@ -28,7 +29,9 @@ class uo_icobutton;
 // The toolbox "工具箱": a tool window beside the document window that shows the open document as the
 // structure tree on its first page " 属性 " (tv_1), with expand all, collapse all, the reference
 // button, a find box with its own history, and a pop-up menu per node code. Further pages (a
-// referenced document each) are added with addPage and taken off with removePage.
+// referenced document each, its tree shown with treerows::fill from toolbox::referenceTree) are added
+// with addPage and taken off with removePage; the reference commands are the hooks referenceFile,
+// openReference and closeReference of commands(), and the reference nodes come from setReferenceRows.
 //
 // The tree is rebuilt by ue_flashdata from the document control's tables and the working folder of
 // the moment, keeping the nodes that were expanded (found again by their data). The node commands
@@ -105,14 +108,15 @@ public:
     bool prepareMenu(QTreeWidgetItem *item);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void rememberPlace();
     void buildPage();
     void buildMenu();
     void recordFindText(const QString &text);
     void itemsChanged();
-    QIcon picture(int index) const;
 
     uo_bjd &m_doc;
     toolbox::NodeCommands m_commands;
@@ -132,6 +136,8 @@ private:
     Table m_findHistory;
     int m_lastResult = 0;
     bool m_restorePending = false;
+    bool m_keepsPlace = false;
+    std::optional<toolbox::ToolboxPlace> m_place;
 };
 
 } // namespace orv

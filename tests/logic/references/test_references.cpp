@@ -296,6 +296,7 @@ TEST_F(ReferencesTest, ReferenceNameIsASinglePlainName)
         {"/a/x\\", QString()},
         {"/a/", QString()},
         {QStringLiteral("/a/n") + QChar(0) + "ul.orv", QString()},
+        {"/a/   .orv", QString()},
     };
     for (const auto &c : cases) {
         const QString name = ReferenceFiles::referenceName(c.path);
@@ -831,6 +832,153 @@ TEST_F(ReferencesTest, DroppedPackagesAndAllItemsBringTheirMembersOnce)
     EXPECT_EQ(copies, 4);
     EXPECT_EQ(items.integer(rowNamed(2, "成员"), col::tcid), items.integer(rowNamed(2, "套餐"), col::jdid));
     EXPECT_EQ(items.integer(rowNamed(2, "成员"), col::tc), 1);
+}
+
+TEST_F(ReferencesTest, DroppedDaysComeWithTheirItemsInPlaceOfADayOrAppended)
+{
+    Tables t = referencedTables();
+    t.days.setValue(1, col::rctp, "day.jpg");
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    ASSERT_TRUE(testsupport::writeAll(QDir(refs->folderOf("甲")).filePath("day.jpg"), "day"));
+    const Table &cacheDays = *caches().days();
+    const auto cacheDay = [&cacheDays](qint64 rcid) {
+        return cacheDays.integer(
+            cacheDays.find([rcid](const Record &r) { return r.integer(col::rcid) == rcid; }), col::id);
+    };
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    doc->ue_resetupdate();
+    const qint64 firstDay = days.integer(1, col::rcid);
+    messages.clear();
+
+    // Appended: a new day id, the day's item with the new day in its list, the picture copied.
+    const st_tools_drop day11 {"RCID", cacheDay(11), 1, 0, "甲", {}, "RCID"};
+    doc->ue_dropdata(day11);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(days.rowCount(), 2);
+    const qint64 newDay = days.integer(2, col::rcid);
+    EXPECT_EQ(newDay, firstDay + 1);
+    EXPECT_EQ(days.text(2, col::rcmc), "第1天");
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath(days.text(2, col::rctp))), "day");
+    const int item = items.find([](const Record &r) { return r.text(col::jdmc) == "漓江"; });
+    ASSERT_GT(item, 0);
+    EXPECT_EQ(items.text(item, col::jsff), calc::tok(newDay));
+
+    // The same day again is refused; another day dropped on the first day row replaces it after the
+    // question (the row changed since the last save), and the day count stays.
+    doc->ue_dropdata(day11);
+    EXPECT_EQ(messages.texts(), (QStringList {"该行程已被本文件引用，不能重复引用！"}));
+    messages.clear();
+    days.setValue(1, col::rcmc, "改过");
+    messages.answer(MessageAnswer::No);
+    const st_tools_drop day12 {"RCID", cacheDay(12), 1, firstDay, "甲", calc::tok(firstDay), "RCID"};
+    doc->ue_dropdata(day12);
+    EXPECT_EQ(messages.texts(), (QStringList {"您确定要用覆盖当前行程吗？"}));
+    EXPECT_EQ(days.text(1, col::rcmc), "改过");
+    messages.answer(MessageAnswer::Yes);
+    doc->ue_dropdata(day12);
+    ASSERT_EQ(days.rowCount(), 2);
+    EXPECT_EQ(days.text(1, col::rcmc), "第2天");
+    EXPECT_EQ(days.integer(1, col::rcid), newDay + 1);
+
+    // A full trip takes no appended day.
+    ASSERT_GT(doc->uf_addrc(0, 29), 0);
+    PostQueue::drain();
+    ASSERT_EQ(days.rowCount(), 31);
+    messages.clear();
+    doc->ue_dropdata({"RCID", cacheDay(11), 1, 0, "甲", {}, "RCID"});
+    EXPECT_EQ(days.rowCount(), 31);
+}
+
+TEST_F(ReferencesTest, ANewDayIdNeverTakesTheWholeTripToken)
+{
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    days.setValue(1, col::rcid, 99);
+    DropImport import(*doc);
+    const Table &cacheDays = *caches().days();
+    ASSERT_EQ(import.uf_yyrc({"RCID", cacheDays.integer(1, col::id), 1, 0, "甲", {}, "RCID"}), 2);
+    EXPECT_EQ(days.integer(2, col::rcid), 101);
+}
+
+TEST_F(ReferencesTest, TheWholeDocumentReplacesTheTablesAfterAskingAndBringsItsPictures)
+{
+    Tables t = referencedTables();
+    t.days.setValue(1, col::rctp, "a.jpg");
+    t.days.setValue(2, col::rctp, "../../a.jpg");
+    t.header.setValue(1, col::scmb, "C:\\模板.doc");
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    const QString folder = refs->folderOf("甲");
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("a.jpg"), "referenced"));
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath("b.png"), "png"));
+    ASSERT_TRUE(testsupport::writeAll(QDir(workingFolder()).filePath("a.jpg"), "own"));
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    days.setValue(1, col::rcmc, "自己的");
+    messages.clear();
+
+    DropImport import(*doc);
+    EXPECT_EQ(import.uf_yybjd(0), -1);
+    EXPECT_EQ(import.uf_yybjd(9), -1);
+    EXPECT_EQ(messages.texts(), (QStringList {"获取引用文件ID出错！", "获取引用文件数据出错！"}));
+
+    messages.clear();
+    messages.answer(MessageAnswer::No);
+    doc->ue_dropdata({"ORVF", 0, 1, 0, "甲", {}, "ORVF"});
+    EXPECT_EQ(messages.texts(), (QStringList {"引用文件将覆盖当前的所有内容，是否继续？"}));
+    EXPECT_EQ(days.text(1, col::rcmc), "自己的");
+
+    messages.answer(MessageAnswer::Yes);
+    doc->ue_dropdata({"ORVF", 0, 1, 0, "甲", {}, "ORVF"});
+    EXPECT_EQ(doc->dw_orv_bjd_data()->rowCount(), 1);
+    EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::bjdmc), "甲");
+    EXPECT_EQ(days.rowCount(), 2);
+    EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 2);
+    EXPECT_EQ(doc->dw_orv_bjd_sq_data()->rowCount(), 2);
+    EXPECT_EQ(days.integer(1, col::drmbid), 1);
+    // A name with a folder part is dropped; the working folder's own a.jpg (which an undo brings back
+    // into use) is not overwritten: the copy takes a name of its own.
+    const int named = days.text(1, col::rctp).isEmpty() ? 2 : 1;
+    EXPECT_EQ(days.text(3 - named, col::rctp), "");
+    EXPECT_NE(days.text(named, col::rctp), "a.jpg");
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath(days.text(named, col::rctp))),
+              "referenced");
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath("a.jpg")), "own");
+    EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::scmb), "");
+    EXPECT_FALSE(QFileInfo::exists(QDir(workingFolder()).filePath("b.png")));
+
+    // An item of that reference is now one the document has taken.
+    messages.clear();
+    messages.answer(MessageAnswer::No);
+    doc->ue_dropdata({"XMID", 1, 1, 0, "甲", {}, "XMID1"});
+    EXPECT_EQ(messages.texts(), (QStringList {"该项目已经被本文件引用，是否重复引用？"}));
+}
+
+TEST_F(ReferencesTest, UndoAfterADrop)
+{
+    Tables t = referencedTables();
+    t.header.setValue(1, col::renshu, 12);
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    Table &header = *doc->dw_orv_bjd_data();
+    header.setValue(1, col::renshu, 3);
+    doc->ue_cleardo();
+    doc->ue_savedo();
+    doc->ue_dropdata({"CTRS", 12, 1, 0, "甲", {}, "CTRS12"});
+    ASSERT_EQ(header.integer(1, col::renshu), 12);
+    // A drop that changed the document is one step of its own: undo takes it back, redo brings it again.
+    EXPECT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(header.integer(1, col::renshu), 3);
+    EXPECT_EQ(doc->ue_redo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(header.integer(1, col::renshu), 12);
+
+    // The next edit is a step of its own after it.
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Title, 1, col::bjdmc, Value("新名字")), 1);
+    PostQueue::drain();
+    EXPECT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(header.integer(1, col::renshu), 12);
+    EXPECT_NE(header.text(1, col::bjdmc), "新名字");
 }
 
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)

@@ -97,6 +97,8 @@ TEST_F(NodeCommandsTest, EditByNodeCode)
         {"ZDID4", {"editsq 4"}},
         {"ZDSQ4", {"editsq 4"}},
         {"ZDSQ0", {}},
+        // An id beyond the interfaces' whole numbers names none, not the one it would wrap to.
+        {"ZDSQ4294967300", {}},
         {"HSBJ12345.6", {"focus hsbj"}},
         {"ZKYH0.85", {"focus zk"}},
         {"ZBJE23800", {"focus zbj"}},
@@ -157,6 +159,7 @@ TEST_F(NodeCommandsTest, DeleteByNodeCodeAsksThroughTheOperation)
         {"TCID7", {}, {"删除套餐将同时删除套餐所含项目，您确定要删除“套餐甲”项目吗？"}, {}},
         {"XMID0", {}, {}, {}},
         {"ZDSQ4", {}, {"您确定要删除“书签”接口吗？"}, {}},
+        {"ZDSQ4294967300", {}, {}, {}},
         // Nothing to clear: no question, nothing changes.
         {"ZKYH", {}, {}, {}},
         {"ZBJE0", {}, {}, {}},

@@ -1,5 +1,6 @@
 // The structure tree build: the rows of a small document, the variant of a referenced document, the
 // label and number formats of the price block, and the reading of node data.
+#include "logic/document/calcregistry.h"
 #include "logic/toolbox/nodecodes.h"
 #include "logic/toolbox/structuretree.h"
 #include "toolboxfixture.h"
@@ -167,6 +168,16 @@ TEST(ToolboxTree, MembersFiguresAndKinds)
         return TreeRow {};
     };
     EXPECT_EQ(row("TCXM4").picture, treepicture::OtherItem);
+    // The member's cost leaf is the item list's cost total of its row, under the document's head count.
+    QStringList memberLeaves;
+    for (const TreeRow &r : build.rows)
+        if (r.data == QStringLiteral("XMOP4"))
+            memberLeaves << r.label;
+    ASSERT_EQ(memberLeaves.size(), 3);
+    doc.headCount = 3;
+    EXPECT_EQ(memberLeaves.at(2),
+              QStringLiteral("费用合计：")
+                  + calc::evaluate(layout::kItems, u"compute_hsjgd", doc.ctx(), member));
     EXPECT_EQ(row("HSBJ").data, QStringLiteral("HSBJ0"));
     EXPECT_EQ(row("HSBJ").label, QStringLiteral("核算价格：0元"));
     EXPECT_EQ(row("FZBJ").label, QStringLiteral("标配项目：0元"));

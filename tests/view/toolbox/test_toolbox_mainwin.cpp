@@ -15,6 +15,8 @@
 #include "view/mainwin/maintoolbar.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
+#include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 #include "view/toolbox/w_tools.h"
 
 #include <QAction>
@@ -117,6 +119,35 @@ TEST_F(ToolboxMainwinTest, ANewDocumentGetsTheToolboxWhichFollowsItsChanges)
     EXPECT_TRUE(nodes().contains(QStringLiteral("RCID2")));
 }
 
+// The head count and the figures put the caret into their field of the sheet.
+TEST_F(ToolboxMainwinTest, FigureNodesGoToTheirFieldOnTheSheet)
+{
+    start();
+    w_tools *tools = toolbox();
+    ASSERT_NE(tools, nullptr);
+    const auto column = [this](QuotationSheet::PartKind kind) {
+        return qobject_cast<SheetView *>(window->sheet()->part(kind))->currentColumn();
+    };
+    const auto edit = [tools](const QString &prefix) {
+        for (QTreeWidgetItemIterator it(tools->tv_1()); *it; ++it) {
+            if (w_tools::dataOf(*it).startsWith(prefix)) {
+                tools->tv_1()->setCurrentItem(*it);
+                break;
+            }
+        }
+        tools->ue_jgedit();
+        PostQueue::drain();
+    };
+    edit(QStringLiteral("CTRS"));
+    EXPECT_EQ(column(QuotationSheet::PartKind::dw_title), col::renshu);
+    for (const QString &code : {QStringLiteral("HSBJ"), QStringLiteral("ZKYH"), QStringLiteral("ZBJE")}) {
+        edit(code);
+        EXPECT_EQ(column(QuotationSheet::PartKind::dw_orv_bjd_jdbzsm),
+                  code == QStringLiteral("HSBJ") ? col::hsbj
+                                                 : (code == QStringLiteral("ZKYH") ? col::zk : col::zbj));
+    }
+}
+
 TEST_F(ToolboxMainwinTest, WidthAndPlaceKeptInTheIni)
 {
     // Unset: 1980 wide at the right edge of the document window, 380 down.
@@ -141,6 +172,15 @@ TEST_F(ToolboxMainwinTest, WidthAndPlaceKeptInTheIni)
     EXPECT_EQ(toolbox()->width(), xPixels(xUnits(xPixels(1500))));
     EXPECT_EQ(toolbox()->geometry().topLeft() - window->geometry().topLeft(),
               QPoint(xPixels(xUnits(xPixels(800))), yPixels(yUnits(yPixels(600)))));
+
+    // Ended with the document window: the place is kept as well.
+    toolbox()->setGeometry(
+        QRect(window->geometry().topLeft() + QPoint(xPixels(320), yPixels(400)), toolbox()->size()));
+    window.reset();
+    EXPECT_EQ(IniFile::readString(ini, QStringLiteral("Config"), QStringLiteral("TOOLWinX")),
+              QString::number(xUnits(xPixels(320))));
+    EXPECT_EQ(IniFile::readString(ini, QStringLiteral("Config"), QStringLiteral("TOOLWinY")),
+              QString::number(yUnits(yPixels(400))));
 }
 
 } // namespace

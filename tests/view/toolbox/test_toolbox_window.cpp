@@ -203,7 +203,7 @@ TEST_F(ToolboxWindowTest, FindStepsThroughTheLabelsWithAHistory)
     tools->dw_find()->setEditText(QStringLiteral("   "));
     tools->ue_find();
     EXPECT_EQ(tools->findHistory(), (QStringList {"漓江", "象山"}));
-    // Case and blanks count.
+    // A text that no label holds leaves the current node as it is.
     tools->dw_find()->setEditText(QStringLiteral("没有"));
     const QTreeWidgetItem *before = tree->currentItem();
     tools->ue_find();

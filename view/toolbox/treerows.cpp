@@ -1,0 +1,56 @@
+#include "treerows.h"
+
+#include "app/orvanta.h"
+#include "view/widgets/uo_picbutton2.h"
+
+#include <QTreeWidget>
+
+namespace orv::treerows {
+
+namespace {
+
+// The data role is the one gf_findtvi compares when it searches by data.
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kPictureRole = Qt::UserRole + 1;
+
+} // namespace
+
+QList<QIcon> pictures(const QStringList &files)
+{
+    QList<QIcon> icons;
+    for (const QString &file : files)
+        icons.append(
+            QIcon(uo_picbutton2::pictureFile(globals().as_apppath + QStringLiteral("\\Resource\\") + file)));
+    return icons;
+}
+
+void fill(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QIcon> &pictures)
+{
+    const QSignalBlocker blocker(&tree);
+    tree.clear();
+    QList<QTreeWidgetItem *> parents;
+    for (const toolbox::TreeRow &row : rows) {
+        parents.resize(qMax(row.depth - 1, 0));
+        QTreeWidgetItem *parent = parents.isEmpty() ? nullptr : parents.last();
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
+        item->setText(0, row.label);
+        item->setData(0, kDataRole, row.data);
+        item->setData(0, kPictureRole, row.picture);
+        if (row.picture >= 1 && row.picture <= pictures.size())
+            item->setIcon(0, pictures.at(row.picture - 1));
+        item->setExpanded(row.expanded);
+        parents.append(item);
+    }
+}
+
+QString dataOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, kDataRole).toString() : QString();
+}
+
+int pictureOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, kPictureRole).toInt() : 0;
+}
+
+} // namespace orv::treerows

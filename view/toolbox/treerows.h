@@ -1,0 +1,27 @@
+#pragma once
+
+#include "logic/toolbox/structuretree.h"
+
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace orv::treerows {
+
+// The pictures of a tree's picture list (treepicture::documentTreePictures or
+// referenceTreePictures), read from the program's resource folder; index n is picture n + 1.
+QList<QIcon> pictures(const QStringList &files);
+
+// Replaces the items of `tree` by the built rows: each row the last child of the last row one depth
+// up, with its label, data, picture and expanded flag. The tree's signals are blocked meanwhile, so no
+// expand or collapse of the build reaches a listener.
+void fill(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QIcon> &pictures);
+
+// A node's data and picture number as fill() stored them ("" and 0 for no item).
+QString dataOf(const QTreeWidgetItem *item);
+int pictureOf(const QTreeWidgetItem *item);
+
+} // namespace orv::treerows
