@@ -41,16 +41,43 @@ public:
     Outcome ue_dropdata(const st_tools_drop &dropdata);
 
     // --- the imports, as the dispatch calls them
-    int uf_yybjd(qint64 drmbid); // the whole document
-    int uf_yyrenshu(qint64 drmbid); // head count
-    int uf_yyzk(qint64 drmbid); // discount
-    int uf_yyzbj(qint64 drmbid); // quoted total
-    int uf_yyrc(const st_tools_drop &dropdata); // one day with its items
-    int uf_yyxm(const st_tools_drop &dropdata); // one item with its sub-items
-    int uf_yyxmlb(const st_tools_drop &dropdata); // every item and package
-    int uf_yytc(const st_tools_drop &dropdata); // one package with its members
-    int uf_yysq(const st_tools_drop &dropdata); // one interface with its field rows
-    int uf_yysqlb(const st_tools_drop &dropdata); // every interface that is not built in
+    // Copied rows keep drmbid and their cache id (a pair the document holds already gets a new id
+    // that keeps every pair unique) and get item, order, day or interface numbers counted on from the
+    // document's largest. A picture comes along under a name no file of the working folder and no
+    // row holds; a row names a picture only when that copy succeeded (a name that is no bare name of
+    // the reference's folder is cleared).
+
+    // The whole document after asking: the four tables take the reference's rows; the document keeps
+    // its own creation stamp and undo step number. 1 replaced, 0 declined, -1 refused with a message.
+    int uf_yybjd(qint64 drmbid);
+    // One figure of the referenced header: the head count (its whole part, 0 below 1), the discount
+    // and the total (0 when 0 or below). 1 written, 0 the document holds that value already, -1 after
+    // its message.
+    int uf_yyrenshu(qint64 drmbid);
+    int uf_yyzk(qint64 drmbid);
+    int uf_yyzbj(qint64 drmbid);
+    // One day with the items that run on it (whole-trip items stay away), in place of the day dropped
+    // on (asked first when that day changed since the last save; the copy is in before that day goes)
+    // or appended (refused at 31 days). The new day id is never 100. The new day's row; 0 refused or
+    // declined; -1 no such day.
+    int uf_yyrc(const st_tools_drop &dropdata);
+    // One main item with its sub-items as a plain item; dropdata.jsff (when not blank) becomes the
+    // main item's day list. 1 copied; -1 no such row, a package row or a sub-item.
+    int uf_yyxm(const st_tools_drop &dropdata);
+    // After asking, every item and then every package the document does not hold. 1 when something
+    // was copied, 0 otherwise.
+    int uf_yyxmlb(const st_tools_drop &dropdata);
+    // One package row under a new number, which it carries in jdid and tcid like its members; members
+    // the document lacks are copied, plain copies join, members of another package stay there.
+    // 1 copied; -1 refused or failed after its message.
+    int uf_yytc(const st_tools_drop &dropdata);
+    // One interface in its own right, first, then its field rows linked to its new number. A bookmark
+    // name the document (or the copy) uses already refuses the copy with a notice. 1 copied, 0
+    // refused, -1 no such interface or a field row.
+    int uf_yysq(const st_tools_drop &dropdata);
+    // After asking, every interface in its own right that is not built in, each with its field rows.
+    // 1 when something was copied, 0 otherwise.
+    int uf_yysqlb(const st_tools_drop &dropdata);
     // One template file into the working folder under its own name, after asking before it replaces
     // one there. A path that is no regular file directly in a current reference's folder counts as
     // missing: 1 with nothing copied. 0 declined; -1 for a path without a file name, or after the
