@@ -30,7 +30,7 @@ AddDays::Result AddDays::add(const QString &typed)
         return {Outcome::Invalid, typed};
     }
     if (count + m_rccount > kMaxDays) {
-        MessageService::notice(QStringLiteral("行程最大天数不能超过31天！"));
+        MessageService::notice(kTooManyDaysText);
         return {Outcome::TooMany, QString::number(kMaxDays - m_rccount)};
     }
     (void)m_doc.uf_addrc(0, count);

@@ -12,6 +12,8 @@ class AddDays
 {
 public:
     static constexpr int kMaxDays = 31;
+    // The notice of a trip that would pass kMaxDays.
+    static inline const QString kTooManyDaysText = QStringLiteral("行程最大天数不能超过31天！");
 
     explicit AddDays(uo_bjd &doc);
 

@@ -17,6 +17,8 @@ const QHash<DocEvent, QList<RefreshStep>> &sequences()
 {
     static const QHash<DocEvent, QList<RefreshStep>> table {
         {DocEvent::Refresh, {S::DayNumbers, S::Layout, S::ItemLists, S::DayTexts, S::HeadCount, S::Figures}},
+        {DocEvent::ReferenceDropped,
+         {S::DayNumbers, S::Layout, S::ItemLists, S::DayTexts, S::HeadCount, S::Figures, S::UndoStep}},
         {DocEvent::Opened,
          {S::HeadCount, S::DayNumbers, S::Layout, S::ItemLists, S::DayTexts, S::Figures, S::UndoStep}},
         {DocEvent::DaysAdded,

@@ -22,7 +22,8 @@ enum class RefreshStep {
 
 // What happened to the document. Each event has one documented sequence of refresh steps.
 enum class DocEvent {
-    Refresh, // uf_flash: the refresh command, undo and redo, imported references; no undo step
+    Refresh, // uf_flash: the refresh command, undo and redo; no undo step
+    ReferenceDropped, // a drop from a referenced document changed the tables: the full refresh, one undo step
     Opened, // a document file or working folder was loaded
     DaysAdded, // uf_addrc
     DaysDeleted, // uf_delrc

@@ -224,7 +224,8 @@ int uo_bjd::uf_addrc(int currentRow, int days)
             MessageService::error(QStringLiteral("增加行程出错！"));
             return -1;
         }
-        m_days->setValue(row, col::rcid, Value(++lastId));
+        lastId = nextDayId(lastId);
+        m_days->setValue(row, col::rcid, Value(lastId));
         m_days->setValue(row, col::rctp, Value(QStringLiteral("")));
         lastRow = row;
     }

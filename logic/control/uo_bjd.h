@@ -213,8 +213,10 @@ public:
     // Deletes a template file of the working folder (same naming rule as ue_openmb) after the user's
     // Yes, unless another program holds it; posts ue_flashdata after a deletion. scmb stays as it is.
     void ue_deletemb(const QString &filename);
-    // Takes over a node dropped from a referenced document: keeps the record as st_dropdata and emits
-    // dropDataRequested.
+    // Takes over a node dropped from a referenced document: keeps the record as st_dropdata, emits
+    // dropDataRequested and runs the drop import (logic/references/dropimport.h). A drop that changed
+    // the tables runs the full refresh with one undo step; a template file that came in posts
+    // ue_flashdata.
     void ue_dropdata(const st_tools_drop &dropdata);
     // A drop on the control's own surface: a drag record (nothing for a drop from outside the
     // process) becomes st_dropdata and is handed to ue_dropdata at once.

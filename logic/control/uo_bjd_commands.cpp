@@ -1,7 +1,5 @@
 #include "uo_bjd.h"
 
-#include "logic/references/dropimport.h"
-
 #include "common/waitpointer.h"
 
 #include "app/orvanta.h"
@@ -9,6 +7,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/publish/sqdata.h"
+#include "logic/references/dropimport.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/messageservice.h"
@@ -242,7 +241,18 @@ void uo_bjd::ue_dropdata(const st_tools_drop &dropdata)
 {
     m_dropData = dropdata;
     emit dropDataRequested(m_dropData);
-    (void)DropImport(*this).ue_dropdata(m_dropData);
+    DropImport import(*this);
+    switch (import.ue_dropdata(m_dropData)) {
+    case DropImport::Outcome::Tables:
+        (void)uf_refresh(DocEvent::ReferenceDropped);
+        break;
+    case DropImport::Outcome::Files:
+        // A template lies in the working folder only: the toolbox lists it, nothing else changed.
+        PostQueue::post(this, [this] { ue_flashdata(); });
+        break;
+    case DropImport::Outcome::Nothing:
+        break;
+    }
 }
 
 void uo_bjd::dragdrop(const std::optional<st_tools_drop> &record)

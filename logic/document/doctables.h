@@ -149,6 +149,11 @@ inline const QString kPackage = QStringLiteral("套餐");
 
 // Day-list tokens.
 inline const QString kWholeTripToken = QStringLiteral("<100>");
+// The day id that follows `largest`: never 100, which a day list could not tell from the whole trip.
+inline qint64 nextDayId(qint64 largest)
+{
+    return largest + 1 == 100 ? 101 : largest + 1;
+}
 inline const QString kNoDayToken = QStringLiteral("<0>");
 inline const QString kWholeTripText = QStringLiteral("全程");
 inline const QString kUnsetRangeText = QStringLiteral("未指定");

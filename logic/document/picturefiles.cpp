@@ -34,11 +34,20 @@ QString stamp(const QDateTime &now)
 
 QString uniqueName(const QDateTime &now, const QString &chosenName, const QString &folder)
 {
+    return uniqueName(now, chosenName, folder, {});
+}
+
+QString uniqueName(const QDateTime &now, const QString &chosenName, const QString &folder,
+                   const std::function<bool(const QString &)> &taken)
+{
     const QString base = stamp(now);
     const QString extension = safeExtension(chosenName);
     const QDir dir(folder);
+    const auto used = [&](const QString &name) {
+        return QFileInfo::exists(dir.filePath(name)) || (taken && taken(name));
+    };
     QString name = base + extension;
-    for (int n = 1; QFileInfo::exists(dir.filePath(name)); ++n)
+    for (int n = 1; used(name); ++n)
         name = base + QLatin1Char('_') + QString::number(n) + extension;
     return name;
 }

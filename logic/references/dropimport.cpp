@@ -1,651 +1,764 @@
 #include "dropimport.h"
 
 #include "app/orvanta.h"
+#include "logic/control/adddays.h"
 #include "logic/control/uo_bjd.h"
-#include "logic/document/calc_misc.h"
+#include "logic/document/calc_base.h"
 #include "logic/document/doctables.h"
-#include "logic/document/documentfile.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/editors/interface/bookmarkname.h"
-#include "logic/references/itemcopy.h"
-#include "logic/references/referencefiles.h"
+#include "logic/settings/templatefiles.h"
+#include "logic/toolbox/nodecodes.h"
 #include "runtime/messageservice.h"
-#include "runtime/postqueue.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace orv {
 
+namespace nc = nodecode;
+
 namespace {
 
-const QString kBadId = QStringLiteral("获取引用文件ID出错！");
-const QString kNoData = QStringLiteral("获取引用文件数据出错！");
+const QString kBadReferenceId = QStringLiteral("获取引用文件ID出错！");
+const QString kNoReferenceData = QStringLiteral("获取引用文件数据出错！");
+const QString kNoReferenceName = QStringLiteral("获取引用文件名称出错！");
+const QString kNoReferenceFolder = QStringLiteral("获取引用文件缓存目录出错！");
+const QString kNoReferenceDays = QStringLiteral("获取引用行程数据出错！");
+const QString kReplaceEverything = QStringLiteral("引用文件将覆盖当前的所有内容，是否继续？");
+const QString kItemAgain = QStringLiteral("该项目已经被本文件引用，是否重复引用？");
+const QString kPackageTakenDrop = QStringLiteral("该套餐项目已经被本文件引用，不能重复引用！");
+const QString kDayTaken = QStringLiteral("该行程已被本文件引用，不能重复引用！");
+const QString kReplaceDay = QStringLiteral("您确定要用覆盖当前行程吗？");
+const QString kNoItems = QStringLiteral("当前所引用的文件没有项目！");
+const QString kAllItems = QStringLiteral("您确定要引用报价表的所有项目吗？");
+const QString kNoPackage = QStringLiteral("获取套餐数据出错！");
+const QString kNotPackage = QStringLiteral("引用项目并非套餐！");
+const QString kPackageTaken = QStringLiteral("该套餐已被本文件引用！");
+const QString kInterfaceTaken = QStringLiteral("该接口已被文件引用，不能重复引用！");
+const QString kNoInterfaces = QStringLiteral("当前所引用的文件没有接口！");
+const QString kAllInterfaces = QStringLiteral("您确定要引用文件的所有接口吗？");
+const QString kSourceInUse = QStringLiteral("文件被占用无法引用！");
 
+QString bookmarkTaken(const QString &name)
+{
+    return QStringLiteral("定位书签“") + name + QStringLiteral("”在文件中已存在！");
+}
+
+QString replaceTemplate(const QString &name)
+{
+    return QStringLiteral("文件已包含有名称为“") + name + QStringLiteral("”的模板，是否要覆盖？");
+}
+
+QString targetInUse(const QString &name)
+{
+    return QStringLiteral("“") + name + QStringLiteral("”文件被占用无法覆盖！");
+}
+
+QString templateCopyFailed(const QString &name)
+{
+    return QStringLiteral("引用“") + name + QStringLiteral("”模板文件出错！");
+}
+
+// A whole-number key of a row; a null cell never matches.
 bool keyIs(const Record &r, QStringView column, qint64 key)
 {
     return !r.ref(column).isNull() && calc::wholeOf(r, column) == key;
 }
 
-qint64 largest(const Table &t, QStringView column)
+RowPredicate pairIs(qint64 ref, qint64 id)
 {
-    qint64 out = 0;
-    for (int row = 1; row <= t.rowCount(); ++row)
-        out = std::max(out, calc::wholeOf(t.record(row), column));
+    return [ref, id](const Record &r) { return keyIs(r, col::drmbid, ref) && keyIs(r, col::id, id); };
+}
+
+bool holdsPair(const Table &table, qint64 ref, qint64 id)
+{
+    return table.find(pairIs(ref, id)) > 0;
+}
+
+qint64 largest(const Table &table, QStringView column)
+{
+    qint64 most = 0;
+    for (int row = 1; row <= table.rowCount(); ++row)
+        most = qMax(most, calc::wholeOf(table.record(row), column));
+    return most;
+}
+
+// The rows of `cache` that match, copied in cache order into a table of the same columns.
+Table rowsWhere(const Table &cache, const RowPredicate &matches)
+{
+    Table out = cache.emptyCopy();
+    for (int row = 1; row <= cache.rowCount(); ++row) {
+        if (matches(cache.record(row)))
+            (void)cache.copyRows(row, row, Buffer::Primary, out, 0);
+    }
     return out;
 }
 
-// An interface in its own right, not a field row of a list interface.
-bool ownRight(const Record &r)
+// Appends every row of `rows` to `target`; the copies count as changed rows of the document.
+void appendAll(const Table &rows, Table &target)
 {
-    return r.ref(col::sssqid).isNull() || calc::wholeOf(r, col::sssqid) <= 0;
+    const int first = target.rowCount() + 1;
+    (void)rows.copyRows(1, rows.rowCount(), Buffer::Primary, target, 0);
+    for (int row = first; row <= target.rowCount(); ++row)
+        target.setRowStatus(row, RowStatus::NewModified);
+}
+
+// The day list of a row: a sub-item's own list, else the row's.
+QString ownList(const Record &r)
+{
+    return calc::textOf(r, calc::isSub(r) ? col::jsffz : col::jsff);
+}
+
+// The list names the day itself; the whole trip ("<100>") does not count, since a copied item that
+// runs on the whole trip would otherwise be narrowed to the one day.
+bool listsDay(const QString &list, qint64 dayId)
+{
+    const QString token = calc::tok(dayId);
+    const QStringList pieces = list.split(QLatin1Char(','));
+    return std::any_of(pieces.cbegin(), pieces.cend(),
+                       [&token](const QString &piece) { return piece.trimmed() == token; });
+}
+
+st_tools_drop rowRecord(const Table &rows, int row)
+{
+    st_tools_drop record;
+    record.dropid = calc::wholeOf(rows.record(row), col::id);
+    record.orvid = calc::wholeOf(rows.record(row), col::drmbid);
+    return record;
+}
+
+// The four document tables as they were before a drop, put back when an import fails.
+struct Snapshot
+{
+    explicit Snapshot(const uo_bjd &doc)
+        : header(*doc.dw_orv_bjd_data()), days(*doc.dw_orv_bjd_rc_data()),
+          items(*doc.dw_orv_bjd_rc_jindian_data()), interfaces(*doc.dw_orv_bjd_sq_data())
+    { }
+
+    void restore(const uo_bjd &doc) const
+    {
+        *doc.dw_orv_bjd_data() = header;
+        *doc.dw_orv_bjd_rc_data() = days;
+        *doc.dw_orv_bjd_rc_jindian_data() = items;
+        *doc.dw_orv_bjd_sq_data() = interfaces;
+    }
+
+    Table header;
+    Table days;
+    Table items;
+    Table interfaces;
+};
+
+} // namespace
+
+DropImport::DropImport(uo_bjd &doc, QString workingFolder)
+    : m_doc(doc), m_folder(std::move(workingFolder)), m_caches(doc.referenceCaches()),
+      m_pictures(m_folder, {doc.dw_orv_bjd_rc_data().get(), doc.dw_orv_bjd_rc_jindian_data().get()})
+{ }
+
+DropImport::DropImport(uo_bjd &doc) : DropImport(doc, globals().as_tempname) { }
+
+QString DropImport::referenceFolder(const QString &name) const
+{
+    return orv::referenceFolder(m_folder, name);
+}
+
+QString DropImport::folderOfReference(qint64 orvid) const
+{
+    return referenceFolder(m_caches.nameOf(orvid));
+}
+
+// ---------------------------------------------------------------- the dispatch
+
+DropImport::Outcome DropImport::ue_dropdata(const st_tools_drop &dropdata)
+{
+    const QString &code = dropdata.droptype;
+    const qint64 orvid = dropdata.orvid;
+    const qint64 dropid = dropdata.dropid;
+    if (code == nc::MBWJ)
+        return uf_yymb(dropdata.data.mid(4)) > 0 ? Outcome::Files : Outcome::Nothing;
+
+    const Snapshot before(m_doc);
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    int result = 0;
+    if (code == nc::ORVF) {
+        if (orvid < 1)
+            return Outcome::Nothing;
+        result = uf_yybjd(orvid);
+    } else if (code == nc::CTRS || code == nc::ZKYH || code == nc::ZBJE) {
+        if (orvid < 1)
+            return Outcome::Nothing;
+        result = code == nc::CTRS ? uf_yyrenshu(orvid) : code == nc::ZKYH ? uf_yyzk(orvid) : uf_yyzbj(orvid);
+    } else if (code == nc::RCID) {
+        if (dropid < 1 || orvid < 1)
+            return Outcome::Nothing;
+        result = uf_yyrc(dropdata);
+    } else if (code == nc::XMLB) {
+        if (orvid < 1)
+            return Outcome::Nothing;
+        result = uf_yyxmlb(dropdata);
+    } else if (code == nc::XMID || code == nc::TCXM || code == nc::RCXM) {
+        if (dropid < 1 || orvid < 1)
+            return Outcome::Nothing;
+        if (holdsPair(items, orvid, dropid) && MessageService::question(kItemAgain) != MessageAnswer::Yes)
+            return Outcome::Nothing;
+        result = uf_yyxm(dropdata);
+    } else if (code == nc::TCID) {
+        if (dropid < 1 || orvid < 1)
+            return Outcome::Nothing;
+        if (holdsPair(items, orvid, dropid)) {
+            MessageService::notice(kPackageTakenDrop);
+            return Outcome::Nothing;
+        }
+        result = uf_yytc(dropdata);
+    } else if (code == nc::SJLB) {
+        if (orvid < 1)
+            return Outcome::Nothing;
+        result = uf_yysqlb(dropdata);
+    } else if (code == nc::ZDSQ) {
+        if (dropid < 1)
+            return Outcome::Nothing;
+        result = uf_yysq(dropdata);
+    } else {
+        return Outcome::Nothing;
+    }
+    if (result < 0) {
+        // A failure leaves nothing half done in the document.
+        before.restore(m_doc);
+        return Outcome::Nothing;
+    }
+    return result > 0 ? Outcome::Tables : Outcome::Nothing;
+}
+
+// ---------------------------------------------------------------- header figures
+
+namespace {
+
+enum class Figure { HeadCount, Discount, Total };
+
+int takeFigure(uo_bjd &doc, const ReferenceCaches &caches, qint64 drmbid, Figure figure)
+{
+    if (drmbid < 1) {
+        MessageService::error(kBadReferenceId);
+        return -1;
+    }
+    const Table header
+        = rowsWhere(*caches.header(), [drmbid](const Record &r) { return keyIs(r, col::id, drmbid); });
+    if (header.rowCount() != 1) {
+        MessageService::error(kNoReferenceData);
+        return -1;
+    }
+    const Record r = header.record(1);
+    Table &target = *doc.dw_orv_bjd_data();
+    const int row = doc.titleRow() > 0 ? doc.titleRow() : 1;
+    if (row > target.rowCount())
+        return -1;
+    Value value;
+    if (figure == Figure::HeadCount) {
+        value = Value(qMax<qint64>(calc::wholeOf(r, col::renshu), 0));
+    } else {
+        const Decimal number = calc::numberOf(r, figure == Figure::Discount ? col::zk : col::zbj);
+        value = Value(number > Decimal() ? number : Decimal());
+    }
+    const QString column = figure == Figure::HeadCount ? col::renshu
+        : figure == Figure::Discount                   ? col::zk
+                                                       : col::zbj;
+    // The same figure once more is no change of the document.
+    if (target.value(row, column) == value)
+        return 0;
+    return target.setValue(row, column, value) ? 1 : -1;
 }
 
 } // namespace
 
-int DropImport::ue_dropdata(const st_tools_drop &record)
-{
-    const QString &code = record.droptype;
-    int result = 0;
-    if (code == u"ORVF") {
-        if (record.orvid < 1)
-            return 0;
-        result = uf_yybjd(record.orvid);
-        // Also after the user declined: only a refusal skips the refresh.
-        if (result >= 0)
-            m_doc.uf_flash();
-        return result;
-    }
-    if (code == u"CTRS" || code == u"ZKYH" || code == u"ZBJE") {
-        if (record.orvid < 1)
-            return 0;
-        result = code == u"CTRS" ? uf_yyrenshu(record.orvid)
-            : code == u"ZKYH"    ? uf_yyzk(record.orvid)
-                                 : uf_yyzbj(record.orvid);
-    } else if (code == u"XMID" || code == u"TCXM" || code == u"RCXM") {
-        if (record.dropid < 1 || record.orvid < 1)
-            return 0;
-        if (ReferenceCaches::rowOf(*m_doc.dw_orv_bjd_rc_jindian_data(), record.orvid, record.dropid) > 0
-            && MessageService::question(QStringLiteral("该项目已经被本文件引用，是否重复引用？"))
-                != MessageAnswer::Yes)
-            return 0;
-        result = uf_yyxm(record);
-    } else if (code == u"RCID") {
-        if (record.dropid < 1 || record.orvid < 1)
-            return 0;
-        result = uf_yyrc(record);
-    } else if (code == u"XMLB") {
-        if (record.orvid < 1)
-            return 0;
-        result = uf_yyxmlb(record);
-    } else if (code == u"TCID") {
-        if (record.dropid < 1 || record.orvid < 1)
-            return 0;
-        if (ReferenceCaches::rowOf(*m_doc.dw_orv_bjd_rc_jindian_data(), record.orvid, record.dropid) > 0) {
-            MessageService::notice(QStringLiteral("该套餐项目已经被本文件引用，不能重复引用！"));
-            return 0;
-        }
-        result = uf_yytc(record);
-    } else if (code == u"SJLB") {
-        if (record.orvid < 1)
-            return 0;
-        result = uf_yysqlb(record);
-    } else if (code == u"ZDSQ") {
-        if (record.dropid < 1)
-            return 0;
-        result = uf_yysq(record);
-    } else if (code == u"MBWJ") {
-        result = uf_yymb(record.data.mid(4));
-    } else {
-        return 0;
-    }
-    if (result > 0)
-        m_doc.uf_flash();
-    return result;
-}
-
-int DropImport::takeFigure(qint64 drmbid, const QString &column)
-{
-    if (drmbid < 1) {
-        MessageService::error(kBadId);
-        return -1;
-    }
-    const ReferenceCaches &caches = m_doc.referenceCaches();
-    const Table &cache = *caches.header();
-    const auto ofReference = [drmbid](const Record &r) {
-        return !r.ref(col::id).isNull() && calc::wholeOf(r, col::id) == drmbid;
-    };
-    const int row = cache.find(ofReference);
-    if (row < 1 || cache.find(ofReference, row + 1) > 0) {
-        MessageService::error(kNoData);
-        return -1;
-    }
-    Table &header = *m_doc.dw_orv_bjd_data();
-    const int target = m_doc.titleRow();
-    Value value;
-    if (column == col::renshu) {
-        const qint64 count = calc::wholeOf(cache.record(row), column);
-        value = Value(count < 1 ? qint64(0) : count);
-    } else {
-        const Decimal figure = calc::numberOf(cache.record(row), column);
-        value = Value(figure > Decimal() ? figure : Decimal());
-    }
-    if (target < 1 || !header.setValue(target, column, value)) {
-        MessageService::error(kNoData);
-        return -1;
-    }
-    return 1;
-}
-
 int DropImport::uf_yyrenshu(qint64 drmbid)
 {
-    return takeFigure(drmbid, col::renshu);
+    return takeFigure(m_doc, m_caches, drmbid, Figure::HeadCount);
 }
 
 int DropImport::uf_yyzk(qint64 drmbid)
 {
-    return takeFigure(drmbid, col::zk);
+    return takeFigure(m_doc, m_caches, drmbid, Figure::Discount);
 }
 
 int DropImport::uf_yyzbj(qint64 drmbid)
 {
-    return takeFigure(drmbid, col::zbj);
+    return takeFigure(m_doc, m_caches, drmbid, Figure::Total);
 }
 
-int DropImport::uf_yyxm(const st_tools_drop &record)
-{
-    const ReferenceCaches &caches = m_doc.referenceCaches();
-    const QString workingFolder = globals().as_tempname;
-    const QString name = caches.nameOf(record.orvid);
-    ItemCopySource source {caches.items().get(), record.orvid, record.dropid, record.jsff,
-                           ReferenceFiles::isPlainName(name) ? ReferenceFiles::folderIn(workingFolder, name)
-                                                             : QString()};
-    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    const ItemCopyTarget target {&items, m_doc.dw_orv_bjd_rc_data().get(), m_doc.dw_orv_bjd_data().get(),
-                                 workingFolder};
-    Table work = items.emptyCopy();
-    const int prepared = prepareItemCopy(source, target, work);
-    if (prepared < 1)
-        return prepared;
-    if (work.copyRows(1, work.rowCount(), Buffer::Primary, items, 0) < 0) {
-        MessageService::error(QStringLiteral("引用项目数据出错！"));
-        return -1;
-    }
-    return 1;
-}
+// ---------------------------------------------------------------- the whole document
 
 int DropImport::uf_yybjd(qint64 drmbid)
 {
     if (drmbid < 1) {
-        MessageService::error(kBadId);
+        MessageService::error(kBadReferenceId);
         return -1;
     }
-    const ReferenceCaches &caches = m_doc.referenceCaches();
-    const ReferenceTables rows = caches.rowsOf(drmbid);
+    const ReferenceTables rows = m_caches.rowsOf(drmbid);
     if (rows.header.rowCount() != 1) {
-        MessageService::error(kNoData);
+        MessageService::error(kNoReferenceData);
         return -1;
     }
     const QString name = rows.header.text(1, col::bjdmc);
-    if (name.trimmed().isEmpty()) {
-        MessageService::error(QStringLiteral("获取引用文件名称出错！"));
+    if (calc::isBlank(name)) {
+        MessageService::error(kNoReferenceName);
         return -1;
     }
-    const QString workingFolder = globals().as_tempname;
-    const QString folder
-        = ReferenceFiles::isPlainName(name) ? ReferenceFiles::folderIn(workingFolder, name) : QString();
-    const QFileInfo folderInfo(folder);
-    if (folder.isEmpty() || folderInfo.isSymLink() || !folderInfo.isDir()) {
-        MessageService::error(QStringLiteral("获取引用文件缓存目录出错！"));
+    const QString source = referenceFolder(name);
+    if (source.isEmpty() || !QFileInfo(source).isDir()) {
+        MessageService::error(kNoReferenceFolder);
         return -1;
     }
     if (rows.days.rowCount() < 1) {
-        MessageService::error(QStringLiteral("获取引用行程数据出错！"));
+        MessageService::error(kNoReferenceDays);
         return -1;
     }
-    if (MessageService::question(QStringLiteral("引用文件将覆盖当前的所有内容，是否继续？"))
-        != MessageAnswer::Yes)
+    if (MessageService::question(kReplaceEverything) != MessageAnswer::Yes)
         return 0;
 
-    const std::pair<Table *, const Table *> pairs[] = {
-        {m_doc.dw_orv_bjd_data().get(), &rows.header},
-        {m_doc.dw_orv_bjd_rc_data().get(), &rows.days},
-        {m_doc.dw_orv_bjd_rc_jindian_data().get(), &rows.items},
-        {m_doc.dw_orv_bjd_sq_data().get(), &rows.interfaces},
+    // The creation stamp and the undo step number belong to this document, not to the content: with
+    // them kept, the replacement is one more step of the document's own undo history.
+    Table &header = *m_doc.dw_orv_bjd_data();
+    const Value created = header.value(1, col::CJSJ);
+    const Value step = header.value(1, col::doid);
+    const std::pair<const SharedTable &, const Table &> tables[] = {
+        {m_doc.dw_orv_bjd_data(), rows.header},
+        {m_doc.dw_orv_bjd_rc_data(), rows.days},
+        {m_doc.dw_orv_bjd_rc_jindian_data(), rows.items},
+        {m_doc.dw_orv_bjd_sq_data(), rows.interfaces},
     };
-    for (const auto &[table, source] : pairs) {
-        table->reset();
-        if (source->rowCount() > 0)
-            (void)source->copyRows(1, source->rowCount(), Buffer::Primary, *table, 0);
+    for (const auto &[live, copied] : tables) {
+        live->reset();
+        appendAll(copied, *live);
     }
-    m_doc.setTitleRow(1);
-    // Picture and template names of the referenced document count only as bare names in its folder.
-    const std::pair<Table *, QString> named[] = {{m_doc.dw_orv_bjd_rc_data().get(), col::rctp},
-                                                 {m_doc.dw_orv_bjd_rc_jindian_data().get(), col::jdtp},
-                                                 {m_doc.dw_orv_bjd_data().get(), col::scmb}};
-    for (const auto &[table, column] : named) {
-        for (int row = 1; row <= table->rowCount(); ++row) {
-            const QString name = table->text(row, column);
-            if (!name.trimmed().isEmpty() && !ReferenceFiles::isPlainName(name))
-                table->setValue(row, column, QString());
+    if (header.rowCount() == 1) {
+        header.setValue(1, col::CJSJ, created);
+        header.setValue(1, col::doid, step);
+        // The default template is a file of the working folder: only a bare name can name one.
+        if (!header.value(1, col::scmb).isNull() && !templatefiles::isBareFileName(header.text(1, col::scmb)))
+            header.setValue(1, col::scmb, Value(QString()));
+    }
+
+    // The pictures the copied rows name come along under their names where those are free.
+    QHash<QString, QString> copied;
+    const auto takePictures = [&](Table &table, const QString &column) {
+        for (int row = 1; row <= table.rowCount(); ++row) {
+            const QString picture = table.text(row, column);
+            if (calc::isBlank(picture))
+                continue;
+            if (!copied.contains(picture))
+                copied.insert(picture, m_pictures.copyIn(source, picture, true));
+            table.setValue(row, column, Value(copied.value(picture)));
+        }
+    };
+    takePictures(*m_doc.dw_orv_bjd_rc_data(), col::rctp);
+    takePictures(*m_doc.dw_orv_bjd_rc_jindian_data(), col::jdtp);
+    m_doc.forgetTexts();
+    return 1;
+}
+
+// ---------------------------------------------------------------- templates
+
+int DropImport::uf_yymb(const QString &filename)
+{
+    if (calc::isBlank(filename) || m_folder.isEmpty())
+        return -1;
+    const qsizetype cut
+        = qMax(filename.lastIndexOf(QLatin1Char('/')), filename.lastIndexOf(QLatin1Char('\\')));
+    const QString name = filename.mid(cut + 1);
+    if (cut < 0 || !templatefiles::isBareFileName(name))
+        return -1;
+    // Only a regular file lying directly in the folder of a current reference is taken.
+    const QString parent = QFileInfo(filename.left(cut)).canonicalFilePath();
+    QString source;
+    for (const ReferenceEntry &reference : m_caches.references()) {
+        const QString folder = referenceFolder(reference.name);
+        if (!folder.isEmpty() && !parent.isEmpty() && QFileInfo(folder).canonicalFilePath() == parent) {
+            source = templatefiles::pathInFolder(folder, name);
+            break;
         }
     }
-    m_doc.forgetTexts();
-
-    // The pictures keep their names, which the copied rows give; only plain ".jpg" files at the top
-    // of the reference's folder, each replacing a file of its name through a rename.
-    const QFileInfoList pictures
-        = QDir(folder).entryInfoList({QStringLiteral("*.jpg")}, QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &picture : pictures) {
-        if (!picture.isWritable() || !ReferenceFiles::isPlainName(picture.fileName()))
-            continue;
-        const QString target = QDir(workingFolder).filePath(picture.fileName());
-        const QString temporary = target + QStringLiteral(".orvcopy");
-        QFile::remove(temporary);
-        if (!QFile::copy(picture.filePath(), temporary) || !docfile::replaceFile(temporary, target))
-            QFile::remove(temporary);
+    const QFileInfo sourceInfo(source);
+    const bool present = !source.isEmpty() && sourceInfo.isFile() && !sourceInfo.isSymLink();
+    const QString target = templatefiles::pathInFolder(m_folder, name);
+    if (target.isEmpty())
+        return -1;
+    // A file that is not there (or not taken) is nothing to copy and nothing to report.
+    if (!present)
+        return 1;
+    if (QFileInfo::exists(target)) {
+        if (MessageService::question(replaceTemplate(name)) != MessageAnswer::Yes)
+            return 0;
+        if (!canOpenExclusively(target)) {
+            MessageService::error(targetInUse(name));
+            return -1;
+        }
+    }
+    if (!canOpenExclusively(source)) {
+        MessageService::error(kSourceInUse);
+        return -1;
+    }
+    if (!templatefiles::copyOver(source, target)) {
+        MessageService::error(templateCopyFailed(name));
+        return -1;
     }
     return 1;
 }
 
-int DropImport::uf_yyrc(const st_tools_drop &record)
+// ---------------------------------------------------------------- items
+
+int DropImport::uf_yyxm(const st_tools_drop &dropdata)
 {
-    Table &days = *m_doc.dw_orv_bjd_rc_data();
+    const qint64 orvid = dropdata.orvid;
+    const qint64 dropid = dropdata.dropid;
+    if (dropid < 1 || orvid < 1)
+        return -1;
+    const Table &cache = *m_caches.items();
+    const int found = ReferenceCaches::rowOf(cache, orvid, dropid);
+    if (found < 1)
+        return -1;
+    const Record dropped = cache.record(found);
+    if (calc::isPkg(dropped) || calc::isSub(dropped))
+        return -1;
+    const qint64 mainJdid = calc::wholeOf(dropped, col::jdid);
+    Table work = rowsWhere(cache, [orvid, mainJdid](const Record &r) {
+        return keyIs(r, col::drmbid, orvid)
+            && (keyIs(r, col::jdid, mainJdid) || keyIs(r, col::ssjdid, mainJdid));
+    });
+    if (work.rowCount() < 1)
+        return -1;
+
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    const ReferenceCaches &caches = m_doc.referenceCaches();
-    const qint64 ref = record.orvid;
-    if (const int taken = ReferenceCaches::rowOf(days, ref, record.dropid); taken > 0) {
-        MessageService::notice(QStringLiteral("该行程已被本文件引用，不能重复引用！"));
-        m_doc.ue_scrolltorc(days.integer(taken, col::rcid));
-        return 0;
-    }
-    const Table &cacheDays = *caches.days();
-    const int source = ReferenceCaches::rowOf(cacheDays, ref, record.dropid);
-    if (source < 1)
-        return -1;
-    const qint64 referencedDay = calc::wholeOf(cacheDays.record(source), col::rcid);
-    qint64 newDay = largest(days, col::rcid) + 1;
-    // "<100>" is the whole trip: a day of that id could not be told from it.
-    if (newDay == 100)
-        ++newDay;
+    qint64 nextJdid = largest(items, col::jdid) + 1;
+    qint64 nextSx = largest(items, col::sx) + 1;
+    // Renewed ids count on above every id of the document and of this copy, so that no two rows
+    // ever share a reference id and an id.
+    qint64 nextId = qMax(qMax(largest(items, col::id), largest(*m_doc.dw_orv_bjd_data(), col::id)),
+                         largest(work, col::id))
+        + 1;
+    const QString source = folderOfReference(orvid);
+    for (int row = 1; row <= work.rowCount(); ++row) {
+        const Record r = work.record(row);
+        const qint64 id = calc::wholeOf(r, col::id);
+        const qint64 oldJdid = calc::wholeOf(r, col::jdid);
+        const Value ssjdid = r.value(col::ssjdid);
+        const bool main = !ssjdid.isNull() && calc::wholeOf(r, col::ssjdid) < 1;
+        const QString picture = r.text(col::jdtp);
+        const qint64 newId = holdsPair(items, orvid, id) ? nextId++ : id;
 
-    int target = 0;
-    if (record.rcid >= 1)
-        target = days.find([&](const Record &r) { return keyIs(r, col::rcid, record.rcid); });
-    if (target >= 1) {
-        const RowStatus status = days.rowStatus(target);
-        if ((status == RowStatus::Modified || status == RowStatus::NewModified)
-            && MessageService::question(QStringLiteral("您确定要用覆盖当前行程吗？")) != MessageAnswer::Yes)
-            return 0;
-    } else if (days.rowCount() >= 31) {
-        MessageService::notice(QStringLiteral("行程最大天数不能超过31天！"));
-        return 0;
+        work.setValue(row, col::id, Value(newId));
+        work.setValue(row, col::jdid, Value(nextJdid));
+        work.setValue(row, col::sx, Value(nextSx));
+        work.setValue(row, col::jsff, Value(QString()));
+        work.setValue(row, col::jsffz, Value(QString()));
+        work.setValue(row, col::tcid, Value(0));
+        work.setValue(row, col::tc, Value(0));
+        if (main && !calc::isBlank(dropdata.jsff))
+            work.setValue(row, col::jsff, Value(dropdata.jsff));
+        if (!calc::isBlank(picture))
+            work.setValue(row, col::jdtp, Value(m_pictures.copyIn(source, picture)));
+        if (main) {
+            for (int sub = 1; sub <= work.rowCount(); ++sub) {
+                if (sub != row && keyIs(work.record(sub), col::ssjdid, oldJdid))
+                    work.setValue(sub, col::ssjdid, Value(nextJdid));
+            }
+        }
+        ++nextJdid;
+        ++nextSx;
     }
-
-    // The items the referenced day brings, and those whose copies run on it: rows of this reference.
-    const calc::DocCtx cacheCtx(*caches.items(), cacheDays);
-    QList<qint64> brought;
-    QList<qint64> running;
-    for (int r = 1; r <= caches.items()->rowCount(); ++r) {
-        const qint64 id = calc::wholeOf(caches.items()->record(r), col::id);
-        if (id < 1)
-            continue;
-        if (calc::refDayItem(cacheCtx, r, ref, referencedDay))
-            brought.append(id);
-        if (calc::refRunsOnDay(cacheCtx, r, ref, referencedDay))
-            running.append(id);
-    }
-    for (const qint64 id : std::as_const(brought)) {
-        if (ReferenceCaches::rowOf(items, ref, id) > 0)
-            continue;
-        st_tools_drop item;
-        item.dropid = id;
-        item.orvid = ref;
-        item.orvname = record.orvname;
-        (void)uf_yyxm(item);
-    }
-
-    // The referenced day goes in first; only then does the day dropped on leave.
-    const int at = target >= 1 ? target : days.rowCount() + 1;
-    if (cacheDays.copyRows(source, source, Buffer::Primary, days, at) != 1) {
-        MessageService::error(QStringLiteral("引用行程数据出错！"));
-        return -1;
-    }
-    if (target >= 1)
-        days.deleteRow(target + 1);
-    days.setValue(at, col::rcid, newDay);
-    const QString picture = days.text(at, col::rctp);
-    if (!picture.trimmed().isEmpty()) {
-        const QString name = caches.nameOf(ref);
-        const QString workingFolder = globals().as_tempname;
-        const ItemCopyTarget pictureTarget {&items, &days, m_doc.dw_orv_bjd_data().get(), workingFolder};
-        days.setValue(at, col::rctp,
-                      copyReferencePicture(ReferenceFiles::isPlainName(name)
-                                               ? ReferenceFiles::folderIn(workingFolder, name)
-                                               : QString(),
-                                           picture, pictureTarget));
-    }
-
-    for (const qint64 id : std::as_const(running)) {
-        st_tools_drop item;
-        item.dropid = id;
-        item.orvid = ref;
-        item.jsff = calc::tok(newDay);
-        (void)uf_setyyzxfw(item);
-    }
-    return at;
+    appendAll(work, items);
+    return 1;
 }
 
-int DropImport::uf_setyyzxfw(const st_tools_drop &record)
+int DropImport::uf_setyyzxfw(const st_tools_drop &dropdata)
 {
-    if (record.dropid < 1 || record.orvid < 1)
+    if (dropdata.dropid < 1 || dropdata.orvid < 1)
         return -1;
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
     if (items.rowCount() < 1)
         return 0;
-    const int first = ReferenceCaches::rowOf(items, record.orvid, record.dropid);
-    if (first < 1)
+    const int found = items.find(pairIs(dropdata.orvid, dropdata.dropid));
+    if (found < 1)
         return -1;
-    RowPredicate matches = [&](const Record &r) {
-        return keyIs(r, col::drmbid, record.orvid) && keyIs(r, col::id, record.dropid);
-    };
-    if (calc::wholeOf(items.record(first), col::tc) == 2) {
-        const qint64 package = calc::wholeOf(items.record(first), col::jdid);
-        matches = [package](const Record &r) { return keyIs(r, col::tcid, package); };
+    RowPredicate visit = pairIs(dropdata.orvid, dropdata.dropid);
+    if (calc::isPkg(items.record(found))) {
+        const qint64 package = calc::wholeOf(items.record(found), col::jdid);
+        visit = [package](const Record &r) { return keyIs(r, col::tcid, package); };
     }
-    const QString token = record.jsff;
-    if (token.trimmed().isEmpty())
+    const QString token = dropdata.jsff;
+    if (calc::isBlank(token))
         return 0;
-    for (int r = 1; r <= items.rowCount(); ++r) {
-        const Record row = items.record(r);
-        if (!matches(row))
+    for (int row = 1; row <= items.rowCount(); ++row) {
+        const Record r = items.record(row);
+        if (!visit(r))
             continue;
-        const QString column = calc::wholeOf(row, col::ssjdid) > 0 ? col::jsffz : col::jsff;
-        const QString list = row.text(column);
-        if (list == u"<100>")
+        const QString column = calc::wholeOf(r, col::ssjdid) > 0 ? col::jsffz : col::jsff;
+        const QString list = r.text(column);
+        if (list == kWholeTripToken)
             continue;
-        items.setValue(r, column, list.trimmed().isEmpty() ? token : list + QStringLiteral(",") + token);
+        items.setValue(row, column, Value(calc::isBlank(list) ? token : list + QLatin1Char(',') + token));
     }
     return 0;
 }
 
-int DropImport::uf_yytc(const st_tools_drop &record)
+int DropImport::uf_yyxmlb(const st_tools_drop &dropdata)
 {
-    if (record.dropid < 1 || record.orvid < 1)
+    const qint64 orvid = dropdata.orvid;
+    const Table rows
+        = rowsWhere(*m_caches.items(), [orvid](const Record &r) { return keyIs(r, col::drmbid, orvid); });
+    if (rows.rowCount() < 1) {
+        MessageService::notice(kNoItems);
+        return 0;
+    }
+    if (MessageService::question(kAllItems) != MessageAnswer::Yes)
+        return 0;
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    int copied = 0;
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        const st_tools_drop record = rowRecord(rows, row);
+        if (!holdsPair(items, record.orvid, record.dropid) && uf_yyxm(record) > 0)
+            ++copied;
+    }
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        if (!calc::isPkg(rows.record(row)))
+            continue;
+        const st_tools_drop record = rowRecord(rows, row);
+        if (!holdsPair(items, record.orvid, record.dropid) && uf_yytc(record) > 0)
+            ++copied;
+    }
+    return copied > 0 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- days
+
+int DropImport::uf_yyrc(const st_tools_drop &dropdata)
+{
+    const qint64 orvid = dropdata.orvid;
+    Table &days = *m_doc.dw_orv_bjd_rc_data();
+    const int taken = days.find(pairIs(orvid, dropdata.dropid));
+    if (taken > 0) {
+        MessageService::notice(kDayTaken);
+        m_doc.ue_scrolltorc(calc::wholeOf(days.record(taken), col::rcid));
+        return 0;
+    }
+    const Table &dayCache = *m_caches.days();
+    const int source = ReferenceCaches::rowOf(dayCache, orvid, dropdata.dropid);
+    if (source < 1)
         return -1;
-    const qint64 ref = record.orvid;
-    const Table &cache = *m_doc.referenceCaches().items();
-    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    const int found = ReferenceCaches::rowOf(cache, ref, record.dropid);
+    const qint64 referencedDay = calc::wholeOf(dayCache.record(source), col::rcid);
+    const qint64 newDay = nextDayId(largest(days, col::rcid));
+
+    int target = 0;
+    if (dropdata.rcid >= 1)
+        target = days.find([&dropdata](const Record &r) { return keyIs(r, col::rcid, dropdata.rcid); });
+    if (target > 0) {
+        const RowStatus status = days.rowStatus(target);
+        if ((status == RowStatus::Modified || status == RowStatus::NewModified)
+            && MessageService::question(kReplaceDay) != MessageAnswer::Yes)
+            return 0;
+    } else if (days.rowCount() >= AddDays::kMaxDays) {
+        MessageService::notice(AddDays::kTooManyDaysText);
+        return 0;
+    }
+
+    // The items that run on the referenced day come along, each once.
+    const Table &itemCache = *m_caches.items();
+    const Table dayItems = rowsWhere(itemCache, [orvid, referencedDay](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && !calc::isSub(r) && !calc::isPkg(r)
+            && listsDay(ownList(r), referencedDay);
+    });
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    for (int row = 1; row <= dayItems.rowCount(); ++row) {
+        const st_tools_drop record = rowRecord(dayItems, row);
+        if (record.dropid >= 1 && !holdsPair(items, record.orvid, record.dropid))
+            (void)uf_yyxm(record);
+    }
+
+    // The copy stands in before the day it replaces, which goes only once the copy is in.
+    const int before = target > 0 ? target : 0;
+    if (dayCache.copyRows(source, source, Buffer::Primary, days, before) != 1)
+        return -1;
+    const int row = target > 0 ? target : days.rowCount();
+    days.setRowStatus(row, RowStatus::NewModified);
+    days.setValue(row, col::rcid, Value(newDay));
+    if (target > 0)
+        days.deleteRow(target + 1);
+    const QString picture = days.text(row, col::rctp);
+    if (!calc::isBlank(picture))
+        days.setValue(row, col::rctp, Value(m_pictures.copyIn(folderOfReference(orvid), picture)));
+
+    // Every copy of an item that runs on the referenced day runs on the new day too.
+    const Table running = rowsWhere(itemCache, [orvid, referencedDay](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && listsDay(ownList(r), referencedDay);
+    });
+    for (int i = 1; i <= running.rowCount(); ++i) {
+        st_tools_drop record = rowRecord(running, i);
+        record.jsff = calc::tok(newDay);
+        if (record.dropid >= 1)
+            (void)uf_setyyzxfw(record);
+    }
+    return row;
+}
+
+// ---------------------------------------------------------------- packages
+
+int DropImport::uf_yytc(const st_tools_drop &dropdata)
+{
+    const qint64 orvid = dropdata.orvid;
+    if (dropdata.dropid < 1 || orvid < 1)
+        return -1;
+    const Table &cache = *m_caches.items();
+    const int found = ReferenceCaches::rowOf(cache, orvid, dropdata.dropid);
     if (found < 1) {
-        MessageService::error(QStringLiteral("获取套餐数据出错！"));
+        MessageService::error(kNoPackage);
         return -1;
     }
     const Record package = cache.record(found);
-    if (calc::wholeOf(package, col::tc) != 2) {
-        MessageService::error(QStringLiteral("引用项目并非套餐！"));
+    if (!calc::isPkg(package)) {
+        MessageService::error(kNotPackage);
         return -1;
     }
-    if (ReferenceCaches::rowOf(items, ref, record.dropid) > 0) {
-        MessageService::notice(QStringLiteral("该套餐已被本文件引用！"));
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    if (holdsPair(items, orvid, dropdata.dropid)) {
+        MessageService::notice(kPackageTaken);
         return -1;
     }
-    const qint64 old = calc::wholeOf(package, col::jdid);
-    if (cache.copyRows(found, found, Buffer::Primary, items, 0) < 0) {
-        MessageService::error(QStringLiteral("引用套餐出错！"));
+    const qint64 oldNumber = calc::wholeOf(package, col::jdid);
+    if (cache.copyRows(found, found, Buffer::Primary, items, 0) != 1)
         return -1;
-    }
     const int row = items.rowCount();
+    items.setRowStatus(row, RowStatus::NewModified);
     const qint64 number = largest(items, col::jdid) + 1;
-    items.setValue(row, col::jdid, number);
-    items.setValue(row, col::sx, largest(items, col::sx) + 1);
-    // The package row carries its own number as its members do.
-    items.setValue(row, col::tcid, number);
+    items.setValue(row, col::jdid, Value(number));
+    items.setValue(row, col::sx, Value(largest(items, col::sx) + 1));
+    // The package row carries its own number like its members do.
+    items.setValue(row, col::tcid, Value(number));
+    const QString picture = items.text(row, col::jdtp);
+    if (!calc::isBlank(picture))
+        items.setValue(row, col::jdtp, Value(m_pictures.copyIn(folderOfReference(orvid), picture)));
 
-    QList<qint64> members;
-    for (int r = 1; r <= cache.rowCount(); ++r) {
-        const Record m = cache.record(r);
-        if (keyIs(m, col::drmbid, ref) && keyIs(m, col::tcid, old) && calc::wholeOf(m, col::ssjdid) <= 0
-            && calc::wholeOf(m, col::tc) == 1)
-            members.append(calc::wholeOf(m, col::id));
-    }
-    if (members.isEmpty())
-        return 0;
-    for (const qint64 id : members) {
-        st_tools_drop member;
-        member.dropid = id;
-        member.orvid = ref;
-        member.orvname = record.orvname;
-        member.jsff = record.jsff;
-        const int held = ReferenceCaches::rowOf(items, ref, id);
-        if (held > 0 && calc::wholeOf(items.record(held), col::tc) == 1)
+    const Table members = rowsWhere(cache, [orvid, oldNumber](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && keyIs(r, col::tcid, oldNumber) && !calc::isSub(r)
+            && keyIs(r, col::tc, 1);
+    });
+    for (int i = 1; i <= members.rowCount(); ++i) {
+        st_tools_drop record = rowRecord(members, i);
+        record.jsff = dropdata.jsff;
+        const int present = items.find(pairIs(record.orvid, record.dropid));
+        if (present > 0 && keyIs(items.record(present), col::tc, 1))
             continue;
-        if (held < 1)
-            (void)uf_yyxm(member);
-        (void)uf_yysettc(member, number);
+        if (present < 1)
+            (void)uf_yyxm(record);
+        (void)uf_yysettc(record, number);
     }
     return 1;
 }
 
-int DropImport::uf_yysettc(const st_tools_drop &record, qint64 tcid)
+int DropImport::uf_yysettc(const st_tools_drop &dropdata, qint64 tcid)
 {
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    if (record.dropid < 1 || record.orvid < 1 || tcid < 1 || items.rowCount() < 1)
+    if (dropdata.dropid < 1 || dropdata.orvid < 1 || tcid < 1 || items.rowCount() < 1)
         return -1;
-    const int row = items.find([&](const Record &r) {
-        return keyIs(r, col::drmbid, record.orvid) && keyIs(r, col::id, record.dropid)
-            && calc::wholeOf(r, col::tc) != 1;
-    });
+    const RowPredicate pair = pairIs(dropdata.orvid, dropdata.dropid);
+    const int row = items.find([&pair](const Record &r) { return pair(r) && !keyIs(r, col::tc, 1); });
     if (row < 1)
         return -1;
     const qint64 jdid = calc::wholeOf(items.record(row), col::jdid);
-    items.setValue(row, col::tc, 1);
-    items.setValue(row, col::tcid, tcid);
-    for (int r = 1; r <= items.rowCount(); ++r) {
-        const Record sub = items.record(r);
-        if (keyIs(sub, col::ssjdid, jdid) && calc::wholeOf(sub, col::tcid) <= 0)
-            items.setValue(r, col::tcid, tcid);
+    items.setValue(row, col::tc, Value(1));
+    items.setValue(row, col::tcid, Value(tcid));
+    for (int sub = 1; sub <= items.rowCount(); ++sub) {
+        const Record r = items.record(sub);
+        if (keyIs(r, col::ssjdid, jdid) && !(calc::wholeOf(r, col::tcid) > 0))
+            items.setValue(sub, col::tcid, Value(tcid));
     }
     return 0;
 }
 
-int DropImport::uf_yyxmlb(const st_tools_drop &record)
-{
-    const qint64 ref = record.orvid;
-    const Table &cache = *m_doc.referenceCaches().items();
-    // Copies of the rows to hand on: the imports below change the document, never the cache, but the
-    // walk does not depend on that.
-    QList<std::pair<qint64, bool>> rows; // (cache id, package row)
-    for (int r = 1; r <= cache.rowCount(); ++r) {
-        const Record m = cache.record(r);
-        if (keyIs(m, col::drmbid, ref))
-            rows.append({calc::wholeOf(m, col::id), calc::wholeOf(m, col::tc) == 2});
-    }
-    if (rows.isEmpty()) {
-        MessageService::notice(QStringLiteral("当前所引用的文件没有项目！"));
-        return 0;
-    }
-    if (MessageService::question(QStringLiteral("您确定要引用报价表的所有项目吗？")) != MessageAnswer::Yes)
-        return 0;
-    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    for (const bool packages : {false, true}) {
-        for (const auto &[id, package] : rows) {
-            if (package != packages || ReferenceCaches::rowOf(items, ref, id) > 0)
-                continue;
-            st_tools_drop one;
-            one.dropid = id;
-            one.orvid = ref;
-            one.orvname = record.orvname;
-            if (packages)
-                (void)uf_yytc(one);
-            else
-                (void)uf_yyxm(one);
-        }
-    }
-    return 1;
-}
+// ---------------------------------------------------------------- interfaces
 
-int DropImport::uf_yysq(const st_tools_drop &record)
+int DropImport::uf_yysq(const st_tools_drop &dropdata)
 {
-    if (record.dropid < 1 || record.orvid < 1)
+    const qint64 orvid = dropdata.orvid;
+    if (dropdata.dropid < 1 || orvid < 1)
         return -1;
-    const qint64 ref = record.orvid;
-    const Table &cache = *m_doc.referenceCaches().interfaces();
-    Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
-    const int found = ReferenceCaches::rowOf(cache, ref, record.dropid);
+    const Table &cache = *m_caches.interfaces();
+    const int found = ReferenceCaches::rowOf(cache, orvid, dropdata.dropid);
     if (found < 1)
         return -1;
-    if (ReferenceCaches::rowOf(interfaces, ref, record.dropid) > 0) {
-        MessageService::notice(QStringLiteral("该接口已被文件引用，不能重复引用！"));
+    Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
+    if (holdsPair(interfaces, orvid, dropdata.dropid)) {
+        MessageService::notice(kInterfaceTaken);
         return 0;
     }
-    const qint64 old = calc::wholeOf(cache.record(found), col::sqid);
-    Table work = cache.emptyCopy();
-    for (int row = 1; row <= cache.rowCount(); ++row) {
-        const Record r = cache.record(row);
-        if (keyIs(r, col::drmbid, ref) && (keyIs(r, col::sqid, old) || keyIs(r, col::sssqid, old))
-            && ReferenceCaches::rowOf(interfaces, ref, calc::wholeOf(r, col::id)) < 1)
-            (void)cache.copyRows(row, row, Buffer::Primary, work, 0);
-    }
+    // A field row comes only with its list interface, which gives it its link.
+    if (calc::wholeOf(cache.record(found), col::sssqid) > 0)
+        return -1;
+    const qint64 oldNumber = calc::wholeOf(cache.record(found), col::sqid);
+    const auto kept = [&](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && !holdsPair(interfaces, orvid, calc::wholeOf(r, col::id));
+    };
+    // The interface first, its field rows after it: no field row is ever appended before the row that
+    // owns it.
+    Table work = rowsWhere(cache, [&](const Record &r) { return kept(r) && keyIs(r, col::sqid, oldNumber); });
+    const Table fields = rowsWhere(cache, [&](const Record &r) {
+        return kept(r) && keyIs(r, col::sssqid, oldNumber) && !keyIs(r, col::sqid, oldNumber);
+    });
+    (void)fields.copyRows(1, fields.rowCount(), Buffer::Primary, work, 0);
     if (work.rowCount() < 1)
         return 0;
-    // Word knows a bookmark by its name alone, in any letter case.
+
+    // Bookmark names stay unique in the document: a name in use refuses the copy.
     for (int row = 1; row <= work.rowCount(); ++row) {
         const QString name = work.text(row, col::sqmc);
-        if (name.trimmed().isEmpty())
+        if (calc::isBlank(name))
             continue;
-        if (interfaces.find([&name](const Record &r) { return sameBookmarkName(r.text(col::sqmc), name); })
-            > 0) {
-            MessageService::notice(QStringLiteral("定位书签“") + name + QStringLiteral("”在文件中已存在！"));
+        const auto sameName = [&name](const Record &r) { return sameBookmarkName(r.text(col::sqmc), name); };
+        if (interfaces.find(sameName) > 0 || work.find(sameName, row + 1) > 0) {
+            MessageService::notice(bookmarkTaken(name));
             return 0;
         }
     }
+
     qint64 nextSqid = largest(interfaces, col::sqid) + 1;
     qint64 nextSx = largest(interfaces, col::sx) + 1;
-    QList<std::pair<int, qint64>> links; // (row, old number) of the interfaces in their own right
+    qint64 newNumber = 0;
     for (int row = 1; row <= work.rowCount(); ++row) {
-        const Record r = work.record(row);
-        if (ownRight(r))
-            links.append({row, calc::wholeOf(r, col::sqid)});
+        const bool own = keyIs(work.record(row), col::sqid, oldNumber);
+        if (own)
+            newNumber = nextSqid;
+        else if (newNumber > 0)
+            work.setValue(row, col::sssqid, Value(newNumber));
+        work.setValue(row, col::sqid, Value(nextSqid++));
+        work.setValue(row, col::sx, Value(nextSx++));
     }
-    QList<qint64> given(work.rowCount() + 1, 0);
-    for (int row = 1; row <= work.rowCount(); ++row) {
-        given[row] = nextSqid;
-        work.setValue(row, col::sqid, nextSqid++);
-        work.setValue(row, col::sx, nextSx++);
-    }
-    // Each field row is linked once, so a new number that equals an old one is never taken for it.
-    QList<bool> linked(work.rowCount() + 1, false);
-    for (const auto &[owner, oldNumber] : links) {
-        for (int row = 1; row <= work.rowCount(); ++row) {
-            if (row != owner && !linked[row] && !ownRight(work.record(row))
-                && keyIs(work.record(row), col::sssqid, oldNumber)) {
-                work.setValue(row, col::sssqid, given[owner]);
-                linked[row] = true;
-            }
-        }
-    }
-    if (work.copyRows(1, work.rowCount(), Buffer::Primary, interfaces, 0) < 0) {
-        MessageService::error(QStringLiteral("引用接口出错！"));
-        return -1;
-    }
+    appendAll(work, interfaces);
     return 1;
 }
 
-int DropImport::uf_yysqlb(const st_tools_drop &record)
+int DropImport::uf_yysqlb(const st_tools_drop &dropdata)
 {
-    const qint64 ref = record.orvid;
-    const Table &cache = *m_doc.referenceCaches().interfaces();
-    QList<int> ownRows;
-    bool any = false;
-    for (int row = 1; row <= cache.rowCount(); ++row) {
-        const Record r = cache.record(row);
-        if (!keyIs(r, col::drmbid, ref) || calc::wholeOf(r, col::xt) > 0)
-            continue;
-        any = true;
-        if (ownRight(r))
-            ownRows.append(row);
-    }
-    if (!any) {
-        MessageService::notice(QStringLiteral("当前所引用的文件没有接口！"));
+    const qint64 orvid = dropdata.orvid;
+    const Table rows = rowsWhere(*m_caches.interfaces(), [orvid](const Record &r) {
+        return keyIs(r, col::drmbid, orvid) && !(calc::wholeOf(r, col::xt) > 0);
+    });
+    if (rows.rowCount() < 1) {
+        MessageService::notice(kNoInterfaces);
         return 0;
     }
-    if (MessageService::question(QStringLiteral("您确定要引用文件的所有接口吗？")) != MessageAnswer::Yes)
+    if (MessageService::question(kAllInterfaces) != MessageAnswer::Yes)
         return 0;
-    // Interfaces in their own right bring their field rows along; a field row is never copied alone.
-    const QList<qint64> ids = [&] {
-        QList<qint64> out;
-        for (const int row : ownRows)
-            out.append(calc::wholeOf(cache.record(row), col::id));
-        return out;
-    }();
     const Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
-    for (const qint64 id : ids) {
-        if (ReferenceCaches::rowOf(interfaces, ref, id) > 0)
+    int copied = 0;
+    // Interfaces in their own right; each brings its field rows along.
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        if (calc::wholeOf(rows.record(row), col::sssqid) > 0)
             continue;
-        st_tools_drop one;
-        one.dropid = id;
-        one.orvid = ref;
-        (void)uf_yysq(one);
+        const st_tools_drop record = rowRecord(rows, row);
+        if (!holdsPair(interfaces, record.orvid, record.dropid) && uf_yysq(record) > 0)
+            ++copied;
     }
-    return 1;
-}
-
-bool DropImport::isReferenceFile(const QString &path) const
-{
-    const QFileInfo source(path);
-    if (source.isSymLink() || !source.isFile())
-        return false;
-    const QString parent = source.dir().canonicalPath();
-    for (const ReferenceEntry &reference : m_doc.referenceCaches().references()) {
-        if (!ReferenceFiles::isPlainName(reference.name))
-            continue;
-        const QFileInfo folder(ReferenceFiles::folderIn(globals().as_tempname, reference.name));
-        if (!folder.isSymLink() && folder.isDir() && folder.canonicalFilePath() == parent)
-            return true;
-    }
-    return false;
-}
-
-int DropImport::uf_yymb(const QString &filename)
-{
-    if (filename.trimmed().isEmpty())
-        return -1;
-    const qsizetype separator = std::max(filename.lastIndexOf(u'/'), filename.lastIndexOf(u'\\'));
-    const QString name = separator < 0 ? QString() : filename.mid(separator + 1);
-    if (name.trimmed().isEmpty() || !ReferenceFiles::isPlainName(name))
-        return -1;
-    const QString workingFolder = globals().as_tempname;
-    const QString target = QDir(workingFolder).filePath(name);
-    const QFileInfo targetInfo(target);
-    if (targetInfo.exists() || targetInfo.isSymLink()) {
-        if (MessageService::question(QStringLiteral("文件已包含有名称为“") + name
-                                     + QStringLiteral("”的模板，是否要覆盖？"))
-            != MessageAnswer::Yes)
-            return 0;
-        // Only a plain file of ours is replaced; anything else counts as held.
-        if (targetInfo.isSymLink() || !targetInfo.isFile() || !canOpenExclusively(target)) {
-            MessageService::error(QStringLiteral("“") + name + QStringLiteral("”文件被占用无法覆盖！"));
-            return -1;
-        }
-    }
-    if (!isReferenceFile(filename))
-        return 1;
-    if (!canOpenExclusively(filename)) {
-        MessageService::error(QStringLiteral("文件被占用无法引用！"));
-        return -1;
-    }
-    // Copied beside the target first and then renamed over it, so a failure leaves the old file.
-    const QString temporary = target + QStringLiteral(".orvcopy");
-    QFile::remove(temporary);
-    if (!QFile::copy(filename, temporary) || !docfile::replaceFile(temporary, target)) {
-        QFile::remove(temporary);
-        MessageService::error(QStringLiteral("复制“") + name + QStringLiteral("”模板文件出错！"));
-        return -1;
-    }
-    PostQueue::post(&m_doc, [doc = &m_doc] { doc->ue_flashdata(); });
-    return 1;
+    return copied > 0 ? 1 : 0;
 }
 
 } // namespace orv

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "logic/document/ststructs.h"
+#include "logic/references/referencecaches.h"
+#include "logic/references/referencepictures.h"
+#include "runtime/table.h"
 
 #include <QString>
 
@@ -8,90 +11,100 @@ namespace orv {
 
 class uo_bjd;
 
-// The import of a node dropped from a reference page into the open document: the dispatch on the
-// node's code and the imports of the head count, the discount, the quoted total and a Word template.
-// The imports read the reference caches through predicates and set no filter. They run no refresh and
-// record no undo step themselves: the dispatch runs the full refresh after an import that changed the
-// document, and the rows or values a drop brought enter the undo history with the next editing step.
+// The drop import: a node of a referenced document, dropped on the sheet, is copied out of the
+// reference caches into the open document's four tables (days, items, packages, interfaces, figures
+// or the whole document), or a template file of the reference into the working folder.
+//
+// The caches are only read, through predicates, so no filter is ever left on them. The imports
+// neither refresh the document nor record an undo step: the document control does both once for a
+// drop that changed its tables. A failed import (-1, after its message) leaves the four tables as
+// they were before the drop.
+//
+// Results follow the program's convention: above 0 the document changed (the day import gives the
+// new day's row), 0 refused or declined (nothing changed), -1 failed or refused.
 class DropImport
 {
 public:
-    explicit DropImport(uo_bjd &doc) : m_doc(doc) { }
+    // What a drop did to the document.
+    enum class Outcome {
+        Nothing, // refused, declined or failed: nothing to refresh
+        Tables, // the document tables changed: full refresh and one undo step
+        Files, // a template file came into the working folder: only the toolbox tree follows
+    };
 
-    // Checks the record, calls the import of its code and runs the full refresh when that import
-    // changed the document. Returns the import's result, or 0 when nothing was imported (a code this
-    // program does not import, or an id that fails its check).
-    int ue_dropdata(const st_tools_drop &record);
+    // `workingFolder` is the open document's working folder (as_tempname when not given).
+    DropImport(uo_bjd &doc, QString workingFolder);
+    explicit DropImport(uo_bjd &doc);
 
-    // Appends one referenced item (dropid: its cache id; orvid: the reference) with its sub-items to
-    // the document's items: new item and order numbers counted on from the document's largest, the
-    // cache id kept unless the document holds that pair already (then a new id that keeps every
-    // pair unique), no package marks, no days but the record's jsff for the main item, and the picture
-    // copied under a new name unique in the working folder and among the rows (a row names a picture
-    // only when its copy succeeded). 1 appended, 0 nothing to copy, -1 refused (a package row, a
-    // sub-item, no such row).
-    int uf_yyxm(const st_tools_drop &record);
+    // The dispatch of a drop by its node code, with the duplicate question of an item and the
+    // refusal of a package that the document holds already.
+    Outcome ue_dropdata(const st_tools_drop &dropdata);
 
-    // Replaces the whole document by the referenced one (drmbid: the reference) after asking: the four
-    // tables take the reference's rows (drmbid and id kept) and the reference's ".jpg" pictures are
-    // copied into the working folder under their names. 1 replaced, 0 declined, -1 refused with its
-    // message (nothing changed).
+    // --- the imports, as the dispatch calls them
+    // Copied rows keep drmbid and their cache id (a pair the document holds already gets a new id
+    // that keeps every pair unique) and get item, order, day or interface numbers counted on from the
+    // document's largest. A picture comes along under a name no file of the working folder and no
+    // row holds; a row names a picture only when that copy succeeded (a name that is no bare name of
+    // the reference's folder is cleared).
+
+    // The whole document after asking: the four tables take the reference's rows; the document keeps
+    // its own creation stamp and undo step number. 1 replaced, 0 declined, -1 refused with a message.
     int uf_yybjd(qint64 drmbid);
-
-    // Copies one referenced day (dropid: its cache id) with the items it brings: in place of the day
-    // dropped on (record.rcid; asked first when that day changed since the last save) or appended
-    // (at most 31 days). The new day id is one above the document's largest and never the whole
-    // trip's 100; the referenced day is in before the replaced one goes. The items that run on the
-    // referenced day get the new day in their day lists. The new day's row; 0 refused (taken before,
-    // declined, the trip is full); -1 no such day or a failed step.
-    int uf_yyrc(const st_tools_drop &record);
-    // Adds record.jsff (a day token) to the day lists of the document's copies of a referenced item
-    // (dropid, orvid), or of the members of a copied package; whole-trip lists stay. -1 when no copy
-    // exists or an id is not usable, else 0.
-    int uf_setyyzxfw(const st_tools_drop &record);
-
-    // Appends one referenced package row (dropid: its cache id) under a new package number (in jdid
-    // and in tcid, as its members carry it) and makes its members members of it: a member the
-    // document does not hold is copied as an item first; one it holds as a plain item joins; one that
-    // belongs to a package of the document stays there. 1 done, 0 the package has no members, -1
-    // refused (not a package, taken before) or failed.
-    int uf_yytc(const st_tools_drop &record);
-    // Marks the document's copy of a referenced member (not a member already) and its sub-items
-    // without a package as belonging to package `tcid`. 0 marked, -1 not found or no usable argument.
-    int uf_yysettc(const st_tools_drop &record, qint64 tcid);
-    // Every item and then every package of the reference that the document does not hold, after
-    // asking. 1 when both passes ran, 0 nothing to copy or declined.
-    int uf_yyxmlb(const st_tools_drop &record);
-
-    // Appends one referenced interface (dropid: its cache id) and, for a list interface, its field rows
-    // under new interface and order numbers, the field rows linked to the new number. A bookmark name
-    // the document has already (in any letter case) refuses the copy with a notice, as the interface
-    // editor does. 1 copied; 0 refused (taken before, a name in use) or nothing to copy; -1 no such
-    // row.
-    int uf_yysq(const st_tools_drop &record);
-    // Every interface of the reference that is not built in, after asking: interfaces in their own
-    // right are copied first, each with its field rows, so no field row comes without its interface.
-    // 1 when the walk ran, 0 nothing to copy or declined.
-    int uf_yysqlb(const st_tools_drop &record);
-
-    // One figure of the referenced header into the document's header row: the head count (its whole
-    // part; 0 when missing or below 1), the discount and the quoted total (0 when missing, 0 or below).
-    // 1 when written; -1 after "获取引用文件ID出错！" or "获取引用文件数据出错！".
+    // One figure of the referenced header: the head count (its whole part, 0 below 1), the discount
+    // and the total (0 when 0 or below). 1 written, 0 the document holds that value already, -1 after
+    // its message.
     int uf_yyrenshu(qint64 drmbid);
     int uf_yyzk(qint64 drmbid);
     int uf_yyzbj(qint64 drmbid);
-
-    // Copies a template file of a current reference's folder into the working folder under its own
-    // name, after asking before it replaces one there. A path that is not a plain file lying directly
-    // in a current reference's folder counts as missing. 1 copied (or missing: nothing copied), 0 the
-    // user declined, -1 refused or failed (with a message unless the path names no file).
+    // One day with the items that run on it (whole-trip items stay away), in place of the day dropped
+    // on (asked first when that day changed since the last save; the copy is in before that day goes)
+    // or appended (refused at 31 days). The new day id is never 100. The new day's row; 0 refused or
+    // declined; -1 no such day.
+    int uf_yyrc(const st_tools_drop &dropdata);
+    // One main item with its sub-items as a plain item; dropdata.jsff (when not blank) becomes the
+    // main item's day list. 1 copied; -1 no such row, a package row or a sub-item.
+    int uf_yyxm(const st_tools_drop &dropdata);
+    // After asking, every item and then every package the document does not hold. 1 when something
+    // was copied, 0 otherwise.
+    int uf_yyxmlb(const st_tools_drop &dropdata);
+    // One package row under a new number, which it carries in jdid and tcid like its members; members
+    // the document lacks are copied, plain copies join, members of another package stay there.
+    // 1 copied; -1 refused or failed after its message.
+    int uf_yytc(const st_tools_drop &dropdata);
+    // One interface in its own right, first, then its field rows linked to its new number. A bookmark
+    // name the document (or the copy) uses already refuses the copy with a notice. 1 copied, 0
+    // refused, -1 no such interface or a field row.
+    int uf_yysq(const st_tools_drop &dropdata);
+    // After asking, every interface in its own right that is not built in, each with its field rows.
+    // 1 when something was copied, 0 otherwise.
+    int uf_yysqlb(const st_tools_drop &dropdata);
+    // One template file into the working folder under its own name, after asking before it replaces
+    // one there. A path that is no regular file directly in a current reference's folder counts as
+    // missing: 1 with nothing copied. 0 declined; -1 for a path without a file name, or after the
+    // message of a file in use or a failed copy.
     int uf_yymb(const QString &filename);
 
+    // --- the helpers the imports share
+    // Adds the day token dropdata.jsff to the day list of every document row copied from item
+    // dropid of reference orvid (for a package row: of every row of that package). 0, or -1 when the
+    // item has no copy in the document.
+    int uf_setyyzxfw(const st_tools_drop &dropdata);
+    // Marks the document row copied from dropid/orvid (not already a member) and its sub-items as
+    // members of package tcid. 0, or -1 when the row is not found.
+    int uf_yysettc(const st_tools_drop &dropdata, qint64 tcid);
+
+    // The folder a reference of that name is unpacked into.
+    QString referenceFolder(const QString &name) const;
+
 private:
-    int takeFigure(qint64 drmbid, const QString &column);
-    bool isReferenceFile(const QString &path) const;
+    // The folder of reference `orvid` as the header cache names it; empty when it has none.
+    QString folderOfReference(qint64 orvid) const;
 
     uo_bjd &m_doc;
+    QString m_folder;
+    ReferenceCaches m_caches;
+    // Pictures given within this drop count as taken for the rest of it.
+    ReferencePictures m_pictures;
 };
 
 } // namespace orv

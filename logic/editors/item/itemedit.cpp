@@ -125,8 +125,6 @@ int ItemEdit::open(const st_editxm &parameter, const ItemEditorTables &tables)
 {
     m_param = parameter;
     m_tables = tables;
-    if (tables.takeOver)
-        m_takeOver = tables.takeOver;
     if (parameter.pwname == kDocumentOpener) {
         m_opener = Opener::Document;
     } else if (parameter.pwname == QLatin1String("tc")) {

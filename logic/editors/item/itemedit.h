@@ -18,16 +18,13 @@ namespace orv {
 // The tables an opener shares with the item editor. The editor reads the header and the days and
 // writes its item back into `items` itself, not into a copy: the document's items for the document
 // window, the working copy of the package or day-arrangement editor otherwise.
-class ItemEdit;
-
 struct ItemEditorTables
 {
     SharedTable header; // dw_orv_bjd_data
     SharedTable days; // dw_orv_bjd_rc_data, in trip order
     SharedTable items; // dw_orv_bjd_rc_jindian_data: where OK writes the item and its sub-items
     SharedTable referenceItems; // dw_yy_bjd_rc_jindian_data: items of referenced documents; null: none
-    // The take-over of a row of referenceItems (ItemEdit::setTakeOver); none: no take-over.
-    std::function<int(ItemEdit &edit, int referenceRow)> takeOver;
+    SharedTable referenceHeader; // dw_yy_bjd_data: one row per referenced document (id, bjdmc)
 };
 
 // A package the item can belong to (the drop-down of tcid).

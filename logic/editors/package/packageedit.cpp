@@ -218,7 +218,7 @@ void PackageEdit::convertToText()
 
 ItemEditorTables PackageEdit::itemEditorTables() const
 {
-    return {m_tables.header, m_tables.days, m_items, m_tables.referenceItems, {}};
+    return {m_tables.header, m_tables.days, m_items, m_tables.referenceItems, m_tables.referenceHeader};
 }
 
 bool PackageEdit::offersTick(int row) const

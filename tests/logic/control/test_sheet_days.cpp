@@ -141,4 +141,13 @@ TEST_F(SheetDays, movesPastTheEndsChangeNothing)
         EXPECT_EQ(doc->dw_rc()->integer(row, col::rcid), before.at(row - 1));
 }
 
+TEST_F(SheetDays, addedDaysNeverTakeTheWholeTripId)
+{
+    // Day lists write the whole trip as "<100>": a day of that id could not be told from it.
+    doc->dw_rc()->setValue(3, col::rcid, 98);
+    doc->uf_addrc(0, 2);
+    PostQueue::drain();
+    EXPECT_EQ(column(col::rcid).mid(3), (QStringList {"99", "101"}));
+}
+
 } // namespace

@@ -8,7 +8,7 @@
 #include "logic/editors/item/itemedit.h"
 #include "logic/references/dragrecord.h"
 #include "logic/references/dropimport.h"
-#include "logic/references/itemcopy.h"
+#include "logic/references/itemtakeover.h"
 #include "logic/references/referencefiles.h"
 #include "runtime/opener.h"
 
@@ -671,11 +671,9 @@ TEST_F(ReferencesTest, TheItemEditorTakesOverAReferencedItemWithItsSubItems)
     PostQueue::drain();
     const qint64 day = doc->dw_orv_bjd_rc_data()->integer(1, col::rcid);
     ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
-                             doc->dw_orv_bjd_rc_jindian_data(), caches().items(),
-                             [this](ItemEdit &edit, int row) {
-                                 return takeOverReferencedItem(edit, row, caches(), workingFolder());
-                             }};
+                             doc->dw_orv_bjd_rc_jindian_data(), caches().items(), caches().header()};
     ItemEdit edit;
+    edit.setTakeOver(itemtakeover::hook(workingFolder()));
     st_editxm parameter;
     parameter.pwname = "bjd";
     parameter.rcid = day;
@@ -740,23 +738,25 @@ TEST_F(ReferencesTest, DroppedInterfacesComeWithTheirFieldRowsUnderNewNumbersAnd
     EXPECT_EQ(messages.texts(), (QStringList {"定位书签“Mark”在文件中已存在！"}));
     EXPECT_EQ(interfaces.rowCount(), before);
 
-    // The list interface (cache id 3) with its field row (cache id 2), linked to the new number.
+    // The list interface (cache id 3) with its field row (cache id 2), linked to the new number: the
+    // interface comes first, whatever the order of the cache.
     messages.clear();
     doc->ue_dropdata({"ZDSQ", 3, 1, 0, "甲", {}, "ZDSQ3"});
     ASSERT_EQ(interfaces.rowCount(), before + 2);
-    EXPECT_EQ(interfaces.text(before + 1, col::sqmc), "字段");
+    EXPECT_EQ(interfaces.text(before + 1, col::sqmc), "列表");
     EXPECT_EQ(interfaces.integer(before + 1, col::sqid), n);
     EXPECT_EQ(interfaces.integer(before + 2, col::sqid), n + 1);
-    EXPECT_EQ(interfaces.integer(before + 1, col::sssqid), n + 1);
-    EXPECT_EQ(interfaces.integer(before + 2, col::id), 3);
-    EXPECT_EQ(interfaces.integer(before + 2, col::drmbid), 1);
+    EXPECT_EQ(interfaces.integer(before + 2, col::sssqid), n);
+    EXPECT_EQ(interfaces.integer(before + 1, col::id), 3);
+    EXPECT_EQ(interfaces.integer(before + 1, col::drmbid), 1);
     EXPECT_EQ(import.uf_yysq({"ZDSQ", 3, 1, 0, "甲", {}, "ZDSQ3"}), 0);
     EXPECT_EQ(messages.texts(), (QStringList {"该接口已被文件引用，不能重复引用！"}));
 
-    // All interfaces: asked first; the built-in one never comes, nothing is copied twice.
+    // All interfaces: asked first; the built-in one never comes, nothing is copied twice. Nothing
+    // copied is no change of the document (0).
     messages.clear();
     messages.answer(MessageAnswer::Yes);
-    EXPECT_EQ(import.uf_yysqlb({"SJLB", 0, 1, 0, "甲", {}, "SJLB"}), 1);
+    EXPECT_EQ(import.uf_yysqlb({"SJLB", 0, 1, 0, "甲", {}, "SJLB"}), 0);
     EXPECT_EQ(messages.texts(),
               (QStringList {"您确定要引用文件的所有接口吗？", "定位书签“Mark”在文件中已存在！"}));
     EXPECT_EQ(interfaces.rowCount(), before + 2);
@@ -935,11 +935,15 @@ TEST_F(ReferencesTest, TheWholeDocumentReplacesTheTablesAfterAskingAndBringsItsP
     EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 2);
     EXPECT_EQ(doc->dw_orv_bjd_sq_data()->rowCount(), 2);
     EXPECT_EQ(days.integer(1, col::drmbid), 1);
-    QStringList pictures = {days.text(1, col::rctp), days.text(2, col::rctp)};
-    pictures.sort();
-    EXPECT_EQ(pictures, (QStringList {"", "a.jpg"})); // a name with a folder part is dropped
+    // A name with a folder part is dropped; the working folder's own a.jpg (which an undo brings back
+    // into use) is not overwritten: the copy takes a name of its own.
+    const int named = days.text(1, col::rctp).isEmpty() ? 2 : 1;
+    EXPECT_EQ(days.text(3 - named, col::rctp), "");
+    EXPECT_NE(days.text(named, col::rctp), "a.jpg");
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath(days.text(named, col::rctp))),
+              "referenced");
+    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath("a.jpg")), "own");
     EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::scmb), "");
-    EXPECT_EQ(testsupport::readAll(QDir(workingFolder()).filePath("a.jpg")), "referenced");
     EXPECT_FALSE(QFileInfo::exists(QDir(workingFolder()).filePath("b.png")));
 
     // An item of that reference is now one the document has taken.
@@ -960,21 +964,21 @@ TEST_F(ReferencesTest, UndoAfterADrop)
     doc->ue_savedo();
     doc->ue_dropdata({"CTRS", 12, 1, 0, "甲", {}, "CTRS12"});
     ASSERT_EQ(header.integer(1, col::renshu), 12);
-    // A drop records no step of its own: right after it there is nothing to undo, and it stays.
-    EXPECT_EQ(doc->ue_undo(), -1);
-    PostQueue::drain();
-    EXPECT_EQ(header.integer(1, col::renshu), 12);
-
-    // It enters the history with the next edit, and an undo of that edit takes both back.
-    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Title, 1, col::bjdmc, Value("新名字")), 1);
-    PostQueue::drain();
+    // A drop that changed the document is one step of its own: undo takes it back, redo brings it again.
     EXPECT_EQ(doc->ue_undo(), 0);
     PostQueue::drain();
     EXPECT_EQ(header.integer(1, col::renshu), 3);
     EXPECT_EQ(doc->ue_redo(), 0);
     PostQueue::drain();
     EXPECT_EQ(header.integer(1, col::renshu), 12);
-    EXPECT_EQ(header.text(1, col::bjdmc), "新名字");
+
+    // The next edit is a step of its own after it.
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Title, 1, col::bjdmc, Value("新名字")), 1);
+    PostQueue::drain();
+    EXPECT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(header.integer(1, col::renshu), 12);
+    EXPECT_NE(header.text(1, col::bjdmc), "新名字");
 }
 
 TEST(DragRecord, EveryNodeKindFillsTheSevenFieldsAndDecidesTheDrag)

@@ -325,4 +325,34 @@ TEST_F(ItemDialogTest, AChosenPictureIsShownAndNamedInTheItem)
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+TEST_F(ItemDialogTest, PickingAReferencedItemInTheNameListTakesItOverWithItsSubItems)
+{
+    // A referenced document's item with one sub-item, as the reference caches hold it.
+    Table &header = *doc->dw_yy_bjd_data();
+    header.setValue(header.appendRow(), col::id, 1);
+    Table &cache = *doc->dw_yy_bjd_rc_jindian_data();
+    for (const auto &[id, jdid, ssjdid, name] :
+         {std::tuple {1, 4, 0, "象鼻山"}, std::tuple {2, 5, 4, "游船"}}) {
+        const int row = cache.appendRow();
+        cache.setValue(row, col::id, id);
+        cache.setValue(row, col::drmbid, 1);
+        cache.setValue(row, col::jdid, jdid);
+        cache.setValue(row, col::ssjdid, ssjdid);
+        cache.setValue(row, col::jdmc, name);
+        cache.setValue(row, col::lx, kind::kSight);
+    }
+    w_orv_jd_edit &d = openDialog(0);
+    auto *name = qobject_cast<QComboBox *>(d.field(col::jdmc));
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->count(), 1); // main items only
+    emit name->activated(0);
+    EXPECT_EQ(name->currentText(), "象鼻山");
+    EXPECT_EQ(d.edit().form()->integer(1, col::drmbid), 1);
+    ASSERT_EQ(d.edit().subItems()->rowCount(), 1);
+    EXPECT_EQ(d.edit().subItems()->integer(1, col::ssjdid), d.edit().form()->integer(1, col::jdid));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    cache.reset();
+    header.reset();
+}
+
 } // namespace

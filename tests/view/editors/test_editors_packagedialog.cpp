@@ -44,9 +44,7 @@ ItemEditorTables smallDocument()
 {
     ItemEditorTables tables {std::make_shared<Table>(doctables::newHeader()),
                              std::make_shared<Table>(doctables::newDays()),
-                             std::make_shared<Table>(doctables::newItems()),
-                             nullptr,
-                             {}};
+                             std::make_shared<Table>(doctables::newItems()), nullptr, nullptr};
     tables.header->appendRow();
     Table &items = *tables.items;
     const struct

@@ -179,7 +179,8 @@ void w_orv_rcjd_edit::commitText()
 void w_orv_rcjd_edit::openItem(const st_editxm &parameter)
 {
     const DayEditorTables tables = m_arrangement.itemEditorTables();
-    (void)w_orv_jd_edit::openModal(parameter, {tables.header, tables.days, tables.items, nullptr, {}}, this);
+    (void)w_orv_jd_edit::openModal(parameter, {tables.header, tables.days, tables.items, nullptr, nullptr},
+                                   this);
     refresh();
 }
 

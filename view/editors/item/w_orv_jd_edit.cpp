@@ -12,7 +12,7 @@
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_days.h"
 #include "logic/document/doctables.h"
-#include "logic/references/itemcopy.h"
+#include "logic/references/itemtakeover.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
 #include "logic/text/itemtext.h"
@@ -172,12 +172,9 @@ w_orv_jd_edit::~w_orv_jd_edit() = default;
 
 ItemEditorTables w_orv_jd_edit::documentTables(const uo_bjd &doc)
 {
-    // The item-name list offers the items of the referenced documents; picking one takes it over.
+    // The item-name list offers the items of the referenced documents for a take-over.
     return {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(), doc.dw_orv_bjd_rc_jindian_data(),
-            doc.dw_yy_bjd_rc_jindian_data(),
-            [caches = doc.referenceCaches()](ItemEdit &edit, int referenceRow) {
-                return takeOverReferencedItem(edit, referenceRow, caches, globals().as_tempname);
-            }};
+            doc.dw_yy_bjd_rc_jindian_data(), doc.dw_yy_bjd_data()};
 }
 
 std::optional<int> w_orv_jd_edit::openModal(const st_editxm &parameter, const ItemEditorTables &tables,
@@ -592,6 +589,7 @@ bool w_orv_jd_edit::ue_opened(const st_editxm &parameter, const ItemEditorTables
 {
     if (m_edit.open(parameter, tables) < 1)
         return false;
+    m_edit.setTakeOver(itemtakeover::hook(globals().as_tempname));
     setWindowTitle(m_edit.title());
     buildPanels();
     // Enter in a field commits it; it never presses a button.

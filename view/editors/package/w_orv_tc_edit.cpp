@@ -324,7 +324,8 @@ QAbstractButton *w_orv_tc_edit::formButton(QAbstractButton *button, const QStrin
 
 ItemEditorTables w_orv_tc_edit::documentTables(const uo_bjd &doc)
 {
-    return {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(), doc.dw_orv_bjd_rc_jindian_data(), nullptr, {}};
+    return {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(), doc.dw_orv_bjd_rc_jindian_data(), nullptr,
+            nullptr};
 }
 
 std::optional<int> w_orv_tc_edit::openModal(const st_editxm &parameter, const ItemEditorTables &tables,

@@ -1,0 +1,175 @@
+#include "itemtakeover.h"
+
+#include "logic/document/calc_base.h"
+#include "logic/document/calc_days.h"
+#include "logic/document/doctables.h"
+#include "logic/references/referencecaches.h"
+#include "logic/references/referencepictures.h"
+#include "runtime/messageservice.h"
+
+namespace orv::itemtakeover {
+
+namespace {
+
+const QString kNoItemId = QStringLiteral("获取引用项目ID出错！");
+const QString kNoReferenceId = QStringLiteral("获取引用文件ID出错！");
+const QString kNoPackages = QStringLiteral("在项目中不能引用套餐！");
+const QString kNoSubItems = QStringLiteral("在项目中不能引用子项目！");
+const QString kTakeAgain = QStringLiteral("该项目已经被文件引用，是否重复引用？");
+
+bool keyIs(const Record &r, QStringView column, qint64 key)
+{
+    return !r.ref(column).isNull() && calc::wholeOf(r, column) == key;
+}
+
+RowPredicate pairIs(qint64 ref, qint64 id)
+{
+    return [ref, id](const Record &r) { return keyIs(r, col::drmbid, ref) && keyIs(r, col::id, id); };
+}
+
+qint64 largest(const Table &table, QStringView column)
+{
+    qint64 most = 0;
+    for (int row = 1; row <= table.rowCount(); ++row)
+        most = qMax(most, calc::wholeOf(table.record(row), column));
+    return most;
+}
+
+// Empties `target` and fills it with the rows of `rows` that match, as changed rows.
+void fill(Table &target, const Table &rows, const RowPredicate &matches)
+{
+    target.discardRows(1, target.rowCount());
+    target.discardRows(1, target.deletedCount(), Buffer::Delete);
+    for (int row = 1; row <= rows.rowCount(); ++row) {
+        if (!matches(rows.record(row)))
+            continue;
+        if (rows.copyRows(row, row, Buffer::Primary, target, 0) == 1)
+            target.setRowStatus(target.rowCount(), RowStatus::NewModified);
+    }
+}
+
+} // namespace
+
+ItemEdit::TakeOver hook(const QString &workingFolder)
+{
+    return [workingFolder](ItemEdit &edit, int referenceRow) {
+        return ue_drxm(edit, referenceRow, workingFolder);
+    };
+}
+
+int ue_drxm(ItemEdit &edit, int referenceRow, const QString &workingFolder)
+{
+    const ItemEditorTables &tables = edit.tables();
+    if (!tables.referenceItems || referenceRow < 1 || referenceRow > tables.referenceItems->rowCount())
+        return 0;
+    const Record picked = tables.referenceItems->record(referenceRow);
+    st_tools_drop record;
+    record.dropid = calc::wholeOf(picked, col::id);
+    record.orvid = calc::wholeOf(picked, col::drmbid);
+    if (record.dropid < 1) {
+        MessageService::error(kNoItemId);
+        return -1;
+    }
+    if (record.orvid < 1) {
+        MessageService::error(kNoReferenceId);
+        return -1;
+    }
+    if (calc::isPkg(picked)) {
+        MessageService::error(kNoPackages);
+        return -1;
+    }
+    if (calc::isSub(picked)) {
+        MessageService::error(kNoSubItems);
+        return -1;
+    }
+    const Table &form = *edit.form();
+    if (form.rowCount() >= 1 && pairIs(record.orvid, record.dropid)(form.record(1)))
+        return 0;
+    if (tables.items && tables.items->find(pairIs(record.orvid, record.dropid)) > 0
+        && MessageService::question(kTakeAgain) != MessageAnswer::Yes)
+        return 0;
+    if (edit.parameter().rcid > 0)
+        record.jsff = calc::tok(edit.parameter().rcid);
+    return uf_yyxm(edit, record, workingFolder);
+}
+
+int uf_yyxm(ItemEdit &edit, const st_tools_drop &dropdata, const QString &workingFolder)
+{
+    const qint64 orvid = dropdata.orvid;
+    const ItemEditorTables &tables = edit.tables();
+    if (dropdata.dropid < 1 || orvid < 1 || !tables.referenceItems || !tables.items)
+        return -1;
+    const Table &cache = *tables.referenceItems;
+    const int found = ReferenceCaches::rowOf(cache, orvid, dropdata.dropid);
+    if (found < 1)
+        return -1;
+    const Record dropped = cache.record(found);
+    if (calc::isPkg(dropped) || calc::isSub(dropped))
+        return -1;
+    const qint64 mainJdid = calc::wholeOf(dropped, col::jdid);
+    Table work = cache.emptyCopy();
+    for (int row = 1; row <= cache.rowCount(); ++row) {
+        const Record r = cache.record(row);
+        if (keyIs(r, col::drmbid, orvid)
+            && (keyIs(r, col::jdid, mainJdid) || keyIs(r, col::ssjdid, mainJdid)))
+            (void)cache.copyRows(row, row, Buffer::Primary, work, 0);
+    }
+    const auto isMain = [](const Record &r) { return !calc::isSub(r); };
+    if (work.rowCount() < 1 || work.find(isMain) < 1 || work.find(isMain, work.find(isMain) + 1) > 0)
+        return -1;
+
+    const Table &items = *tables.items;
+    qint64 nextJdid = largest(items, col::jdid) + 1;
+    qint64 nextSx = largest(items, col::sx) + 1;
+    // Renewed ids count on, so that two rows of one take-over never share a reference id and an id.
+    qint64 nextId = qMax(largest(items, col::id), largest(work, col::id)) + 1;
+    if (tables.header)
+        nextId = qMax(nextId, largest(*tables.header, col::id) + 1);
+    QString name;
+    if (tables.referenceHeader) {
+        const int headerRow
+            = tables.referenceHeader->find([orvid](const Record &r) { return keyIs(r, col::id, orvid); });
+        if (headerRow > 0)
+            name = tables.referenceHeader->text(headerRow, col::bjdmc);
+    }
+    const QString source = referenceFolder(workingFolder, name);
+    ReferencePictures pictures(workingFolder, {tables.items.get(), edit.form().get(), edit.subItems().get()});
+    const Table noItems = items.emptyCopy();
+    for (int row = 1; row <= work.rowCount(); ++row) {
+        const Record r = work.record(row);
+        const qint64 id = calc::wholeOf(r, col::id);
+        const qint64 oldJdid = calc::wholeOf(r, col::jdid);
+        const bool main = !r.ref(col::ssjdid).isNull() && calc::wholeOf(r, col::ssjdid) < 1;
+        const QString picture = r.text(col::jdtp);
+        const qint64 newId = items.find(pairIs(orvid, id)) > 0 ? nextId++ : id;
+        work.setValue(row, col::id, Value(newId));
+        work.setValue(row, col::jdid, Value(nextJdid));
+        work.setValue(row, col::sx, Value(nextSx));
+        work.setValue(row, col::jsff, Value(QString()));
+        work.setValue(row, col::jsffz, Value(QString()));
+        work.setValue(row, col::tcid, Value(0));
+        work.setValue(row, col::tc, Value(0));
+        if (main && !calc::isBlank(dropdata.jsff) && tables.days) {
+            const calc::DocCtx ctx(noItems, *tables.days);
+            const calc::DayListEval range = calc::evalDayList(ctx, dropdata.jsff);
+            work.setValue(row, col::jsff, Value(dropdata.jsff));
+            work.setValue(row, col::zxfw, Value(range.text));
+            work.setValue(row, col::zxsl, Value(range.count));
+        }
+        if (!calc::isBlank(picture))
+            work.setValue(row, col::jdtp, Value(pictures.copyIn(source, picture)));
+        if (main) {
+            for (int sub = 1; sub <= work.rowCount(); ++sub) {
+                if (sub != row && keyIs(work.record(sub), col::ssjdid, oldJdid))
+                    work.setValue(sub, col::ssjdid, Value(nextJdid));
+            }
+        }
+        ++nextJdid;
+        ++nextSx;
+    }
+    fill(*edit.form(), work, isMain);
+    fill(*edit.subItems(), work, [](const Record &r) { return calc::isSub(r); });
+    return 0;
+}
+
+} // namespace orv::itemtakeover

@@ -1,0 +1,604 @@
+// Dropping nodes of a referenced document into the open one: figures, an item with its sub-items, a
+// day (replacing and appending), all items, a package, interfaces, the whole document and a template,
+// through a real referenced file and the saved document; refusals, undo, and the item editor's
+// take-over of a referenced item.
+
+#include "logic/document/test_store_support.h"
+
+#include "logic/control/undohistory.h"
+#include "logic/document/calc_base.h"
+#include "logic/editors/item/itemedit.h"
+#include "logic/references/itemtakeover.h"
+#include "logic/references/referencefiles.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace orv;
+using storetest::StoreTest;
+using storetest::Tables;
+
+namespace {
+
+const QString kName = QStringLiteral("桂林");
+
+struct ItemRow
+{
+    int jdid, ssjdid, tc, tcid;
+    const char *name;
+    const char *jsff;
+    const char *jsffz;
+    const char *jdtp;
+};
+
+// 漓江 (4) with two sub-items on day 5; a package 9 with the member 象山 (10) and its sub-item on day 6; a
+// whole-trip item; interfaces: a built-in one, a list interface stored after its field row, a plain
+// one, and one whose bookmark name the document's dictionary already uses.
+Tables guilin()
+{
+    Tables t;
+    const int h = t.header.appendRow();
+    t.header.setValue(h, col::bjdmc, "原名");
+    t.header.setValue(h, col::renshu, 12);
+    t.header.setValue(h, col::zk, Decimal::fromString(u"0.95").value());
+    t.header.setValue(h, col::zbj, Decimal::fromString(u"-3").value());
+    for (const auto &[rcid, picture] : {std::pair {5, "day.jpg"}, std::pair {6, "../day.jpg"}}) {
+        const int r = t.days.appendRow();
+        t.days.setValue(r, col::rcid, rcid);
+        t.days.setValue(r, col::ssts, rcid - 4);
+        t.days.setValue(r, col::rcmc, QStringLiteral("桂林第%1天").arg(rcid));
+        t.days.setValue(r, col::rctp, picture);
+    }
+    const ItemRow rows[] = {
+        {4, 0, 0, 0, "漓江", "<5>", "", "pic.jpg"},
+        {7, 4, 0, 0, "竹筏", "", "<5>", "pic.jpg"},
+        {8, 4, 0, 0, "午餐", "", "", "C:evil.jpg"},
+        {9, 0, 2, 0, "桂林套餐", "<6>", "", ""},
+        {10, 0, 1, 9, "象山", "<6>", "", ""},
+        {11, 10, 0, 9, "门票", "", "<6>", ""},
+        {12, 0, 0, 0, "导游", "<100>", "", "missing.jpg"},
+    };
+    for (const ItemRow &i : rows) {
+        const int r = t.items.appendRow();
+        t.items.setValue(r, col::jdid, i.jdid);
+        t.items.setValue(r, col::ssjdid, i.ssjdid);
+        t.items.setValue(r, col::tc, i.tc);
+        t.items.setValue(r, col::tcid, i.tcid);
+        t.items.setValue(r, col::sx, r);
+        t.items.setValue(r, col::jdmc, i.name);
+        t.items.setValue(r, col::lx, i.tc == 2 ? kind::kPackage : kind::kSight);
+        t.items.setValue(r, col::jsff, i.jsff);
+        t.items.setValue(r, col::jsffz, i.jsffz);
+        t.items.setValue(r, col::jdtp, i.jdtp);
+    }
+    struct Sq
+    {
+        int sqid, sssqid, xt;
+        const char *name;
+    };
+    for (const Sq &s : {Sq {1, 0, 1, "书签1"}, Sq {6, 5, 0, "行程列表_日期"}, Sq {5, 0, 0, "行程"},
+                        Sq {7, 0, 0, "报价"}, Sq {8, 0, 0, "书签2"}}) {
+        const int r = t.interfaces.appendRow();
+        t.interfaces.setValue(r, col::sqid, s.sqid);
+        t.interfaces.setValue(r, col::sssqid, s.sssqid);
+        t.interfaces.setValue(r, col::xt, s.xt);
+        t.interfaces.setValue(r, col::sx, r);
+        t.interfaces.setValue(r, col::sqmc, s.name);
+    }
+    return t;
+}
+
+QStringList column(const Table &t, const QString &name)
+{
+    QStringList out;
+    for (int r = 1; r <= t.rowCount(); ++r)
+        out << t.value(r, name).toString();
+    return out;
+}
+
+class DropImportTest : public StoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        doc->ue_newfile();
+        PostQueue::drain();
+        refs = std::make_unique<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
+                                                globals().as_tempname);
+        const QString path = docPath(kName + ".orv");
+        storetest::Tables tables = guilin();
+        QTemporaryDir dir;
+        tables.write(dir.path());
+        QList<QPair<QString, QByteArray>> files;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            files.append({name, testsupport::readAll(QDir(dir.path()).filePath(name))});
+        files.append({QStringLiteral("ORVConfig.ini"), QByteArray("[Config]\r\nDBversion=202010\r\n")});
+        files.append({QStringLiteral("day.jpg"), QByteArray("DAY")});
+        files.append({QStringLiteral("pic.jpg"), QByteArray("PIC")});
+        files.append({QStringLiteral("模板.docx"), QByteArray("TEMPLATE")});
+        storetest::writeArchive(path, files);
+        orvid = refs->uf_yyorvfile(path);
+        ASSERT_EQ(orvid, 1) << messages.texts().join('|').toStdString();
+        messages.clear();
+    }
+
+    void TearDown() override
+    {
+        refs.reset();
+        StoreTest::TearDown();
+    }
+
+    QString folder() const { return globals().as_tempname; }
+    Table &items() const { return *doc->dw_orv_bjd_rc_jindian_data(); }
+    Table &days() const { return *doc->dw_orv_bjd_rc_data(); }
+    Table &interfaces() const { return *doc->dw_orv_bjd_sq_data(); }
+
+    // The cache id of the reference's row whose `key` column holds `value`.
+    qint64 cacheId(const SharedTable &cache, const QString &key, qint64 value) const
+    {
+        const int row = cache->find([&](const Record &r) { return r.integer(key) == value; });
+        EXPECT_GT(row, 0) << key.toStdString() << "=" << value;
+        return cache->integer(row, col::id);
+    }
+    qint64 itemId(qint64 jdid) const { return cacheId(doc->dw_yy_bjd_rc_jindian_data(), col::jdid, jdid); }
+
+    st_tools_drop record(const QString &code, qint64 dropid = 0) const
+    {
+        st_tools_drop r;
+        r.droptype = code;
+        r.dropid = dropid;
+        r.orvid = orvid;
+        r.orvname = kName;
+        r.data = code + QString::number(dropid);
+        return r;
+    }
+    // As the day list hands a drop on its row over.
+    static st_tools_drop onDay(st_tools_drop r, qint64 rcid)
+    {
+        r.rcid = rcid;
+        r.jsff = calc::tok(rcid);
+        return r;
+    }
+    void drop(const st_tools_drop &r)
+    {
+        doc->ue_dropdata(r);
+        PostQueue::drain();
+    }
+    int row(const Table &t, const QString &name) const
+    {
+        return t.find(
+            [&](const Record &r) { return r.text(col::jdmc) == name || r.text(col::sqmc) == name; });
+    }
+    bool hasFile(const QString &name) const { return QFileInfo(QDir(folder()).filePath(name)).isFile(); }
+
+    // Saves the document and reads the table file back out of the archive.
+    Table savedTable(const QString &fileName, Table table)
+    {
+        chooseFile(docPath("saved.orv"));
+        EXPECT_EQ(doc->ue_savefile(0), 1) << messages.texts().join('|').toStdString();
+        QTemporaryDir out;
+        const ZipArchive::ExtractResult r = ZipArchive::extractAll(docPath("saved.orv"), out.path());
+        m_savedEntries = r.extracted;
+        EXPECT_GE(XmlTableFile::read(table, QDir(out.path()).filePath(fileName)), 0);
+        return table;
+    }
+
+    std::unique_ptr<ReferenceFiles> refs;
+    qint64 orvid = 0;
+    QStringList m_savedEntries;
+};
+
+// ---------------------------------------------------------------- items
+
+TEST_F(DropImportTest, ItemComesWithItsSubItemsOntoADayOrTheList)
+{
+    const qint64 day = days().integer(1, col::rcid);
+    struct Case
+    {
+        const char *name;
+        bool onDay;
+        QString mainList;
+    };
+    for (const Case &c : {Case {"on the list", false, ""}, Case {"on a day", true, calc::tok(day)}}) {
+        SCOPED_TRACE(c.name);
+        items().reset();
+        const st_tools_drop r = record(QStringLiteral("XMID"), itemId(4));
+        drop(c.onDay ? onDay(r, day) : r);
+        ASSERT_EQ(items().rowCount(), 3) << messages.texts().join('|').toStdString();
+        const int main = row(items(), "漓江");
+        const qint64 jdid = items().integer(main, col::jdid);
+        EXPECT_EQ(jdid, 1);
+        for (const char *sub : {"竹筏", "午餐"}) {
+            const int s = row(items(), sub);
+            EXPECT_EQ(items().integer(s, col::ssjdid), jdid) << sub;
+            EXPECT_EQ(items().text(s, col::jsffz), "") << sub;
+            EXPECT_EQ(items().integer(s, col::drmbid), orvid);
+        }
+        EXPECT_EQ(items().text(main, col::jsff), c.mainList);
+        EXPECT_EQ(items().integer(main, col::id), itemId(4));
+        EXPECT_EQ(items().integer(main, col::tc), 0);
+        // Both rows named one picture: each has a copy of its own; a name with a drive part is cleared.
+        const QString mainPicture = items().text(main, col::jdtp);
+        const QString subPicture = items().text(row(items(), "竹筏"), col::jdtp);
+        EXPECT_TRUE(mainPicture.contains(QRegularExpression("^\\d{12}(_\\d+)?\\.jpg$")))
+            << mainPicture.toStdString();
+        EXPECT_NE(mainPicture, subPicture);
+        EXPECT_TRUE(hasFile(mainPicture) && hasFile(subPicture));
+        EXPECT_EQ(items().text(row(items(), "午餐"), col::jdtp), "");
+    }
+
+    // Through the saved file: the rows and their pictures travel in the archive.
+    const Table saved = savedTable("ORV_BJD_RC_JINDIAN_DATA.xml", doctables::newItems());
+    EXPECT_EQ(column(saved, col::jdmc).size(), 3);
+    EXPECT_TRUE(m_savedEntries.contains(items().text(row(items(), "漓江"), col::jdtp)));
+}
+
+TEST_F(DropImportTest, ItemTakenAgainAsksAndKeepsEveryPairUnique)
+{
+    const st_tools_drop r = record(QStringLiteral("RCXM"), itemId(4));
+    drop(r);
+    ASSERT_EQ(items().rowCount(), 3);
+
+    messages.answer(MessageAnswer::No);
+    drop(r);
+    EXPECT_EQ(messages.texts(), QStringList {"该项目已经被本文件引用，是否重复引用？"});
+    EXPECT_EQ(items().rowCount(), 3);
+
+    messages.answer(MessageAnswer::Yes);
+    drop(r);
+    ASSERT_EQ(items().rowCount(), 6);
+    QSet<QString> pairs;
+    for (int i = 1; i <= items().rowCount(); ++i)
+        pairs.insert(items().text(i, col::drmbid) + "/" + items().text(i, col::id));
+    EXPECT_EQ(pairs.size(), 6);
+    EXPECT_EQ(column(items(), col::jdid).size(), 6);
+}
+
+TEST_F(DropImportTest, UndoTakesADropBackAsOneStep)
+{
+    doc->ue_savedo();
+    PostQueue::drain();
+    const int before = items().rowCount();
+    drop(record(QStringLiteral("XMID"), itemId(4)));
+    ASSERT_EQ(items().rowCount(), before + 3);
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(items().rowCount(), before);
+    ASSERT_EQ(doc->ue_redo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(items().rowCount(), before + 3);
+}
+
+// ---------------------------------------------------------------- refusals
+
+TEST_F(DropImportTest, RecordsThatNameNothingChangeNothing)
+{
+    const qint64 step = doc->undoHistory().lastStep();
+    const QStringList before = storetest::cells(items()) + storetest::cells(days());
+    st_tools_drop foreign = record(QStringLiteral("XMID"), itemId(4));
+    foreign.orvid = 99; // no such reference
+    st_tools_drop package = record(QStringLiteral("XMID"), itemId(9));
+    st_tools_drop sub = record(QStringLiteral("XMID"), itemId(7));
+    for (const st_tools_drop &r : {record("DCLB"), record("ABCD", itemId(4)), record("XMID", 0), foreign,
+                                   package, sub, record("RCID", 999), record("ZDSQ", 0), record("MBWJ")}) {
+        SCOPED_TRACE(r.droptype.toStdString());
+        drop(r);
+    }
+    EXPECT_EQ(storetest::cells(items()) + storetest::cells(days()), before);
+    EXPECT_EQ(doc->undoHistory().lastStep(), step);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// ---------------------------------------------------------------- figures
+
+TEST_F(DropImportTest, FiguresTakeTheReferencedValueWithTheFloor)
+{
+    struct Case
+    {
+        const char *code;
+        QString column;
+        QString value;
+    };
+    for (const Case &c :
+         {Case {"CTRS", col::renshu, "12"}, Case {"ZKYH", col::zk, "0.95"}, Case {"ZBJE", col::zbj, "0"}}) {
+        SCOPED_TRACE(c.code);
+        doc->dw_orv_bjd_data()->setValue(1, c.column, Value(7));
+        drop(record(c.code));
+        EXPECT_EQ(doc->dw_orv_bjd_data()->value(1, c.column).toString(), c.value);
+    }
+    st_tools_drop missing = record("CTRS");
+    missing.orvid = 5;
+    drop(missing);
+    EXPECT_EQ(messages.texts(), QStringList {"获取引用文件数据出错！"});
+}
+
+// ---------------------------------------------------------------- days
+
+TEST_F(DropImportTest, DayReplacesTheDayDroppedOnOrIsAppended)
+{
+    const qint64 first = days().integer(1, col::rcid);
+    const qint64 dayId = cacheId(doc->dw_yy_bjd_rc_data(), col::rcid, 5);
+    // Dropped on the unchanged first day: replaced without a question, with a new day id.
+    drop(onDay(record(QStringLiteral("RCID"), dayId), first));
+    ASSERT_EQ(days().rowCount(), 1) << messages.texts().join('|').toStdString();
+    const qint64 newDay = days().integer(1, col::rcid);
+    EXPECT_EQ(newDay, first + 1);
+    EXPECT_EQ(days().text(1, col::rcmc), "桂林第5天");
+    EXPECT_TRUE(hasFile(days().text(1, col::rctp)));
+    EXPECT_NE(days().text(1, col::rctp), "day.jpg");
+    // The day's item came with its sub-items and runs on the new day; the whole-trip item stays away.
+    EXPECT_EQ(items().text(row(items(), "漓江"), col::jsff), calc::tok(newDay));
+    EXPECT_EQ(items().text(row(items(), "竹筏"), col::jsffz), calc::tok(newDay));
+    EXPECT_EQ(row(items(), "导游"), 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+    // The same day again is refused.
+    drop(record(QStringLiteral("RCID"), dayId));
+    EXPECT_EQ(messages.texts(), QStringList {"该行程已被本文件引用，不能重复引用！"});
+    EXPECT_EQ(days().rowCount(), 1);
+
+    // Another day dropped beside the list is appended; its picture name led out of the folder: none.
+    messages.clear();
+    drop(record(QStringLiteral("RCID"), cacheId(doc->dw_yy_bjd_rc_data(), col::rcid, 6)));
+    ASSERT_EQ(days().rowCount(), 2);
+    EXPECT_EQ(days().text(2, col::rctp), "");
+    EXPECT_EQ(items().integer(row(items(), "象山"), col::tc), 0);
+    EXPECT_EQ(items().text(row(items(), "象山"), col::jsff), calc::tok(days().integer(2, col::rcid)));
+
+    const Table saved = savedTable("ORV_BJD_RC_DATA.xml", doctables::newDays());
+    EXPECT_EQ(column(saved, col::rcmc), (QStringList {"桂林第5天", "桂林第6天"}));
+}
+
+TEST_F(DropImportTest, AppendedDaysStopAt31AndNeverTakeTheWholeTripId)
+{
+    const qint64 dayId = cacheId(doc->dw_yy_bjd_rc_data(), col::rcid, 6);
+    days().setValue(1, col::rcid, 99);
+    drop(record(QStringLiteral("RCID"), dayId));
+    ASSERT_EQ(days().rowCount(), 2);
+    EXPECT_EQ(days().integer(2, col::rcid), 101);
+
+    while (days().rowCount() < 31)
+        days().setValue(days().appendRow(), col::rcid, 200 + days().rowCount());
+    drop(record(QStringLiteral("RCID"), cacheId(doc->dw_yy_bjd_rc_data(), col::rcid, 5)));
+    EXPECT_EQ(days().rowCount(), 31);
+    EXPECT_EQ(messages.texts(), QStringList {"行程最大天数不能超过31天！"});
+}
+
+TEST_F(DropImportTest, ChangedDayIsReplacedOnlyAfterYes)
+{
+    const qint64 first = days().integer(1, col::rcid);
+    days().setValue(1, col::rcmc, "我的第一天");
+    messages.answer(MessageAnswer::No);
+    const st_tools_drop r
+        = onDay(record(QStringLiteral("RCID"), cacheId(doc->dw_yy_bjd_rc_data(), col::rcid, 5)), first);
+    drop(r);
+    EXPECT_EQ(messages.texts(), QStringList {"您确定要用覆盖当前行程吗？"});
+    EXPECT_EQ(days().text(1, col::rcmc), "我的第一天");
+    EXPECT_EQ(items().rowCount(), 0);
+}
+
+// ---------------------------------------------------------------- packages and all items
+
+TEST_F(DropImportTest, PackageGetsANewNumberInJdidAndTcidLikeItsMembers)
+{
+    drop(record(QStringLiteral("TCID"), itemId(9)));
+    ASSERT_EQ(items().rowCount(), 3) << messages.texts().join('|').toStdString();
+    const int package = row(items(), "桂林套餐");
+    const qint64 number = items().integer(package, col::jdid);
+    EXPECT_EQ(items().integer(package, col::tc), 2);
+    EXPECT_EQ(items().integer(package, col::tcid), number);
+    const int member = row(items(), "象山");
+    EXPECT_EQ(items().integer(member, col::tc), 1);
+    EXPECT_EQ(items().integer(member, col::tcid), number);
+    EXPECT_EQ(items().integer(row(items(), "门票"), col::tcid), number);
+    EXPECT_LT(items().integer(package, col::sx), items().integer(member, col::sx));
+
+    drop(record(QStringLiteral("TCID"), itemId(9)));
+    EXPECT_EQ(messages.texts(), QStringList {"该套餐项目已经被本文件引用，不能重复引用！"});
+    EXPECT_EQ(items().rowCount(), 3);
+}
+
+TEST_F(DropImportTest, AllItemsBringsEachRowOnceWithPackagesJoined)
+{
+    messages.answer(MessageAnswer::Yes);
+    drop(record(QStringLiteral("XMLB")));
+    EXPECT_EQ(messages.texts(), QStringList {"您确定要引用报价表的所有项目吗？"});
+    ASSERT_EQ(items().rowCount(), 7);
+    const qint64 number = items().integer(row(items(), "桂林套餐"), col::jdid);
+    EXPECT_EQ(items().integer(row(items(), "象山"), col::tcid), number);
+    EXPECT_EQ(items().integer(row(items(), "象山"), col::tc), 1);
+
+    // Everything is in: the question comes again, nothing is copied and nothing is recorded.
+    const qint64 step = doc->undoHistory().lastStep();
+    messages.answer(MessageAnswer::Yes);
+    drop(record(QStringLiteral("XMLB")));
+    EXPECT_EQ(items().rowCount(), 7);
+    EXPECT_EQ(doc->undoHistory().lastStep(), step);
+    // The imports read the caches through predicates: whoever shares them still sees every row.
+    for (const SharedTable &cache : doc->referenceCaches().all())
+        EXPECT_FALSE(cache->hasFilter());
+}
+
+// ---------------------------------------------------------------- interfaces
+
+TEST_F(DropImportTest, ListInterfaceComesBeforeItsRelinkedFieldRows)
+{
+    const qint64 largest = 2; // the dictionary's two built-in interfaces
+    drop(record(QStringLiteral("ZDSQ"), cacheId(doc->dw_yy_bjd_sq_data(), col::sqid, 5)));
+    ASSERT_EQ(interfaces().rowCount(), 4) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(interfaces().text(3, col::sqmc), "行程");
+    EXPECT_EQ(interfaces().integer(3, col::sqid), largest + 1);
+    EXPECT_EQ(interfaces().text(4, col::sqmc), "行程列表_日期");
+    EXPECT_EQ(interfaces().integer(4, col::sqid), largest + 2);
+    EXPECT_EQ(interfaces().integer(4, col::sssqid), largest + 1);
+
+    drop(record(QStringLiteral("ZDSQ"), cacheId(doc->dw_yy_bjd_sq_data(), col::sqid, 5)));
+    EXPECT_EQ(messages.texts(), QStringList {"该接口已被文件引用，不能重复引用！"});
+    EXPECT_EQ(interfaces().rowCount(), 4);
+}
+
+TEST_F(DropImportTest, AllInterfacesRefuseABookmarkNameTheDocumentUses)
+{
+    messages.answer(MessageAnswer::Yes);
+    drop(record(QStringLiteral("SJLB")));
+    EXPECT_EQ(messages.texts(),
+              (QStringList {"您确定要引用文件的所有接口吗？", "定位书签“书签2”在文件中已存在！"}));
+    // 行程 with its field row and 报价; neither the built-in row nor the clashing name.
+    EXPECT_EQ(column(interfaces(), col::sqmc),
+              (QStringList {"书签1", "书签2", "行程", "行程列表_日期", "报价"}));
+    EXPECT_EQ(interfaces().integer(4, col::sssqid), interfaces().integer(3, col::sqid));
+}
+
+// ---------------------------------------------------------------- the whole document
+
+TEST_F(DropImportTest, WholeDocumentReplacesTheTablesAsOneUndoStep)
+{
+    doc->ue_savedo();
+    PostQueue::drain();
+    const Value created = doc->dw_orv_bjd_data()->value(1, col::CJSJ);
+    const QString ownDay = days().text(1, col::rcmc);
+
+    messages.answer(MessageAnswer::No);
+    drop(record(QStringLiteral("ORVF")));
+    EXPECT_EQ(days().text(1, col::rcmc), ownDay);
+
+    messages.answer(MessageAnswer::Yes);
+    drop(record(QStringLiteral("ORVF")));
+    EXPECT_EQ(messages.texts().last(), "引用文件将覆盖当前的所有内容，是否继续？");
+    EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::bjdmc), kName);
+    EXPECT_EQ(doc->dw_orv_bjd_data()->value(1, col::CJSJ), created);
+    EXPECT_EQ(column(days(), col::rcmc), (QStringList {"桂林第5天", "桂林第6天"}));
+    EXPECT_EQ(days().text(1, col::rctp), "day.jpg");
+    EXPECT_TRUE(hasFile("day.jpg"));
+    EXPECT_EQ(days().text(2, col::rctp), "");
+    EXPECT_EQ(items().rowCount(), 7);
+    EXPECT_EQ(interfaces().rowCount(), 5);
+
+    // The dropped item is the one the document took with it: the duplicate question comes.
+    messages.clear();
+    messages.answer(MessageAnswer::No);
+    drop(record(QStringLiteral("XMID"), itemId(4)));
+    EXPECT_EQ(messages.texts(), QStringList {"该项目已经被本文件引用，是否重复引用？"});
+
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(days().text(1, col::rcmc), ownDay);
+    EXPECT_EQ(items().rowCount(), 0);
+}
+
+TEST_F(DropImportTest, WholeDocumentNeverOverwritesAPictureOfTheWorkingFolder)
+{
+    // The document's own picture of that name stays for its rows (and for an undo).
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder()).filePath("day.jpg"), "MINE"));
+    messages.answer(MessageAnswer::Yes);
+    drop(record(QStringLiteral("ORVF")));
+    const QString copied = days().text(1, col::rctp);
+    EXPECT_NE(copied, "day.jpg");
+    EXPECT_EQ(testsupport::readAll(QDir(folder()).filePath(copied)), "DAY");
+    EXPECT_EQ(testsupport::readAll(QDir(folder()).filePath("day.jpg")), "MINE");
+}
+
+TEST_F(DropImportTest, ItemNumbersCountOnFromTheDocumentsLargest)
+{
+    const int own = items().appendRow();
+    items().setValue(own, col::jdid, 10);
+    items().setValue(own, col::sx, 7);
+    items().setValue(own, col::jdmc, "自己的");
+    drop(record(QStringLiteral("XMID"), itemId(4)));
+    ASSERT_EQ(items().rowCount(), 4);
+    QStringList numbers;
+    for (const char *name : {"漓江", "竹筏", "午餐"})
+        numbers << items().text(row(items(), name), col::jdid) + "/"
+                + items().text(row(items(), name), col::sx);
+    EXPECT_EQ(numbers, (QStringList {"11/8", "12/9", "13/10"}));
+}
+
+// ---------------------------------------------------------------- templates
+
+TEST_F(DropImportTest, TemplateOnlyFromAReferenceFolderAndReplacedAfterYes)
+{
+    const QString source = refs->folderOf(kName) + "/模板.docx";
+    ASSERT_TRUE(QFile::copy(source, docPath("外来.docx")));
+    const qint64 step = doc->undoHistory().lastStep();
+    // A file outside every reference folder, a file that is not there, a path through a file, none.
+    for (const QString &path :
+         {docPath("外来.docx"), refs->folderOf(kName) + "/../" + kName + ".orvc/缺少.docx",
+          refs->folderOf(kName) + "/ORVConfig.ini/x", QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        st_tools_drop r = record(QStringLiteral("MBWJ"));
+        r.data = QStringLiteral("MBWJ") + path;
+        drop(r);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(hasFile("外来.docx"));
+    EXPECT_FALSE(hasFile("缺少.docx"));
+
+    st_tools_drop r = record(QStringLiteral("MBWJ"));
+    r.data = QStringLiteral("MBWJ") + source;
+    drop(r);
+    EXPECT_EQ(testsupport::readAll(QDir(folder()).filePath("模板.docx")), "TEMPLATE");
+    EXPECT_EQ(doc->undoHistory().lastStep(), step); // no table changed
+
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder()).filePath("模板.docx"), "MINE"));
+    messages.answer(MessageAnswer::No);
+    drop(r);
+    EXPECT_EQ(testsupport::readAll(QDir(folder()).filePath("模板.docx")), "MINE");
+    messages.answer(MessageAnswer::Yes);
+    drop(r);
+    EXPECT_EQ(testsupport::readAll(QDir(folder()).filePath("模板.docx")), "TEMPLATE");
+    EXPECT_EQ(messages.texts(), (QStringList(2, "文件已包含有名称为“模板.docx”的模板，是否要覆盖？")));
+}
+
+// ---------------------------------------------------------------- the item editor's take-over
+
+TEST_F(DropImportTest, ItemEditorTakesOverAReferencedItemWithTheDialogsDay)
+{
+    const qint64 day = days().integer(1, col::rcid);
+    ItemEdit edit;
+    st_editxm parameter;
+    parameter.pwname = QStringLiteral("bjd");
+    parameter.rcid = day;
+    ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
+                             doc->dw_orv_bjd_rc_jindian_data(), doc->dw_yy_bjd_rc_jindian_data(),
+                             doc->dw_yy_bjd_data()};
+    ASSERT_EQ(edit.open(parameter, tables), 1);
+    edit.setTakeOver(itemtakeover::hook(folder()));
+    const Table &cache = *doc->dw_yy_bjd_rc_jindian_data();
+    const auto cacheRow = [&](const char *name) { return row(cache, name); };
+
+    struct Refusal
+    {
+        const char *name;
+        const char *message;
+    };
+    for (const Refusal &c :
+         {Refusal {"桂林套餐", "在项目中不能引用套餐！"}, Refusal {"竹筏", "在项目中不能引用子项目！"}}) {
+        messages.clear();
+        EXPECT_EQ(edit.ue_drxm(cacheRow(c.name)), -1);
+        EXPECT_EQ(messages.texts(), QStringList {c.message});
+    }
+
+    messages.clear();
+    EXPECT_EQ(edit.ue_drxm(cacheRow("漓江")), 0);
+    const Table &form = *edit.form();
+    ASSERT_EQ(form.rowCount(), 1);
+    EXPECT_EQ(form.text(1, col::jdmc), "漓江");
+    EXPECT_EQ(form.text(1, col::jsff), calc::tok(day));
+    EXPECT_EQ(form.integer(1, col::zxsl), 1);
+    EXPECT_EQ(form.integer(1, col::drmbid), orvid);
+    EXPECT_TRUE(hasFile(form.text(1, col::jdtp)));
+    const Table &subs = *edit.subItems();
+    ASSERT_EQ(subs.rowCount(), 2);
+    EXPECT_EQ(column(subs, col::ssjdid), QStringList(2, form.text(1, col::jdid)));
+    EXPECT_NE(subs.text(1, col::jdtp), form.text(1, col::jdtp));
+    EXPECT_TRUE(edit.hasChanges());
+    EXPECT_EQ(items().rowCount(), 0); // nothing reaches the document before OK
+
+    // The same item again while the form shows it: nothing happens.
+    EXPECT_EQ(edit.ue_drxm(cacheRow("漓江")), 0);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+} // namespace
