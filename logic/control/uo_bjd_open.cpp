@@ -1,9 +1,11 @@
 #include "uo_bjd.h"
 
 #include "app/orvanta.h"
+#include "common/apperror.h"
 #include "common/stringhelpers.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/layoutregistry.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/decimal.h"
@@ -27,6 +29,7 @@ const QString kWaitText = QStringLiteral("正在打开文件，请稍候……")
 const QString kNoWorkingFolder = QStringLiteral("获取文件缓存目录出错！");
 const QString kNoConfig = QStringLiteral("获取文件配置信息出错，无法打开文件！");
 const QString kWorkingFolderMissing = QStringLiteral("文件缓存目录不存在！");
+const QString kOpenFailed = QStringLiteral("打开文件出错！");
 
 struct LoadMessages
 {
@@ -43,6 +46,47 @@ const LoadMessages kLoadMessages[] = {
 };
 
 enum TableIndex { HeaderTable = 0, DaysTable = 1, ItemsTable = 2, InterfacesTable = 3 };
+
+// By table, as kLoadMessages.
+const int kMaxRows[]
+    = {doclimits::kMaxHeaderRows, doclimits::kMaxDays, doclimits::kMaxItems, doclimits::kMaxInterfaces};
+
+// A refusal with its reason on a second line, which the error report keeps with the technical detail.
+void refuse(const QString &message, const QString &reason, const QString &detail)
+{
+    MessageService::error(reason.isEmpty() ? message : message + u'\n' + reason);
+    QString note = message + u'\n' + globals().as_pathfile;
+    if (!reason.isEmpty())
+        note += u'\n' + reason;
+    if (!detail.isEmpty() && detail != reason)
+        note += u'\n' + detail;
+    appendAppErrorNote(note);
+}
+
+// Why an archive could not be unpacked, in the user's words.
+QString extractionReason(ZipArchive::Failure failure)
+{
+    using F = ZipArchive::Failure;
+    switch (failure) {
+    case F::NotAnArchive:
+        return QStringLiteral("文件不是压缩包，或已损坏。");
+    case F::TooManyEntries:
+        return QStringLiteral("文件包含的条目超过 %1 个。").arg(ZipArchive::Limits::kMaxEntries);
+    case F::TooLarge:
+        return QStringLiteral("文件解压后超过 %1 MB。")
+            .arg(ZipArchive::Limits::kMaxTotalSize / (1024 * 1024));
+    case F::Disproportionate:
+        return QStringLiteral("文件中有条目解压后的大小与压缩大小极不相称。");
+    case F::Encrypted:
+        return QStringLiteral("文件中有加密的条目。");
+    case F::DamagedEntry:
+        return QStringLiteral("文件中有条目已损坏。");
+    case F::WriteFailed:
+    case F::None:
+        break;
+    }
+    return QStringLiteral("无法写入文件缓存目录。");
+}
 
 // One buffer column carried into the live table: the buffer's type text decides how; a column the live
 // layout lacks, or of a type that is not carried, has none.
@@ -169,8 +213,11 @@ void appendCarried(const DirectCarry &carry, const Table &buffer, int bufferRow,
 QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,
                     const XmlTableFile::ReadError &error)
 {
-    if (error.column.isEmpty())
-        return failed;
+    if (error.column.isEmpty()) {
+        return error.message.isEmpty()
+            ? failed
+            : failed + QStringLiteral("\n表 %1 有误：%2").arg(fileName, error.message);
+    }
     const int column = buffer.columnIndex(error.column);
     const bool date = column >= 0 && buffer.column(column).type == ColumnType::DateTime;
     return failed
@@ -291,7 +338,16 @@ bool uo_bjd::uf_importorvdata()
         }
         XmlTableFile::ReadError error;
         if (XmlTableFile::read(*file.buffer, path, &error) < 0) {
-            MessageService::error(loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error));
+            const QString text = loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error);
+            MessageService::error(text);
+            appendAppErrorNote(text + u'\n' + globals().as_pathfile + u'\n' + error.message);
+            return false;
+        }
+        // Checked before any row is taken, so that the sheet is never built from such a table.
+        const QString beyond = doclimits::exceeded(*file.buffer, file.fileName, kMaxRows[i]);
+        if (!beyond.isEmpty()) {
+            file.buffer->reset();
+            refuse(kLoadMessages[i].failed, beyond, QString());
             return false;
         }
         file.live->reset();
@@ -321,9 +377,14 @@ int uo_bjd::ue_openfile()
         return -1;
     }
     QDir::setCurrent(g.as_apppath);
-    const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(g.as_pathfile, g.as_tempname);
-    if (!extracted.ok || !docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
-        MessageService::error(QStringLiteral("打开文件出错！"));
+    const ZipArchive::ExtractResult extracted
+        = ZipArchive::extractAll(g.as_pathfile, g.as_tempname, {}, docfile::isDocumentEntry);
+    if (!extracted.ok) {
+        refuse(kOpenFailed, extractionReason(extracted.failure), extracted.errorString);
+        return -1;
+    }
+    if (!docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
+        refuse(kOpenFailed, extractionReason(ZipArchive::Failure::WriteFailed), QString());
         return -1;
     }
 

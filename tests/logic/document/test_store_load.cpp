@@ -212,7 +212,14 @@ TEST_F(StoreLoadTest, TableFileMissingOrUnreadable)
             testsupport::writeAll(path, "<d_orv_bjd_data><not closed>");
 
         EXPECT_FALSE(doc->uf_importorvdata());
-        EXPECT_EQ(messages.texts(), QStringList({c.message}));
+        ASSERT_EQ(messages.texts().size(), 1);
+        // An unreadable file names itself and where its XML goes wrong on a second line.
+        if (c.missing)
+            EXPECT_EQ(messages.texts().first(), c.message);
+        else
+            EXPECT_TRUE(
+                messages.texts().first().startsWith(QString(c.message) + "\n表 " + c.file + " 有误：Line 1,"))
+                << messages.texts().first().toStdString();
         EXPECT_EQ(messages.messages().first().title, kTitleError);
 
         const int failed = int(order.indexOf(c.file));
