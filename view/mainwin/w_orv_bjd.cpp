@@ -330,8 +330,9 @@ void w_orv_bjd::ue_opened()
     g.as_dcmcpath = QDir(g.as_apppath).filePath(kTemplateFolder);
     g.gs_logfile = HistoryLog::filePath(g.as_apppath);
     wf_getlog();
-    // Every step reports its own trouble; a missing file leaves its store empty.
+    // A missing file leaves its store empty; a damaged one is named once here and kept as it is.
     (void)loadReferenceData();
+    reportDamagedReferenceFiles();
     g.ds_find = std::make_shared<Table>(FindHistory::newTable());
     focusTitleBand();
 
