@@ -6,6 +6,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
 #include "logic/document/documentlimits.h"
+#include "logic/document/interruptedsave.h"
 #include "logic/document/layoutregistry.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/decimal.h"
@@ -227,6 +228,30 @@ QString loadFailure(const QString &failed, const QString &fileName, const Table 
               .arg(error.column, error.text, date ? QStringLiteral("日期") : QStringLiteral("数字"));
 }
 
+// A save of the document that was stopped left its archive beside it. A complete one newer than the
+// document is offered in its place; whatever is left then goes. A replacement that fails keeps both files.
+void settleInterruptedSaves(const QString &document)
+{
+    docfile::InterruptedSaves saves = docfile::interruptedSaves(document);
+    if (saves.isEmpty())
+        return;
+    const QString newer = docfile::newerInterruptedSave(saves, document);
+    if (!newer.isEmpty()) {
+        const QString question
+            = QStringLiteral(
+                  "“%1”上次保存时被中断，留下了一份比它新的完整文件。\n是否用这份文件替换它并打开？")
+                  .arg(QFileInfo(document).fileName());
+        if (MessageService::question(question) == MessageAnswer::Yes) {
+            if (!docfile::replaceFile(newer, document)) {
+                MessageService::error(QStringLiteral("替换文件出错，打开原来的文件。"));
+                return;
+            }
+            saves.complete.removeAll(newer);
+        }
+    }
+    (void)docfile::removeInterruptedSaves(saves);
+}
+
 // A version as a whole number; an empty or non-numeric text counts as 0.
 qint64 versionNumber(const QString &version)
 {
@@ -368,6 +393,7 @@ int uo_bjd::ue_openfile()
     GlobalState &g = globals();
     if (g.as_pathfile.trimmed().isEmpty())
         return -1;
+    settleInterruptedSaves(g.as_pathfile);
 
     emit waitMessageOpened(kWaitText);
     PostQueue::post(this, [this] { emit waitMessageClosed(); });

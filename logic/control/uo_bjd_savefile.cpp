@@ -5,6 +5,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
 #include "logic/document/exclusiveopen.h"
+#include "logic/document/interruptedsave.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 
 namespace orv {
@@ -45,20 +45,6 @@ void markLineBreaks(Table &buffer, int first, int last)
     }
 }
 
-// A name beside the target that no other file has: the archive is built there and renamed over the
-// target only when complete.
-QString temporaryArchivePath(const QString &target)
-{
-    const QFileInfo info(target);
-    QString path;
-    do {
-        path = info.dir().filePath(QStringLiteral(".%1.%2.saving")
-                                       .arg(info.fileName())
-                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
-    } while (QFileInfo::exists(path));
-    return path;
-}
-
 // Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
 // could write anyway (as root), as for the save itself.
 QString unwritableTarget(const QString &path)
@@ -79,7 +65,9 @@ bool packInto(const QString &target, const QStringList &files)
     // A rename would replace a write-protected file as readily as any other.
     if (!unwritableTarget(target).isEmpty())
         return false;
-    const QString temporary = temporaryArchivePath(target);
+    // What stopped saves left beside the document goes: this save writes the tables as they are now.
+    (void)docfile::removeInterruptedSaves(docfile::interruptedSaves(target));
+    const QString temporary = docfile::temporaryArchivePath(target);
     bool ok = ZipArchive::create(temporary, files);
     if (ok && QFileInfo::exists(target))
         QFile::setPermissions(temporary, QFile::permissions(target));

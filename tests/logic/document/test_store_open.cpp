@@ -461,6 +461,77 @@ TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
     }
 }
 
+// A save that was stopped leaves its archive beside the document. At the next open a complete one newer
+// than the document is offered: taken, it replaces the document; declined, it goes. Partial ones, older
+// ones and ones that are no document go without a question; another document's are left alone.
+TEST_F(StoreOpenTest, AStoppedSaveIsOfferedInPlaceOfTheDocumentOrRemoved)
+{
+    const auto named = [](const QString &day) {
+        Tables t = simple();
+        t.days.setValue(1, col::rcmc, day);
+        return t;
+    };
+    const auto setTime = [](const QString &path, int secondsAgo) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
+    };
+    const QString document = docPath("Doc.orv");
+    const QString complete = docPath(".Doc.orv.0123abcd.saving");
+    const QString older = docPath(".Doc.orv.00000001.saving");
+    const QString partial = docPath(".Doc.orv.89abcdef.saving.Xy12Zw");
+    const QString broken = docPath(".Doc.orv.fedcba98.saving");
+    const QString others = docPath(".Other.orv.0123abcd.saving");
+    struct Case
+    {
+        const char *what;
+        bool newer; // a complete, newer archive is there
+        MessageAnswer answer;
+        QString day; // the day name opened
+    };
+    const Case cases[] = {
+        {"taken", true, MessageAnswer::Yes, "新"},
+        {"declined", true, MessageAnswer::No, "旧"},
+        {"only partial, older and broken ones", false, MessageAnswer::Yes, "旧"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        storetest::writeDocument(document, named("旧"));
+        setTime(document, 100);
+        storetest::writeDocument(older, named("更旧"));
+        setTime(older, 200);
+        testsupport::writeAll(partial, "PK\x03\x04 cut");
+        testsupport::writeAll(broken, "not an archive");
+        storetest::writeDocument(others, named("别的"));
+        if (c.newer)
+            storetest::writeDocument(complete, named("新"));
+        messages.clear();
+        messages.answer(c.answer);
+
+        ASSERT_EQ(open(document), 1) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(doc->dw_orv_bjd_rc_data()->text(1, col::rcmc), c.day);
+        EXPECT_EQ(messages.texts().size(), c.newer ? 1 : 0);
+        if (c.newer) {
+            EXPECT_TRUE(messages.texts().first().startsWith("“Doc.orv”上次保存时被中断"));
+        }
+        for (const QString &left : {complete, older, partial, broken})
+            EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(others));
+    }
+
+    // A save removes what stopped saves left, with no question.
+    testsupport::writeAll(partial, "cut");
+    storetest::writeDocument(complete, named("新"));
+    messages.clear();
+    globals().as_pathfile = document;
+    EXPECT_EQ(doc->ue_savefile(0), 1) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_FALSE(QFileInfo::exists(complete));
+    EXPECT_TRUE(QFileInfo::exists(others));
+}
+
 // A value that does not fit its column: a fraction in a whole-number column keeps its whole part (and the
 // next save keeps it too); text that is no number, or no date, fails the open and names where it is.
 TEST_F(StoreOpenTest, AValueThatDoesNotFitItsColumnIsNeverDroppedSilently)
