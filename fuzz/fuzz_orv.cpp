@@ -64,6 +64,8 @@ bool makeDocument(const QByteArray &input, const QString &path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzing::initialise();
+    // Opening makes the working folder the current folder; the fuzzer's own paths may be relative.
+    const QString current = QDir::currentPath();
     fuzzing::beginInput();
     const QString document = fuzzing::scratchFile(QStringLiteral("fuzz.orv"));
     if (!makeDocument(fuzzing::bytes(data, size), document))
@@ -90,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         = QDir(QFileInfo(folder).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     if (beside != QStringList({QStringLiteral("orv240101000000")}))
         std::abort();
-    QDir::setCurrent(fuzzing::documentsFolder());
+    QDir::setCurrent(current);
     return 0;
 }

@@ -403,6 +403,8 @@ int uo_bjd::ue_openfile()
         return -1;
     }
     QDir::setCurrent(g.as_apppath);
+    // The tables of the document before must not be written over the files unpacked here.
+    waitForWorkingCopy();
     const ZipArchive::ExtractResult extracted
         = ZipArchive::extractAll(g.as_pathfile, g.as_tempname, {}, docfile::isDocumentEntry);
     if (!extracted.ok) {

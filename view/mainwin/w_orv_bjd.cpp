@@ -394,6 +394,8 @@ void w_orv_bjd::endProcess(const QString &extractedFolder)
 {
     if (!extractedFolder.isEmpty()) {
         QDir::setCurrent(globals().as_apppath);
+        // A write of the working copy under way would put a file back into the folder being removed.
+        m_document->waitForWorkingCopy();
         (void)WorkingFolder::remove(extractedFolder);
     }
     m_closed = true;
@@ -687,8 +689,9 @@ int w_orv_bjd::closequery()
     m_closed = true;
     closeRecoverWindow();
     (void)m_registry->setTitle({});
-    // The working folder must not stay the current folder while it is deleted.
+    // The working folder must not stay the current folder while it is deleted, nor be written meanwhile.
     QDir::setCurrent(g.as_apppath);
+    m_document->waitForWorkingCopy();
     (void)WorkingFolder::remove(g.as_tempname);
     return 0;
 }

@@ -168,6 +168,7 @@ TEST_F(StoreLoadTest, HeaderRowComesFromTheLastStoredRow)
     t.days.reset();
     t.items.reset();
     t.interfaces.reset();
+    doc->waitForWorkingCopy(); // the load's own copy of its tables goes first
     t.write(working());
     ASSERT_TRUE(doc->uf_importorvdata());
     EXPECT_EQ(doc->dw_orv_bjd_data()->rowCount(), 1);
@@ -201,6 +202,8 @@ TEST_F(StoreLoadTest, TableFileMissingOrUnreadable)
         SCOPED_TRACE(c.message);
         doc->ue_newfile(); // one day, no items, the two dictionary interfaces
         PostQueue::drain();
+        // The files below replace the working copy of the new document: it is written first.
+        doc->waitForWorkingCopy();
         trace.clear();
         messages.clear();
         globals().as_bjdmc.clear();

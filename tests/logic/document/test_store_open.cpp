@@ -408,6 +408,7 @@ TEST_F(StoreOpenTest, EntriesADocumentDoesNotHoldAreNotUnpacked)
     storetest::writeArchive(docPath("Extra.orv"), files);
 
     ASSERT_EQ(open(docPath("Extra.orv")), 1) << messages.texts().join('|').toStdString();
+    doc->waitForWorkingCopy(); // no temporary file of its writes in the listing
     QStringList held = QDir(globals().as_tempname).entryList(QDir::Files);
     held.sort();
     EXPECT_EQ(held,
