@@ -48,8 +48,8 @@ public:
     bool clearAll();
 
 private:
-    // Re-reads gs_logfile, sets hadclose 1 and haderror 0 on the first row with the same orvname and
-    // pathname as each of the listed rows, and saves the log.
+    // Re-reads gs_logfile, sets hadclose 1 and haderror 0 on the first row with the same orvname,
+    // pathname and tempname as each of the listed rows, and saves the log.
     void markHandled(int first, int last);
 
     SharedTable m_list;

@@ -301,6 +301,7 @@ void w_orv_bjd::relayout()
 
 void w_orv_bjd::setDocumentTitle(const QString &name)
 {
+    m_documentName = name;
     const QString title = documentWindowTitle(globals().as_appname, name);
     // Qt reads "[*]" in a title as the place of a modified mark and drops it; doubled, it shows as typed.
     setWindowTitle(QString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
@@ -419,6 +420,8 @@ int w_orv_bjd::ue_newfile()
         return -1;
     }
     snapshotDocumentTemplates();
+    // Logged by its working folder, so that a crash before its first save can be recovered too.
+    PostQueue::post(this, [this] { (void)wf_log(0); });
     PostQueue::post(this, [this] { ue_opentools(); });
     PostQueue::post(this, [this] { ue_checkerrfile(); });
     return 0;
@@ -643,7 +646,8 @@ int w_orv_bjd::wf_log(int logflags)
     // After the close mark, a write posted before it (by a save) must not mark the row open again.
     if (m_closed)
         return -1;
-    const int result = HistoryLog::record(logflags);
+    // A document never saved is logged under the name its window shows.
+    const int result = HistoryLog::record(logflags, {}, m_documentName);
     if (result == 0)
         wf_getlog();
     return result;

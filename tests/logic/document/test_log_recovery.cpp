@@ -161,6 +161,51 @@ TEST_F(LogRecoveryTest, CrashCheckMarksOnlyDocumentsThatCanBeReopenedAndAreNotOp
     EXPECT_EQ(fileMarks().first(), "crashed.orv:0/0");
 }
 
+// Logged as the program logs them: two documents of one name in two folders, a never-saved document, and
+// the first of the two opened again into a new folder; then all four crash. Each folder is offered, and
+// recovering one marks its own row only.
+TEST_F(LogRecoveryTest, EveryFolderACrashLeftIsOfferedWhateverItsDocumentIsCalled)
+{
+    GlobalState &g = globals();
+    const auto logDocument = [&g](const QString &name, const QString &path, const QString &folder) {
+        g.as_filename = name;
+        g.as_pathfile = path;
+        g.as_tempname = folder;
+        ASSERT_EQ(HistoryLog::record(0, {}, QStringLiteral("新建")), 0);
+    };
+    const QString first = workingFolder("orv240305090001");
+    const QString second = workingFolder("orv240305090002");
+    const QString untitled = workingFolder("orv240305090003");
+    logDocument("a.orv", "/x/a.orv", first);
+    logDocument("a.orv", "/y/a.orv", second);
+    logDocument("", "", untitled);
+    logDocument("a.orv", "/x/a.orv", workingFolder("orv240305090004"));
+    (void)HistoryLog::load();
+
+    const std::unique_ptr<Recovery> recovery = checkAndList();
+    QStringList offered;
+    for (int row = 1; row <= recovery->rowCount(); ++row)
+        offered << recovery->list()->text(row, lc::tempname);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList {first, second, untitled, workingFolder("orv240305090004")}));
+
+    const int row
+        = int(recovery->list()->find([&](const Record &r) { return r.text(lc::tempname) == untitled; }));
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(recovery->recoverOne(row));
+    EXPECT_EQ(starter.requests().size(), 1);
+    Table log = HistoryLog::newTable();
+    ASSERT_TRUE(HistoryLog::reload(log));
+    int closed = 0;
+    for (int r = 1; r <= log.rowCount(); ++r) {
+        if (log.value(r, lc::hadclose).toInt() == 1) {
+            ++closed;
+            EXPECT_EQ(log.text(r, lc::tempname), untitled);
+        }
+    }
+    EXPECT_EQ(closed, 1);
+}
+
 // After a save under another name both names point at one working folder; the newer speaks for it.
 TEST_F(LogRecoveryTest, OnlyTheNewestNameOfAWorkingFolderIsRecovered)
 {
