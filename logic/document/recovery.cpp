@@ -7,9 +7,11 @@
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
 #include "runtime/processstarter.h"
+#include "workingfolder.h"
 #include "workingfoldercheck.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -36,6 +38,49 @@ Table &logStore()
 }
 
 } // namespace
+
+QStringList Recovery::abandonedFolders(const Table &log, const QString &ownFolder, const QDateTime &now)
+{
+    using namespace loglayout;
+    const auto canonical = [](const QString &path) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        return resolved.isEmpty() ? path : resolved;
+    };
+    QSet<QString> named;
+    for (int row = 1; row <= log.rowCount(); ++row) {
+        const Value closed = log.value(row, hadclose);
+        if (closed.isNull() || closed.toInt() != 1)
+            named.insert(canonical(log.text(row, tempname)));
+    }
+    const QString own = ownFolder.isEmpty() ? QString() : canonical(ownFolder);
+    QStringList folders;
+    const QDir root(workingFoldersRoot());
+    for (const QFileInfo &entry :
+         root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        const QString path = entry.absoluteFilePath();
+        if (!isValidWorkingFolder(path) || canonical(path) == own || named.contains(canonical(path)))
+            continue;
+        if (entry.lastModified().secsTo(now) < kAbandonedAfterSeconds)
+            continue;
+        folders.append(path);
+    }
+    return folders;
+}
+
+int Recovery::offerToDiscard(const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return 0;
+    const QString question = QStringLiteral("发现%1个无法恢复的文件缓存目录，是否删除？").arg(folders.size());
+    if (MessageService::question(question) != MessageAnswer::Yes)
+        return 0;
+    int removed = 0;
+    for (const QString &folder : folders) {
+        if (WorkingFolder::remove(folder))
+            ++removed;
+    }
+    return removed;
+}
 
 QString Recovery::windowTitle(const QString &orvname)
 {

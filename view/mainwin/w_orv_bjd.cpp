@@ -47,6 +47,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -598,7 +599,12 @@ void w_orv_bjd::ue_showrighthelp()
 void w_orv_bjd::ue_checkerrfile()
 {
     const SharedTable log = globals().ds_log;
-    if (log && Recovery::checkErrFile(*log) > 0)
+    if (!log)
+        return;
+    // Folders no row can bring back any more are offered for deletion first, so they do not pile up.
+    (void)Recovery::offerToDiscard(
+        Recovery::abandonedFolders(*log, globals().as_tempname, QDateTime::currentDateTime()));
+    if (Recovery::checkErrFile(*log) > 0)
         ue_openrecoverfile();
 }
 

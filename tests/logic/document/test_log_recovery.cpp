@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <utime.h>
+
 using namespace orv;
 namespace lc = orv::loglayout;
 
@@ -204,6 +206,44 @@ TEST_F(LogRecoveryTest, EveryFolderACrashLeftIsOfferedWhateverItsDocumentIsCalle
         }
     }
     EXPECT_EQ(closed, 1);
+}
+
+// Working folders no row can bring back are offered for deletion: not the window's own, not one a row
+// names as open or left open, not one changed in the last minutes, not one that is no working folder.
+TEST_F(LogRecoveryTest, FoldersNothingCanBringBackAreOfferedForDeletion)
+{
+    const QString own = workingFolder("orv240305090001");
+    const QString pending = workingFolder("orv240305090002");
+    const QString closed = workingFolder("orv240305090003");
+    const QString unlogged = workingFolder("orv240305090004");
+    const QString fresh = workingFolder("orv240305090005");
+    const QString notOurs = QDir(docs.path()).filePath("Orvanta/Temp/notes");
+    ASSERT_TRUE(QDir().mkpath(notOurs));
+    writeLog({{"pending.orv", pending}, {"closed.orv", closed, 1}});
+    // Every folder was made a while ago, but the fresh one changed just now.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString &folder : {own, pending, closed, unlogged, notOurs}) {
+        const struct utimbuf old = {time_t(now.toSecsSinceEpoch() - Recovery::kAbandonedAfterSeconds - 60),
+                                    time_t(now.toSecsSinceEpoch() - Recovery::kAbandonedAfterSeconds - 60)};
+        ASSERT_EQ(::utime(QFile::encodeName(folder).constData(), &old), 0);
+    }
+
+    const QStringList abandoned = Recovery::abandonedFolders(*globals().ds_log, own, now);
+    EXPECT_EQ(abandoned, (QStringList {closed, unlogged}));
+
+    messages.answer(MessageAnswer::No);
+    EXPECT_EQ(Recovery::offerToDiscard(abandoned), 0);
+    EXPECT_EQ(messages.texts(), QStringList({"发现2个无法恢复的文件缓存目录，是否删除？"}));
+    EXPECT_TRUE(QFileInfo::exists(closed));
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(Recovery::offerToDiscard(abandoned), 2);
+    for (const QString &folder : {closed, unlogged})
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    for (const QString &folder : {own, pending, fresh, notOurs})
+        EXPECT_TRUE(QFileInfo::exists(folder));
+    messages.clear();
+    EXPECT_EQ(Recovery::offerToDiscard({}), 0);
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 // After a save under another name both names point at one working folder; the newer speaks for it.
