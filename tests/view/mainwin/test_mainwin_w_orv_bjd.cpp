@@ -149,6 +149,8 @@ protected:
     }
 
     QTemporaryDir app;
+    // The error report of a refused open goes to the program folder: a scratch one.
+    testsupport::ScratchAppRoot appRoot;
     QTemporaryDir docs;
     QTemporaryDir runtimeDir;
     MessageRecorder messages;
