@@ -218,7 +218,7 @@ TEST_F(ZipArchiveTest, BombsAndEncryptedEntriesAreRefusedUnwantedOnesSkipped)
 {
     QByteArray varied;
     for (int i = 0; varied.size() < 2 * 1024 * 1024; ++i)
-        varied += QByteArray::number(i * 7919 % 100003) + ',';
+        varied += QByteArray::number(qint64(i) * 7919 % 100003) + ',';
     struct Case
     {
         const char *what;
