@@ -15,6 +15,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/decimal.h"
 #include "runtime/filedialogservice.h"
@@ -23,6 +24,7 @@
 #include "runtime/postqueue.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
+#include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
 
 #include <QAbstractScrollArea>
@@ -240,6 +242,17 @@ void BM_MoveDayDown(benchmark::State &state)
     });
 }
 
+// A value of the longest length a document may hold, cut to one line as painting cuts it, at a quarter,
+// half and the whole of that length (the argument, in quarters). Goal: within a millisecond, and not
+// growing with the length.
+void BM_FitLongLine(benchmark::State &state)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString text(doclimits::kMaxTextLength * state.range(0) / 4, u'漓');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SheetView::fittedText(text, 300, 0, metrics));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -270,6 +283,12 @@ int main(int argc, char **argv)
             ->UseRealTime()
             ->MeasureProcessCPUTime();
     }
+    benchmark::RegisterBenchmark("BM_FitLongLine", BM_FitLongLine)
+        ->ArgName("quarters")
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -56,10 +56,10 @@ QString timestamp(const QDateTime &now)
                              t.minute(), t.second());
 }
 
-QByteArray reportBlock(const AppErrorRecord &error, const QDateTime &now)
+QByteArray reportBlock(const QStringList &items, const QDateTime &now)
 {
     QStringList lines {QString(), kDoubleRule, QStringLiteral("// ") + timestamp(now), kSingleRule};
-    for (const QString &item : summaryLines(error))
+    for (const QString &item : items)
         lines.append(QStringLiteral("   ") + item);
     lines.append(kDoubleRule);
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
@@ -91,7 +91,7 @@ int gf_apperror(const AppErrorRecord &error)
     // Not written to the current folder: while a document is open that is its working folder, and the
     // report would end up packed into the user's document.
     // A report that cannot be written must not keep the user from the question below.
-    (void)appendReport(appErrorFilePath(), reportBlock(error, QDateTime::currentDateTime()));
+    (void)appendReport(appErrorFilePath(), reportBlock(summaryLines(error), QDateTime::currentDateTime()));
 
     MessageRequest request;
     request.title = kTitleAppError;
@@ -108,6 +108,14 @@ int gf_apperror(const AppErrorRecord &error)
     else
         quitProgram();
     return 0;
+}
+
+void appendAppErrorNote(const QString &text)
+{
+    // Line breaks of the text become the block's own CRLF lines.
+    QString flat = text;
+    flat.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    (void)appendReport(appErrorFilePath(), reportBlock(flat.split(u'\n'), QDateTime::currentDateTime()));
 }
 
 AppErrorQuitAction setAppErrorQuitAction(AppErrorQuitAction action)

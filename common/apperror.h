@@ -27,6 +27,11 @@ struct AppErrorRecord
 // come back. Returns 0 only when a replaced quit action returns.
 int gf_apperror(const AppErrorRecord &error);
 
+// Appends a dated block with the lines of `text` to AppError.txt, as gf_apperror writes its blocks: for a
+// refusal the user has been told of, so that its reason can be read later. Nothing is shown; a report that
+// cannot be written is passed over in silence.
+void appendAppErrorNote(const QString &text);
+
 // Full path of the error report.
 QString appErrorFilePath();
 

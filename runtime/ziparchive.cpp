@@ -259,29 +259,36 @@ bool ZipArchive::addFile(const QString &archivePath, const QString &file, QStrin
 }
 
 ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, const QString &folder,
-                                                 const Limits &limits)
+                                                 const Limits &limits, const NameFilter &wanted)
 {
     ExtractResult result;
-    const auto failWith = [&result](const QString &text) {
+    const auto failWith = [&result](Failure failure, const QString &text) {
         result.ok = false;
+        result.failure = failure;
         result.errorString = text;
         return result;
     };
 
     if (!QFileInfo(folder).isDir())
-        return failWith(QStringLiteral("%1 is not a folder").arg(folder));
+        return failWith(Failure::WriteFailed, QStringLiteral("%1 is not a folder").arg(folder));
 
     int code = 0;
     ZipPtr za0(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     zip_t *const za = za0.get();
-    if (!za)
-        return failWith(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(code)));
+    if (!za) {
+        return failWith(Failure::NotAnArchive,
+                        QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(code)));
+    }
 
     const zip_int64_t count = zip_get_num_entries(za, 0);
-    if (count < 0)
-        return failWith(QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za)));
-    if (count > limits.maxEntries)
-        return failWith(QStringLiteral("%1 holds too many entries (%2)").arg(archivePath).arg(count));
+    if (count < 0) {
+        return failWith(Failure::NotAnArchive,
+                        QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za)));
+    }
+    if (count > limits.maxEntries) {
+        return failWith(Failure::TooManyEntries,
+                        QStringLiteral("%1 holds too many entries (%2)").arg(archivePath).arg(count));
+    }
 
     // Every check that can refuse the whole archive runs before the first file is written.
     QList<PlannedEntry> plan;
@@ -289,16 +296,32 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
     const auto maxTotal = static_cast<zip_uint64_t>(qMax<qint64>(limits.maxTotalSize, 0));
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         const QString name = entryName(za, i);
-        if (!isBareName(name) || !isPlainFileEntry(za, i)) {
+        if (!isBareName(name) || !isPlainFileEntry(za, i) || (wanted && !wanted(name))) {
             result.skipped.append(name);
             continue;
         }
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            return failWith(QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za)));
+        if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
+            || !(st.valid & ZIP_STAT_COMP_SIZE)) {
+            return failWith(Failure::DamagedEntry,
+                            QStringLiteral("Cannot read %1: %2").arg(archivePath, zipErrorText(za)));
+        }
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+            return failWith(Failure::Encrypted,
+                            QStringLiteral("%1 in %2 is encrypted").arg(name, archivePath));
+        }
         if (st.size > maxTotal || declaredTotal + st.size > maxTotal)
-            return failWith(QStringLiteral("%1 is larger than allowed").arg(archivePath));
+            return failWith(Failure::TooLarge, QStringLiteral("%1 is larger than allowed").arg(archivePath));
+        // Divided rather than multiplied: the packed size is what the archive claims, and may be anything.
+        const auto ratio = static_cast<zip_uint64_t>(qMax<qint64>(limits.maxRatio, 1));
+        if (st.size > static_cast<zip_uint64_t>(Limits::kRatioFreeSize) && st.size / ratio > st.comp_size) {
+            return failWith(Failure::Disproportionate,
+                            QStringLiteral("%1 in %2 inflates %3 bytes into %4")
+                                .arg(name, archivePath)
+                                .arg(st.comp_size)
+                                .arg(st.size));
+        }
         declaredTotal += st.size;
         plan.append({i, name, st.size});
     }
@@ -329,11 +352,14 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
     std::atomic<bool> failed {false};
     QMutex errorLock;
     QString firstError;
+    Failure firstFailure = Failure::None;
     std::vector<char> done(size_t(plan.size()), 0); // one element per thread-owned entry
-    const auto stop = [&](const QString &text) {
+    const auto stop = [&](const QString &text, Failure failure = Failure::DamagedEntry) {
         const QMutexLocker locker(&errorLock);
-        if (!failed.exchange(true))
+        if (!failed.exchange(true)) {
             firstError = text;
+            firstFailure = failure;
+        }
     };
 
     // Each thread has its own QDir: a shared one would be used from several threads at once.
@@ -347,7 +373,8 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
         }
         QTemporaryFile temp(dir.filePath(QStringLiteral(".unzip-XXXXXX")));
         if (!temp.open()) {
-            stop(QStringLiteral("Cannot write in %1: %2").arg(folder, temp.errorString()));
+            stop(QStringLiteral("Cannot write in %1: %2").arg(folder, temp.errorString()),
+                 Failure::WriteFailed);
             return false;
         }
         zip_uint64_t entryBytes = 0;
@@ -371,7 +398,8 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
                 return false;
             }
             if (temp.write(buffer, n) != n) {
-                stop(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()));
+                stop(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()),
+                     Failure::WriteFailed);
                 return false;
             }
         }
@@ -380,7 +408,8 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
             return false;
         }
         if (!temp.flush()) {
-            stop(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()));
+            stop(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()),
+                 Failure::WriteFailed);
             return false;
         }
         // rename() replaces the directory entry itself: an existing symlink of that name is replaced,
@@ -389,7 +418,8 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
         if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData())
             != 0) {
             stop(QStringLiteral("Cannot replace %1: %2")
-                     .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+                     .arg(target, QString::fromLocal8Bit(std::strerror(errno))),
+                 Failure::WriteFailed);
             return false;
         }
         temp.setAutoRemove(false);
@@ -406,7 +436,8 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
                 int openCode = 0;
                 own.reset(zip_open(archiveName.constData(), ZIP_RDONLY, &openCode));
                 if (!own) {
-                    stop(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(openCode)));
+                    stop(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(openCode)),
+                         Failure::NotAnArchive);
                     return;
                 }
                 handle = own.get();
@@ -425,7 +456,7 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
             result.extracted.append(plan.at(i).name);
     }
     if (failed.load())
-        return failWith(firstError);
+        return failWith(firstFailure, firstError);
     result.ok = true;
     return result;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orv {
 
 // An archive can claim anything about itself; extraction stops at these bounds.
@@ -10,9 +12,14 @@ struct ZipLimits
 {
     static constexpr qint64 kMaxTotalSize = 512LL * 1024 * 1024;
     static constexpr qint64 kMaxEntries = 10000;
+    // Deflate can pack a run of one byte about a thousand to one; nothing a document holds comes near a
+    // hundred. Entries up to kRatioFreeSize are exempt, where a ratio says little and costs nothing.
+    static constexpr qint64 kMaxRatio = 100;
+    static constexpr qint64 kRatioFreeSize = 1024 * 1024;
 
     qint64 maxTotalSize = kMaxTotalSize; // bytes written by one extraction, all entries together
     qint64 maxEntries = kMaxEntries; // entries of the archive, skipped ones included
+    qint64 maxRatio = kMaxRatio; // unpacked size over packed size of one entry beyond kRatioFreeSize
 };
 
 // Flat zip archives: every entry is a file stored under its bare name, with no folders. This is the
@@ -22,9 +29,22 @@ class ZipArchive
 public:
     using Limits = ZipLimits;
 
+    // Why an extraction failed, for a message in the caller's words.
+    enum class Failure {
+        None,
+        NotAnArchive, // not a zip archive, or one whose directory is damaged
+        TooManyEntries,
+        TooLarge, // declares more than the total bound
+        Disproportionate, // an entry inflates far beyond its packed size
+        Encrypted,
+        DamagedEntry, // an entry cannot be read, or yields other than it declares
+        WriteFailed, // the folder cannot take the files
+    };
+
     struct ExtractResult
     {
         bool ok = false;
+        Failure failure = Failure::None;
         QString errorString; // why extraction failed, when !ok
         QStringList extracted; // names of the files written, in archive order
         QStringList skipped; // names of the entries left out (see extractAll)
@@ -56,9 +76,14 @@ public:
     // bytes, or a file cannot be written. The size and count checks come before anything is
     // written; files written before a later failure stay.
     //
+    // An entry inflating to more than kRatioFreeSize and more than limits.maxRatio times its packed size
+    // fails the extraction as well, as does an encrypted entry; `wanted`, when given, decides by name which
+    // of the other entries are written (those it declines are listed in skipped and count for no size).
+    //
     // Entry names stored without the UTF-8 flag by Chinese Windows tools are read as GBK.
+    using NameFilter = std::function<bool(const QString &name)>;
     [[nodiscard]] static ExtractResult extractAll(const QString &archivePath, const QString &folder,
-                                                  const Limits &limits = {});
+                                                  const Limits &limits = {}, const NameFilter &wanted = {});
 };
 
 } // namespace orv

@@ -1,5 +1,7 @@
 #include "uo_bjd.h"
 
+#include "workingcopy.h"
+
 #include "app/orvanta.h"
 #include "logic/control/textfinder.h"
 #include "logic/control/undohistory.h"
@@ -40,7 +42,7 @@ uo_bjd::uo_bjd(QObject *parent)
       m_drHeader(makeTable(doctables::newHeader())), m_drDays(makeTable(doctables::newDays())),
       m_drItems(makeTable(doctables::newItems())), m_drInterfaces(makeTable(doctables::newInterfaces())),
       m_undoHistory(std::make_unique<UndoHistory>(*this)), m_finder(std::make_unique<TextFinder>(*this)),
-      m_textMemo(std::make_unique<TextMemo>())
+      m_textMemo(std::make_unique<TextMemo>()), m_workingCopy(std::make_unique<WorkingCopy>())
 { }
 
 uo_bjd::~uo_bjd() = default;

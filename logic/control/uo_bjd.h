@@ -21,6 +21,7 @@ namespace orv {
 class TextFinder;
 struct TextMemo;
 class UndoHistory;
+class WorkingCopy;
 
 // What the save of a document asks of the save-file dialog.
 struct SaveFileDialogRequest
@@ -178,8 +179,12 @@ public:
     int uf_flashrcsm();
     // The costing figures alone (the lodging and meal lists and FTDYF, zkbj, hsbj of header row 1).
     void flashFigures();
+    // Records an undo step of the live tables, and hands them to the working copy, which writes them
+    // into the working folder (as_tempname) while the operator goes on.
     void ue_savedo();
     void ue_cleardo();
+    // Returns when the working folder's table files are written as last handed on (see ue_savedo).
+    void waitForWorkingCopy();
     // Brings day rcid into view (0 or below: the last day).
     void ue_scrolltorc(qint64 rcid = 0);
 
@@ -372,6 +377,8 @@ private:
     QList<TableFile> tableFiles() const;
 
     bool checkDataVersion(const QString &version);
+    // Hands the live tables to the working copy when the document has a working folder of ours.
+    void handOnWorkingCopy();
     void loadRows(int index, const Table &buffer);
     void restoreBufferLayouts();
     SaveFileDialogAnswer runSaveFileDialog(const SaveFileDialogRequest &request);
@@ -402,6 +409,7 @@ private:
     std::unique_ptr<UndoHistory> m_undoHistory;
     std::unique_ptr<TextFinder> m_finder;
     std::unique_ptr<TextMemo> m_textMemo;
+    std::unique_ptr<WorkingCopy> m_workingCopy;
 };
 
 } // namespace orv

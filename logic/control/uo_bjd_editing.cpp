@@ -9,6 +9,10 @@
 #include "refreshchain.h"
 #include "textfinder.h"
 #include "undohistory.h"
+#include "workingcopy.h"
+
+#include "app/orvanta.h"
+#include "logic/document/workingfoldercheck.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -35,7 +39,22 @@ int uo_bjd::uf_flashxmlist()
 
 void uo_bjd::ue_savedo()
 {
-    (void)m_undoHistory->ue_savedo();
+    if (m_undoHistory->ue_savedo() == 0)
+        handOnWorkingCopy();
+}
+
+void uo_bjd::handOnWorkingCopy()
+{
+    // Only into a working folder of ours; a control without a document (a failed open) has none.
+    const QString folder = globals().as_tempname;
+    if (folder.isEmpty() || !isValidWorkingFolder(folder))
+        return;
+    m_workingCopy->write({folder, *m_header, *m_days, *m_items, *m_interfaces});
+}
+
+void uo_bjd::waitForWorkingCopy()
+{
+    m_workingCopy->wait();
 }
 
 void uo_bjd::ue_cleardo()
@@ -46,12 +65,18 @@ void uo_bjd::ue_cleardo()
 
 int uo_bjd::ue_undo()
 {
-    return m_undoHistory->ue_undo();
+    const int result = m_undoHistory->ue_undo();
+    if (result == 0)
+        handOnWorkingCopy();
+    return result;
 }
 
 int uo_bjd::ue_redo()
 {
-    return m_undoHistory->ue_redo();
+    const int result = m_undoHistory->ue_redo();
+    if (result == 0)
+        handOnWorkingCopy();
+    return result;
 }
 
 void uo_bjd::uf_flash()

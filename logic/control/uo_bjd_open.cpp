@@ -1,9 +1,12 @@
 #include "uo_bjd.h"
 
 #include "app/orvanta.h"
+#include "common/apperror.h"
 #include "common/stringhelpers.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/document/documentlimits.h"
+#include "logic/document/interruptedsave.h"
 #include "logic/document/layoutregistry.h"
 #include "logic/document/rowcarry.h"
 #include "logic/document/workingfoldercheck.h"
@@ -28,6 +31,7 @@ const QString kWaitText = QStringLiteral("正在打开文件，请稍候……")
 const QString kNoWorkingFolder = QStringLiteral("获取文件缓存目录出错！");
 const QString kNoConfig = QStringLiteral("获取文件配置信息出错，无法打开文件！");
 const QString kWorkingFolderMissing = QStringLiteral("文件缓存目录不存在！");
+const QString kOpenFailed = QStringLiteral("打开文件出错！");
 
 struct LoadMessages
 {
@@ -49,6 +53,47 @@ using rowcarry::appendCopied;
 using rowcarry::columnCopies;
 using rowcarry::ColumnCopy;
 using rowcarry::copyColumns;
+
+// By table, as kLoadMessages.
+const int kMaxRows[]
+    = {doclimits::kMaxHeaderRows, doclimits::kMaxDays, doclimits::kMaxItems, doclimits::kMaxInterfaces};
+
+// A refusal with its reason on a second line, which the error report keeps with the technical detail.
+void refuse(const QString &message, const QString &reason, const QString &detail)
+{
+    MessageService::error(reason.isEmpty() ? message : message + u'\n' + reason);
+    QString note = message + u'\n' + globals().as_pathfile;
+    if (!reason.isEmpty())
+        note += u'\n' + reason;
+    if (!detail.isEmpty() && detail != reason)
+        note += u'\n' + detail;
+    appendAppErrorNote(note);
+}
+
+// Why an archive could not be unpacked, in the user's words.
+QString extractionReason(ZipArchive::Failure failure)
+{
+    using F = ZipArchive::Failure;
+    switch (failure) {
+    case F::NotAnArchive:
+        return QStringLiteral("文件不是压缩包，或已损坏。");
+    case F::TooManyEntries:
+        return QStringLiteral("文件包含的条目超过 %1 个。").arg(ZipArchive::Limits::kMaxEntries);
+    case F::TooLarge:
+        return QStringLiteral("文件解压后超过 %1 MB。")
+            .arg(ZipArchive::Limits::kMaxTotalSize / (1024 * 1024));
+    case F::Disproportionate:
+        return QStringLiteral("文件中有条目解压后的大小与压缩大小极不相称。");
+    case F::Encrypted:
+        return QStringLiteral("文件中有加密的条目。");
+    case F::DamagedEntry:
+        return QStringLiteral("文件中有条目已损坏。");
+    case F::WriteFailed:
+    case F::None:
+        break;
+    }
+    return QStringLiteral("无法写入文件缓存目录。");
+}
 
 // For a buffer in the live layout itself (the usual case: the file was written in the current data
 // version), what every carried row takes: the flags appendCopied would set, and the columns whose values
@@ -115,8 +160,11 @@ void appendCarried(const DirectCarry &carry, const Table &buffer, int bufferRow,
 QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,
                     const XmlTableFile::ReadError &error)
 {
-    if (error.column.isEmpty())
-        return failed;
+    if (error.column.isEmpty()) {
+        return error.message.isEmpty()
+            ? failed
+            : failed + QStringLiteral("\n表 %1 有误：%2").arg(fileName, error.message);
+    }
     const int column = buffer.columnIndex(error.column);
     const bool date = column >= 0 && buffer.column(column).type == ColumnType::DateTime;
     return failed
@@ -124,6 +172,30 @@ QString loadFailure(const QString &failed, const QString &fileName, const Table 
               .arg(fileName)
               .arg(error.row)
               .arg(error.column, error.text, date ? QStringLiteral("日期") : QStringLiteral("数字"));
+}
+
+// A save of the document that was stopped left its archive beside it. A complete one newer than the
+// document is offered in its place; whatever is left then goes. A replacement that fails keeps both files.
+void settleInterruptedSaves(const QString &document)
+{
+    docfile::InterruptedSaves saves = docfile::interruptedSaves(document);
+    if (saves.isEmpty())
+        return;
+    const QString newer = docfile::newerInterruptedSave(saves, document);
+    if (!newer.isEmpty()) {
+        const QString question
+            = QStringLiteral(
+                  "“%1”上次保存时被中断，留下了一份比它新的完整文件。\n是否用这份文件替换它并打开？")
+                  .arg(QFileInfo(document).fileName());
+        if (MessageService::question(question) == MessageAnswer::Yes) {
+            if (!docfile::replaceFile(newer, document)) {
+                MessageService::error(QStringLiteral("替换文件出错，打开原来的文件。"));
+                return;
+            }
+            saves.complete.removeAll(newer);
+        }
+    }
+    (void)docfile::removeInterruptedSaves(saves);
 }
 
 // A version as a whole number; an empty or non-numeric text counts as 0.
@@ -237,7 +309,16 @@ bool uo_bjd::uf_importorvdata()
         }
         XmlTableFile::ReadError error;
         if (XmlTableFile::read(*file.buffer, path, &error) < 0) {
-            MessageService::error(loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error));
+            const QString text = loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error);
+            MessageService::error(text);
+            appendAppErrorNote(text + u'\n' + globals().as_pathfile + u'\n' + error.message);
+            return false;
+        }
+        // Checked before any row is taken, so that the sheet is never built from such a table.
+        const QString beyond = doclimits::exceeded(*file.buffer, file.fileName, kMaxRows[i]);
+        if (!beyond.isEmpty()) {
+            file.buffer->reset();
+            refuse(kLoadMessages[i].failed, beyond, QString());
             return false;
         }
         file.live->reset();
@@ -258,6 +339,7 @@ int uo_bjd::ue_openfile()
     GlobalState &g = globals();
     if (g.as_pathfile.trimmed().isEmpty())
         return -1;
+    settleInterruptedSaves(g.as_pathfile);
 
     emit waitMessageOpened(kWaitText);
     PostQueue::post(this, [this] { emit waitMessageClosed(); });
@@ -267,9 +349,16 @@ int uo_bjd::ue_openfile()
         return -1;
     }
     QDir::setCurrent(g.as_apppath);
-    const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(g.as_pathfile, g.as_tempname);
-    if (!extracted.ok || !docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
-        MessageService::error(QStringLiteral("打开文件出错！"));
+    // The tables of the document before must not be written over the files unpacked here.
+    waitForWorkingCopy();
+    const ZipArchive::ExtractResult extracted
+        = ZipArchive::extractAll(g.as_pathfile, g.as_tempname, {}, docfile::isDocumentEntry);
+    if (!extracted.ok) {
+        refuse(kOpenFailed, extractionReason(extracted.failure), extracted.errorString);
+        return -1;
+    }
+    if (!docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
+        refuse(kOpenFailed, extractionReason(ZipArchive::Failure::WriteFailed), QString());
         return -1;
     }
 

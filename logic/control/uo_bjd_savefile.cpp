@@ -1,10 +1,13 @@
 #include "uo_bjd.h"
 
+#include "workingcopy.h"
+
 #include "app/orvanta.h"
 #include "common/stringhelpers.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
 #include "logic/document/exclusiveopen.h"
+#include "logic/document/interruptedsave.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
@@ -15,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 
 namespace orv {
@@ -23,41 +25,6 @@ namespace orv {
 namespace {
 
 const QString kSaveFailed = QStringLiteral("保存文件出错！");
-
-// Marks the line breaks of the text columns in rows first..last. The buffer is only written out, so only
-// values that hold a line break are set again.
-void markLineBreaks(Table &buffer, int first, int last)
-{
-    QList<int> textColumns;
-    for (int c = 0; c < buffer.columnCount(); ++c) {
-        if (docfile::storedClass(buffer.column(c).typeText) == docfile::StoredClass::Text)
-            textColumns.append(c);
-    }
-    for (int row = first; row <= last; ++row) {
-        for (const int c : std::as_const(textColumns)) {
-            const Value value = buffer.value(row, c);
-            if (value.isNull())
-                continue;
-            const QString text = value.toString();
-            if (text.contains(u"\r\n"))
-                buffer.setValue(row, c, docfile::markLineBreaks(text));
-        }
-    }
-}
-
-// A name beside the target that no other file has: the archive is built there and renamed over the
-// target only when complete.
-QString temporaryArchivePath(const QString &target)
-{
-    const QFileInfo info(target);
-    QString path;
-    do {
-        path = info.dir().filePath(QStringLiteral(".%1.%2.saving")
-                                       .arg(info.fileName())
-                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
-    } while (QFileInfo::exists(path));
-    return path;
-}
 
 // Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
 // could write anyway (as root), as for the save itself.
@@ -79,7 +46,9 @@ bool packInto(const QString &target, const QStringList &files)
     // A rename would replace a write-protected file as readily as any other.
     if (!unwritableTarget(target).isEmpty())
         return false;
-    const QString temporary = temporaryArchivePath(target);
+    // What stopped saves left beside the document goes: this save writes the tables as they are now.
+    (void)docfile::removeInterruptedSaves(docfile::interruptedSaves(target));
+    const QString temporary = docfile::temporaryArchivePath(target);
     bool ok = ZipArchive::create(temporary, files);
     if (ok && QFileInfo::exists(target))
         QFile::setPermissions(temporary, QFile::permissions(target));
@@ -174,18 +143,16 @@ int uo_bjd::ue_savefile(int savetype)
             emit flashDataRequested();
     }
 
+    // A write of the working copy under way would race the files written and packed here.
+    waitForWorkingCopy();
+
     // The table files: each from a copy of its live table in the current layout, text line breaks marked.
     // A file that cannot be written stops the save, so that no stale table is packed.
     const QList<TableFile> files = tableFiles();
     for (qsizetype i = 0; i < files.size(); ++i) {
         const TableFile &file = files.at(i);
         Table &buffer = *file.buffer;
-        buffer = file.live->emptyCopy();
-        const int rows = file.live->rowCount();
-        if (rows > 0)
-            file.live->copyRows(1, rows, Buffer::Primary, buffer, 0);
-        // The header holds one row: its last.
-        markLineBreaks(buffer, i == 0 ? rows : 1, rows);
+        buffer = WorkingCopy::tableFileCopy(*file.live, i == 0);
         if (!XmlTableFile::write(buffer, docfile::findFile(g.as_tempname, file.fileName))) {
             MessageService::error(kSaveFailed);
             return -1;

@@ -61,13 +61,25 @@ QString dayOrderText(const DocCtx &ctx, int row, qint64 day)
     return key.group == 0 ? QString::number(key.position) : QString();
 }
 
-qint64 displaySortKey(const Record &r)
+namespace {
+
+// The display key as (id, 0 or 1), which orders exactly as 2 × id + 0 or 1 does without computing it:
+// ids are 64-bit, and a document may hold one near the limit.
+std::pair<qint64, int> displaySortParts(const Record &r)
 {
     if (isPkg(r))
-        return 0;
+        return {0, 0};
     if (isSub(r))
-        return 2 * wholeOf(r, col::ssjdid) + 1;
-    return 2 * wholeOf(r, col::jdid);
+        return {wholeOf(r, col::ssjdid), 1};
+    return {wholeOf(r, col::jdid), 0};
+}
+
+} // namespace
+
+Decimal displaySortKey(const Record &r)
+{
+    const auto [id, odd] = displaySortParts(r);
+    return Decimal(id) * Decimal(2) + Decimal(odd);
 }
 
 QList<int> dayRowsInOrder(const DocCtx &ctx, qint64 day)
@@ -83,7 +95,8 @@ QList<int> dayRowsInOrder(const DocCtx &ctx, qint64 day)
 
 DisplayOrderKey displayOrderKey(const Record &r)
 {
-    return std::tuple(wholeOf(r, col::tcid), displaySortKey(r), wholeOf(r, col::jdid));
+    const auto [id, odd] = displaySortParts(r);
+    return std::tuple(wholeOf(r, col::tcid), id, odd, wholeOf(r, col::jdid));
 }
 
 QString allDaysList(const DocCtx &ctx)

@@ -41,10 +41,11 @@ QList<int> dayRowsInOrder(const DocCtx &ctx, qint64 day);
 
 // Second key of the display order "tcid, key, jdid": 0 for a package row, 2 × ssjdid + 1 for a
 // sub-item, 2 × jdid otherwise, so that each item is followed by its sub-items and each package row
-// by its members.
-qint64 displaySortKey(const Record &r);
-// The display order of the items table compares this key: tcid, displaySortKey, jdid (null tcid as 0).
-using DisplayOrderKey = std::tuple<qint64, qint64, qint64>;
+// by its members. Exact for every 64-bit id.
+Decimal displaySortKey(const Record &r);
+// The display order of the items table compares this key: tcid, displaySortKey (as its id and its odd
+// part), jdid (null tcid as 0).
+using DisplayOrderKey = std::tuple<qint64, qint64, int, qint64>;
 DisplayOrderKey displayOrderKey(const Record &r);
 
 // The rows of `keyed` ordered by their keys; rows of equal keys keep the order they are given in.

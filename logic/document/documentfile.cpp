@@ -59,6 +59,22 @@ QStringList requiredNames()
     return {kConfigFile, kHeaderFile, kDaysFile, kItemsFile, kInterfacesFile};
 }
 
+bool isDocumentEntry(const QString &name)
+{
+    if (requiredNames().contains(name, Qt::CaseInsensitive))
+        return true;
+    // Templates the template manager takes, and pictures of items and days in the kinds their dialogs offer
+    // and a picture tool may leave.
+    static const QStringList extensions = {
+        QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("dot"),  QStringLiteral("dotx"),
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jfif"), QStringLiteral("png"),
+        QStringLiteral("bmp"),  QStringLiteral("gif"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
+        QStringLiteral("webp"), QStringLiteral("ico"),
+    };
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 && extensions.contains(QStringView(name).sliced(dot + 1), Qt::CaseInsensitive);
+}
+
 QString findFile(const QString &folder, const QString &name)
 {
     const QDir dir(folder);

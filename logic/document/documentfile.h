@@ -37,6 +37,10 @@ QDateTime currentStamp();
 // The ini and the four table files: the names a document must hold at the top of its folder.
 QStringList requiredNames();
 
+// Whether an archive entry of this name is a file a document holds: its ini and table files (in any letter
+// case), Word templates and pictures. A document file is unpacked with nothing else.
+bool isDocumentEntry(const QString &name);
+
 // Path of the file `name` in `folder`: the file of exactly that name when it exists, else a regular
 // file whose name differs from it only in letter case (documents packed on Windows may spell them
 // either way), else folder/name (which then does not exist).

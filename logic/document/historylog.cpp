@@ -2,9 +2,13 @@
 
 #include "app/orvanta.h"
 #include "documentfile.h"
+#include "runtime/messageservice.h"
 #include "runtime/xmltablefile.h"
+#include "workingfoldercheck.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -62,7 +66,18 @@ bool HistoryLog::reload(Table &log)
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return true;
     log.reset();
-    return XmlTableFile::read(log, file) >= 0;
+    if (XmlTableFile::read(log, file) >= 0)
+        return true;
+    log.reset();
+    // The next write would replace it with what this instance knows, and every document waiting for its
+    // recovery would be forgotten: the file goes aside, for the user to look into, before anything else.
+    const QString aside
+        = file + QStringLiteral(".damaged-") + QString::number(QDateTime::currentSecsSinceEpoch());
+    if (docfile::replaceFile(file, aside)) {
+        MessageService::error(QStringLiteral("历史记录文件已损坏，已另存为“%1”；其中待恢复的文件未能列出。")
+                                  .arg(QDir::toNativeSeparators(aside)));
+    }
+    return false;
 }
 
 bool HistoryLog::save(const Table &log)
@@ -83,45 +98,76 @@ RecentFiles HistoryLog::load()
 
 RecentFiles HistoryLog::recentFiles(const Table &log)
 {
+    // A document never saved is logged by its working folder only, for its recovery: it has no file to
+    // list and takes no place in the list.
+    QList<int> listed;
+    for (int row = 1; row <= log.rowCount(); ++row) {
+        if (!isBlank(log.text(row, loglayout::pathname)) || isBlank(log.text(row, loglayout::tempname)))
+            listed.append(row);
+    }
     RecentFiles list;
-    const int rows = log.rowCount();
-    if (rows < 1)
+    if (listed.isEmpty())
         return list;
-    for (int row = 1; row <= std::min(rows, int(RecentFiles::kEntries)); ++row) {
-        const QString name = log.text(row, loglayout::orvname);
-        const QString path = log.text(row, loglayout::pathname);
+    for (int i = 0; i < std::min(int(listed.size()), int(RecentFiles::kEntries)); ++i) {
+        const QString name = log.text(listed.at(i), loglayout::orvname);
+        const QString path = log.text(listed.at(i), loglayout::pathname);
         if (isBlank(name) || isBlank(path))
             continue;
-        list.entries[row - 1] = {name, path, true};
+        list.entries[i] = {name, path, true};
     }
     list.noneVisible = false;
     return list;
 }
 
-int HistoryLog::record(int logflags, const QDateTime &now)
+int HistoryLog::record(int logflags, const QDateTime &now, const QString &untitledName)
 {
     using namespace loglayout;
     const GlobalState &g = globals();
-    if (isBlank(g.as_pathfile) || isBlank(g.as_filename))
+    const bool saved = !isBlank(g.as_pathfile) && !isBlank(g.as_filename);
+    const QString folder = g.as_tempname;
+    if (!saved && isBlank(folder))
         return -1;
 
     Table &log = logStore();
     (void)reload(log);
     sortNewestFirst(log);
 
-    // The key is the file name alone, compared as a plain value.
-    const QString name = g.as_filename;
-    const int same = log.find([&name](const Record &r) { return r.text(orvname) == name; });
-    if (same > 0)
-        log.deleteRow(same);
+    // The row of this document: by its full path once it has one, by its working folder before (and the
+    // row of its folder from before its first save). A row of the same path in another working folder that
+    // a crash left open stays: that folder may hold newer work than the file. Plain values throughout:
+    // quotes and percent signs in names are ordinary characters.
+    for (int row = log.rowCount(); row >= 1; --row) {
+        const Record r = log.record(row);
+        const QString rowPath = r.text(pathname);
+        const bool sameFolder = !isBlank(folder) && r.text(tempname) == folder;
+        bool same = false;
+        if (isBlank(rowPath)) {
+            same = sameFolder;
+        } else if (saved && rowPath == g.as_pathfile) {
+            const Value closed = r.value(hadclose);
+            const bool leftOpen = !closed.isNull() && closed.toInt() != 1;
+            same = sameFolder || !leftOpen || !isValidWorkingFolder(r.text(tempname));
+        }
+        if (same)
+            log.deleteRow(row);
+    }
+
+    // A document closed without ever being saved leaves nothing to list or to recover.
+    if (!saved && logflags == 1) {
+        (void)save(log);
+        return 0;
+    }
 
     const int row = log.insertRow(1);
     if (logflags == 0 || logflags == 1)
         log.setValue(row, hadclose, logflags);
-    log.setValue(row, orvname, g.as_filename);
-    log.setValue(row, pathname, g.as_pathfile);
+    QString name = saved ? g.as_filename : untitledName;
+    if (isBlank(name))
+        name = QFileInfo(folder).fileName();
+    log.setValue(row, orvname, name);
+    log.setValue(row, pathname, saved ? g.as_pathfile : QString());
     log.setValue(row, mtime, now.isNull() ? docfile::currentStamp() : now);
-    log.setValue(row, tempname, g.as_tempname);
+    log.setValue(row, tempname, folder);
     log.setValue(row, orvver, kDataVersion);
     log.setValue(row, haderror, 0);
 

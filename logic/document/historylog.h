@@ -31,7 +31,7 @@ struct RecentEntry
 
 // What the recent-files submenu shows: "无" alone while the log has no row, else up to seven entries
 // newest first. An entry keeps the position of its row, so a row without name or path leaves its
-// entry hidden.
+// entry hidden. Rows of documents never saved (a working folder, no path) are not counted at all.
 struct RecentFiles
 {
     static constexpr int kEntries = 7;
@@ -42,7 +42,7 @@ struct RecentFiles
 
 // The history log shared by every instance: <program>/data/log/202010.xml (gs_logfile), held in the
 // global store ds_log. Instances share the file without a lock: every write re-reads the file, changes
-// one row and replaces the whole file (atomically), so the last writer wins.
+// the rows of one document and replaces the whole file (atomically), so the last writer wins.
 class HistoryLog
 {
 public:
@@ -57,18 +57,24 @@ public:
     // The recent-files list of a log sorted newest first.
     static RecentFiles recentFiles(const Table &log);
 
-    // Records the open document (as_filename, as_pathfile, as_tempname) as the newest row: re-reads
-    // gs_logfile when it exists, drops the newest row of the same file name (in whatever folder),
-    // inserts the new row on top with hadclose = logflags (0 open, 1 closing; any other value leaves it
-    // empty) and haderror 0, and saves the log. Returns -1 without writing when as_pathfile or
-    // as_filename is blank (a document never saved), else 0; a failed save leaves the previous file
-    // as it was and is not reported. `now` stamps the row (the current time when null).
-    static int record(int logflags, const QDateTime &now = {});
+    // Records the open document (as_filename, as_pathfile, as_tempname) as the newest row, with hadclose =
+    // logflags (0 open, 1 closing; any other value leaves it empty) and haderror 0, and saves the log
+    // after re-reading gs_logfile. A saved document is keyed on its full path: rows of that path go,
+    // except a row of another working folder that a crash left open (hadclose 0, folder still valid),
+    // whose folder may hold newer work. A document never saved is keyed on its working folder and named
+    // `untitledName` (the folder's name when blank); it is listed with an empty path, and closing it (1)
+    // removes its row instead. Its first save takes the place of its folder's row. Returns -1 without
+    // writing when the document has neither a path and name nor a working folder, else 0; a failed save
+    // leaves the previous file as it was and is not reported. `now` stamps the row (the current time
+    // when null).
+    static int record(int logflags, const QDateTime &now = {}, const QString &untitledName = {});
 
     // Sorts a log newest first (by mtime, stable).
     static void sortNewestFirst(Table &log);
     // When gs_logfile exists: empties the table and reads the file into it; false when the file cannot
-    // be read (the table is then empty). A missing file leaves the table as it is.
+    // be read (the table is then empty). A missing file leaves the table as it is. A file that cannot be
+    // read is moved aside (its name followed by ".damaged-" and a time stamp) and the user told where,
+    // so that no later write replaces the rows it may hold.
     static bool reload(Table &log);
     // Saves the log to gs_logfile; false when the file could not be replaced.
     static bool save(const Table &log);

@@ -7,9 +7,11 @@
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
 #include "runtime/processstarter.h"
+#include "workingfolder.h"
 #include "workingfoldercheck.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -36,6 +38,49 @@ Table &logStore()
 }
 
 } // namespace
+
+QStringList Recovery::abandonedFolders(const Table &log, const QString &ownFolder, const QDateTime &now)
+{
+    using namespace loglayout;
+    const auto canonical = [](const QString &path) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        return resolved.isEmpty() ? path : resolved;
+    };
+    QSet<QString> named;
+    for (int row = 1; row <= log.rowCount(); ++row) {
+        const Value closed = log.value(row, hadclose);
+        if (closed.isNull() || closed.toInt() != 1)
+            named.insert(canonical(log.text(row, tempname)));
+    }
+    const QString own = ownFolder.isEmpty() ? QString() : canonical(ownFolder);
+    QStringList folders;
+    const QDir root(workingFoldersRoot());
+    for (const QFileInfo &entry :
+         root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        const QString path = entry.absoluteFilePath();
+        if (!isValidWorkingFolder(path) || canonical(path) == own || named.contains(canonical(path)))
+            continue;
+        if (entry.lastModified().secsTo(now) < kAbandonedAfterSeconds)
+            continue;
+        folders.append(path);
+    }
+    return folders;
+}
+
+int Recovery::offerToDiscard(const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return 0;
+    const QString question = QStringLiteral("发现%1个无法恢复的文件缓存目录，是否删除？").arg(folders.size());
+    if (MessageService::question(question) != MessageAnswer::Yes)
+        return 0;
+    int removed = 0;
+    for (const QString &folder : folders) {
+        if (WorkingFolder::remove(folder))
+            ++removed;
+    }
+    return removed;
+}
 
 QString Recovery::windowTitle(const QString &orvname)
 {
@@ -119,9 +164,12 @@ void Recovery::markHandled(int first, int last)
     for (int row = first; row <= last; ++row) {
         const QString name = m_list->text(row, orvname);
         const QString path = m_list->text(row, pathname);
-        // Plain values: quotes and apostrophes in names are ordinary characters.
-        const int found = log.find(
-            [&name, &path](const Record &r) { return r.text(orvname) == name && r.text(pathname) == path; });
+        const QString folder = m_list->text(row, tempname);
+        // Plain values: quotes and apostrophes in names are ordinary characters. A document may have rows
+        // in several working folders (and one never saved has no path): the folder tells them apart.
+        const int found = log.find([&name, &path, &folder](const Record &r) {
+            return r.text(orvname) == name && r.text(pathname) == path && r.text(tempname) == folder;
+        });
         if (found > 0) {
             log.setValue(found, hadclose, 1);
             log.setValue(found, haderror, 0);

@@ -2,7 +2,9 @@
 
 #include "runtime/table.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
@@ -19,6 +21,17 @@ public:
     // stay as they are. Changes the table only; returns the number of rows with haderror > 0
     // (compute_haserror).
     static int checkErrFile(Table &log);
+
+    // Working folders that nothing can bring back any more: the valid working folders under the folder of
+    // working folders (isValidWorkingFolder) that are not `ownFolder`, that no row of the log names with
+    // hadclose other than 1 (open, left open by a crash, or unknown), and that were last changed before
+    // `now` less kAbandonedAfterSeconds (an instance that is starting logs its folder at once). In
+    // name order.
+    static constexpr qint64 kAbandonedAfterSeconds = 10 * 60;
+    static QStringList abandonedFolders(const Table &log, const QString &ownFolder, const QDateTime &now);
+    // Asks "发现" + count + "个无法恢复的文件缓存目录，是否删除？" (Yes and No) when there are any; on Yes
+    // deletes each (WorkingFolder::remove). Returns the number deleted.
+    static int offerToDiscard(const QStringList &folders);
 
     // Window title of the document of a log row: "Orvanta澜帆计调︱" + orvname without its extension.
     static QString windowTitle(const QString &orvname);
@@ -48,8 +61,8 @@ public:
     bool clearAll();
 
 private:
-    // Re-reads gs_logfile, sets hadclose 1 and haderror 0 on the first row with the same orvname and
-    // pathname as each of the listed rows, and saves the log.
+    // Re-reads gs_logfile, sets hadclose 1 and haderror 0 on the first row with the same orvname,
+    // pathname and tempname as each of the listed rows, and saves the log.
     void markHandled(int first, int last);
 
     SharedTable m_list;

@@ -6,6 +6,7 @@
 #include "app/orvanta.h"
 #include "common/rowcopy.h"
 #include "logic/document/layoutregistry.h"
+#include "runtime/messageservice.h"
 #include "runtime/xmltablefile.h"
 
 #include <QDir>
@@ -24,6 +25,12 @@ std::array<bool, 3> &unreadableFlags()
 {
     static std::array<bool, 3> flags {};
     return flags;
+}
+
+QStringList &damagedFiles()
+{
+    static QStringList files;
+    return files;
 }
 
 std::size_t indexOf(RefStore which)
@@ -152,6 +159,14 @@ RefDataLoader::Outcome RefDataLoader::load(RefStore which, const QString &appPat
     Table &store = *out.store;
     const QDir dir(QDir(appPath).filePath(folder(which)));
 
+    // A folder, or anything else that is no file, where the current file belongs cannot be read either, and
+    // must not count as missing: the empty store would then be written over it.
+    const QFileInfo currentInfo(out.path);
+    if (currentInfo.exists() && !currentInfo.isFile()) {
+        out.currentUnreadable = true;
+        return out;
+    }
+
     const QStringList names = listDataFiles(dir.path());
     if (names.isEmpty())
         return out;
@@ -203,6 +218,8 @@ int loadGlobal(RefStore which, SharedTable &store, QString &path)
     store = outcome.store;
     path = outcome.path;
     unreadableFlags()[indexOf(which)] = outcome.currentUnreadable;
+    if (outcome.currentUnreadable)
+        damagedFiles().append(outcome.path);
     return outcome.result;
 }
 
@@ -212,12 +229,17 @@ int loadFixed(Table table, const QString &relativePath, SharedTable &target)
     auto store = std::make_shared<Table>(std::move(table));
     const QString path = QDir(globals().as_apppath).filePath(relativePath);
     int result = 0;
-    if (QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (info.isFile()) {
         result = XmlTableFile::read(*store, path) < 0 ? -1 : 1;
         if (result < 0)
             store->reset();
         store->resetUpdate();
+    } else if (info.exists()) {
+        result = -1; // a folder or another thing that is no file
     }
+    if (result < 0)
+        damagedFiles().append(path);
     target = store;
     return result;
 }
@@ -255,6 +277,7 @@ int loadItemKinds()
 int loadReferenceData()
 {
     refdata::registerLayouts();
+    damagedFiles().clear();
     // Every step runs, whatever the ones before it gave.
     const int config = wf_config();
     const int dictionary = loadInterfaceDictionary();
@@ -268,6 +291,23 @@ int loadReferenceData()
 bool fileWasUnreadable(RefStore which)
 {
     return unreadableFlags()[indexOf(which)];
+}
+
+QStringList damagedReferenceFiles()
+{
+    return damagedFiles();
+}
+
+void reportDamagedReferenceFiles()
+{
+    const QStringList files = damagedReferenceFiles();
+    if (files.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString &file : files)
+        shown.append(QDir::toNativeSeparators(file));
+    MessageService::error(QStringLiteral("以下设置文件已损坏，无法读取（文件保持原样）：\n")
+                          + shown.join(u'\n'));
 }
 
 } // namespace orv

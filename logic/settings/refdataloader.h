@@ -23,8 +23,9 @@ enum class RefStore { Config, Regions, References };
 // Results: 0 the load ran to its end (current file written);
 //         -1 it stopped early, without writing or removing anything:
 //            - the folder holds no "*.xml" file (or does not exist);
-//            - the current file is present but cannot be read or is not a table file: it is left as
-//              it is and the store stays empty (fileWasUnreadable() is then true);
+//            - the current file is present but cannot be read, is not a table file or is no file at
+//              all (a folder): it is left as it is and the store stays empty (fileWasUnreadable() is
+//              then true);
 //            - the older version has no registered layout, or its file cannot be read: the older
 //              file stays, the store holds the current file's rows;
 //            - the final write failed: the older file stays, the store holds the carried rows.
@@ -63,7 +64,7 @@ inline const QString kItemKindsFile = QStringLiteral("data/xmlx/xmlx.xml");
 
 // ds_dic_sq := a new store of the interfaces layout, filled from data/sq/ORV_SQ.xml when that file
 // exists. Returns 1 when the file was read, 0 when it is missing (empty store), -1 when it exists but
-// cannot be read (empty store).
+// cannot be read or is no file (empty store).
 int loadInterfaceDictionary();
 // ds_xmlx := a new item-kind store filled from data/xmlx/xmlx.xml; results as above.
 int loadItemKinds();
@@ -72,6 +73,13 @@ int loadItemKinds();
 // wf_ck, the item kinds. Every step runs whatever the others return. Returns 1 when every step
 // loaded its file, else -1 (the stores are set either way).
 int loadReferenceData();
+
+// The files the last loadReferenceData() found present but unreadable (damaged, or a folder where the file
+// belongs), in the order of its steps; each is left as it is.
+QStringList damagedReferenceFiles();
+// One error box naming each file of damagedReferenceFiles(); nothing when there is none. The start-up
+// calls it once after loadReferenceData().
+void reportDamagedReferenceFiles();
 
 // Whether the last load of the store in this process found its current file present but unreadable.
 // A saver may refuse to write over such a file.

@@ -24,6 +24,7 @@ struct TestEntry
     QByteArray data;
     Kind kind = File;
     bool stored = false; // no compression, so the test can edit the archive's bytes
+    bool encrypted = false;
 };
 
 // Builds an archive with libzip directly, so that it can hold what our writer never would.
@@ -49,6 +50,8 @@ bool buildArchive(const QString &path, const QList<TestEntry> &entries)
             && zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16) != 0)
             return zip_discard(za), false;
         if (e.stored && zip_set_file_compression(za, index, ZIP_CM_STORE, 0) != 0)
+            return zip_discard(za), false;
+        if (e.encrypted && zip_file_set_encryption(za, index, ZIP_EM_AES_256, "secret") != 0)
             return zip_discard(za), false;
     }
     if (zip_close(za) != 0)
@@ -169,6 +172,7 @@ TEST_F(ZipArchiveTest, LimitsRefuseTheArchiveBeforeWriting)
     size.maxTotalSize = 1000;
     ZipArchive::ExtractResult r = ZipArchive::extractAll(zip(), out(), size);
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, ZipArchive::Failure::TooLarge);
     EXPECT_FALSE(r.errorString.isEmpty());
     EXPECT_TRUE(listing(out()).isEmpty());
 
@@ -176,6 +180,7 @@ TEST_F(ZipArchiveTest, LimitsRefuseTheArchiveBeforeWriting)
     count.maxEntries = 1;
     r = ZipArchive::extractAll(zip(), out(), count);
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, ZipArchive::Failure::TooManyEntries);
     EXPECT_TRUE(listing(out()).isEmpty());
 
     size.maxTotalSize = 2010;
@@ -202,7 +207,54 @@ TEST_F(ZipArchiveTest, DataBeyondTheDeclaredSizeIsRefused)
     limits.maxTotalSize = 100;
     const ZipArchive::ExtractResult r = ZipArchive::extractAll(zip(), out(), limits);
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, ZipArchive::Failure::DamagedEntry);
     EXPECT_TRUE(listing(out()).isEmpty());
+}
+
+// An entry that inflates out of all proportion to its packed size, or that is encrypted, refuses the
+// archive before anything is written; a small entry of any ratio and a large one that packs as real files
+// do pass. Entries the caller does not want are left out and count for no size.
+TEST_F(ZipArchiveTest, BombsAndEncryptedEntriesAreRefusedUnwantedOnesSkipped)
+{
+    QByteArray varied;
+    for (int i = 0; varied.size() < 2 * 1024 * 1024; ++i)
+        varied += QByteArray::number(qint64(i) * 7919 % 100003) + ',';
+    struct Case
+    {
+        const char *what;
+        QList<TestEntry> entries;
+        ZipArchive::Failure failure;
+    };
+    const Case cases[] = {
+        {"bomb",
+         {{"small.txt", "a"}, {"bomb.txt", QByteArray(3 * 1024 * 1024, '\0')}},
+         ZipArchive::Failure::Disproportionate},
+        {"encrypted",
+         {{"a.txt", "a"}, {"secret.txt", "hidden", TestEntry::File, false, true}},
+         ZipArchive::Failure::Encrypted},
+        {"fine",
+         {{"zeros.txt", QByteArray(1024 * 1024, '\0')}, {"varied.txt", varied}},
+         ZipArchive::Failure::None},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        ASSERT_TRUE(buildArchive(zip(), c.entries));
+        const ZipArchive::ExtractResult r = ZipArchive::extractAll(zip(), out());
+        EXPECT_EQ(r.ok, c.failure == ZipArchive::Failure::None) << r.errorString.toStdString();
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(listing(out()).size(), r.ok ? c.entries.size() : 0);
+    }
+
+    // The bomb not wanted: the rest unpacks.
+    ASSERT_TRUE(buildArchive(zip(), cases[0].entries));
+    const ZipArchive::ExtractResult r = ZipArchive::extractAll(zip(), out(), {}, [](const QString &name) {
+        return name.endsWith(QStringLiteral(".txt")) && name != "bomb.txt";
+    });
+    EXPECT_TRUE(r.ok) << r.errorString.toStdString();
+    EXPECT_EQ(r.extracted, QStringList({"small.txt"}));
+    EXPECT_EQ(r.skipped, QStringList({"bomb.txt"}));
 }
 
 TEST_F(ZipArchiveTest, UnreadableArchiveIsAnError)
@@ -214,6 +266,7 @@ TEST_F(ZipArchiveTest, UnreadableArchiveIsAnError)
     ASSERT_TRUE(writeAll(zip(), "this is not a zip archive at all"));
     r = ZipArchive::extractAll(zip(), out());
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, ZipArchive::Failure::NotAnArchive);
     EXPECT_FALSE(r.errorString.isEmpty());
 
     ASSERT_TRUE(buildArchive(zip(), {{"a.txt", QByteArray(4000, 'a')}}));

@@ -189,15 +189,16 @@ bool DialogTagPalette::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_caption || !parentWidget())
         return QFrame::eventFilter(watched, event);
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // Only a mouse event is one: the caption sees every other kind too.
+    const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        m_dragging = mouse->button() == Qt::LeftButton;
-        m_grab = mapFromGlobal(mouse->globalPosition().toPoint());
+        m_dragging = mouse()->button() == Qt::LeftButton;
+        m_grab = mapFromGlobal(mouse()->globalPosition().toPoint());
         return m_dragging;
     case QEvent::MouseMove:
         if (m_dragging)
-            move(parentWidget()->mapFromGlobal(mouse->globalPosition().toPoint()) - m_grab);
+            move(parentWidget()->mapFromGlobal(mouse()->globalPosition().toPoint()) - m_grab);
         return m_dragging;
     case QEvent::MouseButtonRelease:
         if (!m_dragging)

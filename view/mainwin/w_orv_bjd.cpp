@@ -47,6 +47,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -295,6 +296,7 @@ void w_orv_bjd::relayout()
 
 void w_orv_bjd::setDocumentTitle(const QString &name)
 {
+    m_documentName = name;
     const QString title = documentWindowTitle(globals().as_appname, name);
     // Qt reads "[*]" in a title as the place of a modified mark and drops it; doubled, it shows as typed.
     setWindowTitle(QString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
@@ -324,8 +326,9 @@ void w_orv_bjd::ue_opened()
     g.as_dcmcpath = QDir(g.as_apppath).filePath(kTemplateFolder);
     g.gs_logfile = HistoryLog::filePath(g.as_apppath);
     wf_getlog();
-    // Every step reports its own trouble; a missing file leaves its store empty.
+    // A missing file leaves its store empty; a damaged one is named once here and kept as it is.
     (void)loadReferenceData();
+    reportDamagedReferenceFiles();
     g.ds_find = std::make_shared<Table>(FindHistory::newTable());
     focusTitleBand();
 
@@ -387,6 +390,8 @@ void w_orv_bjd::endProcess(const QString &extractedFolder)
 {
     if (!extractedFolder.isEmpty()) {
         QDir::setCurrent(globals().as_apppath);
+        // A write of the working copy under way would put a file back into the folder being removed.
+        m_document->waitForWorkingCopy();
         (void)WorkingFolder::remove(extractedFolder);
     }
     m_closed = true;
@@ -410,6 +415,8 @@ int w_orv_bjd::ue_newfile()
         return -1;
     }
     snapshotDocumentTemplates();
+    // Logged by its working folder, so that a crash before its first save can be recovered too.
+    PostQueue::post(this, [this] { (void)wf_log(0); });
     PostQueue::post(this, [this] { ue_opentools(); });
     PostQueue::post(this, [this] { ue_checkerrfile(); });
     return 0;
@@ -586,7 +593,12 @@ void w_orv_bjd::ue_showrighthelp()
 void w_orv_bjd::ue_checkerrfile()
 {
     const SharedTable log = globals().ds_log;
-    if (log && Recovery::checkErrFile(*log) > 0)
+    if (!log)
+        return;
+    // Folders no row can bring back any more are offered for deletion first, so they do not pile up.
+    (void)Recovery::offerToDiscard(
+        Recovery::abandonedFolders(*log, globals().as_tempname, QDateTime::currentDateTime()));
+    if (Recovery::checkErrFile(*log) > 0)
         ue_openrecoverfile();
 }
 
@@ -634,7 +646,8 @@ int w_orv_bjd::wf_log(int logflags)
     // After the close mark, a write posted before it (by a save) must not mark the row open again.
     if (m_closed)
         return -1;
-    const int result = HistoryLog::record(logflags);
+    // A document never saved is logged under the name its window shows.
+    const int result = HistoryLog::record(logflags, {}, m_documentName);
     if (result == 0)
         wf_getlog();
     return result;
@@ -680,8 +693,9 @@ int w_orv_bjd::closequery()
     m_closed = true;
     closeRecoverWindow();
     (void)m_registry->setTitle({});
-    // The working folder must not stay the current folder while it is deleted.
+    // The working folder must not stay the current folder while it is deleted, nor be written meanwhile.
     QDir::setCurrent(g.as_apppath);
+    m_document->waitForWorkingCopy();
     (void)WorkingFolder::remove(g.as_tempname);
     return 0;
 }

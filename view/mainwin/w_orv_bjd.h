@@ -158,6 +158,7 @@ private:
     int focusedDayRow() const;
 
     uo_bjd *m_document = nullptr;
+    QString m_documentName; // as the window title shows it
     QuotationSheet *m_sheet = nullptr;
     std::unique_ptr<TagPalettes> m_palettes;
     MainToolbar *m_toolbar = nullptr;

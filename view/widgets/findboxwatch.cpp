@@ -11,7 +11,7 @@
 namespace orv {
 
 FindBoxWatch::FindBoxWatch(QComboBox &box, std::function<void()> entered, std::function<void()> left)
-    : QObject(&box), m_box(box), m_entered(std::move(entered)), m_left(std::move(left))
+    : QObject(&box), m_boxObject(&box), m_entered(std::move(entered)), m_left(std::move(left))
 {
     box.installEventFilter(this);
     if (QLineEdit *edit = box.lineEdit())
@@ -20,7 +20,11 @@ FindBoxWatch::FindBoxWatch(QComboBox &box, std::function<void()> entered, std::f
 
 bool FindBoxWatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != &m_box && watched != m_box.lineEdit())
+    // While the box is being destroyed its widget part still hands out events (its line edit loses the
+    // focus as it goes), but it is no combo box any more: nothing of it may be called, and neither
+    // callback, which would read it, runs. The cast sees the type the object has at this moment.
+    const QComboBox *box = qobject_cast<const QComboBox *>(m_boxObject);
+    if (!box || (watched != box && watched != box->lineEdit()))
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && m_left)

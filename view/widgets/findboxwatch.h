@@ -13,7 +13,8 @@ namespace orv {
 // filter there, while keys sent to the line edit itself never pass the box; and a Return the line edit
 // leaves unhandled comes back to it, so its returnPressed can come twice per key. Both are watched
 // here: each Enter calls `entered` once and goes no further (not to a default button either), and
-// leaving the box (not for its own drop-down) calls `left`. Owned by the box.
+// leaving the box (not for its own drop-down) calls `left`. Owned by the box; neither callback runs
+// once the box is being destroyed.
 class FindBoxWatch : public QObject
 {
 public:
@@ -23,7 +24,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QComboBox &m_box;
+    QObject
+        *m_boxObject; // the box, seen only as an object: it outlives this watch but may be in its destructor
     std::function<void()> m_entered;
     std::function<void()> m_left;
 };

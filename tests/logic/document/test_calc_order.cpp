@@ -3,6 +3,7 @@
 #include "logic/document/calc_order.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace orv;
 using namespace orv::calc;
@@ -102,9 +103,9 @@ TEST(CalcOrder, DisplayOrderPutsSubItemsAndMembersUnderTheirParent)
         .item(plainItem(20000, {{col::jdmc, "item 20000"}}))
         .item(plainItem(1, {{col::jdmc, "item 1"}}));
     const auto ctx = doc.ctx();
-    EXPECT_EQ(displaySortKey(ctx.item(5)), 0);
-    EXPECT_EQ(displaySortKey(ctx.item(6)), 7);
-    EXPECT_EQ(displaySortKey(ctx.item(7)), 40000); // beyond 16 bits
+    EXPECT_EQ(displaySortKey(ctx.item(5)), Decimal(0));
+    EXPECT_EQ(displaySortKey(ctx.item(6)), Decimal(7));
+    EXPECT_EQ(displaySortKey(ctx.item(7)), Decimal(40000)); // beyond 16 bits
     QList<int> rows {1, 2, 3, 4, 5, 6, 7, 8};
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         return displayOrderKey(ctx.item(a)) < displayOrderKey(ctx.item(b));
@@ -115,6 +116,29 @@ TEST(CalcOrder, DisplayOrderPutsSubItemsAndMembersUnderTheirParent)
     EXPECT_EQ(names,
               (QStringList {"item 1", "item 3", "sub of 3", "item 20000", "sub of 20000", "package 8",
                             "member 5", "sub of member 5"}));
+}
+
+// Ids come from the document: one near the 64-bit limit still sorts, and its key is exact.
+TEST(CalcOrder, DisplayOrderOfIdsNearTheLimit)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    Doc doc;
+    doc.item(subItem(kMax - 1, kMax, {{col::jdmc, "sub of max"}}))
+        .item(plainItem(kMax, {{col::jdmc, "item max"}}))
+        .item(plainItem(kMax - 2, {{col::jdmc, "item max-2"}}))
+        .item(subItem(2, kMax - 2, {{col::jdmc, "sub of max-2"}}))
+        .item(plainItem(1, {{col::jdmc, "item 1"}}));
+    const auto ctx = doc.ctx();
+    EXPECT_EQ(plain(displaySortKey(ctx.item(1))), "18446744073709551615");
+    EXPECT_EQ(plain(displaySortKey(ctx.item(2))), "18446744073709551614");
+    QList<int> rows {1, 2, 3, 4, 5};
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return displayOrderKey(ctx.item(a)) < displayOrderKey(ctx.item(b));
+    });
+    QStringList names;
+    for (const int row : rows)
+        names.append(ctx.item(row).text(col::jdmc));
+    EXPECT_EQ(names, (QStringList {"item 1", "item max-2", "sub of max-2", "item max", "sub of max"}));
 }
 
 TEST(CalcOrder, AllDaysList)

@@ -2,7 +2,9 @@
 
 #include "app/orvanta.h"
 #include "logic/document/historylog.h"
+#include "runtime/messageservice.h"
 #include "runtime/xmltablefile.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +25,7 @@ struct LogRow
     QString pathname;
     QDateTime mtime;
     Value hadclose = 0;
+    QString tempname = QString();
 };
 
 class LogHistoryTest : public ::testing::Test
@@ -55,6 +58,7 @@ protected:
             log.setValue(row, lc::mtime, r.mtime);
             log.setValue(row, lc::hadclose, r.hadclose);
             log.setValue(row, lc::haderror, 0);
+            log.setValue(row, lc::tempname, r.tempname);
         }
         ASSERT_TRUE(XmlTableFile::write(log, globals().gs_logfile));
     }
@@ -82,14 +86,29 @@ protected:
     QTemporaryDir app;
 };
 
-TEST_F(LogHistoryTest, DocumentNeverSavedWritesNoRow)
+// A document never saved is logged by its working folder under the name its window shows, so that a
+// crash before its first save can be recovered; closing it removes its row, its first save takes its
+// folder's row. Without a folder nothing is written.
+TEST_F(LogHistoryTest, DocumentNeverSavedIsLoggedByItsWorkingFolder)
 {
-    const QList<QPair<QString, QString>> cases = {{"", ""}, {"  ", "/docs/a.orv"}, {"a.orv", " "}};
-    for (const auto &[name, path] : cases) {
-        setDocument(name, path);
-        EXPECT_EQ(HistoryLog::record(0), -1);
-        EXPECT_FALSE(QFileInfo::exists(globals().gs_logfile));
-    }
+    setDocument("", "", "");
+    EXPECT_EQ(HistoryLog::record(0, kBase, "新建"), -1);
+    EXPECT_FALSE(QFileInfo::exists(globals().gs_logfile));
+
+    writeLog({{"b.orv", "/t/b.orv", kBase}});
+    setDocument("", "", "/docs/Orvanta/Temp/orv240305090001");
+    ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(10), "新建"), 0);
+    ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(11), "新建1"), 0);
+    EXPECT_EQ(fileRows(), (QStringList {"新建1||0", "b.orv|/t/b.orv|0"}));
+    EXPECT_EQ(visibleTexts(HistoryLog::load()), (QStringList {"b.orv", "-", "-", "-", "-", "-", "-"}));
+
+    ASSERT_EQ(HistoryLog::record(1, kBase.addSecs(12), "新建1"), 0);
+    EXPECT_EQ(fileRows(), (QStringList {"b.orv|/t/b.orv|0"}));
+
+    ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(13), "新建"), 0);
+    setDocument("a.orv", "/t/a.orv", "/docs/Orvanta/Temp/orv240305090001");
+    ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(14)), 0);
+    EXPECT_EQ(fileRows(), (QStringList {"a.orv|/t/a.orv|0", "b.orv|/t/b.orv|0"}));
 }
 
 TEST_F(LogHistoryTest, WithoutLogFileOnlyNoneShows)
@@ -159,29 +178,72 @@ TEST_F(LogHistoryTest, RowWithoutNameOrPathKeepsItsEntryHidden)
     EXPECT_EQ(visibleTexts(list), QStringList(7, "-"));
 }
 
-TEST_F(LogHistoryTest, RecordReplacesTheRowOfTheSameFileNameInAnyFolder)
+// The log keys on the full path: documents of one name in two folders keep a row each, and a document's
+// rows go when it is logged again (names with quotes and percent signs are plain values).
+TEST_F(LogHistoryTest, RecordReplacesTheRowsOfTheSamePathOnly)
 {
     const QStringList names = {"Guilin.orv", "O'Neil \"tour\" 100%.orv"};
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
-        writeLog(
-            {{"other.orv", "/t/other.orv", kBase.addSecs(20)}, {name, "/old/" + name, kBase.addSecs(10)}});
+        writeLog({{"other.orv", "/t/other.orv", kBase.addSecs(20)},
+                  {name, "/new/" + name, kBase.addSecs(15)},
+                  {name, "/old/" + name, kBase.addSecs(10)},
+                  {name, "/new/" + name, kBase.addSecs(5), 1}});
         setDocument(name, "/new/" + name);
 
         ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(30)), 0);
 
-        EXPECT_EQ(fileRows(), (QStringList {name + "|/new/" + name + "|0", "other.orv|/t/other.orv|0"}));
+        EXPECT_EQ(fileRows(),
+                  (QStringList {name + "|/new/" + name + "|0", "other.orv|/t/other.orv|0",
+                                name + "|/old/" + name + "|0"}));
     }
 }
 
-TEST_F(LogHistoryTest, OfTwoRowsOfOneNameOnlyTheNewerGoes)
+// Opening a document again after a crash keeps the row of the folder the crash left, which may hold newer
+// work than the file; a row whose folder is gone, or closed, does not stay.
+TEST_F(LogHistoryTest, ARowLeftOpenByACrashInAnotherFolderStays)
 {
-    writeLog({{"a.orv", "/old/a.orv", kBase.addSecs(10)}, {"a.orv", "/newer/a.orv", kBase.addSecs(20)}});
-    setDocument("a.orv", "/now/a.orv");
+    QTemporaryDir docs;
+    const QString crashed = QDir(docs.path()).filePath("Orvanta/Temp/orv240305080000");
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    ASSERT_TRUE(
+        testsupport::writeAll(QDir(crashed).filePath("ORVConfig.ini"), "[Config]\r\nDBversion=202010\r\n"));
+    globals().as_mydocuments = docs.path();
+    const QString gone = QDir(docs.path()).filePath("Orvanta/Temp/orv240305070000");
+    writeLog({{"a.orv", "/t/a.orv", kBase.addSecs(20), 0, crashed},
+              {"a.orv", "/t/a.orv", kBase.addSecs(10), 0, gone}});
+    setDocument("a.orv", "/t/a.orv", QDir(docs.path()).filePath("Orvanta/Temp/orv240305090000"));
 
     ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(30)), 0);
 
-    EXPECT_EQ(fileRows(), (QStringList {"a.orv|/now/a.orv|0", "a.orv|/old/a.orv|0"}));
+    EXPECT_EQ(fileRows(), (QStringList {"a.orv|/t/a.orv|0", "a.orv|/t/a.orv|0"}));
+    Table log = HistoryLog::newTable();
+    ASSERT_EQ(XmlTableFile::read(log, globals().gs_logfile), 2);
+    EXPECT_EQ(log.text(2, lc::tempname), crashed);
+}
+
+// A log that cannot be read is moved aside and the user told where, before any write could replace the
+// rows it may hold; the program goes on with an empty log.
+TEST_F(LogHistoryTest, ADamagedLogIsKeptAsideAndReported)
+{
+    MessageRecorder messages;
+    ASSERT_TRUE(testsupport::writeAll(globals().gs_logfile, "<d_log_data><row><orvname>a.orv"));
+    const RecentFiles list = HistoryLog::load();
+    EXPECT_TRUE(list.noneVisible);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith("历史记录文件已损坏，已另存为“" + globals().gs_logfile
+                                                    + ".damaged-"))
+        << messages.texts().first().toStdString();
+    const QStringList aside
+        = QDir(QFileInfo(globals().gs_logfile).path()).entryList({"*.damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(testsupport::readAll(QDir(QFileInfo(globals().gs_logfile).path()).filePath(aside.first())),
+              QByteArray("<d_log_data><row><orvname>a.orv"));
+
+    setDocument("b.orv", "/t/b.orv");
+    ASSERT_EQ(HistoryLog::record(0, kBase), 0);
+    EXPECT_EQ(fileRows(), (QStringList {"b.orv|/t/b.orv|0"}));
+    EXPECT_EQ(messages.texts().size(), 1);
 }
 
 TEST_F(LogHistoryTest, ClosingMarksTheRowAndSavingAgainReopensIt)

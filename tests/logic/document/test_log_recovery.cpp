@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <utime.h>
+
 using namespace orv;
 namespace lc = orv::loglayout;
 
@@ -159,6 +161,89 @@ TEST_F(LogRecoveryTest, CrashCheckMarksOnlyDocumentsThatCanBeReopenedAndAreNotOp
                             "link.orv:0", "  :0", "unknown.orv:0", "crashed.again.orv:1"}));
     // Only memory is marked.
     EXPECT_EQ(fileMarks().first(), "crashed.orv:0/0");
+}
+
+// Logged as the program logs them: two documents of one name in two folders, a never-saved document, and
+// the first of the two opened again into a new folder; then all four crash. Each folder is offered, and
+// recovering one marks its own row only.
+TEST_F(LogRecoveryTest, EveryFolderACrashLeftIsOfferedWhateverItsDocumentIsCalled)
+{
+    GlobalState &g = globals();
+    const auto logDocument = [&g](const QString &name, const QString &path, const QString &folder) {
+        g.as_filename = name;
+        g.as_pathfile = path;
+        g.as_tempname = folder;
+        ASSERT_EQ(HistoryLog::record(0, {}, QStringLiteral("新建")), 0);
+    };
+    const QString first = workingFolder("orv240305090001");
+    const QString second = workingFolder("orv240305090002");
+    const QString untitled = workingFolder("orv240305090003");
+    logDocument("a.orv", "/x/a.orv", first);
+    logDocument("a.orv", "/y/a.orv", second);
+    logDocument("", "", untitled);
+    logDocument("a.orv", "/x/a.orv", workingFolder("orv240305090004"));
+    (void)HistoryLog::load();
+
+    const std::unique_ptr<Recovery> recovery = checkAndList();
+    QStringList offered;
+    for (int row = 1; row <= recovery->rowCount(); ++row)
+        offered << recovery->list()->text(row, lc::tempname);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList {first, second, untitled, workingFolder("orv240305090004")}));
+
+    const int row
+        = int(recovery->list()->find([&](const Record &r) { return r.text(lc::tempname) == untitled; }));
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(recovery->recoverOne(row));
+    EXPECT_EQ(starter.requests().size(), 1);
+    Table log = HistoryLog::newTable();
+    ASSERT_TRUE(HistoryLog::reload(log));
+    int closed = 0;
+    for (int r = 1; r <= log.rowCount(); ++r) {
+        if (log.value(r, lc::hadclose).toInt() == 1) {
+            ++closed;
+            EXPECT_EQ(log.text(r, lc::tempname), untitled);
+        }
+    }
+    EXPECT_EQ(closed, 1);
+}
+
+// Working folders no row can bring back are offered for deletion: not the window's own, not one a row
+// names as open or left open, not one changed in the last minutes, not one that is no working folder.
+TEST_F(LogRecoveryTest, FoldersNothingCanBringBackAreOfferedForDeletion)
+{
+    const QString own = workingFolder("orv240305090001");
+    const QString pending = workingFolder("orv240305090002");
+    const QString closed = workingFolder("orv240305090003");
+    const QString unlogged = workingFolder("orv240305090004");
+    const QString fresh = workingFolder("orv240305090005");
+    const QString notOurs = QDir(docs.path()).filePath("Orvanta/Temp/notes");
+    ASSERT_TRUE(QDir().mkpath(notOurs));
+    writeLog({{"pending.orv", pending}, {"closed.orv", closed, 1}});
+    // Every folder was made a while ago, but the fresh one changed just now.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString &folder : {own, pending, closed, unlogged, notOurs}) {
+        const struct utimbuf old = {time_t(now.toSecsSinceEpoch() - Recovery::kAbandonedAfterSeconds - 60),
+                                    time_t(now.toSecsSinceEpoch() - Recovery::kAbandonedAfterSeconds - 60)};
+        ASSERT_EQ(::utime(QFile::encodeName(folder).constData(), &old), 0);
+    }
+
+    const QStringList abandoned = Recovery::abandonedFolders(*globals().ds_log, own, now);
+    EXPECT_EQ(abandoned, (QStringList {closed, unlogged}));
+
+    messages.answer(MessageAnswer::No);
+    EXPECT_EQ(Recovery::offerToDiscard(abandoned), 0);
+    EXPECT_EQ(messages.texts(), QStringList({"发现2个无法恢复的文件缓存目录，是否删除？"}));
+    EXPECT_TRUE(QFileInfo::exists(closed));
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(Recovery::offerToDiscard(abandoned), 2);
+    for (const QString &folder : {closed, unlogged})
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    for (const QString &folder : {own, pending, fresh, notOurs})
+        EXPECT_TRUE(QFileInfo::exists(folder));
+    messages.clear();
+    EXPECT_EQ(Recovery::offerToDiscard({}), 0);
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 // After a save under another name both names point at one working folder; the newer speaks for it.

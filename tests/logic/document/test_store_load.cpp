@@ -168,6 +168,7 @@ TEST_F(StoreLoadTest, HeaderRowComesFromTheLastStoredRow)
     t.days.reset();
     t.items.reset();
     t.interfaces.reset();
+    doc->waitForWorkingCopy(); // the load's own copy of its tables goes first
     t.write(working());
     ASSERT_TRUE(doc->uf_importorvdata());
     EXPECT_EQ(doc->dw_orv_bjd_data()->rowCount(), 1);
@@ -201,6 +202,8 @@ TEST_F(StoreLoadTest, TableFileMissingOrUnreadable)
         SCOPED_TRACE(c.message);
         doc->ue_newfile(); // one day, no items, the two dictionary interfaces
         PostQueue::drain();
+        // The files below replace the working copy of the new document: it is written first.
+        doc->waitForWorkingCopy();
         trace.clear();
         messages.clear();
         globals().as_bjdmc.clear();
@@ -212,7 +215,14 @@ TEST_F(StoreLoadTest, TableFileMissingOrUnreadable)
             testsupport::writeAll(path, "<d_orv_bjd_data><not closed>");
 
         EXPECT_FALSE(doc->uf_importorvdata());
-        EXPECT_EQ(messages.texts(), QStringList({c.message}));
+        ASSERT_EQ(messages.texts().size(), 1);
+        // An unreadable file names itself and where its XML goes wrong on a second line.
+        if (c.missing)
+            EXPECT_EQ(messages.texts().first(), c.message);
+        else
+            EXPECT_TRUE(
+                messages.texts().first().startsWith(QString(c.message) + "\n表 " + c.file + " 有误：Line 1,"))
+                << messages.texts().first().toStdString();
         EXPECT_EQ(messages.messages().first().title, kTitleError);
 
         const int failed = int(order.indexOf(c.file));

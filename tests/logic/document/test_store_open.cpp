@@ -3,10 +3,14 @@
 #include "support/changetrace.h"
 #include "test_store_support.h"
 
+#include "common/apperror.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/layoutregistry.h"
 #include "runtime/opener.h"
 
 #include <QFile>
+
+#include <functional>
 
 using namespace orv;
 using storetest::StoreTest;
@@ -326,7 +330,7 @@ TEST_F(StoreOpenTest, OpeningFailures)
     }
 
     EXPECT_EQ(open(notArchive), -1);
-    EXPECT_EQ(messages.texts(), QStringList({"打开文件出错！"}));
+    EXPECT_EQ(messages.texts(), QStringList({"打开文件出错！\n文件不是压缩包，或已损坏。"}));
 
     messages.clear();
     doc = std::make_unique<uo_bjd>();
@@ -345,6 +349,188 @@ TEST_F(StoreOpenTest, OpeningFailures)
     EXPECT_EQ(doc->ue_openfile(), -1);
     EXPECT_FALSE(waited);
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// What an archive-level refusal tells: the open's own text, its reason on a second line, and both in the
+// error report together with the file and the technical detail.
+TEST_F(StoreOpenTest, ArchiveRefusalsGiveTheirReason)
+{
+    const QByteArray table = testsupport::readAll([&] {
+        QTemporaryDir dir;
+        simple().write(dir.path());
+        return QDir(dir.path()).filePath("ORV_BJD_DATA.xml");
+    }());
+    // Two megabytes of one byte pack into a few kilobytes.
+    const QByteArray padded = table + QByteArray(2 * 1024 * 1024, ' ');
+    storetest::writeArchive(docPath("Bomb.orv"), {{"ORV_BJD_DATA.xml", padded}});
+    testsupport::writeAll(docPath("Broken.orv"), "PK\x03\x04 not really");
+
+    struct Case
+    {
+        QString file;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"Broken.orv", "文件不是压缩包，或已损坏。"},
+        {"Bomb.orv", "文件中有条目解压后的大小与压缩大小极不相称。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        messages.clear();
+        QFile::remove(appErrorFilePath());
+        EXPECT_EQ(open(docPath(c.file)), -1);
+        EXPECT_EQ(messages.texts(), QStringList({"打开文件出错！\n" + c.reason}));
+        const QString report = QString::fromUtf8(testsupport::readAll(appErrorFilePath()));
+        EXPECT_TRUE(report.contains("打开文件出错！\r\n   " + docPath(c.file) + "\r\n   " + c.reason))
+            << report.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(globals().as_tempname).filePath("ORV_BJD_DATA.xml")));
+    }
+}
+
+// Entries that a document does not hold are not unpacked, and so never packed again at a save; the
+// document's own files are, in whatever letter case.
+TEST_F(StoreOpenTest, EntriesADocumentDoesNotHoldAreNotUnpacked)
+{
+    QTemporaryDir dir;
+    simple().write(dir.path());
+    QList<QPair<QString, QByteArray>> files;
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        files.append({name, testsupport::readAll(QDir(dir.path()).filePath(name))});
+    const auto add = [&files](const QString &name, const QByteArray &content) {
+        files.append({name, content});
+    };
+    add("ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n");
+    add("模板.docx", "template");
+    add("day.JPG", "picture");
+    add("run.sh", "#!/bin/sh\n");
+    add("notes", "text");
+    add("huge.bin", QByteArray(3 * 1024 * 1024, 'x'));
+    storetest::writeArchive(docPath("Extra.orv"), files);
+
+    ASSERT_EQ(open(docPath("Extra.orv")), 1) << messages.texts().join('|').toStdString();
+    doc->waitForWorkingCopy(); // no temporary file of its writes in the listing
+    QStringList held = QDir(globals().as_tempname).entryList(QDir::Files);
+    held.sort();
+    EXPECT_EQ(held,
+              QStringList({"ORVConfig.ini", "ORV_BJD_DATA.xml", "ORV_BJD_RC_DATA.xml",
+                           "ORV_BJD_RC_JINDIAN_DATA.xml", "ORV_BJD_SQ_DATA.xml", "day.JPG", "模板.docx"}));
+}
+
+// What a document may hold is bounded: a document beyond a bound is refused with the table's own text and
+// the bound it passes, before anything is taken into the tables; one at the bounds of days and text opens.
+TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
+{
+    const auto withRows = [](Table &table, int rows, const QString &column) {
+        for (int i = 1; i <= rows; ++i)
+            table.setValue(table.appendRow(), column, i);
+    };
+    Tables atBounds = simple();
+    atBounds.days.reset();
+    withRows(atBounds.days, doclimits::kMaxDays, col::rcid);
+    atBounds.days.setValue(1, col::rcmc, QString(doclimits::kMaxTextLength, u'长'));
+    storetest::writeDocument(docPath("AtBounds.orv"), atBounds);
+    ASSERT_EQ(open(docPath("AtBounds.orv")), 1) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(doc->dw_orv_bjd_rc_data()->rowCount(), doclimits::kMaxDays);
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(Tables &)> grow;
+        QString message;
+    };
+    const Case cases[] = {
+        {"days", [&](Tables &t) { withRows(t.days, 1, col::rcid); },
+         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 有 32 行，超过上限 31 行。"},
+        {"items", [&](Tables &t) { withRows(t.items, doclimits::kMaxItems + 1, col::jdid); },
+         "获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 有 5001 行，超过上限 5000 行。"},
+        {"interfaces", [&](Tables &t) { withRows(t.interfaces, doclimits::kMaxInterfaces + 1, col::sqid); },
+         "获取接口数据错误！\n表 ORV_BJD_SQ_DATA.xml 有 1001 行，超过上限 1000 行。"},
+        {"text",
+         [](Tables &t) { t.days.setValue(3, col::rcmc, QString(doclimits::kMaxTextLength + 1, u'长')); },
+         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 3 行 rcmc 列的文字有 32769 个字符，超过上限 32768 "
+         "个。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tables beyond = atBounds;
+        c.grow(beyond);
+        storetest::writeDocument(docPath("Beyond.orv"), beyond);
+        messages.clear();
+        EXPECT_EQ(open(docPath("Beyond.orv")), -1);
+        EXPECT_EQ(messages.texts(), QStringList({c.message}));
+        EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 0);
+    }
+}
+
+// A save that was stopped leaves its archive beside the document. At the next open a complete one newer
+// than the document is offered: taken, it replaces the document; declined, it goes. Partial ones, older
+// ones and ones that are no document go without a question; another document's are left alone.
+TEST_F(StoreOpenTest, AStoppedSaveIsOfferedInPlaceOfTheDocumentOrRemoved)
+{
+    const auto named = [](const QString &day) {
+        Tables t = simple();
+        t.days.setValue(1, col::rcmc, day);
+        return t;
+    };
+    const auto setTime = [](const QString &path, int secondsAgo) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                     QFileDevice::FileModificationTime));
+    };
+    const QString document = docPath("Doc.orv");
+    const QString complete = docPath(".Doc.orv.0123abcd.saving");
+    const QString older = docPath(".Doc.orv.00000001.saving");
+    const QString partial = docPath(".Doc.orv.89abcdef.saving.Xy12Zw");
+    const QString broken = docPath(".Doc.orv.fedcba98.saving");
+    const QString others = docPath(".Other.orv.0123abcd.saving");
+    struct Case
+    {
+        const char *what;
+        bool newer; // a complete, newer archive is there
+        MessageAnswer answer;
+        QString day; // the day name opened
+    };
+    const Case cases[] = {
+        {"taken", true, MessageAnswer::Yes, "新"},
+        {"declined", true, MessageAnswer::No, "旧"},
+        {"only partial, older and broken ones", false, MessageAnswer::Yes, "旧"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        storetest::writeDocument(document, named("旧"));
+        setTime(document, 100);
+        storetest::writeDocument(older, named("更旧"));
+        setTime(older, 200);
+        testsupport::writeAll(partial, "PK\x03\x04 cut");
+        testsupport::writeAll(broken, "not an archive");
+        storetest::writeDocument(others, named("别的"));
+        if (c.newer)
+            storetest::writeDocument(complete, named("新"));
+        messages.clear();
+        messages.answer(c.answer);
+
+        ASSERT_EQ(open(document), 1) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(doc->dw_orv_bjd_rc_data()->text(1, col::rcmc), c.day);
+        EXPECT_EQ(messages.texts().size(), c.newer ? 1 : 0);
+        if (c.newer) {
+            EXPECT_TRUE(messages.texts().first().startsWith("“Doc.orv”上次保存时被中断"));
+        }
+        for (const QString &left : {complete, older, partial, broken})
+            EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(others));
+    }
+
+    // A save removes what stopped saves left, with no question.
+    testsupport::writeAll(partial, "cut");
+    storetest::writeDocument(complete, named("新"));
+    messages.clear();
+    globals().as_pathfile = document;
+    EXPECT_EQ(doc->ue_savefile(0), 1) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(partial));
+    EXPECT_FALSE(QFileInfo::exists(complete));
+    EXPECT_TRUE(QFileInfo::exists(others));
 }
 
 // A value that does not fit its column: a fraction in a whole-number column keeps its whole part (and the

@@ -4,6 +4,7 @@
 #include "logic/document/layoutregistry.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/refdataloader.h"
+#include "runtime/messageservice.h"
 #include "runtime/xmltablefile.h"
 #include "support/testsupport.h"
 
@@ -229,16 +230,49 @@ TEST_F(RefDataLoaderTest, EarlyStopsLeaveEveryFileAsItWas)
     }
 }
 
-TEST_F(RefDataLoaderTest, OlderFileStaysWhenTheCurrentFileCannotBeWritten)
+// A folder in the place of the current file cannot be read: it is not taken for a missing file (whose
+// empty store would be written there), and the older file stays for a later start.
+TEST_F(RefDataLoaderTest, AFolderInThePlaceOfTheCurrentFileIsUnreadable)
 {
     put(RefStore::Regions, "201901.xml", regionXml("d_dq_data201901", {{7, "日本", "东京都", "东京"}}));
-    // A folder in the place of the current file makes the write fail.
     ASSERT_TRUE(QDir().mkpath(file(RefStore::Regions, "202010.xml")));
 
     const RefDataLoader::Outcome out = RefDataLoader::load(RefStore::Regions, app.path());
     EXPECT_EQ(out.result, -1);
-    EXPECT_EQ(column(*out.store, refcol::shi), QStringList({"东京"}));
+    EXPECT_TRUE(out.currentUnreadable);
+    EXPECT_EQ(out.store->rowCount(), 0);
+    EXPECT_TRUE(QFileInfo(file(RefStore::Regions, "202010.xml")).isDir());
     EXPECT_TRUE(QFileInfo(file(RefStore::Regions, "201901.xml")).isFile());
+}
+
+// The start-up names every damaged reference file once, in one box, and keeps each as it is; missing files
+// are no damage.
+TEST_F(RefDataLoaderTest, DamagedFilesAreNamedOnceAtStart)
+{
+    globals().as_apppath = app.path();
+    MessageRecorder messages;
+    (void)loadReferenceData();
+    EXPECT_TRUE(damagedReferenceFiles().isEmpty());
+    reportDamagedReferenceFiles();
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    put(RefStore::Config, "202010.xml", "<d_config_data><row><CONFIGID>A");
+    const QString dictionary = QDir(app.path()).filePath(kInterfaceDictionaryFile);
+    ASSERT_TRUE(QDir().mkpath(dictionary));
+    const QString kinds = QDir(app.path()).filePath(kItemKindsFile);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(kinds).path()));
+    ASSERT_TRUE(testsupport::writeAll(kinds, "<d_choose_xmlx><r>"));
+
+    EXPECT_EQ(loadReferenceData(), -1);
+    const QStringList damaged = {file(RefStore::Config, "202010.xml"), dictionary, kinds};
+    EXPECT_EQ(damagedReferenceFiles(), damaged);
+    reportDamagedReferenceFiles();
+    EXPECT_EQ(messages.texts(),
+              QStringList({"以下设置文件已损坏，无法读取（文件保持原样）：\n" + damaged.join('\n')}));
+    EXPECT_EQ(testsupport::readAll(file(RefStore::Config, "202010.xml")),
+              QByteArray("<d_config_data><row><CONFIGID>A"));
+    EXPECT_EQ(testsupport::readAll(kinds), QByteArray("<d_choose_xmlx><r>"));
+    EXPECT_TRUE(QFileInfo(dictionary).isDir());
 }
 
 TEST_F(RefDataLoaderTest, GlobalLoadersSetStoresPathsAndTheUnreadableMark)

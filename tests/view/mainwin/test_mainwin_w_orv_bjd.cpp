@@ -149,6 +149,8 @@ protected:
     }
 
     QTemporaryDir app;
+    // The error report of a refused open goes to the program folder: a scratch one.
+    testsupport::ScratchAppRoot appRoot;
     QTemporaryDir docs;
     QTemporaryDir runtimeDir;
     MessageRecorder messages;
@@ -233,10 +235,11 @@ TEST_F(MainwinWindowTest, ClosingAChangedDocumentFollowsTheAnswer)
         bool closes;
         QStringList marks;
     };
+    // A window left open keeps the row of its never-saved document ("*"); one closed unsaved removes it.
     const Case cases[] = {
-        {"cancel", MessageAnswer::Cancel, false, false, {}},
+        {"cancel", MessageAnswer::Cancel, false, false, {"*:0"}},
         {"no", MessageAnswer::No, false, true, {}},
-        {"yes, save dialog cancelled", MessageAnswer::Yes, false, false, {}},
+        {"yes, save dialog cancelled", MessageAnswer::Yes, false, false, {"*:0"}},
         // The save posts its log write; the close mark written after it must stay.
         {"yes, saved", MessageAnswer::Yes, true, true, {"a.orv:1"}},
     };
@@ -259,7 +262,9 @@ TEST_F(MainwinWindowTest, ClosingAChangedDocumentFollowsTheAnswer)
         EXPECT_EQ(messages.messages().first().title, "操作提示");
         EXPECT_EQ(messages.messages().first().buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(QFileInfo::exists(folder), !c.closes);
-        EXPECT_EQ(logMarks(), c.marks);
+        QStringList marks = c.marks;
+        marks.replaceInStrings("*", window->windowTitle().mid(kTitlePrefix.size()));
+        EXPECT_EQ(logMarks(), marks);
         dialogs.clearAnswers();
     }
 }
@@ -559,14 +564,14 @@ TEST_F(MainwinWindowTest, PostedWorkRunsInTheOrderOfTheCommands)
     w_orv_bjd *crashed = start();
     chooseFile(docPath("Kunming.orv"));
     ASSERT_EQ(crashed->ue_save(), 0);
-    EXPECT_TRUE(logMarks().isEmpty()) << "the log write is posted";
+    EXPECT_EQ(logMarks(), QStringList {"新建:0"}) << "the log write is posted";
     PostQueue::drain();
     EXPECT_EQ(logMarks(), QStringList {"Kunming.orv:0"});
     crash(crashed);
 
-    // New: the toolbox, then the crash check.
+    // New: the log row of the new document, the toolbox, then the crash check.
     w_orv_bjd *fresh = start({}, recordingToolbox);
-    EXPECT_EQ(trace, QStringList {"opentools log=Kunming.orv:0 recover=0"});
+    EXPECT_EQ(trace, QStringList {"opentools log=新建:0,Kunming.orv:0 recover=0"});
     EXPECT_NE(fresh->recoverWindow(), nullptr);
     EXPECT_TRUE(fresh->menu()->m_toolswin()->isChecked());
     fresh->recoverWindow()->close();

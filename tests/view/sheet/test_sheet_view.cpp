@@ -533,4 +533,16 @@ TEST(SheetViewText, AFigureTooWideForItsColumnKeepsItsStart)
     EXPECT_EQ(SheetView::fittedText(words, narrow, SheetObject::Wrap, metrics), words);
 }
 
+// A text far longer than its line shows its start, cut as a shorter one is.
+TEST(SheetViewText, ALongLineShowsItsStart)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(QStringLiteral("漓江漓江漓江"));
+    const QString fitted = SheetView::fittedText(QString(1000000, u'漓'), width, 0, metrics);
+    EXPECT_TRUE(fitted.startsWith(QStringLiteral("漓漓"))) << fitted.toStdString();
+    EXPECT_TRUE(fitted.endsWith(QChar(0x2026))) << fitted.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(fitted), width);
+    EXPECT_EQ(fitted, SheetView::fittedText(QString(40, u'漓'), width, 0, metrics));
+}
+
 } // namespace

@@ -165,10 +165,16 @@ w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_formArea, 1);
     layout->addLayout(buttons);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget *, QWidget *now) { followFocus(now); });
 }
 
-w_orv_jd_edit::~w_orv_jd_edit() = default;
+w_orv_jd_edit::~w_orv_jd_edit()
+{
+    // The focus still moves while the widget part of the dialog destroys its children, when this is no
+    // item dialog any more.
+    disconnect(m_focusWatch);
+}
 
 ItemEditorTables w_orv_jd_edit::documentTables(const uo_bjd &doc)
 {

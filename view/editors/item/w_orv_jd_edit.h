@@ -101,6 +101,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QMetaObject::Connection m_focusWatch; // the application's focus changes, followed by the form
     void buildForm();
     void buildPages();
     void buildPanels();

@@ -350,11 +350,18 @@ QString SheetView::shownText(const QString &text)
 
 QString SheetView::fittedText(const QString &text, int width, int flags, const QFontMetrics &metrics)
 {
-    if (text.contains(u'\n') || metrics.horizontalAdvance(text) <= width)
+    if (text.contains(u'\n'))
         return text;
     // A figure does not wrap: broken at its point, or clipped at the column's edge, it reads as another.
     static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9.,%]*$"));
     if ((flags & SheetObject::Wrap) && !figure.match(text).hasMatch())
+        return text;
+    // One line shows no more characters than its width has pixels: of a longer text only a start of
+    // twice that is measured and cut, so that a paint or a layout never works through all of a long text.
+    const qsizetype measuredLength = 2 * qsizetype(qMax(width, 1)) + 16;
+    if (text.size() > measuredLength)
+        return metrics.elidedText(text.first(measuredLength), Qt::ElideRight, width);
+    if (metrics.horizontalAdvance(text) <= width)
         return text;
     return metrics.elidedText(text, Qt::ElideRight, width);
 }

@@ -1,0 +1,96 @@
+#include "fuzzsupport.h"
+
+#include "app/orvanta.h"
+#include "runtime/filedialogservice.h"
+#include "runtime/messageservice.h"
+#include "runtime/opener.h"
+#include "runtime/processstarter.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace fuzzing {
+
+namespace {
+
+struct Scratch
+{
+    QGuiApplication *app = nullptr;
+    std::unique_ptr<QTemporaryDir> program;
+    std::unique_ptr<QTemporaryDir> documents;
+    std::unique_ptr<orv::MessageRecorder> messages;
+    // Nothing an input leads to may open a file or an address, start a program or wait for a dialog.
+    std::unique_ptr<orv::OpenerRecorder> opener;
+    std::unique_ptr<orv::ProcessStarterRecorder> starter;
+    std::unique_ptr<orv::FileDialogRecorder> dialogs;
+};
+
+Scratch &scratch()
+{
+    static Scratch s;
+    return s;
+}
+
+} // namespace
+
+void initialise()
+{
+    Scratch &s = scratch();
+    if (s.app)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    // Lives to the end of the process on purpose: destroyed by the exit handlers, it would outlive
+    // globals of Qt's own that it still uses.
+    s.app = new QGuiApplication(argc, argv);
+    s.program = std::make_unique<QTemporaryDir>();
+    s.documents = std::make_unique<QTemporaryDir>();
+    // The error report and every other program file go to the scratch program folder.
+    qputenv("ORVANTA_APP_ROOT", s.program->path().toLocal8Bit());
+    s.messages = std::make_unique<orv::MessageRecorder>();
+    s.opener = std::make_unique<orv::OpenerRecorder>();
+    s.starter = std::make_unique<orv::ProcessStarterRecorder>();
+    s.dialogs = std::make_unique<orv::FileDialogRecorder>();
+    orv::resetGlobals();
+    orv::GlobalState &g = orv::globals();
+    g.as_appname = QStringLiteral("Orvanta澜帆计调");
+    g.as_apppath = s.program->path();
+    g.as_mydocuments = s.documents->path();
+    g.as_currentpath = s.documents->path();
+}
+
+void beginInput()
+{
+    Scratch &s = scratch();
+    s.messages->clear();
+    s.opener->clear();
+    s.starter->clear();
+}
+
+QString programFolder()
+{
+    return scratch().program->path();
+}
+
+QString documentsFolder()
+{
+    return scratch().documents->path();
+}
+
+QString scratchFile(const QString &name)
+{
+    return QDir(documentsFolder()).filePath(name);
+}
+
+QByteArray bytes(const uint8_t *data, size_t size)
+{
+    // Kept by the callers only for the call; a raw view would let Qt read past the input.
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+} // namespace fuzzing

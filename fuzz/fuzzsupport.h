@@ -1,0 +1,30 @@
+#pragma once
+
+// What every fuzz target shares: a headless application, a scratch program folder and documents folder
+// (so that nothing the code under test writes lands outside them), and message boxes that are recorded
+// and answered with their defaults.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzzing {
+
+// Sets everything up once per process; later calls do nothing.
+void initialise();
+
+// Called at the start of each input: forgets the message boxes of the input before.
+void beginInput();
+
+// The scratch folders made by initialise().
+QString programFolder();
+QString documentsFolder();
+
+// A scratch file path under the documents folder, the same for every input of one target.
+QString scratchFile(const QString &name);
+
+// The input as a byte array without a copy that outlives the call.
+QByteArray bytes(const uint8_t *data, size_t size);
+
+} // namespace fuzzing
