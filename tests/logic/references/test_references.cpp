@@ -309,9 +309,11 @@ TEST_F(ReferencesTest, ReferenceNameIsASinglePlainName)
     // Refused before anything is unpacked.
     const QString dotted = docPath("..orv");
     storetest::writeDocument(dotted, referencedTables());
+    doc->waitForWorkingCopy(); // the document's own tables are in the listing before the reference
+    const QStringList before = listing(workingFolder());
     EXPECT_EQ(refs->uf_yyorvfile(dotted), -1);
     EXPECT_EQ(messages.texts(), (QStringList {"获取引用文件名称出错！"}));
-    EXPECT_EQ(listing(workingFolder()), (QStringList {"ORVConfig.ini"}));
+    EXPECT_EQ(listing(workingFolder()), before);
 }
 
 TEST_F(ReferencesTest, TheOpenDocumentIsRefusedByAnyPath)
