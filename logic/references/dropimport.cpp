@@ -1,5 +1,7 @@
 #include "dropimport.h"
 
+#include "itemcopy.h"
+
 #include "app/orvanta.h"
 #include "logic/control/adddays.h"
 #include "logic/control/uo_bjd.h"
@@ -17,6 +19,11 @@
 namespace orv {
 
 namespace nc = nodecode;
+
+using itemcopy::keyIs;
+using itemcopy::largest;
+using itemcopy::pairIs;
+using itemcopy::rowsWhere;
 
 namespace {
 
@@ -60,39 +67,9 @@ QString templateCopyFailed(const QString &name)
     return QStringLiteral("引用“") + name + QStringLiteral("”模板文件出错！");
 }
 
-// A whole-number key of a row; a null cell never matches.
-bool keyIs(const Record &r, QStringView column, qint64 key)
-{
-    return !r.ref(column).isNull() && calc::wholeOf(r, column) == key;
-}
-
-RowPredicate pairIs(qint64 ref, qint64 id)
-{
-    return [ref, id](const Record &r) { return keyIs(r, col::drmbid, ref) && keyIs(r, col::id, id); };
-}
-
 bool holdsPair(const Table &table, qint64 ref, qint64 id)
 {
     return table.find(pairIs(ref, id)) > 0;
-}
-
-qint64 largest(const Table &table, QStringView column)
-{
-    qint64 most = 0;
-    for (int row = 1; row <= table.rowCount(); ++row)
-        most = qMax(most, calc::wholeOf(table.record(row), column));
-    return most;
-}
-
-// The rows of `cache` that match, copied in cache order into a table of the same columns.
-Table rowsWhere(const Table &cache, const RowPredicate &matches)
-{
-    Table out = cache.emptyCopy();
-    for (int row = 1; row <= cache.rowCount(); ++row) {
-        if (matches(cache.record(row)))
-            (void)cache.copyRows(row, row, Buffer::Primary, out, 0);
-    }
-    return out;
 }
 
 // Appends every row of `rows` to `target`; the copies count as changed rows of the document.
@@ -422,51 +399,21 @@ int DropImport::uf_yyxm(const st_tools_drop &dropdata)
     if (calc::isPkg(dropped) || calc::isSub(dropped))
         return -1;
     const qint64 mainJdid = calc::wholeOf(dropped, col::jdid);
-    Table work = rowsWhere(cache, [orvid, mainJdid](const Record &r) {
-        return keyIs(r, col::drmbid, orvid)
-            && (keyIs(r, col::jdid, mainJdid) || keyIs(r, col::ssjdid, mainJdid));
-    });
+    Table work = itemcopy::itemWithSubItems(cache, orvid, mainJdid);
     if (work.rowCount() < 1)
         return -1;
 
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    qint64 nextJdid = largest(items, col::jdid) + 1;
-    qint64 nextSx = largest(items, col::sx) + 1;
     // Renewed ids count on above every id of the document and of this copy, so that no two rows
     // ever share a reference id and an id.
-    qint64 nextId = qMax(qMax(largest(items, col::id), largest(*m_doc.dw_orv_bjd_data(), col::id)),
-                         largest(work, col::id))
+    const qint64 nextId = qMax(qMax(largest(items, col::id), largest(*m_doc.dw_orv_bjd_data(), col::id)),
+                               largest(work, col::id))
         + 1;
-    const QString source = folderOfReference(orvid);
-    for (int row = 1; row <= work.rowCount(); ++row) {
-        const Record r = work.record(row);
-        const qint64 id = calc::wholeOf(r, col::id);
-        const qint64 oldJdid = calc::wholeOf(r, col::jdid);
-        const Value ssjdid = r.value(col::ssjdid);
-        const bool main = !ssjdid.isNull() && calc::wholeOf(r, col::ssjdid) < 1;
-        const QString picture = r.text(col::jdtp);
-        const qint64 newId = holdsPair(items, orvid, id) ? nextId++ : id;
-
-        work.setValue(row, col::id, Value(newId));
-        work.setValue(row, col::jdid, Value(nextJdid));
-        work.setValue(row, col::sx, Value(nextSx));
-        work.setValue(row, col::jsff, Value(QString()));
-        work.setValue(row, col::jsffz, Value(QString()));
-        work.setValue(row, col::tcid, Value(0));
-        work.setValue(row, col::tc, Value(0));
-        if (main && !calc::isBlank(dropdata.jsff))
-            work.setValue(row, col::jsff, Value(dropdata.jsff));
-        if (!calc::isBlank(picture))
-            work.setValue(row, col::jdtp, Value(m_pictures.copyIn(source, picture)));
-        if (main) {
-            for (int sub = 1; sub <= work.rowCount(); ++sub) {
-                if (sub != row && keyIs(work.record(sub), col::ssjdid, oldJdid))
-                    work.setValue(sub, col::ssjdid, Value(nextJdid));
-            }
-        }
-        ++nextJdid;
-        ++nextSx;
-    }
+    itemcopy::renumber(work, items, orvid, nextId, m_pictures, folderOfReference(orvid),
+                       [&dropdata](Table &copy, int row) {
+                           if (!calc::isBlank(dropdata.jsff))
+                               copy.setValue(row, col::jsff, Value(dropdata.jsff));
+                       });
     appendAll(work, items);
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "itemtakeover.h"
 
+#include "itemcopy.h"
+
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_days.h"
 #include "logic/document/doctables.h"
@@ -9,6 +11,10 @@
 
 namespace orv::itemtakeover {
 
+using itemcopy::keyIs;
+using itemcopy::largest;
+using itemcopy::pairIs;
+
 namespace {
 
 const QString kNoItemId = QStringLiteral("获取引用项目ID出错！");
@@ -16,24 +22,6 @@ const QString kNoReferenceId = QStringLiteral("获取引用文件ID出错！");
 const QString kNoPackages = QStringLiteral("在项目中不能引用套餐！");
 const QString kNoSubItems = QStringLiteral("在项目中不能引用子项目！");
 const QString kTakeAgain = QStringLiteral("该项目已经被文件引用，是否重复引用？");
-
-bool keyIs(const Record &r, QStringView column, qint64 key)
-{
-    return !r.ref(column).isNull() && calc::wholeOf(r, column) == key;
-}
-
-RowPredicate pairIs(qint64 ref, qint64 id)
-{
-    return [ref, id](const Record &r) { return keyIs(r, col::drmbid, ref) && keyIs(r, col::id, id); };
-}
-
-qint64 largest(const Table &table, QStringView column)
-{
-    qint64 most = 0;
-    for (int row = 1; row <= table.rowCount(); ++row)
-        most = qMax(most, calc::wholeOf(table.record(row), column));
-    return most;
-}
 
 // Empties `target` and fills it with the rows of `rows` that match, as changed rows.
 void fill(Table &target, const Table &rows, const RowPredicate &matches)
@@ -107,20 +95,12 @@ int uf_yyxm(ItemEdit &edit, const st_tools_drop &dropdata, const QString &workin
     if (calc::isPkg(dropped) || calc::isSub(dropped))
         return -1;
     const qint64 mainJdid = calc::wholeOf(dropped, col::jdid);
-    Table work = cache.emptyCopy();
-    for (int row = 1; row <= cache.rowCount(); ++row) {
-        const Record r = cache.record(row);
-        if (keyIs(r, col::drmbid, orvid)
-            && (keyIs(r, col::jdid, mainJdid) || keyIs(r, col::ssjdid, mainJdid)))
-            (void)cache.copyRows(row, row, Buffer::Primary, work, 0);
-    }
+    Table work = itemcopy::itemWithSubItems(cache, orvid, mainJdid);
     const auto isMain = [](const Record &r) { return !calc::isSub(r); };
     if (work.rowCount() < 1 || work.find(isMain) < 1 || work.find(isMain, work.find(isMain) + 1) > 0)
         return -1;
 
     const Table &items = *tables.items;
-    qint64 nextJdid = largest(items, col::jdid) + 1;
-    qint64 nextSx = largest(items, col::sx) + 1;
     // Renewed ids count on, so that two rows of one take-over never share a reference id and an id.
     qint64 nextId = qMax(largest(items, col::id), largest(work, col::id)) + 1;
     if (tables.header)
@@ -135,38 +115,15 @@ int uf_yyxm(ItemEdit &edit, const st_tools_drop &dropdata, const QString &workin
     const QString source = referenceFolder(workingFolder, name);
     ReferencePictures pictures(workingFolder, {tables.items.get(), edit.form().get(), edit.subItems().get()});
     const Table noItems = items.emptyCopy();
-    for (int row = 1; row <= work.rowCount(); ++row) {
-        const Record r = work.record(row);
-        const qint64 id = calc::wholeOf(r, col::id);
-        const qint64 oldJdid = calc::wholeOf(r, col::jdid);
-        const bool main = !r.ref(col::ssjdid).isNull() && calc::wholeOf(r, col::ssjdid) < 1;
-        const QString picture = r.text(col::jdtp);
-        const qint64 newId = items.find(pairIs(orvid, id)) > 0 ? nextId++ : id;
-        work.setValue(row, col::id, Value(newId));
-        work.setValue(row, col::jdid, Value(nextJdid));
-        work.setValue(row, col::sx, Value(nextSx));
-        work.setValue(row, col::jsff, Value(QString()));
-        work.setValue(row, col::jsffz, Value(QString()));
-        work.setValue(row, col::tcid, Value(0));
-        work.setValue(row, col::tc, Value(0));
-        if (main && !calc::isBlank(dropdata.jsff) && tables.days) {
-            const calc::DocCtx ctx(noItems, *tables.days);
-            const calc::DayListEval range = calc::evalDayList(ctx, dropdata.jsff);
-            work.setValue(row, col::jsff, Value(dropdata.jsff));
-            work.setValue(row, col::zxfw, Value(range.text));
-            work.setValue(row, col::zxsl, Value(range.count));
-        }
-        if (!calc::isBlank(picture))
-            work.setValue(row, col::jdtp, Value(pictures.copyIn(source, picture)));
-        if (main) {
-            for (int sub = 1; sub <= work.rowCount(); ++sub) {
-                if (sub != row && keyIs(work.record(sub), col::ssjdid, oldJdid))
-                    work.setValue(sub, col::ssjdid, Value(nextJdid));
-            }
-        }
-        ++nextJdid;
-        ++nextSx;
-    }
+    itemcopy::renumber(work, items, orvid, nextId, pictures, source, [&](Table &copy, int row) {
+        if (calc::isBlank(dropdata.jsff) || !tables.days)
+            return;
+        const calc::DocCtx ctx(noItems, *tables.days);
+        const calc::DayListEval range = calc::evalDayList(ctx, dropdata.jsff);
+        copy.setValue(row, col::jsff, Value(dropdata.jsff));
+        copy.setValue(row, col::zxfw, Value(range.text));
+        copy.setValue(row, col::zxsl, Value(range.count));
+    });
     fill(*edit.form(), work, isMain);
     fill(*edit.subItems(), work, [](const Record &r) { return calc::isSub(r); });
     return 0;
