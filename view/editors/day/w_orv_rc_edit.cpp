@@ -3,6 +3,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
+#include "view/editors/closeanswer.h"
 #include "view/editors/regioncombos.h"
 #include "view/windowcolour.h"
 
@@ -216,18 +217,7 @@ void w_orv_rc_edit::closeEvent(QCloseEvent *event)
         return;
     }
     commitPending();
-    switch (m_edit.closeQuery(true)) {
-    case DayEdit::CloseAnswer::Close:
-        event->accept();
-        QDialog::done(QDialog::Rejected);
-        return;
-    case DayEdit::CloseAnswer::SaveFirst:
-        PostQueue::post(this, [this] { cb_ok_clicked(); });
-        break;
-    case DayEdit::CloseAnswer::KeepOpen:
-        break;
-    }
-    event->ignore();
+    applyCloseAnswer(*this, event, m_edit.closeQuery(true), [this] { cb_ok_clicked(); });
 }
 
 void w_orv_rc_edit::reject()

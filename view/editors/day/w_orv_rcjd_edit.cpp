@@ -3,6 +3,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
+#include "view/editors/closeanswer.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/windowcolour.h"
 
@@ -201,18 +202,7 @@ void w_orv_rcjd_edit::closeEvent(QCloseEvent *event)
         return;
     }
     commitText();
-    switch (m_arrangement.closeQuery(true)) {
-    case DayArrangement::CloseAnswer::Close:
-        event->accept();
-        QDialog::done(QDialog::Rejected);
-        return;
-    case DayArrangement::CloseAnswer::SaveFirst:
-        PostQueue::post(this, [this] { cb_ok_clicked(); });
-        break;
-    case DayArrangement::CloseAnswer::KeepOpen:
-        break;
-    }
-    event->ignore();
+    applyCloseAnswer(*this, event, m_arrangement.closeQuery(true), [this] { cb_ok_clicked(); });
 }
 
 void w_orv_rcjd_edit::reject()

@@ -17,6 +17,7 @@
 #include "logic/settings/templatefiles.h"
 #include "logic/text/itemtext.h"
 #include "runtime/postqueue.h"
+#include "view/editors/closeanswer.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
@@ -992,18 +993,7 @@ void w_orv_jd_edit::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    switch (m_edit.closeQuery(acceptText())) {
-    case ItemEdit::CloseAnswer::Close:
-        event->accept();
-        QDialog::done(QDialog::Rejected);
-        return;
-    case ItemEdit::CloseAnswer::SaveFirst:
-        PostQueue::post(this, [this] { cb_ok_clicked(); });
-        break;
-    case ItemEdit::CloseAnswer::KeepOpen:
-        break;
-    }
-    event->ignore();
+    applyCloseAnswer(*this, event, m_edit.closeQuery(acceptText()), [this] { cb_ok_clicked(); });
 }
 
 void w_orv_jd_edit::reject()

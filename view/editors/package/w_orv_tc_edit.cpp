@@ -6,6 +6,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
+#include "view/editors/closeanswer.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/editors/regioncombos.h"
 #include "view/windowcolour.h"
@@ -612,18 +613,7 @@ void w_orv_tc_edit::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    switch (m_edit.closeQuery()) {
-    case PackageEdit::CloseAnswer::Close:
-        event->accept();
-        QDialog::done(QDialog::Rejected);
-        return;
-    case PackageEdit::CloseAnswer::SaveFirst:
-        PostQueue::post(this, [this] { cb_ok_clicked(); });
-        break;
-    case PackageEdit::CloseAnswer::KeepOpen:
-        break;
-    }
-    event->ignore();
+    applyCloseAnswer(*this, event, m_edit.closeQuery(), [this] { cb_ok_clicked(); });
 }
 
 void w_orv_tc_edit::reject()
