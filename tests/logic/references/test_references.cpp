@@ -411,6 +411,7 @@ TEST_F(ReferencesTest, HostileArchivesAreRefusedWholeAndLeaveNothing)
     ZipLimits limits;
     limits.maxTotalSize = 2 * 1024 * 1024;
     refs->setZipLimits(limits);
+    doc->waitForWorkingCopy(); // the document's own tables are in the listing before the references
     const QStringList workingBefore = listing(workingFolder());
     const QStringList docsBefore = listing(docs.path());
     for (const auto &c : cases) {
