@@ -55,6 +55,16 @@ QAbstractButton *DialogTagPalette::addButton(const QString &name, const QString 
     return button;
 }
 
+QAbstractButton *DialogTagPalette::addTagButton(const QString &name, const QString &tagName,
+                                                const QString &caption, const QRect &units)
+{
+    QAbstractButton *button = addButton(name, caption, units, this);
+    const QString inserted = text::tag(tagName);
+    button->setToolTip(inserted);
+    m_tags.insert(name, inserted);
+    return button;
+}
+
 QAbstractButton *DialogTagPalette::object(const QString &name, int row) const
 {
     if (row == 0)
@@ -163,9 +173,8 @@ bool DialogTagPalette::commonClick(int row, const QString &object, const QString
             post([this] { uf_converttxt(); });
     } else if (object == QLatin1String("b_auto")) {
         post([this] { uf_addbq(text::tags::kAuto); });
-    } else if (QAbstractButton *button = row == 0 ? m_fixed.value(object) : nullptr;
-               button && object.startsWith(QLatin1String("b_"))) {
-        const QString inserted = text::tag(button->text());
+    } else if (row == 0 && m_tags.contains(object)) {
+        const QString inserted = m_tags.value(object);
         post([this, inserted] { uf_addbq(inserted); });
     } else {
         return false;

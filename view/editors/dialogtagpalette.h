@@ -60,15 +60,19 @@ protected:
     // Empties the template.
     virtual void clearTemplate() = 0;
 
-    // The clicks every palette answers alike: the automatic tag, a tag button of the fixed part (its
-    // caption is the tag's name), clearing after `clearQuestion`, turning into fixed text after its
-    // question, and the setting `configid`. False when `object` is none of them.
+    // The clicks every palette answers alike: the automatic tag, a tag button of the fixed part, clearing
+    // after `clearQuestion`, turning into fixed text after its question, and the setting `configid`. False
+    // when `object` is none of them.
     bool commonClick(int row, const QString &object, const QString &clearQuestion, const QString &configid);
 
     // The caption, at a place given in window units; dragging it moves the palette.
     void addCaption(const QString &name, const QString &text, const QRect &units);
     // A button of the fixed part (parent this) or of a row strip, at a place given in window units.
     QAbstractButton *addButton(const QString &name, const QString &text, const QRect &units, QWidget *parent);
+    // A tag button of the fixed part: a click inserts the tag named `tagName`, which its tooltip shows;
+    // the caption tells it apart from the other buttons (two buttons may insert the same tag).
+    QAbstractButton *addTagButton(const QString &name, const QString &tagName, const QString &caption,
+                                  const QRect &units);
     // Replaces the listed rows by `count` strips of `heightUnits`, the first at `topUnits`; `fill` adds
     // each strip's buttons (row from 1).
     void setRows(int count, int topUnits, int widthUnits, int heightUnits,
@@ -97,6 +101,7 @@ private:
     ConfigOpener m_configOpener;
     QLabel *m_caption = nullptr;
     QHash<QString, QAbstractButton *> m_fixed;
+    QHash<QString, QString> m_tags; // the tag each tag button inserts, by its name
     QList<QWidget *> m_rows;
     QPoint m_grab;
     bool m_dragging = false;

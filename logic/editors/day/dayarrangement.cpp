@@ -2,6 +2,8 @@
 
 #include "app/orvanta.h"
 #include "logic/document/calc_base.h"
+#include "logic/document/calc_days.h"
+#include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 
@@ -177,6 +179,23 @@ bool DayArrangement::isMarked(int row) const
 {
     const QString days = effectiveDays(row);
     return days.contains(dayToken()) || days == kWholeTripToken;
+}
+
+QStringList DayArrangement::rangeTexts(const QList<int> &rows) const
+{
+    const Table &items = *m_items;
+    const calc::DocCtx ctx(items, *m_tables.days);
+    QStringList texts;
+    for (const int row : rows) {
+        const QString own = items.text(row, col::jsffz);
+        if (!isSubItem(items, row))
+            texts.append(calc::evalDayList(ctx, items.text(row, col::jsff)).text);
+        else if (isBlank(own) || own == kNoDayToken)
+            texts.append(items.text(row, col::zxfw));
+        else
+            texts.append(calc::evalDayList(ctx, own).text);
+    }
+    return texts;
 }
 
 bool DayArrangement::runsOnOtherDays(int row) const

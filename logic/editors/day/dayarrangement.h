@@ -47,6 +47,10 @@ public:
     QString effectiveDays(int row) const;
     // The row runs on the arranged day (its list holds the day's token or is the whole trip).
     bool isMarked(int row) const;
+    // The range texts of `rows` as their day lists read now, ticks and unticks included: a main item's
+    // from its jsff, a sub-item's from its own days (jsffz); a sub-item without days of its own, or
+    // unticked from every day, shows its stored text.
+    QStringList rangeTexts(const QList<int> &rows) const;
     // The row's item also runs on a day other than the arranged one.
     bool runsOnOtherDays(int row) const;
 

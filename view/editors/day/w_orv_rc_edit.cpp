@@ -1,5 +1,6 @@
 #include "w_orv_rc_edit.h"
 
+#include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
@@ -22,12 +23,18 @@
 
 namespace orv {
 
+namespace {
+constexpr int kWidthUnits = 2630;
+constexpr int kHeightUnits = 1800;
+} // namespace
+
 w_orv_rc_edit::w_orv_rc_edit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("w_orv_rc_edit"));
     setWindowTitle(QStringLiteral("行程附加信息"));
     setModal(true);
     applyWindowColour(this);
+    resize(xPixels(kWidthUnits), yPixels(kHeightUnits));
 
     auto *form = new QWidget(this);
     form->setObjectName(QStringLiteral("dw_1"));
@@ -53,6 +60,7 @@ w_orv_rc_edit::w_orv_rc_edit(QWidget *parent) : QDialog(parent)
     grid->addWidget(lineField(col::ycsm), 6, 1, 1, 3);
     grid->addWidget(flagField(col::ifjt, QStringLiteral("交通")), 7, 0);
     grid->addWidget(flagField(col::dy, QStringLiteral("导游服务")), 7, 1);
+    grid->setRowStretch(8, 1);
     applyWindowColour(form);
 
     m_ok = new QPushButton(QStringLiteral("确定"), this);

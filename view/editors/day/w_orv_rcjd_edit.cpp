@@ -1,10 +1,12 @@
 #include "w_orv_rcjd_edit.h"
 
+#include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/postqueue.h"
 #include "view/editors/closeanswer.h"
 #include "view/editors/item/w_orv_jd_edit.h"
+#include "view/listlook.h"
 #include "view/windowcolour.h"
 
 #include <QCheckBox>
@@ -23,6 +25,9 @@ namespace orv {
 
 namespace {
 const QString kMark = QStringLiteral("√");
+constexpr int kWidthUnits = 3264;
+constexpr int kHeightUnits = 1984;
+const QColor kCurrentRow(216, 181, 203);
 } // namespace
 
 w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : QDialog(parent)
@@ -31,6 +36,7 @@ w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("行程接待项目"));
     setModal(true);
     applyWindowColour(this);
+    resize(xPixels(kWidthUnits), yPixels(kHeightUnits));
 
     m_flag = new QCheckBox(this);
     m_flag->setObjectName(QStringLiteral("flag"));
@@ -53,7 +59,8 @@ w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : QDialog(parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setStretchLastSection(true);
+    fitRowsToText(m_list);
+    applyCurrentRowColour(m_list, kCurrentRow);
     connect(m_list, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == 0) {
             m_arrangement.toggleMark(itemRow(index.row()));
@@ -88,6 +95,8 @@ w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : QDialog(parent)
     m_cancel->setObjectName(QStringLiteral("cb_2"));
     for (QPushButton *button : {m_add, m_delete, m_ok, m_cancel})
         button->setAutoDefault(false);
+    // Enter presses OK, also from the day's text.
+    m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
 
@@ -159,14 +168,20 @@ void w_orv_rcjd_edit::refresh()
     m_model->setHorizontalHeaderLabels(
         {QStringLiteral("安排"), QStringLiteral("名称"), QStringLiteral("执行范围")});
     const Table &items = *m_arrangement.workingCopy();
-    for (const int row : std::as_const(m_rows)) {
+    const QStringList ranges = m_arrangement.rangeTexts(m_rows);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const int row = m_rows.at(i);
         const bool sub = items.integer(row, col::ssjdid) > 0;
         QList<QStandardItem *> cells {
             new QStandardItem(m_arrangement.isMarked(row) ? kMark : QString()),
             new QStandardItem((sub ? QStringLiteral("    ") : QString()) + items.text(row, col::jdmc)),
-            new QStandardItem(items.text(row, col::zxfw))};
+            new QStandardItem(ranges.at(i))};
         m_model->appendRow(cells);
     }
+    QHeaderView *columns = m_list->horizontalHeader();
+    columns->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(1, QHeaderView::Stretch);
+    columns->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
 void w_orv_rcjd_edit::commitText()

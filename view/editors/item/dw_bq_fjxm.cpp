@@ -25,9 +25,12 @@ struct TagButton
 {
     const char *name;
     QString tagName;
+    QString caption = {}; // the tag's name when empty
 };
 
-// The item's own tags in the palette's order; the automatic tag stands in the action bar.
+// The item's own tags in the palette's order; the automatic tag stands in the action bar. Two buttons
+// insert the sub-items' cost: one beside the sub-item tags, one (as the total the form shows) beside the
+// item's figures; their captions tell them apart.
 const QList<TagButton> &tagButtons()
 {
     using namespace text::tagname;
@@ -45,7 +48,7 @@ const QList<TagButton> &tagButtons()
         {"b_mpjg", kTicketPrice},
         {"b_fjxm", kSubItemList},
         {"b_fjxmsm", kSubItemDetails},
-        {"b_xmje", kSubItemCost},
+        {"b_xmje", kSubItemCost, QStringLiteral("子项目合计")},
         {"b_zxmfy", kSubItemCost},
         {"b_jsfs", kRunWay},
         {"b_ssts", kRunRange},
@@ -57,6 +60,10 @@ const QList<TagButton> &tagButtons()
     };
     return buttons;
 }
+
+// The tag buttons' first line and the distance between two lines, in the dialog's units.
+constexpr int kTagTop = 204;
+constexpr int kTagPitch = 84;
 
 const QList<std::pair<QString, calc::PaletteCell>> &rowCells()
 {
@@ -87,15 +94,18 @@ dw_bq_fjxm::dw_bq_fjxm(ItemEdit &edit, QPlainTextEdit *templ, QWidget *dialog)
             button->setToolTip(text::tags::kAuto);
         x += 316;
     }
+    // Three columns of tag buttons, the heading of the sub-item rows below their last line.
     const QList<TagButton> &buttons = tagButtons();
     for (int i = 0; i < buttons.size(); ++i) {
-        const QRect units(20 + (i % 3) * 420, 210 + (i / 3) * 92, 400, 84);
-        addButton(QString::fromLatin1(buttons[i].name), buttons[i].tagName, units, this)
-            ->setToolTip(text::tag(buttons[i].tagName));
+        const TagButton &b = buttons[i];
+        const QRect units(20 + (i % 3) * 420, kTagTop + (i / 3) * kTagPitch, 400, kTagPitch - 6);
+        addTagButton(QString::fromLatin1(b.name), b.tagName, b.caption.isEmpty() ? b.tagName : b.caption,
+                     units);
     }
+    const int headingTop = kTagTop + int((buttons.size() + 2) / 3) * kTagPitch + 10;
     auto *label = new QLabel(QStringLiteral("子项目（点击插入子项目标签）"), this);
     label->setObjectName(QStringLiteral("jdsm"));
-    label->setGeometry(unitsRect(20, 900, kItemWidth - 40, 72));
+    label->setGeometry(unitsRect(20, headingTop, kItemWidth - 40, kItemBaseHeight - headingTop - 8));
 }
 
 void dw_bq_fjxm::reloadRows()

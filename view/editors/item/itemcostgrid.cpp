@@ -2,6 +2,8 @@
 
 #include "itemlistmodel.h"
 
+#include "view/listlook.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,6 +40,8 @@ ItemCostGrid::ItemCostGrid(ItemListModel *model, QWidget *parent) : QFrame(paren
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->verticalHeader()->hide();
+    fitRowsToText(m_view);
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->horizontalHeader()->setStretchLastSection(true);
 
     auto *top = new QHBoxLayout;

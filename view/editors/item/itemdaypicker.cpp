@@ -2,6 +2,8 @@
 
 #include "itemlistmodel.h"
 
+#include "view/listlook.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,8 +29,13 @@ ItemDayPicker::ItemDayPicker(const QString &name, ItemListModel *model, QWidget 
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->verticalHeader()->hide();
+    fitRowsToText(m_view);
+    // The day's own columns as wide as they need; the itinerary takes the rest, cut short rather than
+    // scrolled out of sight.
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setWordWrap(false);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_all);

@@ -18,6 +18,7 @@
 #include "logic/text/itemtext.h"
 #include "runtime/postqueue.h"
 #include "view/editors/closeanswer.h"
+#include "view/listlook.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
@@ -31,8 +32,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -59,10 +62,12 @@ constexpr int kPickerHeight = 860;
 // The cost grid's bottom stays this far above the clicked sub-item; the sub-item day picker opens
 // this far below the clicked line of the grid.
 constexpr int kGridGap = 40;
+constexpr int kGridX = 100;
 constexpr int kSubPickerGap = 20;
 constexpr int kWays = 5;
 const QColor kSubPickerColour(168, 241, 97);
 const QColor kSubItemHighlight(122, 194, 72);
+const QColor kPickerHighlight(255, 196, 55);
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kLf = QStringLiteral("\n");
 
@@ -101,6 +106,55 @@ public:
 
 private:
     std::function<int()> m_row;
+};
+
+// A region drop-down of the form (country, province, city), or the edit field inside one.
+bool isRegionField(const QObject *watched)
+{
+    const QObject *combo = qobject_cast<const QComboBox *>(watched) ? watched : watched->parent();
+    if (!qobject_cast<const QComboBox *>(combo))
+        return false;
+    const QString name = combo->objectName();
+    return sameColumn(name, col::guo) || sameColumn(name, col::sheng) || sameColumn(name, col::sscs);
+}
+
+// The range button: a long range is cut short with an ellipsis, so that it never widens the form; the
+// whole range stands in its tooltip.
+class RangeButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    void setRange(const QString &range)
+    {
+        m_range = range;
+        setToolTip(range);
+        showRange();
+    }
+    // A short range's room, whatever the range.
+    QSize sizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(QStringLiteral("MM第99天…")),
+                     QPushButton::sizeHint().height());
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        showRange();
+    }
+
+private:
+    void showRange()
+    {
+        // The button's frame and padding take about a character on either side.
+        const int room = width() - 2 * fontMetrics().horizontalAdvance(QLatin1Char('M'));
+        setText(fontMetrics().elidedText(m_range, Qt::ElideRight, std::max(room, 0)));
+    }
+
+    QString m_range;
 };
 
 // The execution way of a sub-item, chosen from its five texts; the model receives the code.
@@ -226,6 +280,8 @@ QComboBox *w_orv_jd_edit::comboField(const QString &column, bool editable)
     combo->setInsertPolicy(QComboBox::NoInsert);
     m_fields.insert(column.toLower(), combo);
     m_comboColumns.append(column);
+    if (region && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
     if (editable) {
         connect(combo->lineEdit(), &QLineEdit::editingFinished, this,
                 [this, column, combo] { commit(column, combo->currentText()); });
@@ -296,9 +352,9 @@ void w_orv_jd_edit::buildForm()
     connect(m_way, &QComboBox::activated, this, [this](int way) { commit(col::jsfs, QString::number(way)); });
     grid->addWidget(label(QStringLiteral("执行方式")), 4, 2);
     grid->addWidget(m_way, 4, 3);
-    m_range = new QPushButton(page);
+    m_range = new RangeButton(page);
     m_range->setObjectName(col::zxfw);
-    m_range->setToolTip(QStringLiteral("选择项目的执行日期"));
+    m_range->setSizePolicy(QSizePolicy::Ignored, m_range->sizePolicy().verticalPolicy());
     connect(m_range, &QPushButton::clicked, this, &w_orv_jd_edit::showMainPicker);
     m_clearRange = new QPushButton(QStringLiteral("清除"), page);
     m_clearRange->setObjectName(QStringLiteral("t_delzxfw"));
@@ -403,6 +459,7 @@ void w_orv_jd_edit::buildPages()
     m_template = new QPlainTextEdit(description);
     m_template->setObjectName(col::jdsm);
     m_template->installEventFilter(this);
+    m_template->viewport()->installEventFilter(this);
     m_description->addWidget(m_text);
     m_description->addWidget(m_template);
     m_codeView = new QPushButton(QStringLiteral("编辑模板"), description);
@@ -419,9 +476,7 @@ void w_orv_jd_edit::buildPages()
     m_subView->setObjectName(QStringLiteral("dw_fjxm"));
     m_subView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_subView->setSelectionMode(QAbstractItemView::SingleSelection);
-    QPalette highlight = m_subView->palette();
-    highlight.setColor(QPalette::Highlight, kSubItemHighlight);
-    m_subView->setPalette(highlight);
+    applyCurrentRowColour(m_subView, kSubItemHighlight);
     connect(m_subView, &QTableView::clicked, this, [this] {
         m_costGrid->hide();
         m_subPicker->hide();
@@ -537,8 +592,9 @@ void w_orv_jd_edit::buildPanels()
     m_costGrid->view()->setItemDelegateForColumn(int(m_costModel->columnNames().indexOf(col::jsfs)),
                                                  new WayDelegate(m_costGrid->view()));
     m_costGrid->view()->viewport()->installEventFilter(this);
-    m_costGrid->resize(xPixels(kPickerWidth + 600), yPixels(kPickerHeight));
-    m_costGrid->move(xPixels(200), yPixels(kPickerY));
+    // As wide as the dialog allows, so that its columns need no scrolling sideways.
+    m_costGrid->resize(xPixels(kWidthUnits - 2 * kGridX), yPixels(kPickerHeight));
+    m_costGrid->move(xPixels(kGridX), yPixels(kPickerY));
     m_costGrid->setDraggable([this] { return !m_subPicker->isVisible(); });
     connect(m_costGrid, &ItemCostGrid::closeClicked, this, [this] {
         m_costGrid->hide();
@@ -575,6 +631,7 @@ void w_orv_jd_edit::buildPanels()
     });
     m_picker = new ItemDayPicker(QStringLiteral("dw_zxfw"), m_pickerModel, this);
     m_picker->setGeometry(unitsRect(kPickerX, kPickerY, kPickerWidth, kPickerHeight));
+    applyCurrentRowColour(m_picker->view(), kPickerHighlight);
     m_subPicker = new ItemDayPicker(QStringLiteral("dw_zxfw2"), m_pickerModel, this);
     m_subPicker->resize(xPixels(kPickerWidth), yPixels(kPickerHeight));
     QPalette green = m_subPicker->palette();
@@ -710,7 +767,7 @@ void w_orv_jd_edit::loadForm()
     m_selfPaid->setChecked(m_edit.formValue(col::ifzf).toInt() == 1);
     m_selected->setChecked(m_edit.formValue(col::ifsx).toInt() == 1);
     const QString range = m_edit.formValue(col::zxfw).toString();
-    m_range->setText(range.trimmed().isEmpty() ? kUnsetRangeText : range);
+    static_cast<RangeButton *>(m_range)->setRange(range.trimmed().isEmpty() ? kUnsetRangeText : range);
     m_subList->setText(m_edit.formValue(col::fjxm).toString());
     m_subCost->setText(calc::plain(m_edit.formValue(col::xmje).toDecimal()));
 
@@ -859,6 +916,7 @@ void w_orv_jd_edit::setCodeView(bool on)
 
 void w_orv_jd_edit::showMainPicker()
 {
+    m_palette->hide();
     m_subPicker->hide();
     m_costGrid->hide();
     if (!acceptText())
@@ -1024,10 +1082,23 @@ bool w_orv_jd_edit::eventFilter(QObject *watched, QEvent *event)
             return true;
         break;
     }
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            break;
+        // A click on the generated text opens the template with its palette.
         if (watched == m_text->viewport()) {
             setCodeView(true);
             return true;
+        }
+        // The region lists and the range take the place of the palette.
+        if (isRegionField(watched) && m_palette)
+            m_palette->hide();
+        break;
+    case QEvent::MouseButtonDblClick:
+        // A double click on the template brings its palette back (a region list may have hidden it).
+        if (watched == m_template->viewport() && m_palette && m_palette->isHidden()) {
+            hidePanels();
+            m_palette->uf_listxmbq();
         }
         break;
     case QEvent::FocusOut:

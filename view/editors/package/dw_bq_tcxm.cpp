@@ -63,8 +63,7 @@ dw_bq_tcxm::dw_bq_tcxm(PackageEdit &edit, QPlainTextEdit *templ, QWidget *dialog
     const QList<TagButton> &buttons = tagButtons();
     for (int i = 0; i < buttons.size(); ++i) {
         const QRect units(20 + (i % 3) * 386, 210 + (i / 3) * 92, 370, 84);
-        addButton(QString::fromLatin1(buttons[i].name), buttons[i].tagName, units, this)
-            ->setToolTip(text::tag(buttons[i].tagName));
+        addTagButton(QString::fromLatin1(buttons[i].name), buttons[i].tagName, buttons[i].tagName, units);
     }
     auto *label = new QLabel(QStringLiteral("套餐项目（点击插入项目标签）"), this);
     label->setObjectName(QStringLiteral("t_xmbt"));

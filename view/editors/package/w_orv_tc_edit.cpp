@@ -5,6 +5,7 @@
 #include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
+#include "logic/text/paletteplace.h"
 #include "runtime/postqueue.h"
 #include "view/editors/closeanswer.h"
 #include "view/editors/item/w_orv_jd_edit.h"
@@ -41,11 +42,13 @@ namespace {
 const QString kOpener = QStringLiteral("tc");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kLf = QStringLiteral("\n");
-// The form stands left of the place of the tag palette (from 1938 units), which the dialog's width
-// leaves free for it.
-constexpr int kFormWidthUnits = 1900;
-constexpr int kWidthUnits = 3180;
-constexpr int kHeightUnits = 2300;
+// The description stands left of the place of the tag palette (from 1938 units), so that the palette
+// never covers the template; the dialog is wide enough to hold the palette, and the other pages use its
+// whole width.
+constexpr int kDescriptionWidthUnits = text::paletteunits::kPackageLeft - 160;
+constexpr int kWidthUnits
+    = std::max(3090, text::paletteunits::kPackageLeft + text::paletteunits::kPackageWidth + 20);
+constexpr int kHeightUnits = 2160;
 
 QString fromStored(QString text)
 {
@@ -122,9 +125,15 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
         formButton(new QPushButton(QStringLiteral("编辑模板")), QStringLiteral("t_mbq")));
     descriptionButtons->addWidget(
         formButton(new QPushButton(QStringLiteral("查看描述")), QStringLiteral("t_mbclose")));
-    auto *descriptionLayout = new QVBoxLayout(descriptionPage);
+    auto *descriptionColumn = new QWidget(descriptionPage);
+    descriptionColumn->setMaximumWidth(xPixels(kDescriptionWidthUnits));
+    auto *descriptionLayout = new QVBoxLayout(descriptionColumn);
+    descriptionLayout->setContentsMargins(0, 0, 0, 0);
     descriptionLayout->addLayout(descriptionButtons);
     descriptionLayout->addWidget(m_description, 1);
+    auto *descriptionPageLayout = new QHBoxLayout(descriptionPage);
+    descriptionPageLayout->addWidget(descriptionColumn, 1);
+    descriptionPageLayout->addStretch(0);
 
     // Members: the price and the member list.
     auto *membersPage = new QWidget;
@@ -255,17 +264,11 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
-    auto *formColumn = new QWidget(this);
-    formColumn->setFixedWidth(unitsRect(0, 0, kFormWidthUnits, 10).width());
-    auto *layout = new QVBoxLayout(formColumn);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(tabStrip);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
-    auto *outer = new QHBoxLayout(this);
-    outer->addWidget(formColumn);
-    outer->addStretch(1);
 
     m_palette = new dw_bq_tcxm(m_edit, m_template, this);
     m_palette->setRefresh([this] { refresh(); });

@@ -1,0 +1,196 @@
+// The editor dialogs as they open: each opened through its command at its opening size, with every
+// control it is known by wholly in sight and no control covering another; the item and package tag
+// palettes likewise, once the template button has opened them.
+
+#include "common/windowunits.h"
+#include "logic/control/editdispatch.h"
+#include "logic/document/calc_base.h"
+#include "logic/document/doctables.h"
+#include "logic/text/paletteplace.h"
+#include "runtime/messageservice.h"
+#include "support/layoutcheck.h"
+#include "support/newdocumenttest.h"
+#include "view/editors/day/w_orv_rc_edit.h"
+#include "view/editors/day/w_orv_rcjd_edit.h"
+#include "view/editors/item/dw_bq_fjxm.h"
+#include "view/editors/item/w_orv_jd_edit.h"
+#include "view/editors/package/dw_bq_tcxm.h"
+#include "view/editors/package/w_orv_tc_edit.h"
+#include "view/mainwin/extensions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using namespace orv;
+using testsupport::controlsNotInSight;
+using testsupport::overlappingControls;
+using testsupport::whenModalOpens;
+
+const QStringList kItemControls {"jdmc",       "lx",     "guo",       "sheng",   "sscs",     "jdjb", "xh1",
+                                 "xh2",        "xh3",    "ylsj",      "sjdw",    "mpjg",     "dw",   "sl",
+                                 "jsfs",       "zxfw",   "t_delzxfw", "ifzf",    "ifsx",     "ysf",  "tcid",
+                                 "jdtp",       "p_jdtp", "p_deltp",   "t_deljg", "t_deljgz", "fjxm", "xmje",
+                                 "compute_bq", "xmsm",   "t_mbq",     "cb_ok",   "cb_cancel"};
+const QStringList kItemPaletteControls {
+    "t_mb",   "t_mbclose",    "b_auto",         "b_clear",       "b_convert", "b_config", "b_sstc",
+    "b_lx",   "b_jdmc",       "b_sscs",         "b_ifzf",        "b_jdjb",    "b_xh1",    "b_xh2",
+    "b_xh3",  "b_ylsj",       "b_mpjg",         "b_fjxm",        "b_fjxmsm",  "b_xmje",   "b_zxmfy",
+    "b_jsfs", "b_ssts",       "b_hscs",         "b_fjsf",        "b_xmfy",    "b_hsje",   "b_bz",
+    "jdsm",   "compute_xmmc", "compute_xmmcsm", "compute_xmmcje"};
+const QStringList kPackageControls {"jdmc",  "guo",    "sheng", "sscs", "ifzf",    "jdsm_t",   "t_tcxm",
+                                    "bz_t",  "mpjg",   "dw",    "xmje", "t_deljg", "t_deljgz", "dw_xmlb",
+                                    "t_add", "t_edit", "t_del", "cb_1", "cb_2"};
+const QStringList kPackagePaletteControls {
+    "t_caption", "b_close", "b_auto",   "b_clear", "b_convert",    "b_config",
+    "b_help",    "b_tcmc",  "b_lx",     "b_sscs",  "b_ifzf",       "b_tcjg",
+    "b_bz",      "b_xmall", "b_xmlist", "t_xmbt",  "compute_xmmc", "compute_xmmcsm"};
+const QStringList kDayControls {"rcmc", "guo",  "sheng", "sscs", "ccjl", "ifzs", "zs",   "zc",  "zcsm",
+                                "wc",   "wcsm", "yc",    "ycsm", "ifjt", "dy",   "cb_1", "cb_2"};
+const QStringList kArrangementControls {"flag", "text", "dw_jdxm", "t_add", "t_del", "cbx_1", "cb_1", "cb_2"};
+
+QSize unitsSize(int width, int height)
+{
+    return unitsRect(0, 0, width, height).size();
+}
+
+// Where a failing check saves what the user would have seen (set ORVANTA_LAYOUT_SHOTS to a folder).
+void keepPicture(QWidget &w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("ORVANTA_LAYOUT_SHOTS");
+    if (!folder.isEmpty())
+        w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+class EditorLayoutTest : public testsupport::NewDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        NewDocumentTest::SetUp();
+        doc->uf_addrc(0, 2);
+        PostQueue::drain();
+        // A sight with a sub-item, a lodging and a package of the sight.
+        addItem(1, 0, QStringLiteral("漓江"), kind::kSight, calc::tok(dayId(1)));
+        addItem(2, 1, QStringLiteral("竹筏"), kind::kSight, calc::tok(dayId(1)));
+        addItem(3, 0, QStringLiteral("桂林大公馆"), kind::kLodging, calc::tok(dayId(1)));
+        doc->uf_flash();
+        PostQueue::drain();
+        dispatch = std::make_unique<EditDispatch>(*doc);
+        installExtensions(programExtensions(*doc, &host), *dispatch, *doc);
+    }
+    void TearDown() override
+    {
+        dispatch.reset();
+        NewDocumentTest::TearDown();
+    }
+
+    Table &items() { return *doc->dw_orv_bjd_rc_jindian_data(); }
+    qint64 dayId(int row) { return doc->dw_rc()->integer(row, col::rcid); }
+    void addItem(qint64 jdid, qint64 ssjdid, const QString &name, const QString &kindName,
+                 const QString &jsff)
+    {
+        const int row = items().appendRow();
+        items().setValue(row, col::jdid, jdid);
+        items().setValue(row, col::ssjdid, ssjdid);
+        items().setValue(row, col::jdmc, name);
+        items().setValue(row, col::lx, kindName);
+        items().setValue(row, col::tc, 0);
+        items().setValue(row, col::tcid, 0);
+        items().setValue(row, col::ifsx, 1);
+        items().setValue(row, col::jsfs, ssjdid > 0 ? 3 : 0);
+        items().setValue(row, col::jsff, jsff);
+    }
+
+    // Opens a dialog of type T through `command`, checks it at its opening size and, after `more` has
+    // run on it, closes it unchanged.
+    template<typename T>
+    void checkDialog(const QString &name, const std::function<void()> &command, QSize size,
+                     const QStringList &controls, const std::function<void(T &)> &more = {},
+                     const QStringList &questions = {})
+    {
+        SCOPED_TRACE(name.toStdString());
+        bool opened = false;
+        whenModalOpens<T>([&](T &d) {
+            opened = true;
+            QApplication::processEvents();
+            keepPicture(d, name);
+            EXPECT_EQ(d.width(), size.width());
+            EXPECT_EQ(d.height(), size.height());
+            EXPECT_EQ(overlappingControls(&d).join(" | ").toStdString(), "");
+            EXPECT_EQ(controlsNotInSight(&d, controls).join(" ").toStdString(), "");
+            if (more)
+                more(d);
+            d.close();
+        });
+        command();
+        PostQueue::drain();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(messages.texts().join(" | ").toStdString(), questions.join(" | ").toStdString());
+        messages.clear();
+    }
+
+    // The palette as the template button opens it: in sight within its dialog, no control of it over
+    // another, every control it is known by in sight.
+    void checkPalette(const QString &name, QWidget &dialog, QWidget &palette, const QStringList &controls)
+    {
+        SCOPED_TRACE(name.toStdString());
+        QApplication::processEvents();
+        keepPicture(dialog, name);
+        ASSERT_TRUE(palette.isVisible());
+        EXPECT_TRUE(dialog.rect().contains(palette.geometry()));
+        EXPECT_EQ(overlappingControls(&palette).join(" | ").toStdString(), "");
+        EXPECT_EQ(controlsNotInSight(&palette, controls).join(" ").toStdString(), "");
+    }
+
+    QWidget host;
+    std::unique_ptr<EditDispatch> dispatch;
+    MessageRecorder messages;
+};
+
+TEST_F(EditorLayoutTest, EachEditorOpensAtItsSizeWithEveryControlInSightAndNoneOverAnother)
+{
+    checkDialog<w_orv_jd_edit>(
+        QStringLiteral("item"),
+        [this] {
+            st_rcxm item;
+            item.lx = kind::kSight;
+            item.id = 1;
+            doc->ue_editjd(item);
+        },
+        unitsSize(3345, 2518), kItemControls,
+        [this](w_orv_jd_edit &d) {
+            QTest::mouseClick(d.t_mbq(), Qt::LeftButton);
+            ASSERT_EQ(d.palette()->rowCount(), 1);
+            checkPalette(QStringLiteral("item palette"), d, *d.palette(), kItemPaletteControls);
+        });
+    checkDialog<w_orv_tc_edit>(
+        QStringLiteral("package"), [this] { doc->ue_edittc(0); },
+        unitsSize(text::paletteunits::kPackageLeft + text::paletteunits::kPackageWidth + 20, 2160),
+        kPackageControls,
+        [this](w_orv_tc_edit &d) {
+            auto *model = d.dw_xmlb()->model();
+            ASSERT_TRUE(model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole));
+            PostQueue::drain();
+            QTest::mouseClick(d.button(QStringLiteral("jdsm_t")), Qt::LeftButton);
+            QTest::mouseClick(d.button(QStringLiteral("t_mbq")), Qt::LeftButton);
+            ASSERT_EQ(d.dw_bq_tcxm_()->rowCount(), 1);
+            checkPalette(QStringLiteral("package palette"), d, *d.dw_bq_tcxm_(), kPackagePaletteControls);
+            messages.answer(MessageAnswer::No);
+        },
+        {QStringLiteral("您对数据已作了修改，是否保存？")});
+    checkDialog<w_orv_rc_edit>(
+        QStringLiteral("day"), [this] { doc->ue_editrc(int(dayId(1))); }, unitsSize(2630, 1800),
+        kDayControls);
+    checkDialog<w_orv_rcjd_edit>(
+        QStringLiteral("arrangement"), [this] { doc->ue_editrcjd(int(dayId(1)), kind::kLodging); },
+        unitsSize(3264, 1984), kArrangementControls);
+}
+
+} // namespace
