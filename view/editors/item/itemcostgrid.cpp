@@ -41,6 +41,9 @@ ItemCostGrid::ItemCostGrid(ItemListModel *model, QWidget *parent) : QFrame(paren
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->verticalHeader()->hide();
     fitRowsToText(m_view);
+    // Every column as wide as its content, but never too narrow to type a price into.
+    m_view->horizontalHeader()->setMinimumSectionSize(
+        m_view->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")));
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->horizontalHeader()->setStretchLastSection(true);
 
