@@ -237,6 +237,8 @@ TEST_F(EditorLayoutTest, EachEditorOpensAtItsSizeWithEveryControlInSightAndNoneO
         unitsSize(text::paletteunits::kPackageLeft + text::paletteunits::kPackageWidth + 20, 2160),
         kPackageControls,
         [this](w_orv_tc_edit &d) {
+            // The member list is at least as wide as the dialog's design gives it.
+            EXPECT_GE(d.dw_xmlb()->width(), xPixels(2459));
             auto *model = d.dw_xmlb()->model();
             ASSERT_TRUE(model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole));
             PostQueue::drain();
@@ -252,7 +254,12 @@ TEST_F(EditorLayoutTest, EachEditorOpensAtItsSizeWithEveryControlInSightAndNoneO
         kDayControls);
     checkDialog<w_orv_rcjd_edit>(
         QStringLiteral("arrangement"), [this] { doc->ue_editrcjd(int(dayId(1)), kind::kLodging); },
-        unitsSize(3264, 1984), kArrangementControls);
+        unitsSize(3264, 1984), kArrangementControls,
+        [](w_orv_rcjd_edit &d) {
+            // The list has at least the room of the dialog's design.
+            EXPECT_GE(d.dw_jdxm()->width(), xPixels(2944));
+            EXPECT_GE(d.dw_jdxm()->height(), yPixels(888));
+        });
 }
 
 TEST_F(EditorLayoutTest, ALongRangeIsCutShortOnItsButtonAndTheFormKeepsEveryFieldInSight)
