@@ -10,6 +10,7 @@
 #include "view/editors/closeanswer.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/editors/regioncombos.h"
+#include "view/listlook.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
@@ -165,6 +166,7 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
+    fitRowsToText(m_list);
     m_list->horizontalHeader()->setStretchLastSection(true);
     connect(m_model, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
         if (m_filling || item->column() != 0)
