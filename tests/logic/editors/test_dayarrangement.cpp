@@ -290,4 +290,37 @@ TEST_F(DayArrangementTest, ClosingAsksAfterATickOrAFormChange)
     }
 }
 
+TEST_F(DayArrangementTest, TheRangeOfEachRowFollowsItsTicksAtOnce)
+{
+    struct Case
+    {
+        const char *what;
+        qint64 main;
+        QString jsff, jsffz;
+        bool toggle;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"main item ticked", 0, "<1>", "", true, "第1、2天"},
+        {"main item unticked from every day", 0, "<2>", "", true, "未指定"},
+        {"sub-item on its main item's days", 1, "<1>", "", false, "第1天"},
+        {"sub-item ticked on a day of its own", 1, "<1>", "<3>", true, "第2、3天"},
+        {"sub-item unticked from its only day", 1, "<1>", "<2>", true, "未定义"},
+    };
+    qint64 jdid = 1;
+    for (const Case &c : cases)
+        addItem(jdid++, kind::kLodging, c.jsff, c.main, c.jsffz);
+    ASSERT_EQ(arrangement.open({2, kind::kLodging}, tables), 1);
+    QList<int> rows;
+    for (int row = 1; row <= int(std::size(cases)); ++row) {
+        rows.append(row);
+        if (cases[row - 1].toggle)
+            arrangement.toggleMark(row);
+    }
+    const QStringList shown = arrangement.rangeTexts(rows);
+    ASSERT_EQ(shown.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(shown.at(i), cases[i].shown) << cases[i].what;
+}
+
 } // namespace
