@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,6 +46,21 @@ inline QString needsOffice(const QString &what)
     return what
         + QStringLiteral("需要LibreOffice进行格式转换，但系统中没有安装LibreOffice（soffice）。请安装它，"
                          "或者使用.docx格式的模板和文件名。");
+}
+// The final message when the file is written but not everything went through.
+inline QString publishedTo(const QString &path)
+{
+    return QStringLiteral("报价单已发布到“") + path + QStringLiteral("”。");
+}
+inline QString notFilled(const QStringList &interfaces)
+{
+    return QStringLiteral("模板中以下接口的书签不完整（可能是另存模板时被改动），没有填写：")
+        + interfaces.join(QStringLiteral("、"));
+}
+inline QString notOpened(const QString &why)
+{
+    return QStringLiteral("无法在本机打开它")
+        + (why.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + why);
 }
 inline QString conversionFailed(const QString &what)
 {

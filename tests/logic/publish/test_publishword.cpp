@@ -298,7 +298,8 @@ TEST_F(Publish, MarkedValuesTakeTheirSamplesFormatAndTheContainerGoes)
 {
     markedScenario();
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(publishedText(), QStringLiteral("游览外滩和豫园\n老街，<orv其它>留</orv>"));
+    // A marker of no field goes like every leftover of the tag language; its value stays.
+    EXPECT_EQ(publishedText(), QStringLiteral("游览外滩和豫园\n老街，留"));
     const QString xml = publishedXml();
     // 外滩, and 豫园 with the break and 老街: each value over its whole length.
     EXPECT_EQ(xml.count(QStringLiteral("<w:u w:val=\"single\"/>")), 2);
