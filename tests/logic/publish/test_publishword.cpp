@@ -158,7 +158,8 @@ protected:
         interfaces().setValue(list, col::ifzf, 1);
         interfaces().setValue(list, col::sscs, QStringLiteral("Xi'an"));
         addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
-        writeTemplate(para(run("行程")) + para(marked(1, "行程安排", run("占位"))) + start(2, "行程模板")
+        // The day list's anchor shares its paragraph with the heading: the days follow the heading.
+        writeTemplate(para(run("行程") + marked(1, "行程安排", run("占位"))) + start(2, "行程模板")
                       + para(run("第") + marked(3, "天数") + run("天 ") + marked(4, "行程名称")
                              + marked(5, "未选", run("留")))
                       + end(2) + "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>" + para(run("项目"))
@@ -689,6 +690,14 @@ TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
                 EXPECT_TRUE(texts.at(i).contains(line.trimmed())) << line.toStdString();
             }
         }
+    }
+    // The list scenario's days come right behind their heading, and its item table holds the heading
+    // row and the one item the filter keeps.
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("行程\n第1天 上海留\n"))) << texts.at(1).toStdString();
+    bool available = false;
+    const QList<int> rows = testsupport::pythonDocxTableRows(files.at(1), &available);
+    if (available) {
+        EXPECT_EQ(rows, QList<int> {2});
     }
     for (const QString &text : texts.mid(files.size())) {
         EXPECT_TRUE(text.contains(QStringLiteral("华东五日游")));
