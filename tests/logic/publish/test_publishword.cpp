@@ -691,6 +691,10 @@ TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
             }
         }
     }
+    // No tag or marker of the tag language reaches the customer, whichever template carried it.
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("orv>")) || text.contains(QStringLiteral("<orv")))
+            << text.toStdString();
     // The list scenario's days come right behind their heading, and its item table holds the heading
     // row and the one item the filter keeps.
     EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("行程\n第1天 上海留\n"))) << texts.at(1).toStdString();
