@@ -160,7 +160,6 @@ bool Filler::run()
         m_word.removeRange(text::kContainer);
     else if (m_word.bookmarkState(text::kContainer).exists)
         notFilled(text::kContainer); // its samples stay in the document
-
     advanceTo(90);
     return true;
 }
