@@ -109,11 +109,16 @@ void gf_replacechar(QString &souretext, const QString &findtext, const QString &
     souretext = result;
 }
 
-int gf_flagclear(const QString &bflag, const QString &eflag, QString &changetext)
+int gf_flagclear(const QString &bflag, const QString &eflag, QString &changetext, QList<qsizetype> *origins)
 {
     if (bflag.isEmpty() || changetext.isEmpty())
         return 0;
     const bool spans = !blankOfSpaces(eflag);
+    auto remove = [&](qsizetype at, qsizetype length) {
+        changetext.remove(at, length);
+        if (origins)
+            origins->remove(at, length);
+    };
     qsizetype from = 0;
     for (;;) {
         const qsizetype at = changetext.indexOf(bflag, from);
@@ -123,9 +128,9 @@ int gf_flagclear(const QString &bflag, const QString &eflag, QString &changetext
             const qsizetype end = changetext.indexOf(eflag, at + 1);
             if (end < 0)
                 return 0;
-            changetext.remove(at, end - at + 1);
+            remove(at, end - at + 1);
         } else {
-            changetext.remove(at, bflag.size());
+            remove(at, bflag.size());
         }
         from = std::max<qsizetype>(0, at - bflag.size() + 1);
     }

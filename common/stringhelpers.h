@@ -44,7 +44,10 @@ void gf_replacechar(QString &souretext, const QString &findtext, const QString &
 // the start of bflag (with ">" the whole "<orv:...>" goes). With an eflag that is empty or only spaces
 // every bflag itself is deleted. Spans that a deletion brings together are deleted too. A bflag with
 // no eflag behind it is left in place together with the rest of the text. Always returns 0.
-int gf_flagclear(const QString &bflag, const QString &eflag, QString &changetext);
+// `origins`, when given, holds an entry per character of changetext and loses the entries of the
+// deleted characters alike, so it tells where the characters that stay came from.
+int gf_flagclear(const QString &bflag, const QString &eflag, QString &changetext,
+                 QList<qsizetype> *origins = nullptr);
 
 // Splits as_parm at every ","; piece i (from 1) is stored at index i - 1 of as_data, which grows as
 // needed and keeps its entries beyond the count. Pieces are stored as they stand, empty ones included.

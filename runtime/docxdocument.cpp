@@ -224,6 +224,51 @@ void splitRun(pugi::xml_node run, int at)
     }
 }
 
+// A stretch of a paragraph's text: removed, or given a format.
+struct Span
+{
+    int from;
+    int to;
+    bool remove;
+    pugi::xml_node format; // for a kept stretch: the format, or none to keep its own
+};
+
+// Splits the runs at every span edge and removes or formats the runs inside each span.
+void applySpans(const pugi::xml_node &paragraph, const std::vector<Segment> &segmentsBefore,
+                const QList<Span> &spans)
+{
+    QList<int> edges;
+    for (const Span &s : spans)
+        edges << s.from << s.to;
+    std::sort(edges.begin(), edges.end(), std::greater<>());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    // From the back, so the earlier positions hold.
+    for (const int edge : edges) {
+        for (const Segment &s : segmentsBefore) {
+            if (s.start < edge && edge < s.start + s.length) {
+                splitRun(s.run, edge - s.start);
+                break;
+            }
+        }
+    }
+    for (const Segment &s : segmentsOf(paragraph, nullptr)) {
+        if (s.length == 0)
+            continue;
+        pugi::xml_node run = s.run;
+        for (const Span &span : spans) {
+            if (s.start < span.from || s.start + s.length > span.to)
+                continue;
+            if (span.remove) {
+                run.parent().remove_child(run);
+            } else if (span.format) {
+                run.remove_child("w:rPr");
+                run.prepend_copy(span.format);
+            }
+            break;
+        }
+    }
+}
+
 bool hasVisibleContent(const pugi::xml_node &container)
 {
     return bool(container.find_node([](const pugi::xml_node &n) {
@@ -368,6 +413,7 @@ struct DocxDocument::Private
     QString addMedia(const QString &path, QString *error);
     void ensureNamespaces();
     void removeNode(pugi::xml_node node);
+    void splitBefore(pugi::xml_node marker);
     QList<pugi::xml_node> inlinePictures(const QString &altText) const;
 };
 
@@ -594,21 +640,47 @@ bool DocxDocument::save(const QString &path, QString *error) const
 void DocxDocument::Private::indexBookmarks()
 {
     bookmarks.clear();
-    QHash<QString, pugi::xml_node> ends;
-    QList<QPair<QString, pugi::xml_node>> starts;
+    struct Marker
+    {
+        QString key; // lower-case name; for an end, the name of the start with its id
+        pugi::xml_node node;
+        bool start = false;
+    };
+    QList<Marker> markers;
+    QHash<QString, QString> nameOfId;
+    QHash<QString, pugi::xml_node> endOfId;
     for (pugi::xml_node n = body(); n; n = nextInOrder(n)) {
-        if (is(n, "w:bookmarkStart"))
-            starts.append({QString::fromUtf8(n.attribute("w:name").value()), n});
-        else if (is(n, "w:bookmarkEnd"))
-            ends.insert(QString::fromUtf8(n.attribute("w:id").value()), n);
+        const QString id = QString::fromUtf8(n.attribute("w:id").value());
+        if (is(n, "w:bookmarkStart")) {
+            const QString key = QString::fromUtf8(n.attribute("w:name").value()).toLower();
+            markers.append({key, n, true});
+            nameOfId.insert(id, key);
+        } else if (is(n, "w:bookmarkEnd")) {
+            markers.append({id, n, false});
+            if (!endOfId.contains(id))
+                endOfId.insert(id, n);
+        }
     }
-    // One bookmark per name, the first one with an end (some writers add a start without end beside
-    // an empty bookmark of the same name).
-    for (const auto &[name, start] : starts) {
-        const QString key = name.toLower();
-        if (bookmarks.contains(key) && bookmarks.value(key).end)
+    for (Marker &m : markers) {
+        if (!m.start)
+            m.key = nameOfId.value(m.key);
+    }
+    // One bookmark per name, the first one with an end. A start without an end of its own ends at the
+    // next end of its name: LibreOffice splits a bookmark that holds a floating picture or spans table
+    // cells into such a start and a second, complete bookmark of the same name.
+    for (qsizetype i = 0; i < markers.size(); ++i) {
+        const Marker &m = markers.at(i);
+        if (!m.start)
             continue;
-        bookmarks.insert(key, {start, ends.value(QString::fromUtf8(start.attribute("w:id").value()))});
+        if (bookmarks.contains(m.key) && bookmarks.value(m.key).end)
+            continue;
+        pugi::xml_node end = endOfId.value(QString::fromUtf8(m.node.attribute("w:id").value()));
+        for (qsizetype j = i + 1; !end && j < markers.size(); ++j) {
+            if (!markers.at(j).start && markers.at(j).key == m.key)
+                end = markers.at(j).node;
+        }
+        if (!bookmarks.contains(m.key) || end)
+            bookmarks.insert(m.key, {m.node, end});
     }
 }
 
@@ -666,9 +738,12 @@ std::optional<DocxRange> DocxDocument::Private::range(const QString &name) const
 
 DocxDocument::BookmarkState DocxDocument::bookmarkState(const QString &name) const
 {
-    if (!d->bookmarks.contains(name.toLower()))
+    const auto it = d->bookmarks.constFind(name.toLower());
+    if (it == d->bookmarks.cend())
         return {};
-    return {true, d->range(name).has_value()};
+    const std::optional<DocxRange> r = d->range(name);
+    const bool point = r && r->start.next_sibling() == r->end;
+    return {true, r.has_value(), bool(it->end), point};
 }
 
 // Puts markers that stand between paragraphs into the nearest paragraph of the range.
@@ -1051,6 +1126,7 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
         target = d->range(anchor);
         if (!target)
             return false;
+        d->splitBefore(target->start);
     }
     pugi::xml_node before;
     pugi::xml_node into;
@@ -1079,6 +1155,31 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
         d->renewIds(copy);
     }
     return true;
+}
+
+// The copies go in at the marker's place: what stands in front of it in its paragraph becomes a
+// paragraph of its own, in the same paragraph format (a section break stays with the second part).
+void DocxDocument::Private::splitBefore(pugi::xml_node marker)
+{
+    pugi::xml_node paragraph = marker.parent();
+    if (!is(paragraph, "w:p"))
+        return;
+    bool textInFront = false;
+    for (pugi::xml_node n = paragraph.first_child(); n && n != marker; n = n.next_sibling())
+        textInFront = textInFront || (!is(n, "w:pPr") && hasVisibleContent(n));
+    if (!textInFront)
+        return;
+    pugi::xml_node front = paragraph.parent().insert_child_before("w:p", paragraph);
+    if (const pugi::xml_node pPr = paragraph.child("w:pPr")) {
+        pugi::xml_node copy = front.append_copy(pPr);
+        copy.remove_child("w:sectPr");
+    }
+    for (pugi::xml_node n = paragraph.first_child(); n && n != marker;) {
+        const pugi::xml_node next = n.next_sibling();
+        if (!is(n, "w:pPr"))
+            front.append_move(n);
+        n = next;
+    }
 }
 
 void DocxDocument::finishBlockCopies(const QString &anchor)
@@ -1205,13 +1306,6 @@ int DocxDocument::applyMarkedFormats(const QHash<QString, std::optional<QByteArr
             paragraphs.push_back(n);
     }
 
-    struct Span
-    {
-        int from;
-        int to;
-        bool remove;
-        pugi::xml_node format; // for a value: the format, or none to keep its own
-    };
     int count = 0;
     bool pending = false;
     pugi::xml_node pendingFormat;
@@ -1269,41 +1363,49 @@ int DocxDocument::applyMarkedFormats(const QHash<QString, std::optional<QByteArr
             spans.append({int(close), int(close + kClose.size()), true, {}});
             pos = close + kClose.size();
         }
-        if (spans.isEmpty())
-            continue;
-        // Split the runs at every span edge, from the back so the earlier positions hold.
-        QList<int> edges;
-        for (const Span &s : spans)
-            edges << s.from << s.to;
-        std::sort(edges.begin(), edges.end(), std::greater<>());
-        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-        for (const int edge : edges) {
-            for (const Segment &s : segments) {
-                if (s.start < edge && edge < s.start + s.length) {
-                    splitRun(s.run, edge - s.start);
-                    break;
-                }
-            }
-        }
-        segments = segmentsOf(paragraph, nullptr);
-        for (const Segment &s : segments) {
-            if (s.length == 0)
-                continue;
-            pugi::xml_node run = s.run;
-            for (const Span &span : spans) {
-                if (s.start < span.from || s.start + s.length > span.to)
-                    continue;
-                if (span.remove) {
-                    run.parent().remove_child(run);
-                } else if (span.format) {
-                    run.remove_child("w:rPr");
-                    run.prepend_copy(span.format);
-                }
-                break;
-            }
-        }
+        if (!spans.isEmpty())
+            applySpans(paragraph, segments, spans);
     }
     return count;
+}
+
+int DocxDocument::keepText(const QString &needle,
+                           const std::function<QList<qsizetype>(const QString &)> &kept)
+{
+    const QByteArray rawNeedle = needle.toUtf8();
+    std::vector<pugi::xml_node> paragraphs;
+    for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
+        if (is(n, "w:p"))
+            paragraphs.push_back(n);
+    }
+    int changed = 0;
+    std::string raw;
+    for (const pugi::xml_node &paragraph : paragraphs) {
+        raw.clear();
+        for (const pugi::xpath_node &t : paragraph.select_nodes(".//w:t"))
+            raw += t.node().text().get();
+        if (raw.find(rawNeedle.constData()) == std::string::npos)
+            continue;
+        QString text;
+        const std::vector<Segment> segments = segmentsOf(paragraph, &text);
+        const QList<qsizetype> keep = kept(text);
+        QList<Span> spans;
+        qsizetype next = 0; // the first position not yet looked at
+        for (qsizetype at : keep) {
+            if (at < next || at >= text.size())
+                continue;
+            if (at > next)
+                spans.append({int(next), int(at), true, {}});
+            next = at + 1;
+        }
+        if (next < text.size())
+            spans.append({int(next), int(text.size()), true, {}});
+        if (spans.isEmpty())
+            continue;
+        applySpans(paragraph, segments, spans);
+        ++changed;
+    }
+    return changed;
 }
 
 // ---------------------------------------------------------------- pictures

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,12 +56,17 @@ public:
     [[nodiscard]] bool save(const QString &path, QString *error = nullptr) const;
 
     // A bookmark of the main story. Missing for an unknown name; `valid` is false for one whose end
-    // marker is missing or stands before its start (no range Word could hold). An end written just in
-    // front of its start, with nothing between them, is an empty bookmark at that place.
+    // marker is missing (`ended` false) or stands before its start (no range Word could hold). An end
+    // written just in front of its start, with nothing between them, is an empty bookmark at that
+    // place. A `point` has its end right behind its start, with nothing, no other bookmark either,
+    // between them. A start without an end of its own ends at the next end of a bookmark of its
+    // name.
     struct BookmarkState
     {
         bool exists = false;
         bool valid = false;
+        bool ended = false;
+        bool point = false;
     };
     BookmarkState bookmarkState(const QString &name) const;
     bool hasBookmark(const QString &name) const { return bookmarkState(name).valid; }
@@ -98,6 +105,12 @@ public:
     // for that name (nothing: the value keeps its own). Markers of other names stay. Returns how many
     // values were unmarked.
     int applyMarkedFormats(const QHash<QString, std::optional<QByteArray>> &formats);
+
+    // Per paragraph of the main story whose text holds `needle`: `kept` answers, for the paragraph's
+    // text (a tab and a line break one character each), the positions of the characters that stay,
+    // in ascending order; the others are removed from their runs, which keep their formats. Returns
+    // how many paragraphs changed.
+    int keepText(const QString &needle, const std::function<QList<qsizetype>(const QString &)> &kept);
 
     // The first picture in the bookmark, when it is missing or holds none: Kind::None.
     DocxPlaceholder placeholder(const QString &bookmark) const;

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace orv {
@@ -17,13 +18,38 @@ Opener::Backend &currentBackend()
     return backend;
 }
 
-// Qt finds no launcher for a document without xdg-open; only then is it named as the cause.
+// How long xdg-open is given to say that it found no application. Most desktops hand the file on and
+// return at once; the generic fallback waits for the application, which still running means opened.
+constexpr int kOpenerAnswerMs = 3000;
+
+// xdg-open answers with its exit status whether an application took the target (Qt's own call only
+// tells that xdg-open started). Without xdg-open, Qt's other launchers are tried, and xdg-open is
+// named as what is missing.
 OpenResult::Failure desktopOpen(const QUrl &url)
 {
-    if (QDesktopServices::openUrl(url))
+    const QString program = QStandardPaths::findExecutable(kDesktopOpener);
+    if (program.isEmpty())
+        return QDesktopServices::openUrl(url) ? OpenResult::None : OpenResult::NoOpener;
+    auto *process = new QProcess;
+    process->setProgram(program);
+    // A file goes as its absolute path, never as something that could read as an option.
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return OpenResult::NotOpened;
+    }
+    if (!process->waitForFinished(kOpenerAnswerMs)) {
+        // The application runs in the opener's place: opened. The process object goes when it ends.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         return OpenResult::None;
-    return QStandardPaths::findExecutable(kDesktopOpener).isEmpty() ? OpenResult::NoOpener
-                                                                    : OpenResult::NotOpened;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return opened ? OpenResult::None : OpenResult::NotOpened;
 }
 
 OpenResult refuse(const QString &text)

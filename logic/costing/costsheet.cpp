@@ -101,6 +101,11 @@ QString connectFailed(int code)
         + QStringLiteral("请确认您的系统是否已经安装MicroSoft excel及其运行的权限。");
 }
 
+QString exportedTo(const QString &path)
+{
+    return QStringLiteral("核算表已导出到“") + path + QStringLiteral("”，但无法在本机打开它。");
+}
+
 void advance(const CostSheetUi &ui, int amount)
 {
     if (ui.advanceProgress)
@@ -304,9 +309,11 @@ int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
         return -1;
     }
 
+    // The sheet is written: the message says where, and that it could not be opened here.
     if (const OpenResult opened = Opener::openFile(path, {kExtension}); !opened) {
-        MessageService::error(opened.failure == OpenResult::NoOpener ? opened.message
-                                                                     : connectFailed(kOpenFailedCode));
+        qWarning("Cost sheet not opened: %s", qUtf8Printable(opened.errorString));
+        MessageService::error(exportedTo(QDir::toNativeSeparators(path)) + u'\n'
+                              + (opened.message.isEmpty() ? connectFailed(kOpenFailedCode) : opened.message));
         return -1;
     }
     advance(ui, 20);

@@ -9,6 +9,7 @@
 #include "logic/document/exclusiveopen.h"
 #include "logic/publish/sqfilter.h"
 #include "logic/settings/templatefiles.h"
+#include "logic/text/tagtext.h"
 #include "runtime/atomicsave.h"
 #include "runtime/docxdocument.h"
 #include "runtime/filedialogservice.h"
@@ -84,10 +85,14 @@ public:
     bool run();
     // The mbchk values the run found, by interface row.
     const QList<QPair<int, int>> &checks() const { return m_checks; }
+    // The interfaces whose bookmarks the template holds in a form that cannot be filled, in order.
+    const QStringList &unfilled() const { return m_unfilled; }
 
 private:
-    // False (after its message) for a bookmark that exists but that Word could not hold.
-    bool usable(const QString &bookmark, bool *exists);
+    // False (after its message) for a bookmark that exists but that Word could not hold. A start
+    // without any end counts as missing and is listed as not filled.
+    bool usable(const QString &bookmark, bool *exists, const QString &interfaceName);
+    void notFilled(const QString &interfaceName);
     bool value(int row, const Field &field);
     bool list(int row, const Field &field);
     bool fillRow(const Table &data, const QString &layout, int dataRow, const QList<Field> &fields);
@@ -100,6 +105,7 @@ private:
     const Table &m_interfaces;
     const calc::DocCtx m_ctx;
     QList<QPair<int, int>> m_checks;
+    QStringList m_unfilled;
     int m_progress = 0;
 };
 
@@ -110,15 +116,25 @@ void Filler::advanceTo(int percent)
     m_progress = std::max(m_progress, percent);
 }
 
-bool Filler::usable(const QString &bookmark, bool *exists)
+bool Filler::usable(const QString &bookmark, bool *exists, const QString &interfaceName)
 {
     const DocxDocument::BookmarkState state = m_word.bookmarkState(bookmark);
-    *exists = state.exists;
+    *exists = state.valid;
+    if (state.exists && !state.ended) {
+        notFilled(interfaceName);
+        return true;
+    }
     if (state.exists && !state.valid) {
         MessageService::error(text::badBookmark(bookmark));
         return false;
     }
     return true;
+}
+
+void Filler::notFilled(const QString &interfaceName)
+{
+    if (!m_unfilled.contains(interfaceName))
+        m_unfilled.append(interfaceName);
 }
 
 bool Filler::run()
@@ -130,7 +146,7 @@ bool Filler::run()
         if (isBlank(field.bookmark) || isBlank(field.marker) || field.list > 0)
             continue;
         bool exists = false;
-        if (!usable(field.bookmark, &exists))
+        if (!usable(field.bookmark, &exists, field.bookmark))
             return false;
         m_checks.append({row, exists ? 1 : -1});
         if (!exists)
@@ -142,6 +158,8 @@ bool Filler::run()
     formatPass();
     if (m_word.hasBookmark(text::kContainer))
         m_word.removeRange(text::kContainer);
+    else if (m_word.bookmarkState(text::kContainer).exists)
+        notFilled(text::kContainer); // its samples stay in the document
     advanceTo(90);
     return true;
 }
@@ -162,10 +180,15 @@ bool Filler::list(int row, const Field &field)
     if (isBlank(block))
         return true;
     bool exists = false;
-    if (!usable(block, &exists))
+    if (!usable(block, &exists, field.bookmark))
         return false;
     if (!exists)
         return true;
+    // A block that LibreOffice reduced to a point holds nothing to copy.
+    if (m_word.bookmarkState(block).point) {
+        notFilled(field.bookmark);
+        return true;
+    }
     const qint64 sqid = m_interfaces.integer(row, col::sqid);
     QList<Field> fields;
     for (int r = 1; r <= m_interfaces.rowCount(); ++r) {
@@ -187,8 +210,13 @@ bool Filler::list(int row, const Field &field)
         if (filter.isEmpty() || filter.matches(cells, r))
             rows.append(r);
     }
-    if (rows.isEmpty())
+    if (rows.isEmpty()) {
+        // No row: neither the anchor's placeholder text nor the sample block stays.
+        m_word.setText(field.bookmark, {});
+        m_word.removeBlocks(block);
+        m_word.finishBlockCopies(field.bookmark);
         return true;
+    }
     for (const int r : std::as_const(rows)) {
         if (!fillRow(data, layout, r, fields))
             return false;
@@ -204,7 +232,7 @@ bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, cons
 {
     for (const Field &field : fields) {
         bool exists = false;
-        if (!usable(field.bookmark, &exists))
+        if (!usable(field.bookmark, &exists, field.bookmark))
             return false;
         if (!exists)
             continue;
@@ -257,6 +285,9 @@ void Filler::formatPass()
         formats.insert(field.marker, m_word.formatAt(field.sample));
     }
     m_word.applyMarkedFormats(formats);
+    // What the marked texts still hold of the tag language (tags whose turn had passed, markers of
+    // no field) goes as it goes from their plain texts; "orv" finds markers, tags and closings.
+    m_word.keepText(QStringLiteral("orv"), &orv::text::displayTextPositions);
 }
 
 // The template as a Word package: .doc and .dot through LibreOffice into `scratch`. False after the
@@ -425,13 +456,19 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
     for (const auto &[row, check] : filler.checks())
         interfaces.setValue(row, col::mbchk, check);
 
+    // The file is written: whatever follows, the run has published it.
+    QStringList problems;
+    if (!filler.unfilled().isEmpty())
+        problems << text::notFilled(filler.unfilled());
     if (const OpenResult opened = Opener::openFile(target, templatefiles::wordExtensions()); !opened) {
-        MessageService::error(opened.failure == OpenResult::NoOpener
-                                  ? opened.message
-                                  : templatefiles::text::wordConnectFailed(-1));
-        return -1;
+        qWarning("Published file not opened: %s", qUtf8Printable(opened.errorString));
+        problems << text::notOpened(opened.message);
     }
-    MessageService::notice(text::kDone);
+    if (problems.isEmpty())
+        MessageService::notice(text::kDone);
+    else
+        MessageService::notice(text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                               + problems.join(u'\n'));
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -46,6 +47,21 @@ inline QString needsOffice(const QString &what)
         + QStringLiteral("需要LibreOffice进行格式转换，但系统中没有安装LibreOffice（soffice）。请安装它，"
                          "或者使用.docx格式的模板和文件名。");
 }
+// The final message when the file is written but not everything went through.
+inline QString publishedTo(const QString &path)
+{
+    return QStringLiteral("报价单已发布到“") + path + QStringLiteral("”。");
+}
+inline QString notFilled(const QStringList &interfaces)
+{
+    return QStringLiteral("模板中以下接口的书签不完整（可能是另存模板时被改动），没有填写：")
+        + interfaces.join(QStringLiteral("、"));
+}
+inline QString notOpened(const QString &why)
+{
+    return QStringLiteral("无法在本机打开它")
+        + (why.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + why);
+}
 inline QString conversionFailed(const QString &what)
 {
     return what + QStringLiteral("的格式转换失败，无法发布报价单！");
@@ -71,7 +87,9 @@ bool isPictureColumn(const QString &layout, const QString &column);
 // scmb (in the working folder) or the setting "DMoBan" (in the program's template folder) is filled
 // with the document's interfaces, written under the name the user chooses in the save dialog (a .docx
 // file, or a .doc file through LibreOffice) and opened with the desktop's word processor.
-// 1 published; 0 cancelled (dialog, or No to replacing a file); -1 after a message. Nothing is
+// 1 published (also when the file could not be opened here, or some interfaces could not be filled:
+// the final message then says where the file is and what went wrong); 0 cancelled (dialog, or No to
+// replacing a file); -1 after a message. Nothing is
 // written, and the interfaces' `mbchk` stay as they were, unless every step succeeded; the file goes
 // to a temporary name first and replaces an existing one only when complete.
 int outputWord(uo_bjd &doc, const PublishUi &ui = publishUi());

@@ -3,6 +3,8 @@
 #include "common/stringhelpers.h"
 #include "logic/document/calc_base.h"
 
+#include <numeric>
+
 namespace orv::text {
 
 QString tag(const QString &name)
@@ -53,11 +55,29 @@ void TagPair::replaceMarked(const QString &tagText, const QString &markerName, c
     replace(tagText, markedValue(markerName, value));
 }
 
+namespace {
+
+void clean(QString &marked, QList<qsizetype> *origins)
+{
+    gf_flagclear(kMarkerStart, QStringLiteral(">"), marked, origins);
+    gf_flagclear(kMarkerEnd, QString(), marked, origins);
+}
+
+} // namespace
+
 QString displayText(QString marked)
 {
-    gf_flagclear(kMarkerStart, QStringLiteral(">"), marked);
-    gf_flagclear(kMarkerEnd, QString(), marked);
+    clean(marked, nullptr);
     return marked;
+}
+
+QList<qsizetype> displayTextPositions(const QString &marked)
+{
+    QList<qsizetype> origins(marked.size());
+    std::iota(origins.begin(), origins.end(), qsizetype(0));
+    QString text = marked;
+    clean(text, &origins);
+    return origins;
 }
 
 QString displayTextOfExpanded(QString expanded)

@@ -2,6 +2,7 @@
 
 #include "runtime/decimal.h"
 
+#include <QList>
 #include <QString>
 
 // The tag language of the generated texts: tags, format markers and the passes that expand a template
@@ -197,6 +198,9 @@ struct TagPair
 // The display text of a marked text: every span from "<orv" to the next ">" (markers and tags that no
 // step expanded) and then every "</orv>" removed. An "<orv" without ">" after it stays with the rest.
 QString displayText(QString marked);
+// The positions in `marked` of the characters that displayText keeps, in ascending order: the same
+// clean-up for a text whose characters stand in a document's runs.
+QList<qsizetype> displayTextPositions(const QString &marked);
 // The same clean-up in three passes, as the package and reception-standard texts take it: "<orv" to
 // ">", "<orv:" to ">", then "</orv>".
 QString displayTextOfExpanded(QString expanded);

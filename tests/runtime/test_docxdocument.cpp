@@ -23,6 +23,7 @@ using testsupport::wml::end;
 using testsupport::wml::para;
 using testsupport::wml::run;
 using testsupport::wml::start;
+using testsupport::wml::table;
 
 // An inline picture already in a template, with its alternative text.
 QString picture(int id, const QString &alt, int cx = 1270000, int cy = 762000, bool floating = false,
@@ -159,6 +160,71 @@ TEST_F(Docx, BookmarksWordCouldNotHoldAreRecognised)
     EXPECT_EQ(doc.text(), QStringLiteral("x\ny\n\navb\n"));
 }
 
+TEST_F(Docx, ABookmarkSplitByLibreOfficeEndsAtTheNextEndOfItsName)
+{
+    struct Case
+    {
+        const char *what;
+        QString body;
+        DocxDocument::BookmarkState state;
+        QString afterRemoval; // the text once the bookmark's range is removed
+    };
+    const QList<Case> cases = {
+        {"a start without end beside a later pair",
+         para(run("留")) + para(start(1, "容器") + run("图") + start(2, "样式") + end(2))
+             + para(start(3, "容器") + run("示例") + end(3)) + para(run("尾")),
+         {true, true, true, false},
+         "留\n尾"},
+        {"a start without end across two cells of a row",
+         table({para(run("头"))}).replace("</w:tbl>", QString()) + "<w:tr><w:tc>"
+             + para(start(1, "容器") + run("9")) + "</w:tc><w:tc>"
+             + para(start(2, "容器") + run("示例") + end(2)) + "</w:tc></w:tr></w:tbl>" + para(run("尾")),
+         {true, true, true, false},
+         "头\n尾"},
+        {"a start that no end follows",
+         para(run("a")) + para(run("b") + start(1, "容器") + run("c")),
+         {true, false, false, false},
+         "a\nbc"},
+        {"a point", para(run("a") + start(1, "容器") + end(1) + run("b")), {true, true, true, true}, "ab"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.body);
+        const DocxDocument::BookmarkState state = doc.bookmarkState(QStringLiteral("容器"));
+        EXPECT_EQ(state.exists, c.state.exists);
+        EXPECT_EQ(state.valid, c.state.valid);
+        EXPECT_EQ(state.ended, c.state.ended);
+        EXPECT_EQ(state.point, c.state.point);
+        doc.removeRange(QStringLiteral("容器"));
+        EXPECT_EQ(doc.text(), c.afterRemoval);
+    }
+}
+
+TEST_F(Docx, KeptTextLeavesTheOtherCharactersOutOfTheirRuns)
+{
+    // Keeps what is not between "<" and ">": a tag split over runs of two formats, one in a single run.
+    open(para(run("甲<o", "<w:b/>") + run("rv:x>乙", "<w:i/>") + run("丙<y>")) + para(run("无标记")));
+    const int changed = doc.keepText(QStringLiteral("<"), [](const QString &text) {
+        QList<qsizetype> kept;
+        bool inTag = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == u'<')
+                inTag = true;
+            if (!inTag)
+                kept.append(i);
+            if (text.at(i) == u'>')
+                inTag = false;
+        }
+        return kept;
+    });
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(doc.text(), QStringLiteral("甲乙丙\n无标记"));
+    const QString story = xml();
+    EXPECT_TRUE(story.contains(QStringLiteral("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">甲</w:t>")));
+    EXPECT_TRUE(story.contains(QStringLiteral("<w:rPr><w:i/></w:rPr><w:t xml:space=\"preserve\">乙</w:t>")));
+    EXPECT_EQ(roundTrip()->text(), QStringLiteral("甲乙丙\n无标记"));
+}
+
 TEST_F(Docx, BadPackagesAreRefusedWithAReason)
 {
     ASSERT_TRUE(testsupport::writeAll(path("text.docx"), "just some text, renamed"));
@@ -256,6 +322,16 @@ TEST_F(Docx, BlocksOfParagraphsOrRowsAreCopiedInOrderWithoutBookmarks)
              + para(start(2, "Block") + run("第") + start(3, "F") + end(3)) + "</w:tc><w:tc>"
              + para(start(4, "P") + end(4)) + "</w:tc></w:tr>" + end(2) + "</w:tbl>" + para(run("尾")),
          "第1\n\n第2\n\n第3\n\n尾"},
+        {"paragraphs at an anchor behind text",
+         para(run("一、行程安排：") + start(1, "List") + run("【插入处】") + end(1) + run("完"))
+             + start(2, "Block") + para(run("第") + start(3, "F") + end(3)) + para(start(4, "P") + end(4))
+             + end(2),
+         "一、行程安排：\n第1\n\n第2\n\n第3\n\n完"},
+        {"rows at an anchor behind text",
+         para(run("一、行程安排：") + start(1, "List") + end(1)) + "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>"
+             + para(start(2, "Block") + run("第") + start(3, "F") + end(3)) + "</w:tc><w:tc>"
+             + para(start(4, "P") + end(4)) + "</w:tc></w:tr>" + end(2) + "</w:tbl>" + para(run("尾")),
+         "一、行程安排：\n第1\n\n第2\n\n第3\n\n尾"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

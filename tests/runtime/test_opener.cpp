@@ -186,3 +186,39 @@ TEST(Opener, SetupInstallsThePackageOfTheDesktopOpener)
         = script.mid(start + 10, end - start - 10).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     EXPECT_TRUE(packages.contains(kDesktopOpenerPackage)) << packages.join(' ').toStdString();
 }
+
+// The desktop's own opener, stood in for by a script on the PATH: its exit status decides.
+TEST_F(OpenerFiles, TheDesktopOpenersExitStatusDecidesWhetherTheFileWasOpened)
+{
+    struct Case
+    {
+        const char *what;
+        const char *script; // empty: no xdg-open on the PATH
+        OpenResult::Failure expected;
+    };
+    const Case cases[] = {
+        {"opened", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/asked\"\nexit 0\n", OpenResult::None},
+        {"no application for the type", "#!/bin/sh\nexit 3\n", OpenResult::NotOpened},
+        {"failed", "#!/bin/sh\nexit 4\n", OpenResult::NotOpened},
+        {"killed", "#!/bin/sh\nkill -9 $$\n", OpenResult::NotOpened},
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir bin;
+        ASSERT_TRUE(bin.isValid());
+        const QString opener = QDir(bin.path()).filePath(kDesktopOpener);
+        ASSERT_TRUE(testsupport::writeAll(opener, c.script));
+        ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // Only the stand-in is found: the PATH holds its folder and the shell's.
+        qputenv("PATH", (bin.path() + QStringLiteral(":/bin:/usr/bin")).toLocal8Bit());
+        const OpenResult result = Opener::openFile(path("plan.pdf"), kDocumentKinds);
+        qputenv("PATH", oldPath);
+        EXPECT_EQ(result.failure, c.expected);
+        if (c.expected == OpenResult::None)
+            EXPECT_EQ(testsupport::readAll(QDir(bin.path()).filePath("asked")),
+                      path("plan.pdf").toLocal8Bit());
+        else
+            EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(path("plan.pdf"))));
+    }
+}

@@ -170,4 +170,34 @@ QStringList officeTexts(const QString &soffice, const QStringList &files, const 
     return texts;
 }
 
+QList<int> pythonDocxTableRows(const QString &file, bool *available)
+{
+    if (available)
+        *available = false;
+    // The first Python that has python-docx: the one on the PATH, else the system's.
+    for (const QString &program : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+        QProcess python;
+        python.start(program,
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys\n"
+                                     "try:\n    import docx\nexcept ImportError:\n    sys.exit(3)\n"
+                                     "print(' '.join(str(len(t.rows)) for t in "
+                                     "docx.Document(sys.argv[1]).tables))"),
+                      file});
+        if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit
+            || python.exitCode() == 3)
+            continue;
+        if (available)
+            *available = true;
+        QList<int> rows;
+        if (python.exitCode() != 0)
+            return rows;
+        for (const QString &count :
+             QString::fromUtf8(python.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts))
+            rows.append(count.trimmed().toInt());
+        return rows;
+    }
+    return {};
+}
+
 } // namespace testsupport

@@ -75,4 +75,8 @@ QByteArray convertWithOffice(const QString &soffice, const QString &file, const 
 // files' base names must differ.
 QStringList officeTexts(const QString &soffice, const QStringList &files, const QString &scratch);
 
+// The row count of every table of the main story as python-docx reads the file, in document order;
+// nothing when python-docx is not installed (*available false) or cannot read the file.
+QList<int> pythonDocxTableRows(const QString &file, bool *available = nullptr);
+
 } // namespace testsupport

@@ -409,26 +409,23 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
     EXPECT_EQ(messages.messages().at(0).title, "错误信息");
     EXPECT_TRUE(opener.urls().isEmpty());
 
-    // The spreadsheet cannot be started: the message says so and the file stays.
-    messages.clear();
-    opener.setOpened(false);
-    dialogs.answer(target);
-    EXPECT_EQ(exportNow(), -1);
-    EXPECT_EQ(
-        messages.texts(),
-        QStringList {"连接到excel失败！错误码：-1请确认您的系统是否已经安装MicroSoft excel及其运行的权限。"});
-    EXPECT_EQ(readSheet(target), sheetDocCsv());
-
-    // Without the desktop's opener the message names it.
-    messages.clear();
-    QFile::remove(target);
-    opener.setAnswer(OpenResult::NoOpener);
-    dialogs.answer(target);
-    EXPECT_EQ(exportNow(), -1);
-    EXPECT_EQ(messages.texts(),
-              QStringList {missingOpenerMessage("“" + QDir::toNativeSeparators(target) + "”")});
-    EXPECT_TRUE(messages.texts().first().contains("xdg-open"));
-    EXPECT_EQ(readSheet(target), sheetDocCsv());
+    // No application opens the sheet, or the desktop's opener is missing: the message says where the
+    // written sheet is, that it could not be opened here, and why; never that all went well.
+    const QString where = "核算表已导出到“" + QDir::toNativeSeparators(target) + "”，但无法在本机打开它。\n";
+    const QString shown = "“" + QDir::toNativeSeparators(target) + "”";
+    const QList<QPair<OpenResult::Failure, QString>> answers = {
+        {OpenResult::NotOpened, where + "没有程序能打开" + shown + "，请为这类文件设置默认程序。"},
+        {OpenResult::NoOpener, where + missingOpenerMessage(shown)},
+    };
+    for (const auto &[answer, message] : answers) {
+        messages.clear();
+        QFile::remove(target);
+        opener.setAnswer(answer);
+        dialogs.answer(target);
+        EXPECT_EQ(exportNow(), -1);
+        EXPECT_EQ(messages.texts(), QStringList {message});
+        EXPECT_EQ(readSheet(target), sheetDocCsv());
+    }
 
     // The sheet cannot be filled from rows of another layout: it stops there.
     messages.clear();

@@ -158,7 +158,8 @@ protected:
         interfaces().setValue(list, col::ifzf, 1);
         interfaces().setValue(list, col::sscs, QStringLiteral("Xi'an"));
         addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
-        writeTemplate(para(run("行程")) + para(marked(1, "行程安排", run("占位"))) + start(2, "行程模板")
+        // The day list's anchor shares its paragraph with the heading: the days follow the heading.
+        writeTemplate(para(run("行程") + marked(1, "行程安排", run("占位"))) + start(2, "行程模板")
                       + para(run("第") + marked(3, "天数") + run("天 ") + marked(4, "行程名称")
                              + marked(5, "未选", run("留")))
                       + end(2) + "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>" + para(run("项目"))
@@ -298,7 +299,8 @@ TEST_F(Publish, MarkedValuesTakeTheirSamplesFormatAndTheContainerGoes)
 {
     markedScenario();
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(publishedText(), QStringLiteral("游览外滩和豫园\n老街，<orv其它>留</orv>"));
+    // A marker of no field goes like every leftover of the tag language; its value stays.
+    EXPECT_EQ(publishedText(), QStringLiteral("游览外滩和豫园\n老街，留"));
     const QString xml = publishedXml();
     // 外滩, and 豫园 with the break and 老街: each value over its whole length.
     EXPECT_EQ(xml.count(QStringLiteral("<w:u w:val=\"single\"/>")), 2);
@@ -336,6 +338,169 @@ TEST_F(Publish, AOneDayTripGetsItsListWideValues)
         = doc->uf_getsqdata(days(), QStringLiteral("d_orv_bjd_rc"), QStringLiteral("compute_zslb"), 1);
     EXPECT_TRUE(expected.contains(QStringLiteral("如家酒店")));
     EXPECT_EQ(publishedText(), expected);
+}
+
+TEST_F(Publish, AFileNoApplicationOpensIsStillPublishedAndSaysWhereItIs)
+{
+    valueScenario();
+    const QString shown = QStringLiteral("“") + QDir::toNativeSeparators(target) + QStringLiteral("”");
+    const QList<QPair<OpenResult::Failure, QString>> answers = {
+        {OpenResult::NotOpened,
+         QStringLiteral("没有程序能打开") + shown + QStringLiteral("，请为这类文件设置默认程序。")},
+        {OpenResult::NoOpener, missingOpenerMessage(shown)},
+    };
+    for (const auto &[answer, why] : answers) {
+        SCOPED_TRACE(why.toStdString());
+        QFile::remove(target);
+        interfaces().setValue(valueRows.name, col::mbchk, Value());
+        messages.clear();
+        opener.setAnswer(answer);
+        EXPECT_EQ(publishNow(), 1);
+        EXPECT_EQ(messages.texts(),
+                  QStringList {QStringLiteral("报价单已发布到") + shown
+                               + QStringLiteral("。\n无法在本机打开它：") + why});
+        EXPECT_TRUE(QFileInfo(target).isFile());
+        EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), 1);
+    }
+}
+
+TEST_F(Publish, AListWithoutRowsLeavesNeitherItsPlaceholderNorItsSample)
+{
+    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
+    const int list = addInterface(2, QStringLiteral("自费项目"), QStringLiteral("项目列表"), {},
+                                  QStringLiteral("项目模板"));
+    interfaces().setValue(list, col::ifzf, 1); // self-paid only: no item is
+    addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
+    writeTemplate(para(run("自费项目：")) + para(marked(1, "自费项目", run("【自费插入处】")))
+                  + start(2, "项目模板") + para(run("示例：") + marked(3, "项目名称", run("示例项目")))
+                  + para(run("示例说明")) + end(2) + para(run("完")));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(publishedText(), QStringLiteral("自费项目：\n完"));
+}
+
+TEST_F(Publish, BookmarksATemplateHoldsOnlyInPartAreNamedInTheFinalMessage)
+{
+    addDay(QStringLiteral("上海"));
+    header().setValue(doc->titleRow(), col::renshu, 12);
+    valueRows.name = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
+    addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"), col::renshu);
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
+    // A start without any end, a list block reduced to a point, and a container without end.
+    writeTemplate(para(start(1, "报价单名称") + run("名称")) + para(marked(2, "出团人数", run("0")))
+                  + para(marked(3, "行程安排"))
+                  + para(run("第") + marked(4, "行程模板") + marked(5, "行程名称"))
+                  + para(start(6, "容器及样式") + run("样式")));
+    ASSERT_EQ(publishNow(), 1);
+    EXPECT_EQ(
+        messages.texts(),
+        QStringList {QStringLiteral("报价单已发布到“") + QDir::toNativeSeparators(target)
+                     + QStringLiteral("”。\n")
+                     + publish::text::notFilled({QStringLiteral("报价单名称"), QStringLiteral("行程安排"),
+                                                 QStringLiteral("容器及样式")})});
+    EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), -1);
+    EXPECT_TRUE(publishedText().contains(QStringLiteral("\n12\n"))); // the head count still went in
+}
+
+// Templates as LibreOffice saves them: the test's own template converted to .docx and to .doc by
+// LibreOffice, then published; the results read by LibreOffice and python-docx.
+TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
+{
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    ASSERT_TRUE(testsupport::writePng(work.filePath("sample.png"), 20, 10));
+    for (const QString &name : {QStringLiteral("上海"), QStringLiteral("苏州"), QStringLiteral("杭州")})
+        addDay(name, {}, QStringLiteral("游览<orv项目名称>") + name + QStringLiteral("</orv><orv:执行范围>"));
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
+    addInterface(27, QStringLiteral("行程说明"), QStringLiteral("行程说明"), col::rcsmflag,
+                 QStringLiteral("样式_行程说明"), 1);
+    addInterface(36, QStringLiteral("行程图片"), QStringLiteral("行程图片"), col::rctp,
+                 QStringLiteral("样式_行程图片"), 1);
+    const QString floating = QStringLiteral(
+        "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" "
+        "simplePos=\"0\" relativeHeight=\"3\" behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" "
+        "allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH relativeFrom=\"column\">"
+        "<wp:posOffset>0</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\">"
+        "<wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1270000\" cy=\"635000\"/>"
+        "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapTopAndBottom/>"
+        "<wp:docPr id=\"1\" name=\"p\"/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr>"
+        "<pic:cNvPr id=\"1\" name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+        "r:embed=\"rIdSample\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1270000\" cy=\"635000\"/></a:xfrm><a:prstGeom "
+        "prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic>"
+        "</wp:anchor></w:drawing></w:r>");
+    const QString cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>");
+    const QString body = para(run("一、行程安排："))
+        + "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol "
+          "w:w=\"3000\"/></w:tblGrid><w:tr>"
+        + cell + para(run("行程")) + "</w:tc>" + cell + para(run("说明")) + "</w:tc></w:tr><w:tr>" + cell
+        + para(start(2, "行程模板") + marked(3, "行程名称", run("示例名称"))) + "</w:tc>" + cell
+        + para(marked(4, "行程说明", run("示例说明")) + end(2)) + "</w:tc></w:tr><w:tr>" + cell
+        + para(marked(1, "行程安排", run("【插入处】"))) + "</w:tc>" + cell + para({})
+        + "</w:tc></w:tr></w:tbl>" + para(run("完")) + start(5, "容器及样式")
+        + para(run("样式区") + marked(6, "样式_行程图片", floating))
+        + para(marked(7, "样式_行程说明", run("示例文字", "<w:b/>"))) + end(5);
+    const QString source = out.filePath(QStringLiteral("office/source.docx"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(source).path()));
+    ASSERT_TRUE(testsupport::writeDocx(
+        source, body,
+        {{"word/_rels/document.xml.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+          "Id=\"rIdSample\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+          "Target=\"media/sample.png\"/></Relationships>"},
+         {"word/media/sample.png", testsupport::readAll(work.filePath("sample.png"))}}));
+    // LibreOffice's own saves of the template, each from a profile of its own.
+    for (const QString &format : {QStringLiteral("docx"), QStringLiteral("doc")}) {
+        const QByteArray saved = testsupport::convertWithOffice(
+            soffice, source, format, format, out.filePath(QStringLiteral("save-") + format));
+        ASSERT_FALSE(saved.isEmpty());
+        ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("lo.") + format), saved));
+    }
+
+    // Saved as .docx, the container and the row block come back as a start without end and a second
+    // bookmark of the same name: both are whole again. Saved as .doc, the row block is a point in its
+    // first cell: the list is named as not filled.
+    QStringList published;
+    for (const QString &format : {QStringLiteral("docx"), QStringLiteral("doc")}) {
+        SCOPED_TRACE(format.toStdString());
+        header().setValue(doc->titleRow(), col::scmb, QStringLiteral("lo.") + format);
+        published << out.filePath(QStringLiteral("from-") + format + QStringLiteral(".docx"));
+        messages.clear();
+        ASSERT_EQ(publishNow(published.last()), 1) << messages.texts().join(u'|').toStdString();
+        const QString expected = format == u"docx"
+            ? kOk
+            : publish::text::publishedTo(QDir::toNativeSeparators(published.last())) + u'\n'
+                + publish::text::notFilled({QStringLiteral("行程安排")});
+        EXPECT_EQ(messages.texts(), QStringList {expected});
+    }
+    const QStringList texts
+        = testsupport::officeTexts(soffice, published, out.filePath(QStringLiteral("read")));
+    ASSERT_EQ(texts.size(), published.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(published.at(i).toStdString());
+        const QString &text = texts.at(i);
+        for (const char *sample : {"示例文字", "样式区", "<orv", "</orv>"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(sample))) << sample << "\n" << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("一、行程安排：\n"))) << text.toStdString();
+    }
+    // The .docx-saved template: every day as a row of the template's table, no sample left.
+    const QString &fromDocx = texts.first();
+    for (const char *sample : {"示例", "【插入处】"})
+        EXPECT_FALSE(fromDocx.contains(QString::fromUtf8(sample))) << sample << "\n"
+                                                                   << fromDocx.toStdString();
+    for (const QString &line :
+         {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
+        EXPECT_TRUE(fromDocx.contains(line)) << line.toStdString() << "\n" << fromDocx.toStdString();
+    bool available = false;
+    const QList<int> rows = testsupport::pythonDocxTableRows(published.first(), &available);
+    if (available) {
+        EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+    }
 }
 
 TEST_F(Publish, CancelAndDeclineWriteNothingAndSayNothing)
@@ -525,6 +690,18 @@ TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
                 EXPECT_TRUE(texts.at(i).contains(line.trimmed())) << line.toStdString();
             }
         }
+    }
+    // No tag or marker of the tag language reaches the customer, whichever template carried it.
+    for (const QString &text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("orv>")) || text.contains(QStringLiteral("<orv")))
+            << text.toStdString();
+    // The list scenario's days come right behind their heading, and its item table holds the heading
+    // row and the one item the filter keeps.
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("行程\n第1天 上海留\n"))) << texts.at(1).toStdString();
+    bool available = false;
+    const QList<int> rows = testsupport::pythonDocxTableRows(files.at(1), &available);
+    if (available) {
+        EXPECT_EQ(rows, QList<int> {2});
     }
     for (const QString &text : texts.mid(files.size())) {
         EXPECT_TRUE(text.contains(QStringLiteral("华东五日游")));

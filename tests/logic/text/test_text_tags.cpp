@@ -87,7 +87,14 @@ TEST(TextTags, DisplayTextRemovesMarkersAndLeftoverTagsAndAlwaysEnds)
         SCOPED_TRACE(c.marked.toStdString());
         EXPECT_EQ(displayText(c.marked), c.display);
         EXPECT_EQ(displayTextOfExpanded(c.marked), c.threePass);
+        // The kept characters' positions give the same text, for a text spread over a document's runs.
+        QString kept;
+        for (const qsizetype at : displayTextPositions(c.marked))
+            kept += c.marked.at(at);
+        EXPECT_EQ(kept, c.display);
     }
+    // A span that a deletion brings together is deleted too, and the positions follow.
+    EXPECT_EQ(displayTextPositions("a<<orv:x>orv:y>b</orv>"), (QList<qsizetype> {0, 15}));
 }
 
 TEST(TextTags, CaretInsertion)

@@ -265,6 +265,13 @@ TEST_F(MainwinMenuTest, F1AndHelpItemOpenTheManualOfTheProgramFolder)
     for (const QUrl &url : opener.urls())
         EXPECT_EQ(url.toLocalFile(), manual);
     EXPECT_TRUE(messages.messages().isEmpty());
+
+    // No application for PDF files: the operator learns where the manual is and that it did not open.
+    opener.setOpened(false);
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(QDir::toNativeSeparators(manual)));
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("没有程序能打开")));
 }
 
 TEST_F(MainwinMenuTest, RecentEntriesFollowTheHistoryLog)
