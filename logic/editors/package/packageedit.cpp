@@ -37,10 +37,11 @@ bool tcidIs(const Table &items, int row, qint64 id)
     return !value.isNull() && value.toInt() == id;
 }
 
+// Older files hold rows whose tcid is empty: such a row belongs to no package.
 bool tcidBelowOne(const Table &items, int row)
 {
     const Value value = items.value(row, col::tcid);
-    return !value.isNull() && value.toInt() < 1;
+    return value.isNull() || value.toInt() < 1;
 }
 
 } // namespace
@@ -166,20 +167,10 @@ QString PackageEdit::previewText(const QString &autoTemplate) const
 {
     if (!m_form || m_form->rowCount() < 1 || text::isBlank(m_form->text(1, col::jdsm)))
         return QStringLiteral("");
-    // The members as the dialog holds them: its ticks, with the descriptions the rows carry now.
-    QList<text::PackageMemberTagValues> members;
-    const Table &items = *m_items;
-    for (int row = 1; row <= items.rowCount(); ++row) {
-        if (!isMember(row))
-            continue;
-        const QString name = items.text(row, col::jdmc);
-        const QString description = items.text(row, col::xmsm);
-        members.append({items.integer(row, col::jdid), text::isBlank(name) ? QStringLiteral("") : name,
-                        text::isBlank(description) ? QStringLiteral("") : description});
-    }
-    text::TagPair t {m_form->text(1, col::jdsm), autoTemplate};
-    text::applyPackageTags(t, m_form->record(1), members, text::Marking::Plain);
-    return text::displayTextOfExpanded(t.text);
+    // The document's own expansion over the rows OK will write: what is shown here is what is saved,
+    // whatever state the members are in.
+    const calc::DocCtx ctx(*m_items, *m_tables.days, *m_tables.header, m_headCount);
+    return text::expandPackage(ctx, m_form->record(1), autoTemplate).display;
 }
 
 void PackageEdit::uf_getxmsm()
@@ -265,7 +256,7 @@ void PackageEdit::recount()
         return;
     const calc::DocCtx ctx(*m_items, *m_tables.days, m_headCount);
     (void)m_form->setValueIfChanged(1, col::xmje, Value(calc::memberCost(ctx, m_id)));
-    (void)m_form->setValueIfChanged(1, col::tcxmsl, Value(qint64(calc::memberCount(ctx, m_id))));
+    (void)m_form->setValueIfChanged(1, col::tcxmsl, Value(qint64(calc::selectedMemberCount(ctx, m_id))));
     (void)m_form->setValueIfChanged(1, col::fjxm, Value(calc::memberListText(ctx, m_id)));
 }
 
@@ -333,6 +324,9 @@ bool PackageEdit::deleteItem(int row)
                 (void)items.deleteRow(r);
         }
     }
+    // The totals and the description stop naming the deleted item at once.
+    recount();
+    uf_getxmsm();
     return true;
 }
 
@@ -381,12 +375,13 @@ int PackageEdit::save()
     recount();
     uf_getxmsm();
 
-    // The package row goes in place of the row it was opened from, or last for a new package.
+    // The package row goes in place of the row it was opened from, or last for a new package: a new
+    // package has no row of its own yet, and a row that happens to carry its number is not its row.
     Table &copy = *m_items;
     const qint64 jdid = m_form->integer(1, col::jdid);
-    const int old = copy.find([jdid](const Record &r) {
+    const int old = m_new ? 0 : copy.find([jdid](const Record &r) {
         const Value value = r.value(col::jdid);
-        return !value.isNull() && value.toInt() == jdid;
+        return !value.isNull() && value.toInt() == jdid && calc::isPkg(r);
     });
     if (old >= 1)
         (void)copy.deleteRow(old);
