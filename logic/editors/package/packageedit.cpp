@@ -6,6 +6,7 @@
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
 #include "logic/settings/refdata.h"
+#include "logic/text/itemtext.h"
 #include "logic/text/packagetext.h"
 #include "logic/text/taginsert.h"
 #include "logic/text/texttables.h"
@@ -167,10 +168,36 @@ QString PackageEdit::previewText(const QString &autoTemplate) const
 {
     if (!m_form || m_form->rowCount() < 1 || text::isBlank(m_form->text(1, col::jdsm)))
         return QStringLiteral("");
-    // The document's own expansion over the rows OK will write: what is shown here is what is saved,
-    // whatever state the members are in.
-    const calc::DocCtx ctx(*m_items, *m_tables.days, *m_tables.header, m_headCount);
-    return text::expandPackage(ctx, m_form->record(1), autoTemplate).display;
+    // The document's own expansion over the rows OK writes, the members' texts regenerated as the
+    // document's refresh gives them then: what is shown here is what is saved, whatever state the
+    // members are in.
+    Written written = rowsToWrite();
+    Table &rows = written.rows;
+    (void)text::flashItemTexts(rows, *m_tables.days, *m_tables.header, m_headCount,
+                               text::automaticTemplate(configid::kAXMBQ));
+    const calc::DocCtx ctx(rows, *m_tables.days, *m_tables.header, m_headCount);
+    return text::expandPackage(ctx, written.packageRow, autoTemplate).display;
+}
+
+PackageEdit::Written PackageEdit::rowsToWrite() const
+{
+    // The package row goes in place of the row it was opened from, or last for a new package: a new
+    // package has no row of its own yet, and a row that happens to carry its number is not its row.
+    const Table &copy = *m_items;
+    const int n = copy.rowCount();
+    const int old = m_new ? 0 : copy.find([this](const Record &r) {
+        const Value value = r.value(col::jdid);
+        return !value.isNull() && value.toInt() == m_id && calc::isPkg(r);
+    });
+    Written written {m_tables.items->emptyCopy(), 0};
+    const int before = old >= 1 ? old - 1 : n;
+    if (before >= 1)
+        (void)copy.copyRows(1, before, Buffer::Primary, written.rows, 0);
+    (void)m_form->copyRows(1, 1, Buffer::Primary, written.rows, 0);
+    written.packageRow = written.rows.rowCount();
+    if (old >= 1 && old < n)
+        (void)copy.copyRows(old + 1, n, Buffer::Primary, written.rows, 0);
+    return written;
 }
 
 void PackageEdit::uf_getxmsm()
@@ -375,30 +402,15 @@ int PackageEdit::save()
     recount();
     uf_getxmsm();
 
-    // The package row goes in place of the row it was opened from, or last for a new package: a new
-    // package has no row of its own yet, and a row that happens to carry its number is not its row.
-    Table &copy = *m_items;
-    const qint64 jdid = m_form->integer(1, col::jdid);
-    const int old = m_new ? 0 : copy.find([jdid](const Record &r) {
-        const Value value = r.value(col::jdid);
-        return !value.isNull() && value.toInt() == jdid && calc::isPkg(r);
-    });
-    if (old >= 1)
-        (void)copy.deleteRow(old);
-    const int before = old >= 1 && old <= copy.rowCount() ? old : 0;
-    (void)m_form->copyRows(1, 1, Buffer::Primary, copy, before);
-
     // The new items are built whole first and swapped in at once, so the document never holds half of
     // them.
-    Table fresh = items.emptyCopy();
-    if (copy.rowCount() > 0)
-        (void)copy.copyRows(1, copy.rowCount(), Buffer::Primary, fresh, 0);
+    Table fresh = rowsToWrite().rows;
     // Every row written back counts as added, so the document knows it has unsaved changes.
     for (int row = 1; row <= fresh.rowCount(); ++row)
         (void)fresh.setRowStatus(row, RowStatus::NewModified);
     items = std::move(fresh);
     m_form->resetUpdate();
-    copy.resetUpdate();
+    m_items->resetUpdate();
     return 1;
 }
 

@@ -93,6 +93,14 @@ public:
     CloseAnswer closeQuery();
 
 private:
+    // The rows OK writes into the document, and the row of the package among them.
+    struct Written
+    {
+        Table rows;
+        int packageRow = 0;
+    };
+    Written rowsToWrite() const;
+
     ItemEditorTables m_tables;
     SharedTable m_form;
     SharedTable m_items;

@@ -395,6 +395,7 @@ protected:
         standardDocument();
         for (const auto &[jdid, text] : {std::pair {1, "d1"}, {2, "d2"}}) {
             const int row = itemRowOf(jdid);
+            tables.items->setValue(row, col::jdsm, Value(QString::fromLatin1(text)));
             tables.items->setValue(row, col::xmsm, Value(QString::fromLatin1(text)));
             tables.items->setValue(row, col::xmsmflag, Value(QString::fromLatin1(text)));
         }

@@ -489,7 +489,8 @@ TEST_F(PackageDialogDocumentTest, ThePreviewIsTheSavedDescriptionWhateverStateTh
             const int row = items().rowCount();
             items().setValue(row, col::ifsx, m.selected);
             items().setValue(row, col::ifzf, m.selfPaid);
-            items().setValue(row, col::jdsm, name + QStringLiteral("介绍"));
+            // A member's own text names the package it is in.
+            items().setValue(row, col::jdsm, name + QStringLiteral("属<orv:套餐名称>"));
         }
     }
     install();
@@ -532,7 +533,7 @@ TEST_F(PackageDialogDocumentTest, ThePreviewIsTheSavedDescriptionWhateverStateTh
         const int row = savedRow(saved, package);
         ASSERT_GT(row, 0) << c.package;
         EXPECT_EQ(saved.integer(row, col::ifzf), c.selfPaid ? 1 : 0) << c.package;
-        EXPECT_EQ(saved.text(row, col::xmsm), shown.value(package)) << c.package;
+        EXPECT_EQ(saved.text(row, col::xmsm).toStdString(), shown.value(package).toStdString()) << c.package;
     }
 }
 
