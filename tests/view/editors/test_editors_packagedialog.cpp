@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -535,6 +536,48 @@ TEST_F(PackageDialogDocumentTest, ThePreviewIsTheSavedDescriptionWhateverStateTh
         EXPECT_EQ(saved.integer(row, col::ifzf), c.selfPaid ? 1 : 0) << c.package;
         EXPECT_EQ(saved.text(row, col::xmsm).toStdString(), shown.value(package).toStdString()) << c.package;
     }
+}
+
+TEST_F(PackageDialogDocumentTest, TheTotalsLineAndTheDescriptionFollowTheMembersAtOnce)
+{
+    MessageRecorder messages;
+    addItem(1, QStringLiteral("印象刘三姐"), "200");
+    addItem(2, QStringLiteral("漓江"), "100");
+    addItem(3, QStringLiteral("象山"), "50");
+    items().setValue(2, col::ifsx, 0); // unselected
+    install();
+    bool driven = false;
+    whenDialogOpens<>([&](w_orv_tc_edit &d) {
+        driven = true;
+        for (const QString &name :
+             {QStringLiteral("印象刘三姐"), QStringLiteral("漓江"), QStringLiteral("象山")})
+            clickTick(d.dw_xmlb(), listRow(d, name));
+        // The unselected member is left out of the count as it is of the total and the list.
+        EXPECT_EQ(d.totals()->text(), QStringLiteral("2项，合计250：印象刘三姐、象山"));
+        QTest::mouseClick(d.button(QStringLiteral("t_mbq")), Qt::LeftButton);
+        clickPalette(d, QStringLiteral("b_xmlist"));
+        EXPECT_EQ(d.xmsm()->toPlainText(), QStringLiteral("印象刘三姐、象山"));
+
+        // A member deleted from the list leaves the description and the totals at once.
+        QTest::mouseClick(d.button(QStringLiteral("t_tcxm")), Qt::LeftButton);
+        QTableView *list = d.dw_xmlb();
+        const QRect member = list->visualRect(list->model()->index(listRow(d, QStringLiteral("象山")), 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, member.center());
+        messages.answer(MessageAnswer::Yes);
+        QTest::mouseClick(d.t_del(), Qt::LeftButton);
+        PostQueue::drain();
+        EXPECT_EQ(d.xmsm()->toPlainText(), QStringLiteral("印象刘三姐"));
+        EXPECT_EQ(d.totals()->text(), QStringLiteral("1项，合计200：印象刘三姐"));
+        messages.answer(MessageAnswer::No);
+        QTest::mouseClick(d.cb_cancel(), Qt::LeftButton);
+    });
+    doc->ue_edittc(0);
+    PostQueue::drain();
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(messages.texts(),
+              (QStringList {packageedit::msg::deleteQuestion(QStringLiteral("象山")),
+                            packageedit::msg::kSaveChanges}));
+    EXPECT_EQ(items().rowCount(), 3);
 }
 
 } // namespace
