@@ -14,6 +14,7 @@
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
 #include "logic/editing/dayitemlists.h"
+#include "logic/editors/package/packageedit.h"
 #include "runtime/decimal.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -146,6 +147,26 @@ void BM_ChainFigures(benchmark::State &state)
     checkNoBoxes(state);
 }
 
+// The package dialog's description preview of one package of the document, regenerated as after each
+// edit of the dialog: the document's own expansion over the rows the dialog writes, the members' texts
+// regenerated first.
+void BM_PackagePreview(benchmark::State &state)
+{
+    const std::unique_ptr<uo_bjd> doc = makeDocument();
+    const ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
+                                   doc->dw_orv_bjd_rc_jindian_data(), nullptr, nullptr};
+    const Table &items = *tables.items;
+    const int package = items.find([](const Record &r) { return r.integer(col::tc) == 2; });
+    PackageEdit edit;
+    if (package < 1 || edit.open(items.integer(package, col::jdid), tables) != 1) {
+        state.SkipWithError("no package to open");
+        return;
+    }
+    for (auto _ : state)
+        edit.uf_getxmsm();
+    checkNoBoxes(state);
+}
+
 // Recording one undo step after a one-value edit. The counter is the heap the recording itself takes: a
 // step shares every row with the live tables, and only the rows that a later edit changes are copied,
 // by that edit (the 200-step figure at the end counts both).
@@ -213,6 +234,7 @@ int main(int argc, char **argv)
         {"BM_ChainTexts", BM_ChainTexts},
         {"BM_ChainFigures", BM_ChainFigures},
         {"BM_RecordStep", BM_RecordStep},
+        {"BM_PackagePreview", BM_PackagePreview},
     });
     benchmark::RunSpecifiedBenchmarks();
 

@@ -157,6 +157,17 @@ int memberCount(const DocCtx &ctx, qint64 packageId)
     return count;
 }
 
+int selectedMemberCount(const DocCtx &ctx, qint64 packageId)
+{
+    int count = 0;
+    for (const int row : ctx.rowsWithTcid(packageId)) {
+        const Record r = ctx.item(row);
+        if (isMemberOf(r, packageId) && ownSel(r))
+            ++count;
+    }
+    return count;
+}
+
 QString memberListText(const DocCtx &ctx, qint64 packageId)
 {
     QString list;

@@ -63,6 +63,8 @@ bool isMemberOf(const Record &r, qint64 packageId);
 Decimal memberCost(const DocCtx &ctx, qint64 packageId);
 // Number of members of P, selected or not.
 int memberCount(const DocCtx &ctx, qint64 packageId);
+// Number of the selected members of P: those that memberCost and memberListText take.
+int selectedMemberCount(const DocCtx &ctx, qint64 packageId);
 // The selected members' names in row order joined "、", each with TAB and CR LF turned into a blank
 // (a null name gives one blank); the stored fjxm of the package row.
 QString memberListText(const DocCtx &ctx, qint64 packageId);

@@ -148,7 +148,7 @@ CalcRegistry::CalcRegistry()
     add({kPackageMembers}, QStringLiteral("compute_tcjesum"),
         rowless([](const DocCtx &ctx, const EvalArgs &a) { return plain(memberCost(ctx, a.packageId)); }));
     add({kPackageMembers}, QStringLiteral("compute_xmsl"), rowless([](const DocCtx &ctx, const EvalArgs &a) {
-            return plain(qint64(memberCount(ctx, a.packageId)));
+            return plain(qint64(selectedMemberCount(ctx, a.packageId)));
         }));
     add({kPackageMembers}, QStringLiteral("compute_tcxmall"),
         rowless([](const DocCtx &ctx, const EvalArgs &a) { return memberListText(ctx, a.packageId); }));

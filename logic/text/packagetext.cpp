@@ -71,7 +71,11 @@ void applyPackageTags(TagPair &t, const Record &package, const QList<PackageMemb
 
 GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &autoTemplate)
 {
-    const Record r = ctx.item(row);
+    return expandPackage(ctx, ctx.item(row), autoTemplate);
+}
+
+GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &r, const QString &autoTemplate)
+{
     QString templ = r.text(col::jdsm);
     if (isBlank(templ))
         return {kEmpty, kEmpty};

@@ -37,6 +37,8 @@ void applyPackageTags(TagPair &t, const Record &package, const QList<PackageMemb
 // (setting "ATCBQ"; blank for the built-in "<orv套餐名称>name</orv>(含：members)"). A blank template
 // gives two empty texts.
 GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &autoTemplate);
+// The same for a package row held apart from `ctx` (an editor's form), its members found in `ctx`.
+GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &package, const QString &autoTemplate);
 
 // Regenerates xmsm and xmsmflag of every package row of `items` from its members' current marked
 // texts. Returns 0.

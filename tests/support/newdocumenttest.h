@@ -6,6 +6,8 @@
 
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
 #include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
 #include "runtime/postqueue.h"
@@ -13,12 +15,14 @@
 #include "runtime/ziparchive.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace testsupport {
@@ -67,6 +71,29 @@ protected:
                 return ::testing::AssertionFailure() << "unreadable " << tableFile.toStdString();
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // What a save writes of the header, the days and the items: one line per row, its values joined by
+    // tabs; empty after a failed save.
+    std::string savedRows()
+    {
+        orv::Table header = orv::doctables::newHeader();
+        orv::Table days = orv::doctables::newDays();
+        orv::Table items = orv::doctables::newItems();
+        QStringList lines;
+        if (!saveAndReadBack({{orv::docfile::kHeaderFile, &header},
+                              {orv::docfile::kDaysFile, &days},
+                              {orv::docfile::kItemsFile, &items}}))
+            return {};
+        for (const orv::Table *table : {&header, &days, &items}) {
+            for (int row = 1; row <= table->rowCount(); ++row) {
+                QStringList values;
+                for (const orv::Value &value : table->rowValues(row))
+                    values.append(value.toString());
+                lines.append(values.join(QLatin1Char('\t')));
+            }
+        }
+        return lines.join(QLatin1Char('\n')).toStdString();
     }
 
     QTemporaryDir work;

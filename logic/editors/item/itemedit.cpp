@@ -186,7 +186,10 @@ int ItemEdit::openNew()
     }
     m_id = largest(items, col::jdid) + 1;
     const qint64 order = largest(items, col::sx) + 1;
+    // Every number column a row of the items table holds: a new item belongs to no package unless the
+    // package editor opened it.
     form.setValue(row, col::ssjdid, 0);
+    form.setValue(row, col::tcid, 0);
     form.setValue(row, col::tc, 0);
     form.setValue(row, col::jsfs, 0);
     form.setValue(row, col::sl, 0);

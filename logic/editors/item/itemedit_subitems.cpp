@@ -72,7 +72,10 @@ int ItemEdit::addSubItem()
     subs.setValue(row, col::ifsx, 1);
     subs.setValue(row, col::lx, kind::kSight);
     subs.setValue(row, col::sx, formValue(col::sx));
-    subs.setValue(row, col::tcid, formValue(col::tcid));
+    // A sub-item belongs to its main item's package, if any, and is no member in its own right.
+    subs.setValue(row, col::tcid, calc::wholeOf(m_form->record(1), col::tcid));
+    subs.setValue(row, col::tc, 0);
+    subs.setValue(row, col::sl, 0);
     subs.setValue(row, col::dw, formValue(col::dw));
     subs.setValue(row, col::zxfw, kUnsetRangeText);
     subs.setValue(row, col::zxsl, formValue(col::zxsl));

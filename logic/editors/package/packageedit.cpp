@@ -6,6 +6,7 @@
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
 #include "logic/settings/refdata.h"
+#include "logic/text/itemtext.h"
 #include "logic/text/packagetext.h"
 #include "logic/text/taginsert.h"
 #include "logic/text/texttables.h"
@@ -37,10 +38,11 @@ bool tcidIs(const Table &items, int row, qint64 id)
     return !value.isNull() && value.toInt() == id;
 }
 
+// Older files hold rows whose tcid is empty: such a row belongs to no package.
 bool tcidBelowOne(const Table &items, int row)
 {
     const Value value = items.value(row, col::tcid);
-    return !value.isNull() && value.toInt() < 1;
+    return value.isNull() || value.toInt() < 1;
 }
 
 } // namespace
@@ -166,20 +168,36 @@ QString PackageEdit::previewText(const QString &autoTemplate) const
 {
     if (!m_form || m_form->rowCount() < 1 || text::isBlank(m_form->text(1, col::jdsm)))
         return QStringLiteral("");
-    // The members as the dialog holds them: its ticks, with the descriptions the rows carry now.
-    QList<text::PackageMemberTagValues> members;
-    const Table &items = *m_items;
-    for (int row = 1; row <= items.rowCount(); ++row) {
-        if (!isMember(row))
-            continue;
-        const QString name = items.text(row, col::jdmc);
-        const QString description = items.text(row, col::xmsm);
-        members.append({items.integer(row, col::jdid), text::isBlank(name) ? QStringLiteral("") : name,
-                        text::isBlank(description) ? QStringLiteral("") : description});
-    }
-    text::TagPair t {m_form->text(1, col::jdsm), autoTemplate};
-    text::applyPackageTags(t, m_form->record(1), members, text::Marking::Plain);
-    return text::displayTextOfExpanded(t.text);
+    // The document's own expansion over the rows OK writes, the members' texts regenerated as the
+    // document's refresh gives them then: what is shown here is what is saved, whatever state the
+    // members are in.
+    Written written = rowsToWrite();
+    Table &rows = written.rows;
+    (void)text::flashItemTexts(rows, *m_tables.days, *m_tables.header, m_headCount,
+                               text::automaticTemplate(configid::kAXMBQ));
+    const calc::DocCtx ctx(rows, *m_tables.days, *m_tables.header, m_headCount);
+    return text::expandPackage(ctx, written.packageRow, autoTemplate).display;
+}
+
+PackageEdit::Written PackageEdit::rowsToWrite() const
+{
+    // The package row goes in place of the row it was opened from, or last for a new package: a new
+    // package has no row of its own yet, and a row that happens to carry its number is not its row.
+    const Table &copy = *m_items;
+    const int n = copy.rowCount();
+    const int old = m_new ? 0 : copy.find([this](const Record &r) {
+        const Value value = r.value(col::jdid);
+        return !value.isNull() && value.toInt() == m_id && calc::isPkg(r);
+    });
+    Written written {m_tables.items->emptyCopy(), 0};
+    const int before = old >= 1 ? old - 1 : n;
+    if (before >= 1)
+        (void)copy.copyRows(1, before, Buffer::Primary, written.rows, 0);
+    (void)m_form->copyRows(1, 1, Buffer::Primary, written.rows, 0);
+    written.packageRow = written.rows.rowCount();
+    if (old >= 1 && old < n)
+        (void)copy.copyRows(old + 1, n, Buffer::Primary, written.rows, 0);
+    return written;
 }
 
 void PackageEdit::uf_getxmsm()
@@ -265,7 +283,7 @@ void PackageEdit::recount()
         return;
     const calc::DocCtx ctx(*m_items, *m_tables.days, m_headCount);
     (void)m_form->setValueIfChanged(1, col::xmje, Value(calc::memberCost(ctx, m_id)));
-    (void)m_form->setValueIfChanged(1, col::tcxmsl, Value(qint64(calc::memberCount(ctx, m_id))));
+    (void)m_form->setValueIfChanged(1, col::tcxmsl, Value(qint64(calc::selectedMemberCount(ctx, m_id))));
     (void)m_form->setValueIfChanged(1, col::fjxm, Value(calc::memberListText(ctx, m_id)));
 }
 
@@ -333,6 +351,9 @@ bool PackageEdit::deleteItem(int row)
                 (void)items.deleteRow(r);
         }
     }
+    // The totals and the description stop naming the deleted item at once.
+    recount();
+    uf_getxmsm();
     return true;
 }
 
@@ -381,29 +402,15 @@ int PackageEdit::save()
     recount();
     uf_getxmsm();
 
-    // The package row goes in place of the row it was opened from, or last for a new package.
-    Table &copy = *m_items;
-    const qint64 jdid = m_form->integer(1, col::jdid);
-    const int old = copy.find([jdid](const Record &r) {
-        const Value value = r.value(col::jdid);
-        return !value.isNull() && value.toInt() == jdid;
-    });
-    if (old >= 1)
-        (void)copy.deleteRow(old);
-    const int before = old >= 1 && old <= copy.rowCount() ? old : 0;
-    (void)m_form->copyRows(1, 1, Buffer::Primary, copy, before);
-
     // The new items are built whole first and swapped in at once, so the document never holds half of
     // them.
-    Table fresh = items.emptyCopy();
-    if (copy.rowCount() > 0)
-        (void)copy.copyRows(1, copy.rowCount(), Buffer::Primary, fresh, 0);
+    Table fresh = rowsToWrite().rows;
     // Every row written back counts as added, so the document knows it has unsaved changes.
     for (int row = 1; row <= fresh.rowCount(); ++row)
         (void)fresh.setRowStatus(row, RowStatus::NewModified);
     items = std::move(fresh);
     m_form->resetUpdate();
-    copy.resetUpdate();
+    m_items->resetUpdate();
     return 1;
 }
 

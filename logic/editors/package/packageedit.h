@@ -47,9 +47,9 @@ public:
     std::optional<FieldEffect> setFormText(const QString &column, const QString &text);
     const RegionLists &regions() const { return m_regions; }
 
-    // The package's description as the form's values and the ticked members give it: the template jdsm
-    // expanded with plain values and the automatic package text `autoTemplate`, every tag left over
-    // removed. "" for a blank template.
+    // The package's description as OK will save it: the document's package text (display form) of the
+    // form row among the rows OK writes, with the automatic package text `autoTemplate`; the members are
+    // those the document takes (selected ones), with their texts regenerated. "" for a blank template.
     QString previewText(const QString &autoTemplate) const;
     // Writes the description into xmsm (a blank template empties xmsm and xmsmflag).
     void uf_getxmsm();
@@ -93,6 +93,14 @@ public:
     CloseAnswer closeQuery();
 
 private:
+    // The rows OK writes into the document, and the row of the package among them.
+    struct Written
+    {
+        Table rows;
+        int packageRow = 0;
+    };
+    Written rowsToWrite() const;
+
     ItemEditorTables m_tables;
     SharedTable m_form;
     SharedTable m_items;

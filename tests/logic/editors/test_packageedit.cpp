@@ -161,6 +161,10 @@ TEST_F(PackageEditTest, SetUpFailuresShowTheirMessageAndLeaveTheDocument)
 TEST_F(PackageEditTest, TicksAndUnticksWithSubItemsAndTotals)
 {
     standardDocument();
+    // Sub-item 4 as older files hold it, with an empty package number; item 2 unselected.
+    tables.items->setValue(itemRowOf(4), col::tcid, Value());
+    tables.items->setValue(itemRowOf(2), col::ifsx, Value(qint64(0)));
+    tables.items->resetUpdate();
     ASSERT_EQ(edit.open(0, tables), 1);
     const qint64 p = edit.packageId();
     // Rows that never offer the tick: a package row and sub-items.
@@ -186,11 +190,14 @@ TEST_F(PackageEditTest, TicksAndUnticksWithSubItemsAndTotals)
         {6, true, p, p, 9, 3, "150", QStringLiteral("项目1、项目3、项目6")},
         {3, false, 0, 0, 9, 2, "140", QStringLiteral("项目1、项目6")},
         {1, false, 0, 0, 9, 1, "40", QStringLiteral("项目6")},
+        // An unselected member is counted as the total and the list take it: not at all.
+        {2, true, 0, 0, 9, 1, "40", QStringLiteral("项目6")},
     };
     for (const auto &s : steps) {
         ASSERT_TRUE(edit.setMember(rowOf(s.jdid), s.member)) << s.jdid;
         const int row = rowOf(s.jdid);
         EXPECT_EQ(work().integer(row, col::choose), s.member ? 1 : 0);
+        EXPECT_FALSE(work().value(rowOf(4), col::tcid).isNull()) << s.jdid;
         EXPECT_EQ(work().integer(row, col::tcid), s.member ? p : 0);
         EXPECT_EQ(work().integer(row, col::tc), s.member ? 1 : 0);
         EXPECT_EQ(work().integer(rowOf(3), col::tcid), s.tcid3) << s.jdid;
@@ -348,6 +355,13 @@ TEST_F(PackageEditTest, DeleteAndClosingQuestion)
     EXPECT_EQ(work().rowCount(), 4); // item 3 with its sub-items 4 and 5
     EXPECT_EQ(rowOf(4), 0);
     EXPECT_EQ(rowOf(5), 0);
+    // Deleting a member: the totals and the description stop naming it at once.
+    ASSERT_TRUE(edit.setFormText(col::jdsm, QStringLiteral("<orv:套餐项目列表>")));
+    EXPECT_EQ(edit.formValue(col::xmsm).toString(), QStringLiteral("项目6"));
+    ASSERT_TRUE(edit.deleteItem(rowOf(6)));
+    EXPECT_EQ(edit.formValue(col::xmsm).toString(), QString());
+    EXPECT_EQ(edit.formValue(col::tcxmsl).toInt(), 0);
+    EXPECT_EQ(edit.formValue(col::fjxm).toString(), QString());
 
     const struct
     {
@@ -381,6 +395,7 @@ protected:
         standardDocument();
         for (const auto &[jdid, text] : {std::pair {1, "d1"}, {2, "d2"}}) {
             const int row = itemRowOf(jdid);
+            tables.items->setValue(row, col::jdsm, Value(QString::fromLatin1(text)));
             tables.items->setValue(row, col::xmsm, Value(QString::fromLatin1(text)));
             tables.items->setValue(row, col::xmsmflag, Value(QString::fromLatin1(text)));
         }
@@ -408,9 +423,9 @@ TEST_F(PackagePreviewTest, TagsGoInBareAndEveryOtherTagIsCut)
     } cases[] = {
         {"plain\r\n text ", "plain\r\n text "},
         {"<orv:套餐名称>|<orv:套餐名称>|<orv:套餐城市>", "春游|春游|桂林"},
-        {"a<orv:类别>b<orv:换行>c<orv:未知>", "abc"},
-        {"<orv:自费>|<orv:套餐价格>|<orv:备注>x", "|120元|x"},
-        {"<orv:项目ID1名称>=<orv:项目ID1详情>;<orv:项目ID3名称><orv:项目1>", "项目1=d1;"},
+        {"a<orv:类别>b<orv:换行>c<orv:未知>", "ab\r\nc"},
+        {"<orv:自费>|<orv:套餐价格>|<orv:备注>x", "标配|120元|x"},
+        {"<orv:项目ID1名称>=<orv:项目ID1详情>;<orv:项目ID3名称><orv:项目1>", "项目1=d1;d1"},
         {"<orv:套餐项目列表>|<orv:套餐项目详情>", "项目1、项目2|d1d2"},
         {"<orv:自动>", "春游(含：项目1、项目2)"},
     };

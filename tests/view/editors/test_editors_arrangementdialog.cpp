@@ -118,6 +118,11 @@ TEST_F(ArrangementDialogTest, TheLodgingMarkOpensTheDialogAndOkSavesDayAndItems)
     list.resize(880, 600);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    // The rows the fixture put in are the state an undo goes back to.
+    doc->ue_savedo();
+    PostQueue::drain();
+    const std::string before = savedRows();
+    ASSERT_FALSE(before.empty());
     const int stepsBefore = doc->undoHistory().stepCount();
     const qint64 day = dayId(2);
 
@@ -160,6 +165,11 @@ TEST_F(ArrangementDialogTest, TheLodgingMarkOpensTheDialogAndOkSavesDayAndItems)
     const int savedDay = savedDays.find([day](const Record &r) { return r.integer(col::rcid) == day; });
     ASSERT_GT(savedDay, 0);
     EXPECT_EQ(savedDays.text(savedDay, col::zs), QStringLiteral("桂林大公馆标间"));
+
+    // Undo brings the saved file back to what it was before the dialog.
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(savedRows(), before);
 }
 
 TEST_F(ArrangementDialogTest, ApplyingToEveryDayAsksFirstAndNoKeepsTheDialogOpen)

@@ -99,6 +99,8 @@ TEST_F(DayDialogTest, TheDaysEditButtonOpensTheDialogAndOkSavesTheDayInPlace)
     list.resize(880, 600);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const std::string before = savedRows();
+    ASSERT_FALSE(before.empty());
     const int stepsBefore = doc->undoHistory().stepCount();
     const qint64 edited = dayId(2);
     const QList<qint64> order {dayId(1), dayId(2), dayId(3)};
@@ -141,6 +143,11 @@ TEST_F(DayDialogTest, TheDaysEditButtonOpensTheDialogAndOkSavesTheDayInPlace)
     EXPECT_EQ(saved.text(row, col::rcmc), QStringLiteral("漓江一日"));
     EXPECT_EQ(saved.text(row, col::zs), QStringLiteral("桂林大公馆"));
     EXPECT_EQ(saved.integer(row, col::ifzs), lodging);
+
+    // Undo brings the saved file back to what it was before the dialog.
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(savedRows(), before);
 }
 
 TEST_F(DayDialogTest, RefusedInputsKeepTheDialogOpenAndTheDayUnchanged)

@@ -142,6 +142,8 @@ TEST_F(ItemDialogTest, TheDaysAddButtonOpensTheDialogOnTheDayAndOkWritesTheItem)
     list.resize(880, 600);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const std::string before = savedRows();
+    ASSERT_FALSE(before.empty());
     const int stepsBefore = doc->undoHistory().stepCount();
 
     bool driven = false;
@@ -189,6 +191,11 @@ TEST_F(ItemDialogTest, TheDaysAddButtonOpensTheDialogOnTheDayAndOkWritesTheItem)
     ASSERT_GT(savedRow, 0);
     for (const QString &column : {col::jsff, col::zxfw, col::zxsl, col::rcid, col::mpjg, col::xmsm})
         EXPECT_EQ(saved.text(savedRow, column), items().text(row, column)) << column.toStdString();
+
+    // Undo brings the saved file back to what it was before the dialog.
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(savedRows(), before);
 }
 
 TEST_F(ItemDialogTest, ClosingAsksAboutSubItemChangesAndStaysOpenOnARefusedValue)

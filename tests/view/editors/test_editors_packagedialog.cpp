@@ -16,22 +16,31 @@
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 #include "support/newdocumenttest.h"
+#include "view/editors/item/w_orv_jd_edit.h"
 #include "view/editors/package/dw_bq_tcxm.h"
 #include "view/editors/package/w_orv_tc_edit.h"
 #include "view/mainwin/extensions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -213,15 +222,74 @@ protected:
         items().setValue(row, col::sl, 1);
         items().setValue(row, col::mpjg, Value(*Decimal::fromString(QString::fromLatin1(price))));
     }
-    static void whenDialogOpens(std::function<void(w_orv_tc_edit &)> drive, int tries = 100)
+    // Runs `drive` on the dialog of type D once it is the open modal one.
+    template<typename D = w_orv_tc_edit>
+    static void whenDialogOpens(std::type_identity_t<std::function<void(D &)>> drive, int tries = 100)
     {
         QTimer::singleShot(10, [drive, tries] {
-            if (auto *d = qobject_cast<w_orv_tc_edit *>(QApplication::activeModalWidget()))
+            if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget()))
                 drive(*d);
             else if (tries > 0)
-                whenDialogOpens(drive, tries - 1);
+                whenDialogOpens<D>(drive, tries - 1);
         });
     }
+    void TearDown() override
+    {
+        dispatch.reset();
+        NewDocumentTest::TearDown();
+    }
+    void install()
+    {
+        doc->uf_flash();
+        PostQueue::drain();
+        dispatch = std::make_unique<EditDispatch>(*doc);
+        installExtensions(programExtensions(*doc, &host), *dispatch, *doc);
+    }
+    // The member list's row (from 0) of the item named `name`.
+    static int listRow(const w_orv_tc_edit &d, const QString &name)
+    {
+        return d.package().workingCopy()->find([&name](const Record &r) { return r.text(col::jdmc) == name; })
+            - 1;
+    }
+    // A click on the tick box of a row of the member list, where the list draws it.
+    static void clickTick(QTableView *list, int row)
+    {
+        const QModelIndex index = list->model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = list->visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = index.data().toString();
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+        PostQueue::drain();
+    }
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        field->insert(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        PostQueue::drain();
+    }
+    // In the item dialog: the sub-item panel, a new sub-item named `name`, OK.
+    static void addSubItemAndOk(w_orv_jd_edit &item, const QString &name)
+    {
+        QTest::mouseClick(item.xmje(), Qt::LeftButton);
+        QTest::mouseClick(item.subItemButton(QStringLiteral("t_add")), Qt::LeftButton);
+        PostQueue::drain();
+        QAbstractItemModel *subs = item.dw_fjxm()->model();
+        ASSERT_TRUE(subs->setData(subs->index(subs->rowCount() - 1, 0), name));
+        PostQueue::drain();
+        QTest::mouseClick(item.cb_ok(), Qt::LeftButton);
+    }
+    int savedRow(const Table &saved, const QString &name)
+    {
+        return saved.find([&name](const Record &r) { return r.text(col::jdmc) == name; });
+    }
+
+    QWidget host;
+    std::unique_ptr<EditDispatch> dispatch;
 };
 
 TEST_F(PackageDialogDocumentTest, AddedPackageIsSavedWithTheDescriptionTheDialogShowed)
@@ -229,16 +297,17 @@ TEST_F(PackageDialogDocumentTest, AddedPackageIsSavedWithTheDescriptionTheDialog
     MessageRecorder messages;
     addItem(1, QStringLiteral("漓江"), "200");
     addItem(2, QStringLiteral("象山"), "50.5");
-    doc->uf_flash();
+    install();
+    // The rows put in above are the state an undo goes back to.
+    doc->ue_savedo();
     PostQueue::drain();
-    QWidget host;
-    EditDispatch dispatch(*doc);
-    installExtensions(programExtensions(*doc, &host), dispatch, *doc);
+    const std::string before = savedRows();
+    ASSERT_FALSE(before.empty());
     const int stepsBefore = doc->undoHistory().stepCount();
 
     QString shown;
     bool driven = false;
-    whenDialogOpens([&](w_orv_tc_edit &d) {
+    whenDialogOpens<>([&](w_orv_tc_edit &d) {
         driven = true;
         auto *model = qobject_cast<QStandardItemModel *>(d.dw_xmlb()->model());
         model->item(0, 0)->setCheckState(Qt::Checked);
@@ -275,6 +344,240 @@ TEST_F(PackageDialogDocumentTest, AddedPackageIsSavedWithTheDescriptionTheDialog
         EXPECT_EQ(saved.integer(row, col::tcid), 3);
         EXPECT_EQ(saved.integer(row, col::tc), 1);
     }
+
+    // Undo brings the saved file back to what it was before the dialog.
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(savedRows(), before);
+}
+
+TEST_F(PackageDialogDocumentTest, ASubItemAddedToAMemberOfANewPackageIsSavedWithANumberOfItsOwn)
+{
+    MessageRecorder messages;
+    addItem(1, QStringLiteral("漓江"), "200");
+    addItem(2, QStringLiteral("象山"), "50");
+    install();
+    // Each way into the item dialog from the member list, in a new package of its own.
+    const struct
+    {
+        const char *member, *subItem, *package;
+        bool doubleClick;
+    } ways[] = {{"漓江", "竹筏", "双击套餐", true}, {"象山", "索道", "编辑套餐", false}};
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.package);
+        const QString member = QString::fromUtf8(w.member);
+        qint64 packageId = 0;
+        bool itemOpened = false;
+        whenDialogOpens<>([&](w_orv_tc_edit &d) {
+            packageId = d.package().packageId();
+            QTableView *list = d.dw_xmlb();
+            const int row = listRow(d, member);
+            const QPoint at = list->visualRect(list->model()->index(row, 1)).center();
+            whenDialogOpens<w_orv_jd_edit>([&](w_orv_jd_edit &item) {
+                itemOpened = true;
+                addSubItemAndOk(item, QString::fromUtf8(w.subItem));
+            });
+            if (w.doubleClick) {
+                QTest::mouseDClick(d.windowHandle(), Qt::LeftButton, {}, list->viewport()->mapTo(&d, at));
+            } else {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseClick(d.t_edit(), Qt::LeftButton);
+            }
+            PostQueue::drain();
+            clickTick(list, listRow(d, member));
+            type(d.jdmc(), QString::fromUtf8(w.package));
+            QTest::mouseClick(d.cb_ok(), Qt::LeftButton);
+        });
+        doc->ue_edittc(0);
+        PostQueue::drain();
+        EXPECT_TRUE(itemOpened);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+        Table saved = doctables::newItems();
+        ASSERT_TRUE(saveAndReadBack({{docfile::kItemsFile, &saved}}));
+        const int package = savedRow(saved, QString::fromUtf8(w.package));
+        const int main = savedRow(saved, member);
+        const int sub = savedRow(saved, QString::fromUtf8(w.subItem));
+        ASSERT_GT(package, 0);
+        ASSERT_GT(main, 0);
+        ASSERT_GT(sub, 0);
+        EXPECT_EQ(saved.integer(package, col::jdid), packageId);
+        EXPECT_EQ(saved.integer(sub, col::ssjdid), saved.integer(main, col::jdid));
+        EXPECT_EQ(saved.integer(sub, col::tcid), packageId);
+        const qint64 number = saved.integer(sub, col::jdid);
+        int holders = 0;
+        for (int row = 1; row <= saved.rowCount(); ++row)
+            holders += saved.integer(row, col::jdid) == number ? 1 : 0;
+        EXPECT_EQ(holders, 1);
+    }
+}
+
+TEST_F(PackageDialogDocumentTest, AnItemMadeWithASubItemFollowsIntoAPackageWithTheNumbersEveryRowHas)
+{
+    MessageRecorder messages;
+    doc->uf_addrc(0, 1);
+    install();
+    whenDialogOpens<w_orv_jd_edit>([&](w_orv_jd_edit &item) {
+        auto *name = qobject_cast<QLineEdit *>(item.field(col::jdmc));
+        if (!name)
+            name = qobject_cast<QComboBox *>(item.field(col::jdmc))->lineEdit();
+        type(name, QStringLiteral("漓江"));
+        addSubItemAndOk(item, QStringLiteral("竹筏"));
+    });
+    st_rcxm request;
+    request.lx = kind::kSight;
+    request.rcid = doc->dw_rc()->integer(1, col::rcid);
+    doc->ue_editjd(request);
+    PostQueue::drain();
+    ASSERT_GT(savedRow(items(), QStringLiteral("竹筏")), 0);
+
+    qint64 packageId = 0;
+    whenDialogOpens<>([&](w_orv_tc_edit &d) {
+        packageId = d.package().packageId();
+        clickTick(d.dw_xmlb(), listRow(d, QStringLiteral("漓江")));
+        type(d.jdmc(), QStringLiteral("桂林一日"));
+        QTest::mouseClick(d.cb_ok(), Qt::LeftButton);
+    });
+    doc->ue_edittc(0);
+    PostQueue::drain();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+    Table saved = doctables::newItems();
+    ASSERT_TRUE(saveAndReadBack({{docfile::kItemsFile, &saved}}));
+    const int main = savedRow(saved, QStringLiteral("漓江"));
+    const int sub = savedRow(saved, QStringLiteral("竹筏"));
+    ASSERT_GT(main, 0);
+    ASSERT_GT(sub, 0);
+    // The stored texts of the number columns: the package's where the tick sets it, 0 elsewhere.
+    const QString package = QString::number(packageId);
+    const struct
+    {
+        int row;
+        const QString &column;
+        QString stored;
+    } cells[] = {
+        {main, col::tcid, package},           {main, col::tc, QStringLiteral("1")},
+        {main, col::sl, QStringLiteral("0")}, {sub, col::tcid, package},
+        {sub, col::tc, QStringLiteral("0")},  {sub, col::sl, QStringLiteral("0")},
+    };
+    for (const auto &c : cells)
+        EXPECT_EQ(saved.text(c.row, c.column), c.stored) << c.row << c.column.toStdString();
+}
+
+TEST_F(PackageDialogDocumentTest, ThePreviewIsTheSavedDescriptionWhateverStateTheMembersAreIn)
+{
+    MessageRecorder messages;
+    struct Member
+    {
+        const char *name;
+        int selected, selfPaid;
+    };
+    const struct
+    {
+        const char *package;
+        bool selfPaid;
+        QList<Member> members;
+    } cases[] = {
+        {"标配套餐", false, {{"漓江", 1, 0}, {"象山", 0, 0}}},
+        {"自费套餐", true, {{"银子岩", 1, 1}, {"遇龙河", 0, 1}}},
+        {"混合套餐", false, {{"西街", 0, 0}, {"印象", 1, 1}, {"月亮山", 0, 1}, {"兴坪", 1, 0}}},
+    };
+    qint64 jdid = 0;
+    for (const auto &c : cases) {
+        for (const Member &m : c.members) {
+            const QString name = QString::fromUtf8(m.name);
+            addItem(++jdid, name, "100");
+            const int row = items().rowCount();
+            items().setValue(row, col::ifsx, m.selected);
+            items().setValue(row, col::ifzf, m.selfPaid);
+            // A member's own text names the package it is in.
+            items().setValue(row, col::jdsm, name + QStringLiteral("属<orv:套餐名称>"));
+        }
+    }
+    install();
+
+    QHash<QString, QString> shown;
+    for (const auto &c : cases) {
+        const QString package = QString::fromUtf8(c.package);
+        SCOPED_TRACE(c.package);
+        whenDialogOpens<>([&](w_orv_tc_edit &d) {
+            for (const Member &m : c.members)
+                clickTick(d.dw_xmlb(), listRow(d, QString::fromUtf8(m.name)));
+            type(d.jdmc(), package);
+            type(d.mpjg(), QStringLiteral("300"));
+            if (c.selfPaid) {
+                QWidget *selfPaid = d.field(col::ifzf);
+                QTest::mouseClick(selfPaid, Qt::LeftButton, {}, QPoint(6, selfPaid->height() / 2));
+                PostQueue::drain();
+            }
+            QTest::mouseClick(d.button(QStringLiteral("t_mbq")), Qt::LeftButton);
+            for (const char *tagButton :
+                 {"b_tcmc", "b_sscs", "b_ifzf", "b_tcjg", "b_bz", "b_lx", "b_xmlist", "b_xmall", "b_auto"})
+                clickPalette(d, QString::fromLatin1(tagButton));
+            for (int line = 1; line <= d.dw_bq_tcxm_()->rowCount(); ++line) {
+                clickPalette(d, QStringLiteral("compute_xmmc"), line);
+                clickPalette(d, QStringLiteral("compute_xmmcsm"), line);
+            }
+            shown.insert(package, d.xmsm()->toPlainText());
+            QTest::mouseClick(d.cb_ok(), Qt::LeftButton);
+        });
+        doc->ue_edittc(0);
+        PostQueue::drain();
+        ASSERT_TRUE(shown.contains(package));
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+    Table saved = doctables::newItems();
+    ASSERT_TRUE(saveAndReadBack({{docfile::kItemsFile, &saved}}));
+    for (const auto &c : cases) {
+        const QString package = QString::fromUtf8(c.package);
+        const int row = savedRow(saved, package);
+        ASSERT_GT(row, 0) << c.package;
+        EXPECT_EQ(saved.integer(row, col::ifzf), c.selfPaid ? 1 : 0) << c.package;
+        EXPECT_EQ(saved.text(row, col::xmsm).toStdString(), shown.value(package).toStdString()) << c.package;
+    }
+}
+
+TEST_F(PackageDialogDocumentTest, TheTotalsLineAndTheDescriptionFollowTheMembersAtOnce)
+{
+    MessageRecorder messages;
+    addItem(1, QStringLiteral("印象刘三姐"), "200");
+    addItem(2, QStringLiteral("漓江"), "100");
+    addItem(3, QStringLiteral("象山"), "50");
+    items().setValue(2, col::ifsx, 0); // unselected
+    install();
+    bool driven = false;
+    whenDialogOpens<>([&](w_orv_tc_edit &d) {
+        driven = true;
+        for (const QString &name :
+             {QStringLiteral("印象刘三姐"), QStringLiteral("漓江"), QStringLiteral("象山")})
+            clickTick(d.dw_xmlb(), listRow(d, name));
+        // The unselected member is left out of the count as it is of the total and the list.
+        EXPECT_EQ(d.totals()->text(), QStringLiteral("2项，合计250：印象刘三姐、象山"));
+        QTest::mouseClick(d.button(QStringLiteral("t_mbq")), Qt::LeftButton);
+        clickPalette(d, QStringLiteral("b_xmlist"));
+        EXPECT_EQ(d.xmsm()->toPlainText(), QStringLiteral("印象刘三姐、象山"));
+
+        // A member deleted from the list leaves the description and the totals at once.
+        QTest::mouseClick(d.button(QStringLiteral("t_tcxm")), Qt::LeftButton);
+        QTableView *list = d.dw_xmlb();
+        const QRect member = list->visualRect(list->model()->index(listRow(d, QStringLiteral("象山")), 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, member.center());
+        messages.answer(MessageAnswer::Yes);
+        QTest::mouseClick(d.t_del(), Qt::LeftButton);
+        PostQueue::drain();
+        EXPECT_EQ(d.xmsm()->toPlainText(), QStringLiteral("印象刘三姐"));
+        EXPECT_EQ(d.totals()->text(), QStringLiteral("1项，合计200：印象刘三姐"));
+        messages.answer(MessageAnswer::No);
+        QTest::mouseClick(d.cb_cancel(), Qt::LeftButton);
+    });
+    doc->ue_edittc(0);
+    PostQueue::drain();
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(messages.texts(),
+              (QStringList {packageedit::msg::deleteQuestion(QStringLiteral("象山")),
+                            packageedit::msg::kSaveChanges}));
+    EXPECT_EQ(items().rowCount(), 3);
 }
 
 } // namespace

@@ -203,7 +203,6 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
             return;
         st_editxm parameter;
         parameter.pwname = kOpener;
-        parameter.tcid = m_edit.packageId();
         openItem(parameter);
     });
     connect(m_open, &QPushButton::clicked, this, [this] {
@@ -588,8 +587,11 @@ bool w_orv_tc_edit::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void w_orv_tc_edit::openItem(const st_editxm &parameter)
+void w_orv_tc_edit::openItem(st_editxm parameter)
 {
+    // Whichever way the item editor is opened, it knows the package's number, which a new package has
+    // before its row exists, so that no number it gives collides with it.
+    parameter.tcid = m_edit.packageId();
     (void)w_orv_jd_edit::openModal(parameter, m_edit.itemEditorTables(), this);
     // The members' texts may have changed with the item.
     m_edit.recount();

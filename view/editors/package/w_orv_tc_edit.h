@@ -93,7 +93,7 @@ private:
     // The text a field shows for the stored value of its column.
     QString shownText(const QString &column) const;
     int currentItemRow() const;
-    void openItem(const st_editxm &parameter);
+    void openItem(st_editxm parameter);
     void cb_ok_clicked();
 
     PackageEdit m_edit;
