@@ -285,6 +285,49 @@ TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
     EXPECT_EQ(dialogs.requests().first().filters.first(), QStringLiteral("Word 文件 (*.docx)"));
 }
 
+TEST_F(Publish, PriceValuesAreTheFiguresThePriceBlockShows)
+{
+    // The built-in price interfaces: standard, self-paid and cost totals, the discount, the quote.
+    const QStringList names {QStringLiteral("标配费用"), QStringLiteral("自费费用"),
+                             QStringLiteral("费用合计"), QStringLiteral("优惠金额"),
+                             QStringLiteral("报价金额")};
+    const QStringList columns {col::FTDYF, col::zkbj, col::hsbj, col::zk, col::zbj};
+    QString body;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        addInterface(17 + i, names.at(i), names.at(i), columns.at(i));
+        body += para(marked(int(i) + 1, names.at(i)) + run(QStringLiteral(" 元")));
+    }
+    writeTemplate(body);
+    struct Case
+    {
+        const char *what;
+        Value zk, zbj;
+        const char *printed; // the five figures, one a line
+    };
+    // FTDYF 1800 and zkbj 200 throughout: the cost 2000.
+    const Case cases[] = {
+        {"nothing typed", Value(), Value(), "1800 元\n200 元\n2000 元\n0 元\n2000 元"},
+        {"a rate", Value(*Decimal::fromString(u"0.95")), Value(),
+         "1800 元\n200 元\n2000 元\n100 元\n1900 元"},
+        {"an amount off", Value(Decimal(150)), Value(), "1800 元\n200 元\n2000 元\n150 元\n1850 元"},
+        {"a typed quote", Value(*Decimal::fromString(u"0.95")), Value(Decimal(1888)),
+         "1800 元\n200 元\n2000 元\n100 元\n1888 元"},
+        {"a quote of 0 counts as none", Value(), Value(Decimal(0)),
+         "1800 元\n200 元\n2000 元\n0 元\n2000 元"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int row = doc->titleRow();
+        header().setValue(row, col::FTDYF, Decimal(1800));
+        header().setValue(row, col::zkbj, Decimal(200));
+        header().setValue(row, col::hsbj, Decimal(2000));
+        header().setValue(row, col::zk, c.zk);
+        header().setValue(row, col::zbj, c.zbj);
+        ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(publishedText(), QString::fromUtf8(c.printed));
+    }
+}
+
 TEST_F(Publish, ListBlocksRepeatPerDayAndPerFilteredItem)
 {
     listScenario();

@@ -182,9 +182,8 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
     figure(QStringLiteral("compute_zkje"), calc::plain(calc::discountAmount(ctx)), {}, 80, 0);
     x += 2 * kGap;
     caption(QStringLiteral("t_zbj"), QStringLiteral("报价"));
-    const bool quoted = !record.value(col::zbj).isNull();
-    figure(col::zbj, quoted ? money(col::zbj) : calc::plain(calc::defaultQuote(ctx)), col::zbj, 90,
-           quoted ? F::Accent : F::Muted);
+    figure(col::zbj, calc::plain(calc::quotedTotal(ctx)), col::zbj, 90,
+           calc::quoteTyped(ctx) ? F::Accent : F::Muted);
     y += kLineHeight + kGap;
 
     for (SheetObject &object : objects) {
