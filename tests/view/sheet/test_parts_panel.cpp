@@ -2,6 +2,9 @@
 
 #include "view/sheet/parts/dw_orv_bjd_jdbzsm.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 namespace partstest {
 namespace {
 
@@ -135,10 +138,23 @@ TEST_F(PanelTest, AcceptedChangesRunTheirRefreshesAndOneStep)
     EXPECT_EQ(header().text(1, col::bxbzsm), QStringLiteral("含旅游意外险\r\n每人10万元"));
 
     edit(*panel, 1, col::zk, QStringLiteral("九折"));
-    EXPECT_EQ(messages.texts(), L({"您输入的数值无效！"}));
+    // The refusal says what the field takes.
+    EXPECT_EQ(messages.texts(),
+              L({"您输入的数值无效！\n优惠折扣可填小于 1 的折扣率（如 0.95 即九五折，优惠 5%），或大于 1 "
+                 "的优惠金额（如 200）。"}));
     EXPECT_EQ(header().decimal(1, col::zk).toString(), QStringLiteral("0.9"));
     EXPECT_FALSE(panel->isEditing());
     EXPECT_EQ(takeLog(), L({"--"}));
+}
+
+TEST_F(PanelTest, TheDiscountFieldSaysWhatItTakesOnHover)
+{
+    const QRect rect = panel->objectRect(1, col::zk);
+    ASSERT_TRUE(rect.isValid());
+    QHelpEvent help(QEvent::ToolTip, rect.center(), panel->mapToGlobal(rect.center()));
+    QCoreApplication::sendEvent(panel.get(), &help);
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("0.95"))) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("优惠金额"))) << QToolTip::text().toStdString();
 }
 
 TEST_F(PanelTest, AClickMovesTheFocusMarkFromTheDayList)
