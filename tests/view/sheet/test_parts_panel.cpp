@@ -1,5 +1,7 @@
 #include "test_parts_support.h"
 
+#include "support/guilinquotation.h"
+#include "support/testsupport.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbzsm.h"
 
 #include <QHelpEvent>
@@ -155,6 +157,26 @@ TEST_F(PanelTest, TheDiscountFieldSaysWhatItTakesOnHover)
     QCoreApplication::sendEvent(panel.get(), &help);
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("0.95"))) << QToolTip::text().toStdString();
     EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("优惠金额"))) << QToolTip::text().toStdString();
+}
+
+TEST_F(PanelTest, TheManualsWorkedExampleIsWhatThePriceBlockShows)
+{
+    testsupport::fillGuilinQuotation(*doc);
+    const QString manual = QString::fromUtf8(
+        testsupport::readAll(QStringLiteral(ORVANTA_SOURCE_DIR "/doc/manual/06-costing.md")));
+    ASSERT_FALSE(manual.isEmpty());
+    const std::pair<const char *, QString> figures[] = {
+        {"标配项目合计", col::FTDYF}, {"自费项目合计", col::zkbj},
+        {"核算价", col::hsbj},        {"优惠金额", QStringLiteral("compute_zkje")},
+        {"报价", col::zbj},
+    };
+    for (const auto &[caption, object] : figures) {
+        const QString line
+            = QStringLiteral("| %1 | %2 |").arg(QString::fromUtf8(caption), panel->objectText(1, object));
+        EXPECT_TRUE(manual.contains(line)) << line.toStdString();
+    }
+    // The quote for the group that the default template prints.
+    EXPECT_TRUE(manual.contains(QString::fromUtf8(testsupport::kGuilinFigures.groupQuote)));
 }
 
 TEST_F(PanelTest, AClickMovesTheFocusMarkFromTheDayList)
