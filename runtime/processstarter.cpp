@@ -14,6 +14,11 @@ ProcessStartResult startReally(const ProcessStartRequest &request)
     process.setArguments(request.arguments);
     if (!request.workingDirectory.isEmpty())
         process.setWorkingDirectory(request.workingDirectory);
+    // A detached program lives on its own: holding our standard channels would keep whoever reads
+    // our output (a launcher, a terminal, a pipe) waiting for it after we have ended.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     result.started = process.startDetached(&result.pid);
     if (!result.started) {
         result.pid = 0;

@@ -3,6 +3,7 @@
 #include "common/waitpointer.h"
 
 #include "app/orvanta.h"
+#include "logic/document/calc_misc.h"
 #include "logic/document/calcregistry.h"
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
@@ -154,6 +155,12 @@ QString uo_bjd::uf_getsqdata(const Table &view, const QString &layout, const QSt
 QString uo_bjd::uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row,
                              const calc::DocCtx &ctx) const
 {
+    // A header price prints as the price block shows it: the discount as an amount, the quote as
+    // computed until one is typed.
+    if (layout.compare(layout::kHeader, Qt::CaseInsensitive) == 0) {
+        if (const std::optional<Decimal> figure = calc::priceFigure(ctx, zdmc))
+            return calc::plain(*figure);
+    }
     calc::EvalArgs args;
     args.view = &view;
     const ComputedText evaluate = [&](const QString &name, int at) {

@@ -50,6 +50,30 @@ Decimal defaultQuote(const DocCtx &ctx)
     return std::max(Decimal(), quoteBase(ctx) - discountAmount(ctx));
 }
 
+bool quoteTyped(const DocCtx &ctx)
+{
+    return headerNumber(ctx, col::zbj).sign() > 0;
+}
+
+Decimal quotedTotal(const DocCtx &ctx)
+{
+    return quoteTyped(ctx) ? headerNumber(ctx, col::zbj) : defaultQuote(ctx);
+}
+
+std::optional<Decimal> priceFigure(const DocCtx &ctx, QStringView column)
+{
+    if (column.compare(col::FTDYF, Qt::CaseInsensitive) == 0
+        || column.compare(col::zkbj, Qt::CaseInsensitive) == 0)
+        return headerNumber(ctx, column);
+    if (column.compare(col::hsbj, Qt::CaseInsensitive) == 0)
+        return quoteBase(ctx);
+    if (column.compare(col::zk, Qt::CaseInsensitive) == 0)
+        return discountAmount(ctx);
+    if (column.compare(col::zbj, Qt::CaseInsensitive) == 0)
+        return quotedTotal(ctx);
+    return std::nullopt;
+}
+
 QString costPriceDisplay(const DocCtx &ctx)
 {
     const bool withSelfPaid = headerNumber(ctx, col::zkbj).sign() > 0;

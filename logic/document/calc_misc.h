@@ -2,6 +2,8 @@
 
 #include "calc_base.h"
 
+#include <optional>
+
 // Header band figures, reference filters and the small whole-view values of the log and the
 // interface field list.
 namespace orv::calc {
@@ -13,6 +15,15 @@ Decimal quoteBase(const DocCtx &ctx);
 Decimal discountAmount(const DocCtx &ctx);
 // The quoted total while none is entered: H − discountAmount, not below 0.
 Decimal defaultQuote(const DocCtx &ctx);
+// True once the operator has typed a quote: zbj above 0 (empty, 0 or below means none typed).
+bool quoteTyped(const DocCtx &ctx);
+// The quote as the price block shows it: the typed zbj, else defaultQuote.
+Decimal quotedTotal(const DocCtx &ctx);
+// The figure that a header price column stands for where the price block shows it, for the columns
+// FTDYF, zkbj, hsbj (H), zk (the discount amount, not the rate) and zbj (quotedTotal); nullopt for
+// any other column. Publishing prints a header price through this, so the customer reads what the
+// operator saw.
+std::optional<Decimal> priceFigure(const DocCtx &ctx, QStringView column);
 // plain(H) + "（含自费项目）" when there are self-paid costs (zkbj > 0), else "（不含自费项目）".
 QString costPriceDisplay(const DocCtx &ctx);
 

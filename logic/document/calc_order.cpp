@@ -2,6 +2,10 @@
 
 #include "doctables.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <functional>
 #include <tuple>
 
 namespace orv::calc {
@@ -97,6 +101,47 @@ DisplayOrderKey displayOrderKey(const Record &r)
 {
     const auto [id, odd] = displaySortParts(r);
     return std::tuple(wholeOf(r, col::tcid), id, odd, wholeOf(r, col::jdid));
+}
+
+QList<int> includedUnderParent(const DocCtx &ctx, const QList<int> &rows)
+{
+    // The parent of an included row: the package of a member, the main item of a sub-item.
+    const auto parentId = [&ctx](int row) -> qint64 {
+        const Record r = ctx.item(row);
+        if (isSub(r))
+            return wholeOf(r, col::ssjdid);
+        return isMember(r) ? wholeOf(r, col::tcid) : 0;
+    };
+    QHash<qint64, int> listed; // jdid -> row, of the rows given
+    for (const int row : rows)
+        listed.insert(wholeOf(ctx.item(row), col::jdid), row);
+    QHash<int, QList<int>> children;
+    QList<int> roots;
+    for (const int row : rows) {
+        const qint64 parent = parentId(row);
+        const int parentRow = parent > 0 ? listed.value(parent, 0) : 0;
+        if (parentRow > 0 && parentRow != row)
+            children[parentRow].append(row);
+        else
+            roots.append(row);
+    }
+    QList<int> ordered;
+    ordered.reserve(rows.size());
+    QSet<int> placed;
+    const std::function<void(int)> place = [&](int row) {
+        if (placed.contains(row))
+            return;
+        placed.insert(row);
+        ordered.append(row);
+        for (const int child : children.value(row))
+            place(child);
+    };
+    for (const int row : roots)
+        place(row);
+    // A row in a loop of parents (ids naming each other) is left where it stands.
+    for (const int row : rows)
+        place(row);
+    return ordered;
 }
 
 QString allDaysList(const DocCtx &ctx)

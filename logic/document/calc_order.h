@@ -48,6 +48,11 @@ Decimal displaySortKey(const Record &r);
 using DisplayOrderKey = std::tuple<qint64, qint64, int, qint64>;
 DisplayOrderKey displayOrderKey(const Record &r);
 
+// `rows` (item rows) with each row's included rows right after it: a package's members and a main item's
+// sub-items, in their own order, their own included rows after each. Rows whose parent is not among
+// `rows` keep their place. The order in which a customer reads a list of items.
+QList<int> includedUnderParent(const DocCtx &ctx, const QList<int> &rows);
+
 // The rows of `keyed` ordered by their keys; rows of equal keys keep the order they are given in.
 template<typename Key> QList<int> rowsInKeyOrder(QList<std::pair<Key, int>> keyed)
 {

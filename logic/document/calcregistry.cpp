@@ -141,6 +141,16 @@ CalcRegistry::CalcRegistry()
         onItem([](const DocCtx &ctx, int row, const EvalArgs &) { return plain(costAmount(ctx, row)); }));
     add(itemViews, QStringLiteral("compute_xmzfje"),
         onItem([](const DocCtx &ctx, int row, const EvalArgs &) { return plain(selfPaidAmount(ctx, row)); }));
+    // An item as the customer reads it: a row that counts in the totals with its amount; a package member or
+    // a sub-item as included in its parent, without an amount of its own, so that the amounts add up.
+    add(itemViews, QStringLiteral("compute_bjmc"), onItemRecord([](const Record &r) {
+            return isTop(r) ? name(r) : QStringLiteral("　含：") + name(r);
+        }));
+    add(itemViews, QStringLiteral("compute_bjje"), onItem([](const DocCtx &ctx, int row, const EvalArgs &) {
+            if (!isTop(ctx.item(row)))
+                return QString();
+            return plain(standardAmount(ctx, row) + selfPaidAmount(ctx, row));
+        }));
     add(itemViews, QStringLiteral("compute_xmfzfje"),
         onItem([](const DocCtx &ctx, int row, const EvalArgs &) { return plain(standardAmount(ctx, row)); }));
     add({kSubItemList}, QStringLiteral("compute_hsjgdsum"),
@@ -330,6 +340,10 @@ CalcRegistry::CalcRegistry()
         rowless([](const DocCtx &ctx, const EvalArgs &) { return plain(discountAmount(ctx)); }));
     add(bands, QStringLiteral("compute_abj"),
         rowless([](const DocCtx &ctx, const EvalArgs &) { return plain(defaultQuote(ctx)); }));
+    // The quote for the whole group: the quote per person as the price block shows it, times the head count.
+    add(bands, QStringLiteral("compute_bjze"), rowless([](const DocCtx &ctx, const EvalArgs &) {
+            return plain(quotedTotal(ctx) * Decimal(qint64(ctx.headCount())));
+        }));
     add(bands, QStringLiteral("lookupdisplay(hsbj)"),
         rowless([](const DocCtx &ctx, const EvalArgs &) { return costPriceDisplay(ctx); }));
     add({layout::kHeader}, QStringLiteral("compute_maxid"), rowless([](const DocCtx &, const EvalArgs &a) {

@@ -4,6 +4,7 @@
 #include "common/stringhelpers.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/costing/costsheet.h"
+#include "logic/document/calc_order.h"
 #include "logic/document/calcregistry.h"
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
@@ -217,6 +218,9 @@ bool Filler::list(int row, const Field &field)
         m_word.finishBlockCopies(field.bookmark);
         return true;
     }
+    // A package's members and an item's sub-items are read under it.
+    if (!days)
+        rows = calc::includedUnderParent(m_ctx, rows);
     for (const int r : std::as_const(rows)) {
         if (!fillRow(data, layout, r, fields))
             return false;

@@ -210,9 +210,7 @@ private:
         const Decimal selfPaid = headerValue(col::zkbj).toDecimal();
         const Decimal cost = standard + selfPaid;
         const Value zk = headerValue(col::zk);
-        Decimal quoted = headerValue(col::zbj).toDecimal();
-        if (quoted.sign() <= 0)
-            quoted = calc::defaultQuote(m_ctx);
+        const Decimal quoted = calc::quotedTotal(m_ctx);
         const QString note
             = calc::costPriceDisplay(m_ctx).contains(kWithoutSelfPaid) ? kWithoutSelfPaid : kWithSelfPaid;
 

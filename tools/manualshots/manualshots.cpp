@@ -153,7 +153,8 @@ void fillSample(uo_bjd &doc)
         items.setValue(r, col::sscs, onDay <= 2 ? QStringLiteral("杭州") : QStringLiteral("苏州"));
         items.setValue(r, col::mpjg, money(price));
         items.setValue(r, col::dw, QStringLiteral("人"));
-        items.setValue(r, col::sl, 20);
+        // Prices are per person and run on their day: the execution count, not the head count, multiplies
+        // them.
         items.setValue(r, col::zxsl, 1);
         items.setValue(r, col::ifsx, 1);
         items.setValue(r, col::jsfs, 0);
@@ -161,7 +162,10 @@ void fillSample(uo_bjd &doc)
         items.setValue(r, col::jdsm, QStringLiteral("<orv:自动>"));
         return jdid;
     };
-    addItem(1, kind::kTransport, QStringLiteral("旅游大巴（全程）"), "120");
+    // The coach is the group's: its whole-trip price is shared by the head count.
+    const int coach = addItem(1, kind::kTransport, QStringLiteral("旅游大巴（全程）"), "600");
+    items.setValue(coach, col::jsff, QStringLiteral("<100>"));
+    items.setValue(coach, col::ysf, QStringLiteral("÷人数"));
     addItem(1, kind::kSight, QStringLiteral("西湖游船"), "55");
     addItem(2, kind::kSight, QStringLiteral("灵隐寺"), "75");
     addItem(2, kind::kDinner, QStringLiteral("楼外楼杭帮菜"), "80");
@@ -312,6 +316,8 @@ int main(int argc, char *argv[])
     g.as_mydocuments = documents;
     g.as_currentpath = documents;
     g.as_profile = QDir(appRoot).filePath(QStringLiteral("Orvanta.ini"));
+    // The About window shows the maker's address as a started program has it.
+    g.mrwz_web = makerWebAddress();
 
     auto window = std::make_unique<w_orv_bjd>();
     Shooter shooter(*window, output);

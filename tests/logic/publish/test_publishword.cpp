@@ -14,11 +14,13 @@
 #include "runtime/popupservice.h"
 #include "runtime/xmltablefile.h"
 #include "support/docxfiles.h"
+#include "support/guilinquotation.h"
 #include "support/newdocumenttest.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <functional>
@@ -234,6 +236,24 @@ protected:
         writeTemplate(para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "住宿列表"))));
     }
 
+    // The program's default template as the system default, and the built-in interfaces as a new
+    // document has them.
+    void useDefaultTemplate()
+    {
+        globals().as_dcmcpath = QStringLiteral(ORVANTA_SOURCE_DIR) + QStringLiteral("/data/template");
+        Table config = refdata::newConfig();
+        const int setting = config.appendRow();
+        config.setValue(setting, refcol::CONFIGID, configid::kDMoBan);
+        config.setValue(setting, refcol::configvalues, QStringLiteral("默认模板.docx"));
+        globals().ds_config = std::make_shared<Table>(config);
+        header().setValue(doc->titleRow(), col::scmb, QString());
+        interfaces().reset();
+        ASSERT_GT(
+            XmlTableFile::read(interfaces(),
+                               QStringLiteral(ORVANTA_SOURCE_DIR) + QStringLiteral("/data/sq/ORV_SQ.xml")),
+            0);
+    }
+
     // Back to a document with one empty day, no items and no interfaces.
     void clearDocument()
     {
@@ -284,6 +304,49 @@ TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
     EXPECT_EQ(dialogs.requests().first().title, QStringLiteral("发布报价单"));
     EXPECT_EQ(dialogs.requests().first().name, QStringLiteral("华东五日游.docx"));
     EXPECT_EQ(dialogs.requests().first().filters.first(), QStringLiteral("Word 文件 (*.docx)"));
+}
+
+TEST_F(Publish, PriceValuesAreTheFiguresThePriceBlockShows)
+{
+    // The built-in price interfaces: standard, self-paid and cost totals, the discount, the quote.
+    const QStringList names {QStringLiteral("标配费用"), QStringLiteral("自费费用"),
+                             QStringLiteral("费用合计"), QStringLiteral("优惠金额"),
+                             QStringLiteral("报价金额")};
+    const QStringList columns {col::FTDYF, col::zkbj, col::hsbj, col::zk, col::zbj};
+    QString body;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        addInterface(17 + i, names.at(i), names.at(i), columns.at(i));
+        body += para(marked(int(i) + 1, names.at(i)) + run(QStringLiteral(" 元")));
+    }
+    writeTemplate(body);
+    struct Case
+    {
+        const char *what;
+        Value zk, zbj;
+        const char *printed; // the five figures, one a line
+    };
+    // FTDYF 1800 and zkbj 200 throughout: the cost 2000.
+    const Case cases[] = {
+        {"nothing typed", Value(), Value(), "1800 元\n200 元\n2000 元\n0 元\n2000 元"},
+        {"a rate", Value(*Decimal::fromString(u"0.95")), Value(),
+         "1800 元\n200 元\n2000 元\n100 元\n1900 元"},
+        {"an amount off", Value(Decimal(150)), Value(), "1800 元\n200 元\n2000 元\n150 元\n1850 元"},
+        {"a typed quote", Value(*Decimal::fromString(u"0.95")), Value(Decimal(1888)),
+         "1800 元\n200 元\n2000 元\n100 元\n1888 元"},
+        {"a quote of 0 counts as none", Value(), Value(Decimal(0)),
+         "1800 元\n200 元\n2000 元\n0 元\n2000 元"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int row = doc->titleRow();
+        header().setValue(row, col::FTDYF, Decimal(1800));
+        header().setValue(row, col::zkbj, Decimal(200));
+        header().setValue(row, col::hsbj, Decimal(2000));
+        header().setValue(row, col::zk, c.zk);
+        header().setValue(row, col::zbj, c.zbj);
+        ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(publishedText(), QString::fromUtf8(c.printed));
+    }
 }
 
 TEST_F(Publish, ListBlocksRepeatPerDayAndPerFilteredItem)
@@ -617,6 +680,94 @@ TEST_F(Publish, ATemplatePackageIsWrittenAsADocument)
 
 // Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
 // a .docx from the program's own default template, a .doc target and a file from a .doc template.
+TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QList<QList<QStringList>> tables = testsupport::docxTables(python, target);
+    ASSERT_FALSE(tables.isEmpty());
+
+    const auto number = [](const QString &text) {
+        const std::optional<Decimal> value = Decimal::fromString(text.trimmed());
+        EXPECT_TRUE(value.has_value()) << "not a number: " << text.toStdString();
+        return value.value_or(Decimal());
+    };
+    const QStringList itemHeading {QStringLiteral("项目"), QStringLiteral("类别"), QStringLiteral("执行范围"),
+                                   QStringLiteral("金额（元/人）")};
+    QList<QList<QStringList>> itemTables;
+    QMap<QString, QString> figures; // label -> printed figure
+    for (const QList<QStringList> &table : tables) {
+        for (const QStringList &row : table) {
+            for (const QString &cell : row)
+                EXPECT_NE(cell.trimmed(), QStringLiteral("0.00")) << row.join(u'|').toStdString();
+            if (row.size() == 2)
+                figures.insert(row.first(), row.last());
+        }
+        if (!table.isEmpty() && table.first() == itemHeading)
+            itemTables << table;
+    }
+    ASSERT_EQ(itemTables.size(), 2) << "the items as quoted and the self-paid options apart";
+
+    // Each item table: the amounts add up to its printed total; an included row has no amount of its own.
+    struct Expected
+    {
+        const char *total;
+        QStringList names;
+    };
+    const Expected expected[] = {
+        {testsupport::kGuilinFigures.standard,
+         {QStringLiteral("阳朔精华套餐"), QStringLiteral("　含：遇龙河竹筏"),
+          QStringLiteral("　含：印象刘三姐"), QStringLiteral("桂林宾馆双人间"), QStringLiteral("旅游大巴"),
+          QStringLiteral("漓江游船")}},
+        {testsupport::kGuilinFigures.selfPaid, {QStringLiteral("银子岩")}},
+    };
+    for (qsizetype t = 0; t < itemTables.size(); ++t) {
+        SCOPED_TRACE(expected[t].total);
+        const QList<QStringList> &table = itemTables.at(t);
+        const QStringList totalRow = table.last();
+        ASSERT_EQ(totalRow.size(), 2);
+        EXPECT_EQ(totalRow.last(), QString::fromUtf8(expected[t].total));
+        Decimal sum;
+        QStringList names;
+        for (const QStringList &row : table.mid(1, table.size() - 2)) {
+            ASSERT_EQ(row.size(), 4) << row.join(u'|').toStdString();
+            names << row.first();
+            if (row.first().startsWith(QStringLiteral("　含：")))
+                EXPECT_TRUE(row.last().trimmed().isEmpty()) << row.join(u'|').toStdString();
+            else
+                sum += number(row.last());
+        }
+        EXPECT_EQ(names, expected[t].names);
+        EXPECT_EQ(sum, number(totalRow.last()));
+    }
+
+    // The price lines: what the price block shows, per person, and the quote for the group.
+    EXPECT_EQ(figures.value(QStringLiteral("费用合计（元/人）")),
+              QString::fromUtf8(testsupport::kGuilinFigures.cost));
+    EXPECT_EQ(figures.value(QStringLiteral("优惠金额（元/人）")),
+              QString::fromUtf8(testsupport::kGuilinFigures.discount));
+    EXPECT_EQ(figures.value(QStringLiteral("报价（元/人）")),
+              QString::fromUtf8(testsupport::kGuilinFigures.quote));
+    EXPECT_EQ(figures.value(QStringLiteral("报价总额（元，按参团人数）")),
+              QString::fromUtf8(testsupport::kGuilinFigures.groupQuote));
+    EXPECT_EQ(number(figures.value(QStringLiteral("费用合计（元/人）"))),
+              number(QString::fromUtf8(testsupport::kGuilinFigures.standard))
+                  + number(QString::fromUtf8(testsupport::kGuilinFigures.selfPaid)));
+    // The words of the sheet, and no internal cost column.
+    bool headCount = false;
+    for (const QList<QStringList> &table : tables) {
+        for (const QStringList &row : table) {
+            headCount = headCount || row.contains(QStringLiteral("参团人数"));
+            EXPECT_FALSE(row.contains(QStringLiteral("门票单价"))) << row.join(u'|').toStdString();
+        }
+    }
+    EXPECT_TRUE(headCount);
+}
+
 TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
 {
     const QString soffice = testsupport::sofficePath();
@@ -637,23 +788,13 @@ TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
         expectedLines << publishedText(files.last()).split(u'\n', Qt::SkipEmptyParts);
     }
     clearDocument();
-    globals().as_dcmcpath = QStringLiteral(ORVANTA_SOURCE_DIR) + QStringLiteral("/data/template");
-    Table config = refdata::newConfig();
-    const int setting = config.appendRow();
-    config.setValue(setting, refcol::CONFIGID, configid::kDMoBan);
-    config.setValue(setting, refcol::configvalues, QStringLiteral("默认模板.docx"));
-    globals().ds_config = std::make_shared<Table>(config);
-    header().setValue(doc->titleRow(), col::scmb, QString());
+    useDefaultTemplate();
     ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
     addDay(QStringLiteral("抵达上海"), QStringLiteral("day.png"),
            QStringLiteral("游览<orv项目名称>外滩</orv>"));
     addDay(QStringLiteral("苏州园林"), QStringLiteral("day.png"));
     addItem(QStringLiteral("拙政园"), QStringLiteral("景点"), 0);
     items().setValue(1, col::ifsx, 1);
-    // The built-in interfaces as a new document has them.
-    ASSERT_GT(XmlTableFile::read(interfaces(),
-                                 QStringLiteral(ORVANTA_SOURCE_DIR) + QStringLiteral("/data/sq/ORV_SQ.xml")),
-              0);
     // The day picture field chosen.
     for (int row = 1; row <= interfaces().rowCount(); ++row) {
         if (interfaces().text(row, col::zdmc) == col::rctp)

@@ -198,6 +198,16 @@ TEST_F(ItemDialogTest, TheDaysAddButtonOpensTheDialogOnTheDayAndOkWritesTheItem)
     EXPECT_EQ(savedRows(), before);
 }
 
+TEST_F(ItemDialogTest, ThePerPersonRuleFieldSaysWhatItTakes)
+{
+    addStoredItem();
+    w_orv_jd_edit &d = openDialog(1);
+    auto *rule = qobject_cast<QLineEdit *>(d.field(col::ysf));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_TRUE(rule->placeholderText().contains(QStringLiteral("人数")));
+    EXPECT_TRUE(rule->toolTip().contains(QStringLiteral("参团人数分摊"))) << rule->toolTip().toStdString();
+}
+
 TEST_F(ItemDialogTest, ClosingAsksAboutSubItemChangesAndStaysOpenOnARefusedValue)
 {
     addStoredItem();

@@ -2,6 +2,7 @@
 // program relies on.
 
 #include "app/orvanta.h"
+#include "logic/document/calcregistry.h"
 #include "logic/document/doctables.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/refdataloader.h"
@@ -178,6 +179,9 @@ TEST_F(ShippedDataTest, InterfaceDictionaryHoldsTheBuiltInInterfaces)
     QSet<QString> headerColumns;
     for (const ColumnDef &def : doctables::headerColumns())
         headerColumns.insert(def.name.toLower());
+    QSet<QString> headerComputed;
+    for (const QString &name : calc::CalcRegistry::instance().names(layout::kHeader))
+        headerComputed.insert(name.toLower());
     QHash<qint64, QSet<QString>> markers; // marker names of the field rows, by list interface
     for (int row = 1; row <= sq.rowCount(); ++row) {
         const qint64 sqid = sq.integer(row, col::sqid);
@@ -202,10 +206,16 @@ TEST_F(ShippedDataTest, InterfaceDictionaryHoldsTheBuiltInInterfaces)
         const QString source = sq.text(row, col::sjy);
         if (sqid == 1 || sqid == 2) {
             EXPECT_EQ(source, sqid == 1 ? QStringLiteral("行程列表") : QStringLiteral("项目列表"));
-            EXPECT_EQ(sq.text(row, col::sjlx), QStringLiteral("数据集"));
+        }
+        if (sq.text(row, col::sjlx) == QStringLiteral("数据集")) {
+            EXPECT_TRUE(source == QStringLiteral("行程列表") || source == QStringLiteral("项目列表"))
+                << sqmc.toStdString();
             EXPECT_FALSE(sq.text(row, col::mbsq).isEmpty());
         } else {
-            EXPECT_TRUE(headerColumns.contains(sq.text(row, col::zdmc).toLower())) << sqmc.toStdString();
+            // A value: a column of the header or a value computed on it.
+            const QString field = sq.text(row, col::zdmc).toLower();
+            EXPECT_TRUE(headerColumns.contains(field) || headerComputed.contains(field))
+                << sqmc.toStdString();
         }
     }
     ASSERT_TRUE(sqids.contains(1) && sqids.contains(2));

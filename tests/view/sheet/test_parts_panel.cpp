@@ -1,6 +1,11 @@
 #include "test_parts_support.h"
 
+#include "support/guilinquotation.h"
+#include "support/testsupport.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbzsm.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
 
 namespace partstest {
 namespace {
@@ -135,10 +140,43 @@ TEST_F(PanelTest, AcceptedChangesRunTheirRefreshesAndOneStep)
     EXPECT_EQ(header().text(1, col::bxbzsm), QStringLiteral("含旅游意外险\r\n每人10万元"));
 
     edit(*panel, 1, col::zk, QStringLiteral("九折"));
-    EXPECT_EQ(messages.texts(), L({"您输入的数值无效！"}));
+    // The refusal says what the field takes.
+    EXPECT_EQ(messages.texts(),
+              L({"您输入的数值无效！\n优惠折扣可填小于 1 的折扣率（如 0.95 即九五折，优惠 5%），或大于 1 "
+                 "的优惠金额（如 200）。"}));
     EXPECT_EQ(header().decimal(1, col::zk).toString(), QStringLiteral("0.9"));
     EXPECT_FALSE(panel->isEditing());
     EXPECT_EQ(takeLog(), L({"--"}));
+}
+
+TEST_F(PanelTest, TheDiscountFieldSaysWhatItTakesOnHover)
+{
+    const QRect rect = panel->objectRect(1, col::zk);
+    ASSERT_TRUE(rect.isValid());
+    QHelpEvent help(QEvent::ToolTip, rect.center(), panel->mapToGlobal(rect.center()));
+    QCoreApplication::sendEvent(panel.get(), &help);
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("0.95"))) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("优惠金额"))) << QToolTip::text().toStdString();
+}
+
+TEST_F(PanelTest, TheManualsWorkedExampleIsWhatThePriceBlockShows)
+{
+    testsupport::fillGuilinQuotation(*doc);
+    const QString manual = QString::fromUtf8(
+        testsupport::readAll(QStringLiteral(ORVANTA_SOURCE_DIR "/doc/manual/06-costing.md")));
+    ASSERT_FALSE(manual.isEmpty());
+    const std::pair<const char *, QString> figures[] = {
+        {"标配项目合计", col::FTDYF}, {"自费项目合计", col::zkbj},
+        {"核算价", col::hsbj},        {"优惠金额", QStringLiteral("compute_zkje")},
+        {"报价", col::zbj},
+    };
+    for (const auto &[caption, object] : figures) {
+        const QString line
+            = QStringLiteral("| %1 | %2 |").arg(QString::fromUtf8(caption), panel->objectText(1, object));
+        EXPECT_TRUE(manual.contains(line)) << line.toStdString();
+    }
+    // The quote for the group that the default template prints.
+    EXPECT_TRUE(manual.contains(QString::fromUtf8(testsupport::kGuilinFigures.groupQuote)));
 }
 
 TEST_F(PanelTest, AClickMovesTheFocusMarkFromTheDayList)

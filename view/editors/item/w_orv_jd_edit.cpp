@@ -380,7 +380,12 @@ void w_orv_jd_edit::buildForm()
     flags->addWidget(m_selected);
     grid->addLayout(flags, 5, 0, 1, 2);
     grid->addWidget(label(QStringLiteral("附加算法")), 5, 2);
-    grid->addWidget(lineField(col::ysf, col::ysf), 5, 3);
+    QLineEdit *perPerson = lineField(col::ysf, col::ysf);
+    // Any text here shares the item's amount among the head count: a bus or a guide for the group.
+    perPerson->setPlaceholderText(QStringLiteral("团费分摊：填“÷人数”"));
+    perPerson->setToolTip(QStringLiteral("填写任意内容（如“÷人数”），此项目的金额按参团人数分摊到每人；"
+                                         "留空则按每人计价（单价 × 执行次数）。"));
+    grid->addWidget(perPerson, 5, 3);
     m_package = comboField(col::tcid, false);
     connect(m_package, &QComboBox::activated, this, [this](int index) {
         commit(col::tcid, QString::number(m_package->itemData(index).toLongLong()));

@@ -146,11 +146,11 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
         objects.append({name, QRect(x, y, w, kLineHeight), text, K::Caption, {}, F::Muted});
         x += w + 2;
     };
-    const auto figure
-        = [&](const QString &name, const QString &text, const QString &column, int w, int flags) {
-              objects.append({name, QRect(x, y, w, kLineHeight), text, K::Text, column, F::Bold | flags});
-              x += w + 4;
-          };
+    const auto figure = [&](const QString &name, const QString &text, const QString &column, int w, int flags,
+                            const QString &tip = {}) {
+        objects.append({name, QRect(x, y, w, kLineHeight), text, K::Text, column, F::Bold | flags, {}, tip});
+        x += w + 4;
+    };
     const auto clear = [&](const QString &name, const QString &tip) {
         const QString label = QStringLiteral("清除");
         const int w = textWidth(label, F::Small) + 10;
@@ -176,15 +176,15 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
 
     x = x0;
     caption(QStringLiteral("t_zk"), QStringLiteral("优惠折扣"));
-    figure(col::zk, record.value(col::zk).isNull() ? QString() : money(col::zk), col::zk, 70, 0);
+    figure(col::zk, record.value(col::zk).isNull() ? QString() : money(col::zk), col::zk, 70, 0,
+           text::kDiscountTakes);
     clear(QStringLiteral("p_delyh"), QStringLiteral("清除优惠折扣"));
     caption(QStringLiteral("t_zkje"), QStringLiteral("优惠金额"));
     figure(QStringLiteral("compute_zkje"), calc::plain(calc::discountAmount(ctx)), {}, 80, 0);
     x += 2 * kGap;
     caption(QStringLiteral("t_zbj"), QStringLiteral("报价"));
-    const bool quoted = !record.value(col::zbj).isNull();
-    figure(col::zbj, quoted ? money(col::zbj) : calc::plain(calc::defaultQuote(ctx)), col::zbj, 90,
-           quoted ? F::Accent : F::Muted);
+    figure(col::zbj, calc::plain(calc::quotedTotal(ctx)), col::zbj, 90,
+           calc::quoteTyped(ctx) ? F::Accent : F::Muted);
     y += kLineHeight + kGap;
 
     for (SheetObject &object : objects) {
@@ -300,6 +300,15 @@ bool dw_orv_bjd_jdbzsm::keyDown(QKeyEvent *event)
 std::optional<RefreshChain::Part> dw_orv_bjd_jdbzsm::editPart() const
 {
     return RefreshChain::Part::Standards;
+}
+
+int dw_orv_bjd_jdbzsm::itemError(int row, const QString &column, const QString &text)
+{
+    if (column.compare(col::zk, Qt::CaseInsensitive) != 0)
+        return SheetView::itemError(row, column, text);
+    MessageService::show(
+        {kTitleError, text::kInvalidNumber + u'\n' + text::kDiscountTakes, MessageIcon::Information});
+    return 3;
 }
 
 void dw_orv_bjd_jdbzsm::gotFocus()

@@ -33,6 +33,7 @@ protected:
     void doubleClicked(int row, const QString &object) override;
     bool keyDown(QKeyEvent *event) override;
     std::optional<RefreshChain::Part> editPart() const override;
+    int itemError(int row, const QString &column, const QString &text) override;
     void gotFocus() override;
     void dropped(const st_tools_drop &record, int row) override;
     bool focusMarkShown() const override;

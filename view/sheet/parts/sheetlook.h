@@ -69,6 +69,9 @@ inline QString dateText(const QDateTime &date)
 
 namespace text {
 inline const QString kInvalidNumber = QStringLiteral("您输入的数值无效！");
+// What the discount field takes: a rate below 1 or an amount off above 1.
+inline const QString kDiscountTakes = QStringLiteral(
+    "优惠折扣可填小于 1 的折扣率（如 0.95 即九五折，优惠 5%），或大于 1 的优惠金额（如 200）。");
 inline const QString kInvalidValue = QStringLiteral("您输入的值无效！");
 inline const QString kNoDayId = QStringLiteral("获取行程ID出错！");
 inline const QString kClearStandardPrices = QStringLiteral("您确定要清除所有标配项目的价格吗？");
