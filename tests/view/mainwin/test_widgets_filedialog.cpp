@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -51,20 +52,32 @@ protected:
     {
         QTimer answering;
         answering.setInterval(10);
+        bool noted = false;
         QObject::connect(&answering, &QTimer::timeout, [&] {
+            // A box the dialog raised over itself (a refused answer) would wait for ever: it fails the
+            // test and goes.
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the file dialog answered with a box: " << box->text().toStdString();
+                box->reject();
+                return;
+            }
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            answering.stop();
-            shown = {dialog->windowTitle(),
-                     dialog->acceptMode(),
-                     dialog->fileMode(),
-                     !dialog->testOption(QFileDialog::DontConfirmOverwrite),
-                     dialog->nameFilters(),
-                     dialog->defaultSuffix(),
-                     dialog->directory().absolutePath(),
-                     dialog->selectedFiles()};
-            postedRanMeanwhile = postedRan;
+            if (!noted) {
+                noted = true;
+                shown = {dialog->windowTitle(),
+                         dialog->acceptMode(),
+                         dialog->fileMode(),
+                         !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+                         dialog->nameFilters(),
+                         dialog->defaultSuffix(),
+                         dialog->directory().absolutePath(),
+                         dialog->selectedFiles()};
+                postedRanMeanwhile = postedRan;
+            }
+            // Answered again while the dialog stays up: on a busy machine its file list may still be
+            // loading when the first answer comes, and a dialog that ignores it must not hang the test.
             act(*dialog);
         });
         answering.start();
