@@ -404,12 +404,7 @@ int DropImport::uf_yyxm(const st_tools_drop &dropdata)
         return -1;
 
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    // Renewed ids count on above every id of the document and of this copy, so that no two rows
-    // ever share a reference id and an id.
-    const qint64 nextId = qMax(qMax(largest(items, col::id), largest(*m_doc.dw_orv_bjd_data(), col::id)),
-                               largest(work, col::id))
-        + 1;
-    itemcopy::renumber(work, items, orvid, nextId, m_pictures, folderOfReference(orvid),
+    itemcopy::renumber(work, items, cache, orvid, m_pictures, folderOfReference(orvid),
                        [&dropdata](Table &copy, int row) {
                            if (!calc::isBlank(dropdata.jsff))
                                copy.setValue(row, col::jsff, Value(dropdata.jsff));

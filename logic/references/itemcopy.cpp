@@ -43,16 +43,17 @@ Table itemWithSubItems(const Table &cache, qint64 orvid, qint64 mainJdid)
     });
 }
 
-void renumber(Table &work, const Table &items, qint64 orvid, qint64 nextId, ReferencePictures &pictures,
+void renumber(Table &work, const Table &items, const Table &cache, qint64 orvid, ReferencePictures &pictures,
               const QString &source, const std::function<void(Table &work, int row)> &onMain)
 {
+    qint64 nextId = qMax(largest(items, col::id), largest(cache, col::id)) + 1;
     qint64 nextJdid = largest(items, col::jdid) + 1;
     qint64 nextSx = largest(items, col::sx) + 1;
     for (int row = 1; row <= work.rowCount(); ++row) {
         const Record r = work.record(row);
         const qint64 id = calc::wholeOf(r, col::id);
         const qint64 oldJdid = calc::wholeOf(r, col::jdid);
-        const bool main = !r.ref(col::ssjdid).isNull() && calc::wholeOf(r, col::ssjdid) < 1;
+        const bool main = !calc::isSub(r);
         const QString picture = r.text(col::jdtp);
         const qint64 newId = items.find(pairIs(orvid, id)) > 0 ? nextId++ : id;
 

@@ -26,12 +26,14 @@ Table rowsWhere(const Table &cache, const RowPredicate &matches);
 // The item `mainJdid` of reference `orvid` and its sub-items, in cache order.
 Table itemWithSubItems(const Table &cache, qint64 orvid, qint64 mainJdid);
 
-// Renumbers the rows of one item copy `work` (taken from reference `orvid`) for the document's `items`:
-// item and order numbers counting on above the document's, a new id (counting from `nextId`) where
+// Renumbers the rows of one item copy `work` (taken from reference `orvid` of the item cache `cache`)
+// for the document's `items`: item and order numbers counting on above the document's, a new id where
 // `items` already holds the row's reference pair, no day lists and no package, the sub-items linked to
-// their main item's new number, and each picture copied in from `source` (a row names a picture only
-// when its copy succeeded). `onMain` then gives the main row its days.
-void renumber(Table &work, const Table &items, qint64 orvid, qint64 nextId, ReferencePictures &pictures,
+// their main item's new number (a main item is any row that is no sub-item), and each picture copied in
+// from `source` (a row names a picture only when its copy succeeded). `onMain` then gives the main row
+// its days. A renewed id is above every id of `items` and of `cache`, so that it can be neither the
+// pair of a copy nor that of a row of the reference not taken yet.
+void renumber(Table &work, const Table &items, const Table &cache, qint64 orvid, ReferencePictures &pictures,
               const QString &source, const std::function<void(Table &work, int row)> &onMain);
 
 } // namespace itemcopy

@@ -3,6 +3,8 @@
 #include "app/orvanta.h"
 #include "common/stringhelpers.h"
 #include "common/waitpointer.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/calc_base.h"
 #include "logic/document/calc_misc.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
@@ -97,10 +99,25 @@ bool prepareFolder(const QString &folder)
 
 } // namespace
 
-ReferenceFiles::ReferenceFiles(const ReferenceCaches &caches, SharedTable documentHeader,
-                               QString workingFolder)
-    : m_caches(caches), m_documentHeader(std::move(documentHeader)), m_workingFolder(std::move(workingFolder))
+ReferenceFiles::ReferenceFiles(const uo_bjd &doc, QString workingFolder)
+    : m_caches(doc.referenceCaches()), m_documentTables {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(),
+                                                         doc.dw_orv_bjd_rc_jindian_data(),
+                                                         doc.dw_orv_bjd_sq_data()},
+      m_workingFolder(std::move(workingFolder))
 { }
+
+qint64 ReferenceFiles::nextReferenceId() const
+{
+    qint64 most = std::max(calc::maxId(*m_caches.header()), calc::maxId(*m_documentTables.first()));
+    for (const SharedTable &table : m_documentTables.mid(1)) {
+        // Deleted rows count too: an undo can bring them back.
+        for (const Buffer buffer : {Buffer::Primary, Buffer::Delete}) {
+            for (int row = 1; row <= table->rowCount(buffer); ++row)
+                most = std::max(most, calc::wholeOf(table->record(row, buffer), col::drmbid));
+        }
+    }
+    return most + 1;
+}
 
 bool ReferenceFiles::isPlainName(const QString &name)
 {
@@ -217,7 +234,7 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
         return -1;
     }
 
-    m_orvid = std::max(calc::maxId(*m_caches.header()), calc::maxId(*m_documentHeader)) + 1;
+    m_orvid = nextReferenceId();
 
     const QString config = docfile::findFile(folder, docfile::kConfigFile);
     if (!QFileInfo(config).isFile()) {

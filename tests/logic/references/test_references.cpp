@@ -138,8 +138,7 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        refs = std::make_unique<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
-                                                globals().as_tempname);
+        refs = std::make_unique<ReferenceFiles>(*doc, globals().as_tempname);
         refs->setPageCloser([this](const QString &name) { closedPages << name; });
         // Another folder of the documents folder, for files of the same name in two places.
         QDir().mkpath(docPath("other"));

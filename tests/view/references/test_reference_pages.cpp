@@ -68,8 +68,7 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        files = std::make_shared<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
-                                                 globals().as_tempname);
+        files = std::make_shared<ReferenceFiles>(*doc, globals().as_tempname);
         tabs = std::make_unique<QTabWidget>();
         tabs->resize(400, 500);
         tabs->addTab(new QWidget, QStringLiteral("结构"));
