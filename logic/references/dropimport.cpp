@@ -361,7 +361,12 @@ int DropImport::uf_yymb(const QString &filename)
     const QString target = templatefiles::pathInFolder(m_folder, name);
     if (target.isEmpty())
         return -1;
-    // A file that is not there (or not taken) is nothing to copy and nothing to report.
+    // A template of a reference that is gone says so; a path outside every reference folder, a link or
+    // anything but a regular file is nothing to copy and nothing to report.
+    if (!source.isEmpty() && !sourceInfo.exists() && !sourceInfo.isSymLink()) {
+        MessageService::error(templateCopyFailed(name) + QStringLiteral("\n模板文件不存在：") + name);
+        return -1;
+    }
     if (!present)
         return 1;
     if (QFileInfo::exists(target)) {

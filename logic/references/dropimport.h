@@ -79,9 +79,9 @@ public:
     // 1 when something was copied, 0 otherwise.
     int uf_yysqlb(const st_tools_drop &dropdata);
     // One template file into the working folder under its own name, after asking before it replaces
-    // one there. A path that is no regular file directly in a current reference's folder counts as
-    // missing: 1 with nothing copied. 0 declined; -1 for a path without a file name, or after the
-    // message of a file in use or a failed copy.
+    // one there. A path outside every current reference's folder is not taken: 1 with nothing copied.
+    // 0 declined; -1 for a path without a file name, or after the message of a template that is no
+    // longer a regular file of its reference's folder, a file in use or a failed copy.
     int uf_yymb(const QString &filename);
 
     // --- the helpers the imports share

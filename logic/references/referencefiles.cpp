@@ -3,6 +3,7 @@
 #include "app/orvanta.h"
 #include "common/stringhelpers.h"
 #include "common/waitpointer.h"
+#include "logic/control/openrefusal.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_misc.h"
@@ -225,12 +226,20 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
     }
     QDir::setCurrent(globals().as_apppath);
 
-    // An archive with any entry that is not a plain file of a bare name is refused as a whole.
-    const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(filename, folder, m_zipLimits);
-    if (!extracted.ok || !extracted.skipped.isEmpty()) {
+    // The bounds of an open hold here too: only the entries a document keeps are unpacked. An archive
+    // with an entry that is no plain file of a bare name is refused as a whole.
+    const ZipArchive::ExtractResult extracted
+        = ZipArchive::extractAll(filename, folder, m_zipLimits, docfile::isDocumentEntry);
+    const auto unsafe
+        = std::find_if(extracted.skipped.cbegin(), extracted.skipped.cend(), [](const QString &name) {
+              return docfile::isDocumentEntry(name) || !isPlainName(name);
+          });
+    if (!extracted.ok || unsafe != extracted.skipped.cend()) {
         (void)emptyFolder(folder);
         (void)QDir().rmdir(folder);
-        MessageService::error(kExtractFailed);
+        const QString reason = !extracted.ok ? openrefusal::extractionReason(extracted.failure)
+                                             : QStringLiteral("文件中有不是普通文件的条目：") + *unsafe;
+        openrefusal::refuse(kExtractFailed, reason, extracted.errorString, filename);
         return -1;
     }
 
@@ -265,10 +274,11 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
             buffers.append(std::move(*buffer));
         }
     }
-    return importTables(folder, name, buffers);
+    return importTables(filename, folder, name, buffers);
 }
 
-qint64 ReferenceFiles::importTables(const QString &folder, const QString &name, const QList<Table> &layouts)
+qint64 ReferenceFiles::importTables(const QString &filename, const QString &folder, const QString &name,
+                                    const QList<Table> &layouts)
 {
     const QList<SharedTable> caches = m_caches.all();
     for (int i = 0; i < caches.size(); ++i) {
@@ -279,8 +289,15 @@ qint64 ReferenceFiles::importTables(const QString &folder, const QString &name, 
             return -1;
         }
         Table buffer = layouts.at(i);
-        if (XmlTableFile::read(buffer, path, static_cast<XmlTableFile::ReadError *>(nullptr)) < 0) {
-            MessageService::error(table.failed);
+        XmlTableFile::ReadError error;
+        if (XmlTableFile::read(buffer, path, &error) < 0) {
+            MessageService::error(openrefusal::loadFailure(table.failed, table.fileName, buffer, error));
+            return -1;
+        }
+        // Held to the bounds of an open before any row reaches the caches.
+        const QString beyond = doclimits::exceeded(buffer, table.fileName, openrefusal::kMaxRows[i]);
+        if (!beyond.isEmpty()) {
+            openrefusal::refuse(table.failed, beyond, QString(), filename);
             return -1;
         }
 

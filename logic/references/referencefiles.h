@@ -72,7 +72,8 @@ private:
     // rows copied from a file referenced before (in this or an earlier session) are never taken for
     // rows of the new one.
     qint64 nextReferenceId() const;
-    qint64 importTables(const QString &folder, const QString &name, const QList<Table> &buffers);
+    qint64 importTables(const QString &filename, const QString &folder, const QString &name,
+                        const QList<Table> &buffers);
 
     ReferenceCaches m_caches;
     QList<SharedTable> m_documentTables; // header, days, items, interfaces

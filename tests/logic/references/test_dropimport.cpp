@@ -670,16 +670,28 @@ TEST_F(DropImportTest, TemplateOnlyFromAReferenceFolderAndReplacedAfterYes)
     const QString source = refs->folderOf(kName) + "/模板.docx";
     ASSERT_TRUE(QFile::copy(source, docPath("外来.docx")));
     const qint64 step = doc->undoHistory().lastStep();
-    // A file outside every reference folder, a file that is not there, a path through a file, none.
-    for (const QString &path :
-         {docPath("外来.docx"), refs->folderOf(kName) + "/../" + kName + ".orvc/缺少.docx",
-          refs->folderOf(kName) + "/ORVConfig.ini/x", QString()}) {
-        SCOPED_TRACE(path.toStdString());
+    // A file outside every reference folder, a path through a file, none: nothing to say. A template of
+    // the reference that is not there says so.
+    const struct
+    {
+        QString path;
+        QStringList said;
+    } cases[] = {
+        {docPath("外来.docx"), {}},
+        {refs->folderOf(kName) + "/ORVConfig.ini/x", {}},
+        {QString(), {}},
+        {refs->folderOf(kName) + "/../" + kName + ".orvc/缺少.docx",
+         {"引用“缺少.docx”模板文件出错！\n模板文件不存在：缺少.docx"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages.clear();
         st_tools_drop r = record(QStringLiteral("MBWJ"));
-        r.data = QStringLiteral("MBWJ") + path;
+        r.data = QStringLiteral("MBWJ") + c.path;
         drop(r);
+        EXPECT_EQ(messages.texts(), c.said);
     }
-    EXPECT_TRUE(messages.texts().isEmpty());
+    messages.clear();
     EXPECT_FALSE(hasFile("外来.docx"));
     EXPECT_FALSE(hasFile("缺少.docx"));
 
