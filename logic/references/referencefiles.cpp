@@ -156,10 +156,14 @@ bool ReferenceFiles::isOpenDocument(const QString &filename) const
 
 qint64 ReferenceFiles::chooseAndReference()
 {
+    // Where the user keeps documents: beside the open one, else the documents folder. The current folder
+    // is no guide, since referencing leaves it in the hidden working folder.
     const GlobalState &g = globals();
+    const QString beside
+        = g.as_pathfile.trimmed().isEmpty() ? QString() : QFileInfo(g.as_pathfile).absolutePath();
     QString folder = g.as_apppath;
-    if (!g.as_currentpath.isEmpty() && QFileInfo(g.as_currentpath).isDir())
-        folder = g.as_currentpath;
+    if (!beside.isEmpty() && QFileInfo(beside).isDir())
+        folder = beside;
     else if (!g.as_mydocuments.isEmpty() && QFileInfo(g.as_mydocuments).isDir())
         folder = g.as_mydocuments;
     const QString file

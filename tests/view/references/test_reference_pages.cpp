@@ -128,7 +128,15 @@ TEST_F(ReferencePagesTest, TheButtonReferencesAFileOpensItsPageAndRefreshesTheTr
     // A second reference adds its own page; opening the first again only selects it.
     dialogs.answer(QString()); // a cancelled dialog references nothing
     EXPECT_EQ(pages->ue_linkclicked(), 0);
+    // The dialog starts where the user keeps documents, never in the working folder the referencing
+    // made current: the documents folder for an untitled document, else the open document's folder.
+    ASSERT_TRUE(QDir(docs.path()).mkpath("行程"));
+    globals().as_pathfile = docPath("行程/我的.orv");
     ASSERT_EQ(reference("乙"), 2);
+    ASSERT_EQ(dialogs.requests().size(), 3);
+    EXPECT_EQ(dialogs.requests().at(1).folder, docs.path());
+    EXPECT_EQ(dialogs.requests().at(2).folder, docPath("行程"));
+    globals().as_pathfile.clear();
     EXPECT_EQ(pages->ue_opentab(1), page);
     EXPECT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->currentIndex(), 1);
