@@ -46,6 +46,8 @@ const QString kInterfaceTaken = QStringLiteral("该接口已被文件引用，�
 const QString kNoInterfaces = QStringLiteral("当前所引用的文件没有接口！");
 const QString kAllInterfaces = QStringLiteral("您确定要引用文件的所有接口吗？");
 const QString kSourceInUse = QStringLiteral("文件被占用无法引用！");
+const QString kDayCopyFailed = QStringLiteral("引用行程数据出错！");
+const QString kPackageCopyFailed = QStringLiteral("引用套餐出错！");
 
 QString bookmarkTaken(const QString &name)
 {
@@ -524,8 +526,10 @@ int DropImport::uf_yyrc(const st_tools_drop &dropdata)
 
     // The copy stands in before the day it replaces, which goes only once the copy is in.
     const int before = target > 0 ? target : 0;
-    if (dayCache.copyRows(source, source, Buffer::Primary, days, before) != 1)
+    if (dayCache.copyRows(source, source, Buffer::Primary, days, before) != 1) {
+        MessageService::error(kDayCopyFailed);
         return -1;
+    }
     const int row = target > 0 ? target : days.rowCount();
     days.setRowStatus(row, RowStatus::NewModified);
     days.setValue(row, col::rcid, Value(newDay));
@@ -572,8 +576,10 @@ int DropImport::uf_yytc(const st_tools_drop &dropdata)
         return -1;
     }
     const qint64 oldNumber = calc::wholeOf(package, col::jdid);
-    if (cache.copyRows(found, found, Buffer::Primary, items, 0) != 1)
+    if (cache.copyRows(found, found, Buffer::Primary, items, 0) != 1) {
+        MessageService::error(kPackageCopyFailed);
         return -1;
+    }
     const int row = items.rowCount();
     items.setRowStatus(row, RowStatus::NewModified);
     const qint64 number = largest(items, col::jdid) + 1;

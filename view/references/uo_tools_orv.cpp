@@ -109,7 +109,7 @@ void uo_tools_orv::setReference(qint64 orvid, const QString &orvname, const QStr
     m_orvid = orvid;
     m_orvname = orvname;
     m_temppath = temppath;
-    m_tree->setReference(orvid, orvname);
+    m_tree->setReference(orvid, orvname, &m_tables.interfaces);
 }
 
 void uo_tools_orv::ue_resize(int getwidth, int getheight)

@@ -42,6 +42,10 @@ Tables referencedTables()
     const int s = t.interfaces.appendRow();
     t.interfaces.setValue(s, col::sqid, 30);
     t.interfaces.setValue(s, col::sqmc, QStringLiteral("自定义"));
+    const int f = t.interfaces.appendRow(); // a field row of it
+    t.interfaces.setValue(f, col::sqid, 31);
+    t.interfaces.setValue(f, col::sssqid, 30);
+    t.interfaces.setValue(f, col::sqmc, QStringLiteral("自定义_日期"));
     return t;
 }
 
@@ -191,6 +195,12 @@ TEST_F(ReferencePagesTest, NodesGiveTheirDragRecordAndOnlyDraggableOnesAPayload)
     auto *record = dynamic_cast<ToolsDropMimeData *>(payload.get());
     ASSERT_TRUE(record);
     EXPECT_EQ(record->record(), tree->st_dropdata());
+
+    // An interface is dragged, a field row comes only with its interface.
+    ASSERT_TRUE(itemWithData(tree, "ZDSQ1") && itemWithData(tree, "ZDSQ2"));
+    EXPECT_TRUE(tree->nodeClicked(itemWithData(tree, "ZDSQ1")));
+    EXPECT_FALSE(tree->nodeClicked(itemWithData(tree, "ZDSQ2")));
+    EXPECT_EQ(tree->dragPayload(), nullptr);
 
     // The price block's cost node is no drag source, yet its click still fills the record.
     QTreeWidgetItem *cost = nullptr;
