@@ -353,6 +353,26 @@ TEST_F(DropImportTest, SubItemsOfAMainItemWithoutASubItemNumberFollowTheCopy)
     }
 }
 
+TEST_F(DropImportTest, ASaveCarriesOnlyThePicturesRowsNameBesideTemplatesAndTables)
+{
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder()).filePath("mine.jpg"), "MINE"));
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder()).filePath("自己的.docx"), "TEMPLATE"));
+    days().setValue(1, col::rctp, "mine.jpg");
+    doc->ue_savedo();
+    PostQueue::drain();
+    drop(record(QStringLiteral("XMID"), itemId(4)));
+    const QString copied = items().text(row(items(), "漓江"), col::jdtp);
+    ASSERT_TRUE(hasFile(copied));
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+
+    (void)savedTable("ORV_BJD_RC_DATA.xml", doctables::newDays());
+    for (const QString &kept : {QStringLiteral("mine.jpg"), QStringLiteral("自己的.docx"),
+                                QStringLiteral("ORV_BJD_RC_DATA.xml"), QStringLiteral("ORVConfig.ini")})
+        EXPECT_TRUE(m_savedEntries.contains(kept)) << kept.toStdString();
+    EXPECT_FALSE(m_savedEntries.contains(copied)) << m_savedEntries.join('|').toStdString();
+}
+
 TEST_F(DropImportTest, UndoTakesADropBackAsOneStep)
 {
     doc->ue_savedo();
