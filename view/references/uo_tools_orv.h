@@ -42,7 +42,7 @@ public:
     // Builds the tree from the page's tables and the template files of its folder.
     void uf_flashorvstruct();
     // Selects the next node whose label contains the find box's text, and keeps the text in the box's
-    // history. False when none does.
+    // history (latest first, as on the structure page). False when none does.
     bool uf_find();
 
     ReferenceTree *tv_1() const { return m_tree; }
@@ -64,6 +64,7 @@ private:
     QString m_temppath;
     ReferenceTables m_tables;
     QList<QIcon> m_pictures;
+    Table m_findHistory; // the page's own searched texts
 
     ReferenceTree *m_tree = nullptr;
     uo_icobutton *m_expandAll = nullptr;

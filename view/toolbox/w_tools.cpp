@@ -317,19 +317,12 @@ void w_tools::itemsChanged()
 
 void w_tools::expandAll()
 {
-    QTreeWidgetItem *top = m_tree->topLevelItem(0);
-    if (!top)
-        return;
-    for (QTreeWidgetItem *item : allItems(m_tree))
-        item->setExpanded(true);
-    m_tree->setCurrentItem(top);
+    treerows::expandAll(*m_tree);
 }
 
 void w_tools::collapseAll()
 {
-    for (QTreeWidgetItem *item : allItems(m_tree))
-        if (item->parent() && item->isExpanded())
-            item->setExpanded(false);
+    treerows::collapseAll(*m_tree);
 }
 
 QString w_tools::dataOf(const QTreeWidgetItem *item)
@@ -352,14 +345,7 @@ std::optional<QString> w_tools::currentData() const
 
 void w_tools::recordFindText(const QString &text)
 {
-    if (!FindHistory::record(m_findHistory, text))
-        return;
-    const QSignalBlocker blocker(m_find);
-    const QString typed = m_find->currentText();
-    m_find->clear();
-    m_find->addItems(FindHistory::texts(m_findHistory));
-    m_find->setCurrentIndex(-1);
-    m_find->setEditText(typed);
+    treerows::recordFindText(*m_find, m_findHistory, text);
 }
 
 QStringList w_tools::findHistory() const

@@ -12,7 +12,9 @@
 #include "view/widgets/uo_icobutton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
@@ -227,6 +229,48 @@ TEST_F(ReferencePagesTest, ThePageLaysItselfOutToItsSize)
     EXPECT_TRUE(page->uf_find());
     EXPECT_EQ(page->tv_1()->currentItem()->text(0).contains("漓江"), true);
     EXPECT_EQ(page->dw_find()->count(), 1);
+}
+
+TEST_F(ReferencePagesTest, ExpandCollapseAndFindWorkAsOnTheStructurePage)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    uo_tools_orv *page = pages->pageNamed("甲");
+    ReferenceTree *tree = page->tv_1();
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    const auto openNodes = [tree] {
+        int open = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            open += (*it)->isExpanded() && (*it)->childCount() > 0 ? 1 : 0;
+        return open;
+    };
+
+    emit page->uo_exp()->ue_clicked(); // collapse all
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(openNodes(), 1);
+    tree->setCurrentItem(itemWithData(tree, "RCID2"));
+    emit page->uo_col()->ue_clicked(); // expand all
+    EXPECT_GT(openNodes(), 1);
+    EXPECT_EQ(tree->currentItem(), root);
+
+    // The box lists what was searched, latest first; a text searched again moves up, a blank one is not
+    // kept, and leaving the box keeps what it holds.
+    const auto history = [page] {
+        QStringList texts;
+        for (int i = 0; i < page->dw_find()->count(); ++i)
+            texts << page->dw_find()->itemText(i);
+        return texts;
+    };
+    for (const char *text : {"漓江", "自定义", "漓江", "   "}) {
+        page->dw_find()->setEditText(QString::fromUtf8(text));
+        (void)page->uf_find();
+    }
+    EXPECT_EQ(history(), (QStringList {"漓江", "自定义"}));
+    page->show();
+    page->dw_find()->setFocus();
+    page->dw_find()->setEditText(QStringLiteral("第1天"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(page->dw_find(), &out);
+    EXPECT_EQ(history(), (QStringList {"第1天", "漓江", "自定义"}));
 }
 
 TEST_F(ReferencePagesTest, TheToolboxReferencesListsOpensAndCancelsThroughItsButtonAndNodes)
