@@ -86,7 +86,7 @@ w_tools::~w_tools()
     // However the toolbox ends (its close box, its button, or with the document window), the place it
     // last had beside the document window is kept.
     if (m_place)
-        (void)toolbox::writePlace(toolbox::toolboxIni(), *m_place);
+        (void)toolbox::storePlace(*m_place);
 }
 
 void w_tools::rememberPlace()
@@ -118,7 +118,7 @@ w_tools *w_tools::open(uo_bjd &doc, toolbox::NodeCommands::Hooks hooks, QWidget 
     tools->setAttribute(Qt::WA_DeleteOnClose);
     const int windowWidth = documentWindow ? xUnits(documentWindow->width()) : 0;
     const toolbox::ToolboxPlace place
-        = toolbox::toolboxPlace(toolbox::readPlace(toolbox::toolboxIni()), windowWidth, yUnits(sheetHeight));
+        = toolbox::toolboxPlace(toolbox::readStoredPlace(), windowWidth, yUnits(sheetHeight));
     const QPoint origin = documentWindow ? documentWindow->geometry().topLeft() : QPoint();
     tools->setGeometry(QRect(origin + QPoint(xPixels(place.x), yPixels(place.y)),
                              QSize(xPixels(place.width), yPixels(place.height))));
