@@ -74,6 +74,16 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
         appPath, this);
     m_findButton->move(xPixels(1097), yPixels(136));
 
+    // The band marks at the left of the button row (at the picture's own size) and of the find row.
+    const QPixmap bandMark(uo_picbutton2::pictureFile(appPath + QStringLiteral("\\Resource\\bandtitle.jpg")));
+    m_bandMarks[0] = new QLabel(this);
+    m_bandMarks[0]->setPixmap(bandMark);
+    m_bandMarks[0]->setGeometry(QRect(QPoint(xPixels(5), yPixels(12)), bandMark.size()));
+    m_bandMarks[1] = new QLabel(this);
+    m_bandMarks[1]->setPixmap(bandMark);
+    m_bandMarks[1]->setScaledContents(true);
+    m_bandMarks[1]->setGeometry(unitRect(5, 140, 32, 96));
+
     m_band = new QLabel(this);
     m_band->setAutoFillBackground(true);
     QPalette bandPalette = m_band->palette();

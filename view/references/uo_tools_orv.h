@@ -52,6 +52,8 @@ public:
     uo_icobutton *uo_find() const { return m_findButton; }
     uo_icobutton *uo_close() const { return m_close; }
     QLabel *st_message() const { return m_hint; }
+    QLabel *p_1() const { return m_bandMarks[0]; }
+    QLabel *p_2() const { return m_bandMarks[1]; }
 
 signals:
     // The close button: the toolbox cancels the reference (which closes the page).
@@ -74,6 +76,7 @@ private:
     QComboBox *m_find = nullptr;
     QLabel *m_hint = nullptr;
     QLabel *m_band = nullptr;
+    QLabel *m_bandMarks[2] = {nullptr, nullptr};
     QFrame *m_lineGrey = nullptr;
     QFrame *m_lineWhite = nullptr;
 };

@@ -10,11 +10,13 @@
 #include "view/references/uo_tools_orv.h"
 #include "view/toolbox/w_tools.h"
 #include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
@@ -229,6 +231,23 @@ TEST_F(ReferencePagesTest, ThePageLaysItselfOutToItsSize)
     EXPECT_TRUE(page->uf_find());
     EXPECT_EQ(page->tv_1()->currentItem()->text(0).contains("漓江"), true);
     EXPECT_EQ(page->dw_find()->count(), 1);
+}
+
+TEST_F(ReferencePagesTest, EveryPictureOfThePageIsShown)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    uo_tools_orv *page = pages->pageNamed("甲");
+    for (uo_icobutton *button : {page->uo_col(), page->uo_exp(), page->uo_find(), page->uo_close()}) {
+        SCOPED_TRACE(button->p_1()->picturename().toStdString());
+        EXPECT_FALSE(button->p_1()->pixmap().isNull());
+        // The picture under the mouse as well.
+        (void)button->p_1()->mousemove(0, 2, 2);
+        EXPECT_FALSE(button->p_1()->pixmap().isNull()) << button->p_1()->picturename().toStdString();
+    }
+    for (QLabel *band : {page->p_1(), page->p_2()}) {
+        ASSERT_TRUE(band);
+        EXPECT_FALSE(band->pixmap().isNull());
+    }
 }
 
 TEST_F(ReferencePagesTest, ExpandCollapseAndFindWorkAsOnTheStructurePage)
