@@ -110,7 +110,8 @@ int uf_yyxm(ItemEdit &edit, const st_tools_drop &dropdata, const QString &workin
     const QString source = referenceFolder(workingFolder, name);
     ReferencePictures pictures(workingFolder, {tables.items.get(), edit.form().get(), edit.subItems().get()});
     const Table noItems = items.emptyCopy();
-    itemcopy::renumber(work, items, cache, orvid, pictures, source, [&](Table &copy, int row) {
+    itemcopy::Numbering numbers(items, cache);
+    itemcopy::renumber(work, numbers, orvid, pictures, source, [&](Table &copy, int row) {
         if (calc::isBlank(dropdata.jsff) || !tables.days)
             return;
         const calc::DocCtx ctx(noItems, *tables.days);
