@@ -6,7 +6,6 @@
 
 namespace orv::openrefusal {
 
-// A refusal with its reason on a second line, which the error report keeps with the technical detail.
 void refuse(const QString &message, const QString &reason, const QString &detail, const QString &file)
 {
     MessageService::error(reason.isEmpty() ? message : message + u'\n' + reason);
@@ -18,7 +17,6 @@ void refuse(const QString &message, const QString &reason, const QString &detail
     appendAppErrorNote(note);
 }
 
-// Why an archive could not be unpacked, in the user's words.
 QString extractionReason(ZipArchive::Failure failure)
 {
     using F = ZipArchive::Failure;
@@ -43,8 +41,6 @@ QString extractionReason(ZipArchive::Failure failure)
     return QStringLiteral("无法写入文件缓存目录。");
 }
 
-// Why a table file cannot be loaded: the table's own message, and for a value that does not fit its
-// column the table file, row and column that hold it, so that the document can be put right.
 QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,
                     const XmlTableFile::ReadError &error)
 {
