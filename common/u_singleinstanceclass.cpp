@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -30,15 +32,16 @@ int u_singleinstanceclass::hadrunning(const Snapshot &processes, qint64 ownPid)
     if (ownPid < 1 || !processes)
         return -1;
     // The own entry may lie anywhere in the list, so the names are compared only once it is found.
-    const QString own = get_exename(processes, ownPid);
+    const auto self = std::find_if(processes->cbegin(), processes->cend(),
+                                   [ownPid](const ProcessInfo &p) { return p.pid == ownPid; });
+    if (self == processes->cend())
+        return 0;
+    const QString own = programName(self->executable);
     if (own.isEmpty())
         return 0;
-    int count = 0;
-    for (const ProcessInfo &p : *processes) {
-        if (programName(p.executable) == own)
-            ++count;
-    }
-    return count;
+    return int(std::count_if(processes->cbegin(), processes->cend(), [&](const ProcessInfo &p) {
+        return p.owner == self->owner && programName(p.executable) == own;
+    }));
 }
 
 QString u_singleinstanceclass::get_exename() const

@@ -10,9 +10,10 @@
 
 namespace orv {
 
-// Counts the running processes started from a program file of the same name as this process.
-// Names are compared exactly, letter case included, and only the file name counts (not its folder),
-// so a program installed twice in different folders still counts as one program.
+// Counts the running processes of the current user started from a program file of the same name as
+// this process. Names are compared exactly, letter case included, and only the file name counts (not its
+// folder), so a program installed twice in different folders still counts as one program. Another
+// user's processes never count: each user runs the program and its updater on their own.
 class u_singleinstanceclass : public u_class
 {
 public:
@@ -20,8 +21,9 @@ public:
 
     // Number of processes of this program, this one included; -1 when the process list cannot be read.
     int hadrunning() const;
-    // Same count over a given process list, for the process ownPid. This process's name is the one the
-    // list gives for ownPid; when ownPid is missing from the list nothing counts and the result is 0.
+    // Same count over a given process list, for the process ownPid. This process's name and owner are
+    // the ones the list gives for ownPid; when ownPid is missing from the list nothing counts and the
+    // result is 0.
     static int hadrunning(const Snapshot &processes, qint64 ownPid);
 
     // This process's program file name as the process list gives it; empty when it cannot be read.

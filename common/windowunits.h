@@ -16,10 +16,13 @@ constexpr int yPixels(int units)
     return units / 4;
 }
 
-// Window units of a pixel size, the inverse of xPixels and yPixels.
+// Window units of a pixel size, the inverse of xPixels and yPixels: xPixels(xUnits(p)) is p again, so a
+// size or place kept in units comes back to the very pixel (the horizontal units are rounded away from
+// zero, where xPixels truncates).
 constexpr int xUnits(int pixels)
 {
-    return pixels * 32 / 7;
+    const int scaled = pixels * 32;
+    return scaled >= 0 ? (scaled + 6) / 7 : (scaled - 6) / 7;
 }
 
 constexpr int yUnits(int pixels)

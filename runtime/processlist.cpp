@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv {
@@ -26,7 +28,11 @@ std::optional<QList<ProcessInfo>> ProcessList::snapshot()
         const QString exe = QFileInfo(proc.filePath(entry + QStringLiteral("/exe"))).symLinkTarget();
         if (exe.isEmpty())
             continue;
-        result.append({pid, exe});
+        // A process's folder belongs to the user it runs under.
+        struct stat info = {};
+        if (::stat(QFile::encodeName(proc.filePath(entry)).constData(), &info) != 0)
+            continue;
+        result.append({pid, exe, info.st_uid});
     }
     return result;
 }

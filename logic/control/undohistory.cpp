@@ -87,8 +87,17 @@ int UndoHistory::ue_redo()
 
 void UndoHistory::ue_cleardo()
 {
+    const qint64 saved = headerStep();
     m_steps.clear();
     m_current = 0;
+    // The state as saved is the history's first step, under the number the saved file carries: the next
+    // change can be undone back to it, and the commands show that nothing lies before it.
+    if (saved >= 1 && m_doc.dw_orv_bjd_data()->rowCount() == 1) {
+        m_steps[saved] = Snapshot {*m_doc.dw_orv_bjd_data(), *m_doc.dw_orv_bjd_rc_data(),
+                                   *m_doc.dw_orv_bjd_rc_jindian_data(), *m_doc.dw_orv_bjd_sq_data()};
+        m_current = saved;
+    }
+    postStatus(m_current);
 }
 
 int UndoHistory::restore(qint64 step)

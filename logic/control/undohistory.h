@@ -47,7 +47,8 @@ public:
     // state.
     int ue_undo();
     int ue_redo();
-    // Empties the history (after a save). The enabled state of the commands is not touched.
+    // Empties the history (after a save) and records the live tables as its first step, so that the
+    // next change can be undone back to the saved state. The commands are switched off.
     void ue_cleardo();
 
     // The step the live tables show; 0 when none.

@@ -1,5 +1,7 @@
 #include "uo_bjd.h"
 
+#include "openrefusal.h"
+
 #include "app/orvanta.h"
 #include "common/apperror.h"
 #include "common/stringhelpers.h"
@@ -54,45 +56,13 @@ using rowcarry::columnCopies;
 using rowcarry::ColumnCopy;
 using rowcarry::copyColumns;
 
-// By table, as kLoadMessages.
-const int kMaxRows[]
-    = {doclimits::kMaxHeaderRows, doclimits::kMaxDays, doclimits::kMaxItems, doclimits::kMaxInterfaces};
+using openrefusal::extractionReason;
+using openrefusal::kMaxRows;
+using openrefusal::loadFailure;
 
-// A refusal with its reason on a second line, which the error report keeps with the technical detail.
 void refuse(const QString &message, const QString &reason, const QString &detail)
 {
-    MessageService::error(reason.isEmpty() ? message : message + u'\n' + reason);
-    QString note = message + u'\n' + globals().as_pathfile;
-    if (!reason.isEmpty())
-        note += u'\n' + reason;
-    if (!detail.isEmpty() && detail != reason)
-        note += u'\n' + detail;
-    appendAppErrorNote(note);
-}
-
-// Why an archive could not be unpacked, in the user's words.
-QString extractionReason(ZipArchive::Failure failure)
-{
-    using F = ZipArchive::Failure;
-    switch (failure) {
-    case F::NotAnArchive:
-        return QStringLiteral("文件不是压缩包，或已损坏。");
-    case F::TooManyEntries:
-        return QStringLiteral("文件包含的条目超过 %1 个。").arg(ZipArchive::Limits::kMaxEntries);
-    case F::TooLarge:
-        return QStringLiteral("文件解压后超过 %1 MB。")
-            .arg(ZipArchive::Limits::kMaxTotalSize / (1024 * 1024));
-    case F::Disproportionate:
-        return QStringLiteral("文件中有条目解压后的大小与压缩大小极不相称。");
-    case F::Encrypted:
-        return QStringLiteral("文件中有加密的条目。");
-    case F::DamagedEntry:
-        return QStringLiteral("文件中有条目已损坏。");
-    case F::WriteFailed:
-    case F::None:
-        break;
-    }
-    return QStringLiteral("无法写入文件缓存目录。");
+    openrefusal::refuse(message, reason, detail, globals().as_pathfile);
 }
 
 // For a buffer in the live layout itself (the usual case: the file was written in the current data
@@ -153,25 +123,6 @@ void appendCarried(const DirectCarry &carry, const Table &buffer, int bufferRow,
             values[c] = Value(std::move(unmarked));
     }
     live.appendRow(std::move(values), carry.modified, carry.status);
-}
-
-// Why a table file cannot be loaded: the table's own message, and for a value that does not fit its
-// column the table file, row and column that hold it, so that the document can be put right.
-QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,
-                    const XmlTableFile::ReadError &error)
-{
-    if (error.column.isEmpty()) {
-        return error.message.isEmpty()
-            ? failed
-            : failed + QStringLiteral("\n表 %1 有误：%2").arg(fileName, error.message);
-    }
-    const int column = buffer.columnIndex(error.column);
-    const bool date = column >= 0 && buffer.column(column).type == ColumnType::DateTime;
-    return failed
-        + QStringLiteral("\n表 %1 第 %2 行 %3 列的值“%4”不是有效的%5。")
-              .arg(fileName)
-              .arg(error.row)
-              .arg(error.column, error.text, date ? QStringLiteral("日期") : QStringLiteral("数字"));
 }
 
 // A save of the document that was stopped left its archive beside it. A complete one newer than the

@@ -8,6 +8,7 @@
 #include "logic/document/documentfile.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/document/interruptedsave.h"
+#include "logic/document/picturefiles.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace orv {
 
@@ -179,9 +181,17 @@ int uo_bjd::ue_savefile(int savetype)
         }
     }
 
+    // A picture goes along only while a row names it: one that an undone or failed drop (or an item
+    // since deleted) left in the working folder stays out of the document.
+    QSet<QString> named;
+    for (const auto &[table, column] : {std::pair {m_days, col::rctp}, std::pair {m_items, col::jdtp}}) {
+        for (int row = 1; row <= table->rowCount(); ++row)
+            named.insert(table->text(row, column).trimmed().toLower());
+    }
     QStringList present;
     for (const QString &path : names) {
-        if (QFileInfo::exists(path))
+        const QString name = QFileInfo(path).fileName();
+        if (QFileInfo::exists(path) && (!picturefiles::isPictureName(name) || named.contains(name.toLower())))
             present.append(path);
     }
     if (!packInto(g.as_pathfile, present)) {

@@ -1,5 +1,7 @@
 #include "documentfile.h"
 
+#include "picturefiles.h"
+
 #include "doctables.h"
 
 #include <QDir>
@@ -63,16 +65,16 @@ bool isDocumentEntry(const QString &name)
 {
     if (requiredNames().contains(name, Qt::CaseInsensitive))
         return true;
-    // Templates the template manager takes, and pictures of items and days in the kinds their dialogs offer
-    // and a picture tool may leave.
+    // Templates the template manager takes, and pictures of items and days.
     static const QStringList extensions = {
-        QStringLiteral("doc"),  QStringLiteral("docx"), QStringLiteral("dot"),  QStringLiteral("dotx"),
-        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jfif"), QStringLiteral("png"),
-        QStringLiteral("bmp"),  QStringLiteral("gif"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
-        QStringLiteral("webp"), QStringLiteral("ico"),
+        QStringLiteral("doc"),
+        QStringLiteral("docx"),
+        QStringLiteral("dot"),
+        QStringLiteral("dotx"),
     };
     const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 && extensions.contains(QStringView(name).sliced(dot + 1), Qt::CaseInsensitive);
+    return (dot > 0 && extensions.contains(QStringView(name).sliced(dot + 1), Qt::CaseInsensitive))
+        || picturefiles::isPictureName(name);
 }
 
 QString findFile(const QString &folder, const QString &name)

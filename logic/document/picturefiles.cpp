@@ -58,4 +58,15 @@ bool isReadablePicture(const QString &path)
     return reader.canRead() && !reader.read().isNull();
 }
 
+bool isPictureName(const QString &name)
+{
+    static const QStringList extensions = {
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jfif"), QStringLiteral("png"),
+        QStringLiteral("bmp"),  QStringLiteral("gif"),  QStringLiteral("tif"),  QStringLiteral("tiff"),
+        QStringLiteral("webp"), QStringLiteral("ico"),
+    };
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 && extensions.contains(QStringView(name).sliced(dot + 1), Qt::CaseInsensitive);
+}
+
 } // namespace orv::picturefiles

@@ -20,6 +20,10 @@ QString uniqueName(const QDateTime &now, const QString &chosenName, const QStrin
 QString uniqueName(const QDateTime &now, const QString &chosenName, const QString &folder,
                    const std::function<bool(const QString &)> &taken);
 
+// True for the name of a picture file by its extension: the kinds the picture dialogs offer and a picture
+// tool may leave.
+bool isPictureName(const QString &name);
+
 // True when the file is a picture in a format the program reads, and reading it succeeds.
 bool isReadablePicture(const QString &path);
 

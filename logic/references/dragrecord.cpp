@@ -1,10 +1,16 @@
 #include "dragrecord.h"
 
+#include "logic/document/calc_base.h"
+#include "logic/document/doctables.h"
+#include "logic/toolbox/nodecodes.h"
+#include "runtime/table.h"
+
 #include <QStringList>
 
 namespace orv {
 
-bool fillDragRecord(const QString &nodeData, qint64 orvid, const QString &orvname, st_tools_drop &record)
+bool fillDragRecord(const QString &nodeData, qint64 orvid, const QString &orvname, st_tools_drop &record,
+                    const Table *interfaces)
 {
     record.droptype = nodeData.left(4);
     bool ok = false;
@@ -22,6 +28,12 @@ bool fillDragRecord(const QString &nodeData, qint64 orvid, const QString &orvnam
         = {QStringLiteral("XMLB"), QStringLiteral("MBWJ"), QStringLiteral("SJLB")};
     if (byReference.contains(record.droptype))
         return record.orvid >= 1;
+    if (record.droptype == nodecode::ZDSQ && interfaces && record.dropid >= 1) {
+        const qint64 id = record.dropid;
+        const int row = interfaces->find([id](const Record &r) { return calc::wholeOf(r, col::id) == id; });
+        if (row > 0 && calc::wholeOf(interfaces->record(row), col::sssqid) > 0)
+            return false;
+    }
     if (byRow.contains(record.droptype))
         return record.dropid >= 1;
     return always.contains(record.droptype);

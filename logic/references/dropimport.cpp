@@ -46,6 +46,8 @@ const QString kInterfaceTaken = QStringLiteral("该接口已被文件引用，�
 const QString kNoInterfaces = QStringLiteral("当前所引用的文件没有接口！");
 const QString kAllInterfaces = QStringLiteral("您确定要引用文件的所有接口吗？");
 const QString kSourceInUse = QStringLiteral("文件被占用无法引用！");
+const QString kDayCopyFailed = QStringLiteral("引用行程数据出错！");
+const QString kPackageCopyFailed = QStringLiteral("引用套餐出错！");
 
 QString bookmarkTaken(const QString &name)
 {
@@ -146,10 +148,40 @@ QString DropImport::folderOfReference(qint64 orvid) const
     return referenceFolder(m_caches.nameOf(orvid));
 }
 
+DropImport::Call::Call(DropImport &import) : m_import(import)
+{
+    if (m_import.m_depth++ == 0) {
+        m_import.m_numbering.reset();
+        m_import.m_referenceItems.clear();
+    }
+}
+
+DropImport::Call::~Call()
+{
+    --m_import.m_depth;
+}
+
+itemcopy::Numbering &DropImport::numbering()
+{
+    if (!m_numbering)
+        m_numbering
+            = std::make_unique<itemcopy::Numbering>(*m_doc.dw_orv_bjd_rc_jindian_data(), *m_caches.items());
+    return *m_numbering;
+}
+
+const itemcopy::ReferenceItems &DropImport::referenceItems(qint64 orvid)
+{
+    std::unique_ptr<itemcopy::ReferenceItems> &index = m_referenceItems[orvid];
+    if (!index)
+        index = std::make_unique<itemcopy::ReferenceItems>(*m_caches.items(), orvid);
+    return *index;
+}
+
 // ---------------------------------------------------------------- the dispatch
 
 DropImport::Outcome DropImport::ue_dropdata(const st_tools_drop &dropdata)
 {
+    const Call call(*this);
     const QString &code = dropdata.droptype;
     const qint64 orvid = dropdata.orvid;
     const qint64 dropid = dropdata.dropid;
@@ -361,7 +393,12 @@ int DropImport::uf_yymb(const QString &filename)
     const QString target = templatefiles::pathInFolder(m_folder, name);
     if (target.isEmpty())
         return -1;
-    // A file that is not there (or not taken) is nothing to copy and nothing to report.
+    // A template of a reference that is gone says so; a path outside every reference folder, a link or
+    // anything but a regular file is nothing to copy and nothing to report.
+    if (!source.isEmpty() && !sourceInfo.exists() && !sourceInfo.isSymLink()) {
+        MessageService::error(templateCopyFailed(name) + QStringLiteral("\n模板文件不存在：") + name);
+        return -1;
+    }
     if (!present)
         return 1;
     if (QFileInfo::exists(target)) {
@@ -387,58 +424,78 @@ int DropImport::uf_yymb(const QString &filename)
 
 int DropImport::uf_yyxm(const st_tools_drop &dropdata)
 {
+    const Call call(*this);
     const qint64 orvid = dropdata.orvid;
     const qint64 dropid = dropdata.dropid;
     if (dropid < 1 || orvid < 1)
         return -1;
     const Table &cache = *m_caches.items();
-    const int found = ReferenceCaches::rowOf(cache, orvid, dropid);
+    const itemcopy::ReferenceItems &reference = referenceItems(orvid);
+    const int found = reference.rowOf(dropid);
     if (found < 1)
         return -1;
     const Record dropped = cache.record(found);
     if (calc::isPkg(dropped) || calc::isSub(dropped))
         return -1;
     const qint64 mainJdid = calc::wholeOf(dropped, col::jdid);
-    Table work = itemcopy::itemWithSubItems(cache, orvid, mainJdid);
+    Table work = reference.itemWithSubItems(mainJdid);
     if (work.rowCount() < 1)
         return -1;
 
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    // Renewed ids count on above every id of the document and of this copy, so that no two rows
-    // ever share a reference id and an id.
-    const qint64 nextId = qMax(qMax(largest(items, col::id), largest(*m_doc.dw_orv_bjd_data(), col::id)),
-                               largest(work, col::id))
-        + 1;
-    itemcopy::renumber(work, items, orvid, nextId, m_pictures, folderOfReference(orvid),
+    itemcopy::renumber(work, numbering(), orvid, m_pictures, folderOfReference(orvid),
                        [&dropdata](Table &copy, int row) {
                            if (!calc::isBlank(dropdata.jsff))
                                copy.setValue(row, col::jsff, Value(dropdata.jsff));
                        });
+    const int first = items.rowCount() + 1;
     appendAll(work, items);
+    numbering().appended(items, first, items.rowCount());
     return 1;
 }
 
 int DropImport::uf_setyyzxfw(const st_tools_drop &dropdata)
 {
+    const Call call(*this);
     if (dropdata.dropid < 1 || dropdata.orvid < 1)
         return -1;
-    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
     if (items.rowCount() < 1)
         return 0;
-    const int found = items.find(pairIs(dropdata.orvid, dropdata.dropid));
-    if (found < 1)
+    if (items.find(pairIs(dropdata.orvid, dropdata.dropid)) < 1)
         return -1;
-    RowPredicate visit = pairIs(dropdata.orvid, dropdata.dropid);
-    if (calc::isPkg(items.record(found))) {
-        const qint64 package = calc::wholeOf(items.record(found), col::jdid);
-        visit = [package](const Record &r) { return keyIs(r, col::tcid, package); };
-    }
-    const QString token = dropdata.jsff;
-    if (calc::isBlank(token))
-        return 0;
+    addDayToken(dropdata.orvid, {dropdata.dropid}, dropdata.jsff);
+    return 0;
+}
+
+void DropImport::addDayToken(qint64 orvid, const QSet<qint64> &ids, const QString &token)
+{
+    if (calc::isBlank(token) || ids.isEmpty())
+        return;
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    // A pair decides by the first row that holds it: a package passes the token to its every row.
+    QSet<qint64> seen;
+    QSet<qint64> plain;
+    QSet<qint64> packages;
     for (int row = 1; row <= items.rowCount(); ++row) {
         const Record r = items.record(row);
-        if (!visit(r))
+        if (!keyIs(r, col::drmbid, orvid) || r.ref(col::id).isNull())
+            continue;
+        const qint64 id = calc::wholeOf(r, col::id);
+        if (!ids.contains(id) || seen.contains(id))
+            continue;
+        seen.insert(id);
+        if (calc::isPkg(r))
+            packages.insert(calc::wholeOf(r, col::jdid));
+        else
+            plain.insert(id);
+    }
+    for (int row = 1; row <= items.rowCount(); ++row) {
+        const Record r = items.record(row);
+        const bool pair = keyIs(r, col::drmbid, orvid) && !r.ref(col::id).isNull()
+            && plain.contains(calc::wholeOf(r, col::id));
+        const bool inPackage = !r.ref(col::tcid).isNull() && packages.contains(calc::wholeOf(r, col::tcid));
+        if (!pair && !inPackage)
             continue;
         const QString column = calc::wholeOf(r, col::ssjdid) > 0 ? col::jsffz : col::jsff;
         const QString list = r.text(column);
@@ -446,11 +503,11 @@ int DropImport::uf_setyyzxfw(const st_tools_drop &dropdata)
             continue;
         items.setValue(row, column, Value(calc::isBlank(list) ? token : list + QLatin1Char(',') + token));
     }
-    return 0;
 }
 
 int DropImport::uf_yyxmlb(const st_tools_drop &dropdata)
 {
+    const Call call(*this);
     const qint64 orvid = dropdata.orvid;
     const Table rows
         = rowsWhere(*m_caches.items(), [orvid](const Record &r) { return keyIs(r, col::drmbid, orvid); });
@@ -460,18 +517,17 @@ int DropImport::uf_yyxmlb(const st_tools_drop &dropdata)
     }
     if (MessageService::question(kAllItems) != MessageAnswer::Yes)
         return 0;
-    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
     int copied = 0;
     for (int row = 1; row <= rows.rowCount(); ++row) {
         const st_tools_drop record = rowRecord(rows, row);
-        if (!holdsPair(items, record.orvid, record.dropid) && uf_yyxm(record) > 0)
+        if (!numbering().holds(record.orvid, record.dropid) && uf_yyxm(record) > 0)
             ++copied;
     }
     for (int row = 1; row <= rows.rowCount(); ++row) {
         if (!calc::isPkg(rows.record(row)))
             continue;
         const st_tools_drop record = rowRecord(rows, row);
-        if (!holdsPair(items, record.orvid, record.dropid) && uf_yytc(record) > 0)
+        if (!numbering().holds(record.orvid, record.dropid) && uf_yytc(record) > 0)
             ++copied;
     }
     return copied > 0 ? 1 : 0;
@@ -481,6 +537,7 @@ int DropImport::uf_yyxmlb(const st_tools_drop &dropdata)
 
 int DropImport::uf_yyrc(const st_tools_drop &dropdata)
 {
+    const Call call(*this);
     const qint64 orvid = dropdata.orvid;
     Table &days = *m_doc.dw_orv_bjd_rc_data();
     const int taken = days.find(pairIs(orvid, dropdata.dropid));
@@ -515,17 +572,18 @@ int DropImport::uf_yyrc(const st_tools_drop &dropdata)
         return keyIs(r, col::drmbid, orvid) && !calc::isSub(r) && !calc::isPkg(r)
             && listsDay(ownList(r), referencedDay);
     });
-    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
     for (int row = 1; row <= dayItems.rowCount(); ++row) {
         const st_tools_drop record = rowRecord(dayItems, row);
-        if (record.dropid >= 1 && !holdsPair(items, record.orvid, record.dropid))
+        if (record.dropid >= 1 && !numbering().holds(record.orvid, record.dropid))
             (void)uf_yyxm(record);
     }
 
     // The copy stands in before the day it replaces, which goes only once the copy is in.
     const int before = target > 0 ? target : 0;
-    if (dayCache.copyRows(source, source, Buffer::Primary, days, before) != 1)
+    if (dayCache.copyRows(source, source, Buffer::Primary, days, before) != 1) {
+        MessageService::error(kDayCopyFailed);
         return -1;
+    }
     const int row = target > 0 ? target : days.rowCount();
     days.setRowStatus(row, RowStatus::NewModified);
     days.setValue(row, col::rcid, Value(newDay));
@@ -539,12 +597,13 @@ int DropImport::uf_yyrc(const st_tools_drop &dropdata)
     const Table running = rowsWhere(itemCache, [orvid, referencedDay](const Record &r) {
         return keyIs(r, col::drmbid, orvid) && listsDay(ownList(r), referencedDay);
     });
+    QSet<qint64> runningIds;
     for (int i = 1; i <= running.rowCount(); ++i) {
-        st_tools_drop record = rowRecord(running, i);
-        record.jsff = calc::tok(newDay);
-        if (record.dropid >= 1)
-            (void)uf_setyyzxfw(record);
+        const qint64 id = rowRecord(running, i).dropid;
+        if (id >= 1)
+            runningIds.insert(id);
     }
+    addDayToken(orvid, runningIds, calc::tok(newDay));
     return row;
 }
 
@@ -552,11 +611,12 @@ int DropImport::uf_yyrc(const st_tools_drop &dropdata)
 
 int DropImport::uf_yytc(const st_tools_drop &dropdata)
 {
+    const Call call(*this);
     const qint64 orvid = dropdata.orvid;
     if (dropdata.dropid < 1 || orvid < 1)
         return -1;
     const Table &cache = *m_caches.items();
-    const int found = ReferenceCaches::rowOf(cache, orvid, dropdata.dropid);
+    const int found = referenceItems(orvid).rowOf(dropdata.dropid);
     if (found < 1) {
         MessageService::error(kNoPackage);
         return -1;
@@ -567,32 +627,34 @@ int DropImport::uf_yytc(const st_tools_drop &dropdata)
         return -1;
     }
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    if (holdsPair(items, orvid, dropdata.dropid)) {
+    if (numbering().holds(orvid, dropdata.dropid)) {
         MessageService::notice(kPackageTaken);
         return -1;
     }
     const qint64 oldNumber = calc::wholeOf(package, col::jdid);
-    if (cache.copyRows(found, found, Buffer::Primary, items, 0) != 1)
+    if (cache.copyRows(found, found, Buffer::Primary, items, 0) != 1) {
+        MessageService::error(kPackageCopyFailed);
         return -1;
+    }
     const int row = items.rowCount();
     items.setRowStatus(row, RowStatus::NewModified);
-    const qint64 number = largest(items, col::jdid) + 1;
+    const qint64 number = numbering().nextJdid();
     items.setValue(row, col::jdid, Value(number));
-    items.setValue(row, col::sx, Value(largest(items, col::sx) + 1));
+    items.setValue(row, col::sx, Value(numbering().nextSx()));
     // The package row carries its own number like its members do.
     items.setValue(row, col::tcid, Value(number));
     const QString picture = items.text(row, col::jdtp);
     if (!calc::isBlank(picture))
         items.setValue(row, col::jdtp, Value(m_pictures.copyIn(folderOfReference(orvid), picture)));
 
-    const Table members = rowsWhere(cache, [orvid, oldNumber](const Record &r) {
-        return keyIs(r, col::drmbid, orvid) && keyIs(r, col::tcid, oldNumber) && !calc::isSub(r)
-            && keyIs(r, col::tc, 1);
-    });
-    for (int i = 1; i <= members.rowCount(); ++i) {
-        st_tools_drop record = rowRecord(members, i);
+    numbering().appended(items, row, row);
+
+    for (const int member : referenceItems(orvid).members(oldNumber)) {
+        st_tools_drop record;
+        record.dropid = calc::wholeOf(cache.record(member), col::id);
+        record.orvid = orvid;
         record.jsff = dropdata.jsff;
-        const int present = items.find(pairIs(record.orvid, record.dropid));
+        const int present = numbering().rowOf(record.orvid, record.dropid);
         if (present > 0 && keyIs(items.record(present), col::tc, 1))
             continue;
         if (present < 1)
@@ -604,19 +666,23 @@ int DropImport::uf_yytc(const st_tools_drop &dropdata)
 
 int DropImport::uf_yysettc(const st_tools_drop &dropdata, qint64 tcid)
 {
+    const Call call(*this);
     Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
     if (dropdata.dropid < 1 || dropdata.orvid < 1 || tcid < 1 || items.rowCount() < 1)
         return -1;
-    const RowPredicate pair = pairIs(dropdata.orvid, dropdata.dropid);
-    const int row = items.find([&pair](const Record &r) { return pair(r) && !keyIs(r, col::tc, 1); });
+    // The first row of the pair unless it is a member already; then the next one that is not.
+    int row = numbering().rowOf(dropdata.orvid, dropdata.dropid);
+    if (row > 0 && keyIs(items.record(row), col::tc, 1)) {
+        const RowPredicate pair = pairIs(dropdata.orvid, dropdata.dropid);
+        row = items.find([&pair](const Record &r) { return pair(r) && !keyIs(r, col::tc, 1); }, row + 1);
+    }
     if (row < 1)
         return -1;
     const qint64 jdid = calc::wholeOf(items.record(row), col::jdid);
     items.setValue(row, col::tc, Value(1));
     items.setValue(row, col::tcid, Value(tcid));
-    for (int sub = 1; sub <= items.rowCount(); ++sub) {
-        const Record r = items.record(sub);
-        if (keyIs(r, col::ssjdid, jdid) && !(calc::wholeOf(r, col::tcid) > 0))
+    for (const int sub : numbering().subItemsOf(jdid)) {
+        if (keyIs(items.record(sub), col::ssjdid, jdid) && !(calc::wholeOf(items.record(sub), col::tcid) > 0))
             items.setValue(sub, col::tcid, Value(tcid));
     }
     return 0;

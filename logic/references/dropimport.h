@@ -1,11 +1,16 @@
 #pragma once
 
 #include "logic/document/ststructs.h"
+#include "logic/references/itemcopy.h"
 #include "logic/references/referencecaches.h"
 #include "logic/references/referencepictures.h"
 #include "runtime/table.h"
 
+#include <QSet>
 #include <QString>
+
+#include <map>
+#include <memory>
 
 namespace orv {
 
@@ -79,9 +84,9 @@ public:
     // 1 when something was copied, 0 otherwise.
     int uf_yysqlb(const st_tools_drop &dropdata);
     // One template file into the working folder under its own name, after asking before it replaces
-    // one there. A path that is no regular file directly in a current reference's folder counts as
-    // missing: 1 with nothing copied. 0 declined; -1 for a path without a file name, or after the
-    // message of a file in use or a failed copy.
+    // one there. A path outside every current reference's folder is not taken: 1 with nothing copied.
+    // 0 declined; -1 for a path without a file name, or after the message of a template that is no
+    // longer a regular file of its reference's folder, a file in use or a failed copy.
     int uf_yymb(const QString &filename);
 
     // --- the helpers the imports share
@@ -99,12 +104,29 @@ public:
 private:
     // The folder of reference `orvid` as the header cache names it; empty when it has none.
     QString folderOfReference(qint64 orvid) const;
+    // Read once per drop, on first use: the document's item numbers and the reference's item rows.
+    itemcopy::Numbering &numbering();
+    const itemcopy::ReferenceItems &referenceItems(qint64 orvid);
+    // Adds the day token to the day lists of the document's copies of the items `ids` of reference
+    // `orvid` (for a package: of every row of that package), in one pass over the items.
+    void addDayToken(qint64 orvid, const QSet<qint64> &ids, const QString &token);
 
     uo_bjd &m_doc;
     QString m_folder;
     ReferenceCaches m_caches;
     // Pictures given within this drop count as taken for the rest of it.
     ReferencePictures m_pictures;
+    // What numbering() and referenceItems() read holds for one outermost call: the document may change
+    // between two calls.
+    struct Call
+    {
+        explicit Call(DropImport &import);
+        ~Call();
+        DropImport &m_import;
+    };
+    int m_depth = 0;
+    std::unique_ptr<itemcopy::Numbering> m_numbering;
+    std::map<qint64, std::unique_ptr<itemcopy::ReferenceItems>> m_referenceItems;
 };
 
 } // namespace orv

@@ -12,7 +12,6 @@
 namespace orv::itemtakeover {
 
 using itemcopy::keyIs;
-using itemcopy::largest;
 using itemcopy::pairIs;
 
 namespace {
@@ -101,10 +100,6 @@ int uf_yyxm(ItemEdit &edit, const st_tools_drop &dropdata, const QString &workin
         return -1;
 
     const Table &items = *tables.items;
-    // Renewed ids count on, so that two rows of one take-over never share a reference id and an id.
-    qint64 nextId = qMax(largest(items, col::id), largest(work, col::id)) + 1;
-    if (tables.header)
-        nextId = qMax(nextId, largest(*tables.header, col::id) + 1);
     QString name;
     if (tables.referenceHeader) {
         const int headerRow
@@ -115,7 +110,8 @@ int uf_yyxm(ItemEdit &edit, const st_tools_drop &dropdata, const QString &workin
     const QString source = referenceFolder(workingFolder, name);
     ReferencePictures pictures(workingFolder, {tables.items.get(), edit.form().get(), edit.subItems().get()});
     const Table noItems = items.emptyCopy();
-    itemcopy::renumber(work, items, orvid, nextId, pictures, source, [&](Table &copy, int row) {
+    itemcopy::Numbering numbers(items, cache);
+    itemcopy::renumber(work, numbers, orvid, pictures, source, [&](Table &copy, int row) {
         if (calc::isBlank(dropdata.jsff) || !tables.days)
             return;
         const calc::DocCtx ctx(noItems, *tables.days);

@@ -3,6 +3,9 @@
 #include "app/orvanta.h"
 #include "common/stringhelpers.h"
 #include "common/waitpointer.h"
+#include "logic/control/openrefusal.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/calc_base.h"
 #include "logic/document/calc_misc.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
@@ -97,10 +100,25 @@ bool prepareFolder(const QString &folder)
 
 } // namespace
 
-ReferenceFiles::ReferenceFiles(const ReferenceCaches &caches, SharedTable documentHeader,
-                               QString workingFolder)
-    : m_caches(caches), m_documentHeader(std::move(documentHeader)), m_workingFolder(std::move(workingFolder))
+ReferenceFiles::ReferenceFiles(const uo_bjd &doc, QString workingFolder)
+    : m_caches(doc.referenceCaches()), m_documentTables {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(),
+                                                         doc.dw_orv_bjd_rc_jindian_data(),
+                                                         doc.dw_orv_bjd_sq_data()},
+      m_workingFolder(std::move(workingFolder))
 { }
+
+qint64 ReferenceFiles::nextReferenceId() const
+{
+    qint64 most = std::max(calc::maxId(*m_caches.header()), calc::maxId(*m_documentTables.first()));
+    for (const SharedTable &table : m_documentTables.mid(1)) {
+        // Deleted rows count too: an undo can bring them back.
+        for (const Buffer buffer : {Buffer::Primary, Buffer::Delete}) {
+            for (int row = 1; row <= table->rowCount(buffer); ++row)
+                most = std::max(most, calc::wholeOf(table->record(row, buffer), col::drmbid));
+        }
+    }
+    return most + 1;
+}
 
 bool ReferenceFiles::isPlainName(const QString &name)
 {
@@ -138,10 +156,14 @@ bool ReferenceFiles::isOpenDocument(const QString &filename) const
 
 qint64 ReferenceFiles::chooseAndReference()
 {
+    // Where the user keeps documents: beside the open one, else the documents folder. The current folder
+    // is no guide, since referencing leaves it in the hidden working folder.
     const GlobalState &g = globals();
+    const QString beside
+        = g.as_pathfile.trimmed().isEmpty() ? QString() : QFileInfo(g.as_pathfile).absolutePath();
     QString folder = g.as_apppath;
-    if (!g.as_currentpath.isEmpty() && QFileInfo(g.as_currentpath).isDir())
-        folder = g.as_currentpath;
+    if (!beside.isEmpty() && QFileInfo(beside).isDir())
+        folder = beside;
     else if (!g.as_mydocuments.isEmpty() && QFileInfo(g.as_mydocuments).isDir())
         folder = g.as_mydocuments;
     const QString file
@@ -208,16 +230,24 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
     }
     QDir::setCurrent(globals().as_apppath);
 
-    // An archive with any entry that is not a plain file of a bare name is refused as a whole.
-    const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(filename, folder, m_zipLimits);
-    if (!extracted.ok || !extracted.skipped.isEmpty()) {
+    // The bounds of an open hold here too: only the entries a document keeps are unpacked. An archive
+    // with an entry that is no plain file of a bare name is refused as a whole.
+    const ZipArchive::ExtractResult extracted
+        = ZipArchive::extractAll(filename, folder, m_zipLimits, docfile::isDocumentEntry);
+    const auto unsafe
+        = std::find_if(extracted.skipped.cbegin(), extracted.skipped.cend(), [](const QString &name) {
+              return docfile::isDocumentEntry(name) || !isPlainName(name);
+          });
+    if (!extracted.ok || unsafe != extracted.skipped.cend()) {
         (void)emptyFolder(folder);
         (void)QDir().rmdir(folder);
-        MessageService::error(kExtractFailed);
+        const QString reason = !extracted.ok ? openrefusal::extractionReason(extracted.failure)
+                                             : QStringLiteral("文件中有不是普通文件的条目：") + *unsafe;
+        openrefusal::refuse(kExtractFailed, reason, extracted.errorString, filename);
         return -1;
     }
 
-    m_orvid = std::max(calc::maxId(*m_caches.header()), calc::maxId(*m_documentHeader)) + 1;
+    m_orvid = nextReferenceId();
 
     const QString config = docfile::findFile(folder, docfile::kConfigFile);
     if (!QFileInfo(config).isFile()) {
@@ -248,10 +278,11 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
             buffers.append(std::move(*buffer));
         }
     }
-    return importTables(folder, name, buffers);
+    return importTables(filename, folder, name, buffers);
 }
 
-qint64 ReferenceFiles::importTables(const QString &folder, const QString &name, const QList<Table> &layouts)
+qint64 ReferenceFiles::importTables(const QString &filename, const QString &folder, const QString &name,
+                                    const QList<Table> &layouts)
 {
     const QList<SharedTable> caches = m_caches.all();
     for (int i = 0; i < caches.size(); ++i) {
@@ -262,8 +293,15 @@ qint64 ReferenceFiles::importTables(const QString &folder, const QString &name, 
             return -1;
         }
         Table buffer = layouts.at(i);
-        if (XmlTableFile::read(buffer, path, static_cast<XmlTableFile::ReadError *>(nullptr)) < 0) {
-            MessageService::error(table.failed);
+        XmlTableFile::ReadError error;
+        if (XmlTableFile::read(buffer, path, &error) < 0) {
+            MessageService::error(openrefusal::loadFailure(table.failed, table.fileName, buffer, error));
+            return -1;
+        }
+        // Held to the bounds of an open before any row reaches the caches.
+        const QString beyond = doclimits::exceeded(buffer, table.fileName, openrefusal::kMaxRows[i]);
+        if (!beyond.isEmpty()) {
+            openrefusal::refuse(table.failed, beyond, QString(), filename);
             return -1;
         }
 

@@ -10,6 +10,8 @@
 
 namespace orv {
 
+class uo_bjd;
+
 // Referencing other document files beside the open document, and cancelling them again.
 //
 // A referenced file is unpacked into a folder of its own inside the working folder (named after the
@@ -24,9 +26,9 @@ public:
     // Closes the page that shows the reference of that name, if one is open.
     using PageCloser = std::function<void(const QString &name)>;
 
-    // The caches are shared with their owner (the document control); documentHeader is the open
-    // document's header table, which decides from where new reference ids start.
-    ReferenceFiles(const ReferenceCaches &caches, SharedTable documentHeader, QString workingFolder);
+    // The caches are the document control's own; the document's tables decide, with the caches, from
+    // where new reference ids start.
+    ReferenceFiles(const uo_bjd &doc, QString workingFolder);
 
     void setPageCloser(PageCloser closer) { m_closePage = std::move(closer); }
     // Deletes one file of a reference's folder on cancel; true when it is gone (QFile::remove by default).
@@ -66,10 +68,15 @@ private:
     enum class Cancel { Done, Declined, Failed };
     Cancel cancel(qint64 id);
     bool isOpenDocument(const QString &filename) const;
-    qint64 importTables(const QString &folder, const QString &name, const QList<Table> &buffers);
+    // One above every reference open now and every reference id the document's rows carry, so that
+    // rows copied from a file referenced before (in this or an earlier session) are never taken for
+    // rows of the new one.
+    qint64 nextReferenceId() const;
+    qint64 importTables(const QString &filename, const QString &folder, const QString &name,
+                        const QList<Table> &buffers);
 
     ReferenceCaches m_caches;
-    SharedTable m_documentHeader;
+    QList<SharedTable> m_documentTables; // header, days, items, interfaces
     QString m_workingFolder;
     PageCloser m_closePage;
     qint64 m_orvid = 0;

@@ -3,6 +3,9 @@
 #include "app/orvanta.h"
 #include "runtime/inifile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace orv::toolbox {
 
 namespace {
@@ -52,6 +55,32 @@ bool writePlace(const QString &path, const ToolboxPlace &place)
     return ini.setValue(kPlaceSection, kWidthKey, QString::number(place.width))
         && ini.setValue(kPlaceSection, kXKey, QString::number(place.x))
         && ini.setValue(kPlaceSection, kYKey, QString::number(place.y)) && ini.save();
+}
+
+QString userToolboxIni()
+{
+    const QString documents = globals().as_mydocuments;
+    return documents.isEmpty() ? QString() : QDir(documents).filePath(QStringLiteral("Orvanta/Orvanta.ini"));
+}
+
+StoredPlace readStoredPlace()
+{
+    const StoredPlace own = readPlace(userToolboxIni());
+    return own.width || own.x || own.y ? own : readPlace(toolboxIni());
+}
+
+bool storePlace(const ToolboxPlace &place)
+{
+    const QString own = userToolboxIni();
+    const StoredPlace kept = readPlace(own);
+    const bool ownHoldsIt = kept.width || kept.x || kept.y;
+    if (writePlace(toolboxIni(), place) && !ownHoldsIt)
+        return true;
+    if (own.isEmpty() || !QDir().mkpath(QFileInfo(own).path()))
+        return false;
+    return IniFile::writeString(own, kPlaceSection, kWidthKey, QString::number(place.width))
+        && IniFile::writeString(own, kPlaceSection, kXKey, QString::number(place.x))
+        && IniFile::writeString(own, kPlaceSection, kYKey, QString::number(place.y));
 }
 
 ToolboxPlace toolboxPlace(const StoredPlace &stored, int windowWidth, int sheetHeight)

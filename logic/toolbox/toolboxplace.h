@@ -33,9 +33,17 @@ struct StoredPlace
 
 // The ini file that keeps the toolbox: gs_profile when it names one, else the program's Orvanta.ini.
 QString toolboxIni();
+// The user's own copy, for a program folder the user cannot write: <documents>/Orvanta/Orvanta.ini.
+QString userToolboxIni();
 StoredPlace readPlace(const QString &ini);
 // Writes width and place; false when the file cannot be written.
 bool writePlace(const QString &ini, const ToolboxPlace &place);
+
+// The width and place as kept: the user's own copy when it holds them, else the toolbox ini.
+StoredPlace readStoredPlace();
+// Keeps width and place in the toolbox ini, and in the user's own copy when that cannot be written or
+// holds them already (so that it never keeps an older place). False when neither takes them.
+bool storePlace(const ToolboxPlace &place);
 
 // The toolbox for a document window `windowWidth` wide whose sheet is `sheetHeight` high: 1980 wide,
 // as high as the sheet less 90 (3568 when that is not above 0), at the window's right edge less 160,

@@ -8,6 +8,7 @@
 #include "support/httpstestserver.h"
 #include "support/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,9 +59,13 @@ TEST(UpdaterRun, BuiltUpdaterRecordsAPackageThatTheNextStartRuns)
     ASSERT_TRUE(QFileInfo(built).isExecutable()) << "the build puts the updater where the start-up looks";
     EXPECT_TRUE(QFileInfo(QDir(QStringLiteral(ORVANTA_BIN_DIR)).filePath(kUpdaterSpareCopy)).isFile());
     ASSERT_TRUE(QDir().mkpath(path(kUpdaterFolder)));
-    // A copy of its own, so that updaters other tests start from the build are not counted; the
+    // A copy under a file name of its own, reached through the name the start-up looks for: an updater
+    // that another test or an operator runs on this machine is never counted as this one's twin. The
     // program's libraries are linked beside it, where it looks for them.
-    ASSERT_TRUE(QFile::copy(built, path(relativeUpdater)));
+    const QString ownName
+        = QStringLiteral("%1-%2").arg(kUpdaterProgram).arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QFile::copy(built, path(kUpdaterFolder + QLatin1Char('/') + ownName)));
+    ASSERT_TRUE(QFile::link(ownName, path(relativeUpdater)));
     const QDir bin(QStringLiteral(ORVANTA_BIN_DIR));
     for (const QString &library : bin.entryList({QStringLiteral("*.so*")}, QDir::Files))
         ASSERT_TRUE(QFile::link(bin.filePath(library), path(library)));

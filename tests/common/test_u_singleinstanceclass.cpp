@@ -44,6 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase {
             "replacedProgramFile", {{kOwnPid, kMain}, {81, "/opt/orvanta/bin/orvanta (deleted)"}}, 2, false},
         CountCase {"ownProcessMissing", {{77, kMain}, {78, kMain}}, 0, true},
+        // Another user's instance is theirs: it neither stops this user's start nor counts.
+        CountCase {
+            "otherUsersInstance", {{kOwnPid, kMain, 1000}, {82, kMain, 1001}, {83, kMain, 0}}, 1, true},
+        CountCase {"sameUserBesideOthers",
+                   {{84, kMain, 1001}, {kOwnPid, kMain, 1001}, {85, kMain, 1000}, {86, kMain, 1001}},
+                   3,
+                   false},
         CountCase {"emptyList", {}, 0, true}),
     [](const auto &info) { return std::string(info.param.name); });
 

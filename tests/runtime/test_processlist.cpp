@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+
 #include <QStandardPaths>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ TEST(ProcessList, NamesThisProcessAndItsProgramFile)
     const std::optional<ProcessInfo> self = entryOf(*snapshot, ProcessList::currentPid());
     ASSERT_TRUE(self.has_value());
     EXPECT_EQ(self->executable, ProcessList::currentExecutable());
+    EXPECT_EQ(self->owner, ::getuid());
 }
 
 TEST(ProcessList, SeesOtherRunningProgramsWithTheirFullPath)

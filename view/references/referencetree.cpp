@@ -21,17 +21,19 @@ ReferenceTree::ReferenceTree(QWidget *parent) : QTreeWidget(parent)
     setExpandsOnDoubleClick(true);
 }
 
-void ReferenceTree::setReference(qint64 orvid, const QString &orvname)
+void ReferenceTree::setReference(qint64 orvid, const QString &orvname, const Table *interfaces)
 {
     m_orvid = orvid;
     m_orvname = orvname;
+    m_interfaces = interfaces;
 }
 
 bool ReferenceTree::nodeClicked(QTreeWidgetItem *item)
 {
     if (!item)
         return m_draggable = false;
-    m_draggable = fillDragRecord(item->data(0, Qt::UserRole).toString(), m_orvid, m_orvname, m_dropData);
+    m_draggable = fillDragRecord(item->data(0, Qt::UserRole).toString(), m_orvid, m_orvname, m_dropData,
+                                 m_interfaces);
     return m_draggable;
 }
 

@@ -7,6 +7,8 @@
 
 namespace orv {
 
+class Table;
+
 // The tree of a reference page: read-only, and the drag source of the referenced document's nodes.
 // Every item keeps its node data (code + value) as the Qt::UserRole value of column 0.
 //
@@ -20,8 +22,8 @@ class ReferenceTree : public QTreeWidget
 public:
     explicit ReferenceTree(QWidget *parent = nullptr);
 
-    // The reference the tree shows, copied into every record.
-    void setReference(qint64 orvid, const QString &orvname);
+    // The reference the tree shows, copied into every record; its interface rows tell a field row.
+    void setReference(qint64 orvid, const QString &orvname, const Table *interfaces = nullptr);
     qint64 orvid() const { return m_orvid; }
     const QString &orvname() const { return m_orvname; }
 
@@ -42,6 +44,7 @@ protected:
 private:
     qint64 m_orvid = 0;
     QString m_orvname;
+    const Table *m_interfaces = nullptr;
     st_tools_drop m_dropData;
     bool m_draggable = false;
     bool m_pressed = false;

@@ -2,9 +2,11 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/editing/findhistory.h"
 #include "logic/toolbox/nodecodes.h"
 #include "logic/toolbox/structuretree.h"
 #include "referencetree.h"
+#include "view/toolbox/treerows.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/treeitemsearch.h"
 #include "view/widgets/uo_icobutton.h"
@@ -46,7 +48,7 @@ QFrame *line(QWidget *parent, const QColor &colour)
 } // namespace
 
 uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *parent)
-    : QWidget(parent), m_toolbox(toolbox)
+    : QWidget(parent), m_toolbox(toolbox), m_findHistory(FindHistory::newTable())
 {
     m_find = new QComboBox(this);
     m_find->setEditable(true);
@@ -72,6 +74,16 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
         appPath, this);
     m_findButton->move(xPixels(1097), yPixels(136));
 
+    // The band marks at the left of the button row (at the picture's own size) and of the find row.
+    const QPixmap bandMark(uo_picbutton2::pictureFile(appPath + QStringLiteral("\\Resource\\bandtitle.jpg")));
+    m_bandMarks[0] = new QLabel(this);
+    m_bandMarks[0]->setPixmap(bandMark);
+    m_bandMarks[0]->setGeometry(QRect(QPoint(xPixels(5), yPixels(12)), bandMark.size()));
+    m_bandMarks[1] = new QLabel(this);
+    m_bandMarks[1]->setPixmap(bandMark);
+    m_bandMarks[1]->setScaledContents(true);
+    m_bandMarks[1]->setGeometry(unitRect(5, 140, 32, 96));
+
     m_band = new QLabel(this);
     m_band->setAutoFillBackground(true);
     QPalette bandPalette = m_band->palette();
@@ -96,12 +108,17 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     m_lineWhite = line(this, Qt::white);
     m_lineWhite->setGeometry(0, yPixels(128), xPixels(1202), 1);
 
-    connect(m_expandAll, &uo_icobutton::ue_clicked, m_tree, &QTreeWidget::expandAll);
-    connect(m_collapseAll, &uo_icobutton::ue_clicked, m_tree, &QTreeWidget::collapseAll);
+    // As on the structure page: expand all selects the root, collapse all keeps it open, and the find box
+    // keeps each text searched, left or chosen again.
+    connect(m_expandAll, &uo_icobutton::ue_clicked, this, [this] { treerows::expandAll(*m_tree); });
+    connect(m_collapseAll, &uo_icobutton::ue_clicked, this, [this] { treerows::collapseAll(*m_tree); });
     connect(m_findButton, &uo_icobutton::ue_clicked, this, [this] { (void)uf_find(); });
     connect(m_close, &uo_icobutton::ue_clicked, this, [this] { emit closeRequested(m_orvid); });
     new FindBoxWatch(
-        *m_find, [this] { (void)uf_find(); }, [] {});
+        *m_find, [this] { (void)uf_find(); },
+        [this] { treerows::recordFindText(*m_find, m_findHistory, m_find->currentText()); });
+    connect(m_find, &QComboBox::activated, this,
+            [this](int index) { treerows::recordFindText(*m_find, m_findHistory, m_find->itemText(index)); });
 }
 
 void uo_tools_orv::setReference(qint64 orvid, const QString &orvname, const QString &temppath)
@@ -109,7 +126,7 @@ void uo_tools_orv::setReference(qint64 orvid, const QString &orvname, const QStr
     m_orvid = orvid;
     m_orvname = orvname;
     m_temppath = temppath;
-    m_tree->setReference(orvid, orvname);
+    m_tree->setReference(orvid, orvname, &m_tables.interfaces);
 }
 
 void uo_tools_orv::ue_resize(int getwidth, int getheight)
@@ -166,11 +183,9 @@ void uo_tools_orv::uf_flashorvstruct()
 bool uo_tools_orv::uf_find()
 {
     const QString text = m_find->currentText();
+    treerows::recordFindText(*m_find, m_findHistory, text);
     if (text.trimmed().isEmpty())
         return false;
-    if (m_find->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        m_find->insertItem(0, text);
-    m_find->setEditText(text);
     QTreeWidgetItem *found = gf_findtvi(m_tree, false, text, true, m_tree->currentItem());
     if (!found)
         return false;

@@ -42,7 +42,7 @@ public:
     // Builds the tree from the page's tables and the template files of its folder.
     void uf_flashorvstruct();
     // Selects the next node whose label contains the find box's text, and keeps the text in the box's
-    // history. False when none does.
+    // history (latest first, as on the structure page). False when none does.
     bool uf_find();
 
     ReferenceTree *tv_1() const { return m_tree; }
@@ -52,6 +52,8 @@ public:
     uo_icobutton *uo_find() const { return m_findButton; }
     uo_icobutton *uo_close() const { return m_close; }
     QLabel *st_message() const { return m_hint; }
+    QLabel *p_1() const { return m_bandMarks[0]; }
+    QLabel *p_2() const { return m_bandMarks[1]; }
 
 signals:
     // The close button: the toolbox cancels the reference (which closes the page).
@@ -64,6 +66,7 @@ private:
     QString m_temppath;
     ReferenceTables m_tables;
     QList<QIcon> m_pictures;
+    Table m_findHistory; // the page's own searched texts
 
     ReferenceTree *m_tree = nullptr;
     uo_icobutton *m_expandAll = nullptr;
@@ -73,6 +76,7 @@ private:
     QComboBox *m_find = nullptr;
     QLabel *m_hint = nullptr;
     QLabel *m_band = nullptr;
+    QLabel *m_bandMarks[2] = {nullptr, nullptr};
     QFrame *m_lineGrey = nullptr;
     QFrame *m_lineWhite = nullptr;
 };

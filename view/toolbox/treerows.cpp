@@ -1,9 +1,13 @@
 #include "treerows.h"
 
 #include "app/orvanta.h"
+#include "logic/editing/findhistory.h"
 #include "view/widgets/uo_picbutton2.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace orv::treerows {
 
@@ -51,6 +55,36 @@ QString dataOf(const QTreeWidgetItem *item)
 int pictureOf(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, kPictureRole).toInt() : 0;
+}
+
+void expandAll(QTreeWidget &tree)
+{
+    QTreeWidgetItem *top = tree.topLevelItem(0);
+    if (!top)
+        return;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        (*it)->setExpanded(true);
+    tree.setCurrentItem(top);
+}
+
+void collapseAll(QTreeWidget &tree)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        if ((*it)->parent() && (*it)->isExpanded())
+            (*it)->setExpanded(false);
+    }
+}
+
+void recordFindText(QComboBox &box, Table &history, const QString &text)
+{
+    if (!FindHistory::record(history, text))
+        return;
+    const QSignalBlocker blocker(&box);
+    const QString typed = box.currentText();
+    box.clear();
+    box.addItems(FindHistory::texts(history));
+    box.setCurrentIndex(-1);
+    box.setEditText(typed);
 }
 
 } // namespace orv::treerows

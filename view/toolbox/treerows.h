@@ -6,8 +6,13 @@
 #include <QList>
 #include <QStringList>
 
+class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace orv {
+class Table;
+}
 
 namespace orv::treerows {
 
@@ -23,5 +28,13 @@ void fill(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QI
 // A node's data and picture number as fill() stored them ("" and 0 for no item).
 QString dataOf(const QTreeWidgetItem *item);
 int pictureOf(const QTreeWidgetItem *item);
+
+// Expand all: every node open, the root selected. Collapse all: every node but the root closed.
+void expandAll(QTreeWidget &tree);
+void collapseAll(QTreeWidget &tree);
+
+// Keeps a searched text in a find box's history (FindHistory::record) and lists the history in the box,
+// latest first, leaving the text in its edit field as it was.
+void recordFindText(QComboBox &box, Table &history, const QString &text);
 
 } // namespace orv::treerows

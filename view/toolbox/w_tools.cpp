@@ -86,7 +86,7 @@ w_tools::~w_tools()
     // However the toolbox ends (its close box, its button, or with the document window), the place it
     // last had beside the document window is kept.
     if (m_place)
-        (void)toolbox::writePlace(toolbox::toolboxIni(), *m_place);
+        (void)toolbox::storePlace(*m_place);
 }
 
 void w_tools::rememberPlace()
@@ -118,7 +118,7 @@ w_tools *w_tools::open(uo_bjd &doc, toolbox::NodeCommands::Hooks hooks, QWidget 
     tools->setAttribute(Qt::WA_DeleteOnClose);
     const int windowWidth = documentWindow ? xUnits(documentWindow->width()) : 0;
     const toolbox::ToolboxPlace place
-        = toolbox::toolboxPlace(toolbox::readPlace(toolbox::toolboxIni()), windowWidth, yUnits(sheetHeight));
+        = toolbox::toolboxPlace(toolbox::readStoredPlace(), windowWidth, yUnits(sheetHeight));
     const QPoint origin = documentWindow ? documentWindow->geometry().topLeft() : QPoint();
     tools->setGeometry(QRect(origin + QPoint(xPixels(place.x), yPixels(place.y)),
                              QSize(xPixels(place.width), yPixels(place.height))));
@@ -317,19 +317,12 @@ void w_tools::itemsChanged()
 
 void w_tools::expandAll()
 {
-    QTreeWidgetItem *top = m_tree->topLevelItem(0);
-    if (!top)
-        return;
-    for (QTreeWidgetItem *item : allItems(m_tree))
-        item->setExpanded(true);
-    m_tree->setCurrentItem(top);
+    treerows::expandAll(*m_tree);
 }
 
 void w_tools::collapseAll()
 {
-    for (QTreeWidgetItem *item : allItems(m_tree))
-        if (item->parent() && item->isExpanded())
-            item->setExpanded(false);
+    treerows::collapseAll(*m_tree);
 }
 
 QString w_tools::dataOf(const QTreeWidgetItem *item)
@@ -352,14 +345,7 @@ std::optional<QString> w_tools::currentData() const
 
 void w_tools::recordFindText(const QString &text)
 {
-    if (!FindHistory::record(m_findHistory, text))
-        return;
-    const QSignalBlocker blocker(m_find);
-    const QString typed = m_find->currentText();
-    m_find->clear();
-    m_find->addItems(FindHistory::texts(m_findHistory));
-    m_find->setCurrentIndex(-1);
-    m_find->setEditText(typed);
+    treerows::recordFindText(*m_find, m_findHistory, text);
 }
 
 QStringList w_tools::findHistory() const

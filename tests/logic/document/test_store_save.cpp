@@ -61,9 +61,8 @@ TEST_F(StoreSaveTest, ArchiveHoldsTheTopLevelFilesUnderBareNames)
 
     const QString target = newSavedDocument("Trip.orv");
 
-    EXPECT_EQ(storetest::archiveEntries(target),
-              QStringList(kDocumentEntries) << "picture.jpg"
-                                            << "行程模板.docx");
+    // The picture no row names stays out.
+    EXPECT_EQ(storetest::archiveEntries(target), QStringList(kDocumentEntries) << "行程模板.docx");
     QTemporaryDir out;
     ASSERT_TRUE(ZipArchive::extractAll(target, out.path()).ok);
     EXPECT_EQ(IniFile::readString(QDir(out.path()).filePath("ORVConfig.ini"), "Config", "DBversion"),

@@ -189,24 +189,29 @@ TEST_F(UndoTest, AStepWithoutAChangeLeavesAnUnchangedDocumentUnchanged)
     }
 }
 
-TEST_F(UndoTest, ClearingEmptiesTheHistoryAndKeepsTheCommands)
+TEST_F(UndoTest, ClearingStartsTheHistoryFromTheStateAsItIs)
 {
     edit(QStringLiteral("v1"));
     edit(QStringLiteral("v2"));
     edit(QStringLiteral("v3"));
     undo();
+    const qint64 step = history().doid();
     doc->ue_cleardo();
     PostQueue::drain();
-    EXPECT_EQ(status, std::make_pair(true, true));
-    EXPECT_EQ(history().stepCount(), 0);
-    EXPECT_EQ(history().doid(), 0);
+    EXPECT_EQ(status, std::make_pair(false, false));
+    EXPECT_EQ(history().stepCount(), 1);
+    EXPECT_EQ(history().doid(), step);
     EXPECT_EQ(undo(), -1);
     EXPECT_EQ(redo(), -1);
     EXPECT_EQ(name(), "v2");
 
+    // The next change goes back to the state the history started from.
     edit(QStringLiteral("v4"));
-    EXPECT_EQ(history().stepCount(), 1);
-    EXPECT_EQ(status, std::make_pair(false, false));
+    EXPECT_EQ(history().stepCount(), 2);
+    EXPECT_EQ(status, std::make_pair(true, false));
+    EXPECT_EQ(undo(), 0);
+    EXPECT_EQ(name(), "v2");
+    EXPECT_EQ(status, std::make_pair(false, true));
 }
 
 TEST_F(UndoTest, AHeaderWithoutExactlyOneRowRecordsNothing)
@@ -245,7 +250,7 @@ TEST_F(UndoStoreTest, StepNumbersGoOnAfterASaveAndAReload)
     doc->ue_cleardo();
     rename(QStringLiteral("桂林六日"));
     EXPECT_EQ(history().doid(), 4);
-    EXPECT_EQ(history().stepCount(), 1);
+    EXPECT_EQ(history().stepCount(), 2);
 
     doc = std::make_unique<uo_bjd>();
     useWorkingFolder(makeWorkingFolder(QStringLiteral("orv240315093013")));

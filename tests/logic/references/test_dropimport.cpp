@@ -8,6 +8,8 @@
 #include "logic/control/undohistory.h"
 #include "logic/document/calc_base.h"
 #include "logic/editors/item/itemedit.h"
+#include "logic/references/dragrecord.h"
+#include "logic/references/itemcopy.h"
 #include "logic/references/itemtakeover.h"
 #include "logic/references/referencefiles.h"
 
@@ -16,6 +18,7 @@
 #include <QSet>
 
 using namespace orv;
+using itemcopy::pairIs;
 using storetest::StoreTest;
 using storetest::Tables;
 
@@ -105,23 +108,51 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        refs = std::make_unique<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
-                                                globals().as_tempname);
-        const QString path = docPath(kName + ".orv");
+        refs = std::make_unique<ReferenceFiles>(*doc, globals().as_tempname);
+        orvid = refs->uf_yyorvfile(writeGuilin(kName));
+        ASSERT_EQ(orvid, 1) << messages.texts().join('|').toStdString();
+        messages.clear();
+    }
+
+    // docs/<name>.orv holding the tables of guilin() with its pictures and a template.
+    QString writeGuilin(const QString &name) const
+    {
+        const QString path = docPath(name + ".orv");
         storetest::Tables tables = guilin();
         QTemporaryDir dir;
         tables.write(dir.path());
         QList<QPair<QString, QByteArray>> files;
-        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
-            files.append({name, testsupport::readAll(QDir(dir.path()).filePath(name))});
+        for (const QString &file : QDir(dir.path()).entryList(QDir::Files))
+            files.append({file, testsupport::readAll(QDir(dir.path()).filePath(file))});
         files.append({QStringLiteral("ORVConfig.ini"), QByteArray("[Config]\r\nDBversion=202010\r\n")});
         files.append({QStringLiteral("day.jpg"), QByteArray("DAY")});
         files.append({QStringLiteral("pic.jpg"), QByteArray("PIC")});
         files.append({QStringLiteral("模板.docx"), QByteArray("TEMPLATE")});
         storetest::writeArchive(path, files);
-        orvid = refs->uf_yyorvfile(path);
-        ASSERT_EQ(orvid, 1) << messages.texts().join('|').toStdString();
-        messages.clear();
+        return path;
+    }
+
+    // The record a reference page's node of that data gives its drag, handed over as the sheet's drop
+    // hands it; a day row of the sheet adds its day.
+    void dragNode(const QString &nodeData, qint64 reference, const QString &name, qint64 onDayId = 0)
+    {
+        st_tools_drop r;
+        ASSERT_TRUE(fillDragRecord(nodeData, reference, name, r)) << nodeData.toStdString();
+        doc->dragdrop(onDayId > 0 ? onDay(r, onDayId) : r);
+        PostQueue::drain();
+    }
+
+    // Opens docs/<file> in a new document control, as the program does on the next start.
+    void reopen(const QString &file)
+    {
+        refs.reset();
+        doc = std::make_unique<uo_bjd>();
+        useWorkingFolder(makeWorkingFolder(QStringLiteral("orv240315093099")));
+        globals().as_pathfile = docPath(file);
+        globals().as_filename = file;
+        ASSERT_EQ(doc->ue_openfile(), 1) << messages.texts().join('|').toStdString();
+        PostQueue::drain();
+        refs = std::make_unique<ReferenceFiles>(*doc, globals().as_tempname);
     }
 
     void TearDown() override
@@ -256,6 +287,92 @@ TEST_F(DropImportTest, ItemTakenAgainAsksAndKeepsEveryPairUnique)
     EXPECT_EQ(column(items(), col::jdid).size(), 6);
 }
 
+TEST_F(DropImportTest, AnItemTakenTwiceLeavesEveryItemOfALaterDayToCome)
+{
+    messages.answer(MessageAnswer::Yes);
+    for (int i = 0; i < 2; ++i)
+        dragNode(QStringLiteral("XMID%1").arg(itemId(4)), orvid, kName);
+    ASSERT_EQ(items().rowCount(), 6);
+    dragNode(QStringLiteral("RCID%1").arg(cacheId(doc->dw_yy_bjd_rc_data(), col::rcid, 6)), orvid, kName);
+    EXPECT_TRUE(messages.texts().size() == 1) << messages.texts().join('|').toStdString();
+    const qint64 day = days().integer(days().rowCount(), col::rcid);
+    for (const char *name : {"象山", "门票"}) {
+        const int r = row(items(), name);
+        ASSERT_GT(r, 0) << name;
+        EXPECT_EQ(items().text(r, calc::isSub(items().record(r)) ? col::jsffz : col::jsff), calc::tok(day))
+            << name;
+    }
+    // No copy carries the pair of another row of the reference.
+    const Table &cache = *doc->dw_yy_bjd_rc_jindian_data();
+    for (int i = 1; i <= items().rowCount(); ++i) {
+        const int same = cache.find(pairIs(orvid, items().integer(i, col::id)));
+        if (same > 0) {
+            EXPECT_EQ(cache.text(same, col::jdmc), items().text(i, col::jdmc)) << i;
+        }
+    }
+}
+
+TEST_F(DropImportTest, SubItemsOfAMainItemWithoutASubItemNumberFollowTheCopy)
+{
+    // The referenced main item leaves ssjdid empty.
+    Table &cache = *doc->dw_yy_bjd_rc_jindian_data();
+    cache.setValue(row(cache, "漓江"), col::ssjdid, Value());
+    const auto dropped = [this] {
+        dragNode(QStringLiteral("XMID%1").arg(itemId(4)), orvid, kName);
+        return std::pair {*doc->dw_orv_bjd_rc_jindian_data(), *doc->dw_orv_bjd_rc_jindian_data()};
+    };
+    const auto takenOver = [this, &cache] {
+        ItemEdit edit;
+        st_editxm parameter;
+        parameter.pwname = QStringLiteral("bjd");
+        ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
+                                 doc->dw_orv_bjd_rc_jindian_data(), doc->dw_yy_bjd_rc_jindian_data(),
+                                 doc->dw_yy_bjd_data()};
+        EXPECT_EQ(edit.open(parameter, tables), 1);
+        edit.setTakeOver(itemtakeover::hook(folder()));
+        EXPECT_EQ(edit.ue_drxm(row(cache, "漓江")), 0);
+        return std::pair {*edit.form(), *edit.subItems()};
+    };
+    const std::pair<const char *, std::function<std::pair<Table, Table>()>> ways[]
+        = {{"dropped", dropped}, {"taken over", takenOver}};
+    for (const auto &[name, take] : ways) {
+        SCOPED_TRACE(name);
+        // A document item already numbered as the referenced main item.
+        items().reset();
+        const int own = items().appendRow();
+        items().setValue(own, col::jdid, 4);
+        items().setValue(own, col::jdmc, "自己的");
+        const auto [mains, subs] = take();
+        const qint64 copy = mains.integer(row(mains, "漓江"), col::jdid);
+        EXPECT_NE(copy, 4);
+        for (const char *sub : {"竹筏", "午餐"}) {
+            const int s = row(subs, sub);
+            ASSERT_GT(s, 0) << sub;
+            EXPECT_EQ(subs.integer(s, col::ssjdid), copy) << sub;
+        }
+    }
+}
+
+TEST_F(DropImportTest, ASaveCarriesOnlyThePicturesRowsNameBesideTemplatesAndTables)
+{
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder()).filePath("mine.jpg"), "MINE"));
+    ASSERT_TRUE(testsupport::writeAll(QDir(folder()).filePath("自己的.docx"), "TEMPLATE"));
+    days().setValue(1, col::rctp, "mine.jpg");
+    doc->ue_savedo();
+    PostQueue::drain();
+    drop(record(QStringLiteral("XMID"), itemId(4)));
+    const QString copied = items().text(row(items(), "漓江"), col::jdtp);
+    ASSERT_TRUE(hasFile(copied));
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+
+    (void)savedTable("ORV_BJD_RC_DATA.xml", doctables::newDays());
+    for (const QString &kept : {QStringLiteral("mine.jpg"), QStringLiteral("自己的.docx"),
+                                QStringLiteral("ORV_BJD_RC_DATA.xml"), QStringLiteral("ORVConfig.ini")})
+        EXPECT_TRUE(m_savedEntries.contains(kept)) << kept.toStdString();
+    EXPECT_FALSE(m_savedEntries.contains(copied)) << m_savedEntries.join('|').toStdString();
+}
+
 TEST_F(DropImportTest, UndoTakesADropBackAsOneStep)
 {
     doc->ue_savedo();
@@ -349,6 +466,57 @@ TEST_F(DropImportTest, DayReplacesTheDayDroppedOnOrIsAppended)
 
     const Table saved = savedTable("ORV_BJD_RC_DATA.xml", doctables::newDays());
     EXPECT_EQ(column(saved, col::rcmc), (QStringList {"桂林第5天", "桂林第6天"}));
+}
+
+TEST_F(DropImportTest, AFileReferencedAfterAReopenNeverSharesTheIdOfRowsCopiedBefore)
+{
+    const auto dayNode = [this](qint64 ref, qint64 rcid) {
+        const int found = doc->dw_yy_bjd_rc_data()->find(
+            [&](const Record &r) { return r.integer(col::drmbid) == ref && r.integer(col::rcid) == rcid; });
+        EXPECT_GT(found, 0);
+        return QStringLiteral("RCID") + doc->dw_yy_bjd_rc_data()->text(found, col::id);
+    };
+    dragNode(dayNode(orvid, 5), orvid, kName);
+    ASSERT_EQ(days().rowCount(), 2) << messages.texts().join('|').toStdString();
+    const qint64 firstCopy = days().integer(2, col::rcid);
+    chooseFile(docPath("saved.orv"));
+    ASSERT_EQ(doc->ue_savefile(0), 1) << messages.texts().join('|').toStdString();
+
+    reopen("saved.orv");
+    const qint64 other = refs->uf_yyorvfile(writeGuilin(QStringLiteral("阳朔")));
+    ASSERT_EQ(other, 2) << messages.texts().join('|').toStdString();
+    dragNode(dayNode(other, 5), other, QStringLiteral("阳朔"));
+    dragNode(dayNode(other, 6), other, QStringLiteral("阳朔"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(days().rowCount(), 4);
+    const qint64 day5 = days().integer(3, col::rcid);
+    const qint64 day6 = days().integer(4, col::rcid);
+
+    // Each copy of the file's items runs on its own copy of the day.
+    struct Expected
+    {
+        const char *name;
+        qint64 reference;
+        QString list;
+        const char *column;
+    };
+    QStringList got, wanted;
+    for (int i = 1; i <= items().rowCount(); ++i)
+        got << items().text(i, col::jdmc) + "/" + items().text(i, col::drmbid) + "/"
+                + items().text(i, col::jsff) + "/" + items().text(i, col::jsffz);
+    for (const Expected &e :
+         {Expected {"漓江", 1, calc::tok(firstCopy), "jsff"},
+          Expected {"竹筏", 1, calc::tok(firstCopy), "jsffz"}, Expected {"午餐", 1, "", "jsffz"},
+          Expected {"漓江", 2, calc::tok(day5), "jsff"}, Expected {"竹筏", 2, calc::tok(day5), "jsffz"},
+          Expected {"午餐", 2, "", "jsffz"}, Expected {"象山", 2, calc::tok(day6), "jsff"},
+          Expected {"门票", 2, calc::tok(day6), "jsffz"}}) {
+        const bool main = QString(e.column) == "jsff";
+        wanted << QString(e.name) + "/" + QString::number(e.reference) + "/" + (main ? e.list : "") + "/"
+                + (main ? "" : e.list);
+    }
+    got.sort();
+    wanted.sort();
+    EXPECT_EQ(got, wanted);
 }
 
 TEST_F(DropImportTest, AppendedDaysStopAt31AndNeverTakeTheWholeTripId)
@@ -522,16 +690,28 @@ TEST_F(DropImportTest, TemplateOnlyFromAReferenceFolderAndReplacedAfterYes)
     const QString source = refs->folderOf(kName) + "/模板.docx";
     ASSERT_TRUE(QFile::copy(source, docPath("外来.docx")));
     const qint64 step = doc->undoHistory().lastStep();
-    // A file outside every reference folder, a file that is not there, a path through a file, none.
-    for (const QString &path :
-         {docPath("外来.docx"), refs->folderOf(kName) + "/../" + kName + ".orvc/缺少.docx",
-          refs->folderOf(kName) + "/ORVConfig.ini/x", QString()}) {
-        SCOPED_TRACE(path.toStdString());
+    // A file outside every reference folder, a path through a file, none: nothing to say. A template of
+    // the reference that is not there says so.
+    const struct
+    {
+        QString path;
+        QStringList said;
+    } cases[] = {
+        {docPath("外来.docx"), {}},
+        {refs->folderOf(kName) + "/ORVConfig.ini/x", {}},
+        {QString(), {}},
+        {refs->folderOf(kName) + "/../" + kName + ".orvc/缺少.docx",
+         {"引用“缺少.docx”模板文件出错！\n模板文件不存在：缺少.docx"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        messages.clear();
         st_tools_drop r = record(QStringLiteral("MBWJ"));
-        r.data = QStringLiteral("MBWJ") + path;
+        r.data = QStringLiteral("MBWJ") + c.path;
         drop(r);
+        EXPECT_EQ(messages.texts(), c.said);
     }
-    EXPECT_TRUE(messages.texts().isEmpty());
+    messages.clear();
     EXPECT_FALSE(hasFile("外来.docx"));
     EXPECT_FALSE(hasFile("缺少.docx"));
 

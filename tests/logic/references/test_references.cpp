@@ -4,6 +4,7 @@
 #include "logic/document/test_store_support.h"
 
 #include "logic/document/calc_base.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/layoutregistry.h"
 #include "logic/editors/item/itemedit.h"
 #include "logic/references/dragrecord.h"
@@ -138,8 +139,7 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        refs = std::make_unique<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
-                                                globals().as_tempname);
+        refs = std::make_unique<ReferenceFiles>(*doc, globals().as_tempname);
         refs->setPageCloser([this](const QString &name) { closedPages << name; });
         // Another folder of the documents folder, for files of the same name in two places.
         QDir().mkpath(docPath("other"));
@@ -365,10 +365,12 @@ TEST_F(ReferencesTest, BadFilesGiveTheirMessageAndLeaveTheDocumentAlone)
         bool folderStays;
     } cases[] = {
         {docPath("不存在.orv"), "找不到文件，请确定文件是否存在！", false},
-        {notArchive, "获取引用数据出错！", false},
+        {notArchive, "获取引用数据出错！\n文件不是压缩包，或已损坏。", false},
         {noConfig, "获取引用文件配置信息出错，无法引用文件！", true},
         {configOnly, "找不到文件数据！", true},
-        {badDays, "获取行程数据错误！", true},
+        {badDays,
+         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 rcid 列的值“not a number”不是有效的数字。",
+         true},
     };
     for (const auto &c : cases) {
         messages.clear();
@@ -382,6 +384,47 @@ TEST_F(ReferencesTest, BadFilesGiveTheirMessageAndLeaveTheDocumentAlone)
     EXPECT_EQ(caches().days()->rowCount(), 0);
     EXPECT_EQ(doc->dw_orv_bjd_data()->rowCount(), 1);
     EXPECT_EQ(doc->dw_orv_bjd_rc_data()->rowCount(), 1);
+}
+
+TEST_F(ReferencesTest, AReferenceHoldsToTheBoundsOfAnOpenWithItsReasons)
+{
+    Tables manyDays = referencedTables();
+    while (manyDays.days.rowCount() <= doclimits::kMaxDays)
+        manyDays.days.setValue(manyDays.days.appendRow(), col::rcid, manyDays.days.rowCount());
+    Tables longText = referencedTables();
+    longText.items.setValue(1, col::jdmc, QString(doclimits::kMaxTextLength + 1, u'字'));
+    const struct
+    {
+        const char *name;
+        Tables tables;
+        QString message;
+    } cases[] = {
+        {"多天", manyDays, "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 有 32 行，超过上限 31 行。"},
+        {"长文字", longText,
+         "获取行程项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 jdmc 列的文字有 32769 "
+         "个字符，超过上限 32768 个。"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        EXPECT_EQ(refs->uf_yyorvfile(writeReference(QString::fromUtf8(c.name) + ".orv", c.tables)), -1)
+            << c.name;
+        EXPECT_EQ(messages.texts(), QStringList {c.message}) << c.name;
+    }
+
+    // An entry a document does not keep stays in the archive, as on an open.
+    {
+        QTemporaryDir dir;
+        referencedTables().write(dir.path());
+        QList<QPair<QString, QByteArray>> files;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            files.append({name, testsupport::readAll(QDir(dir.path()).filePath(name))});
+        files.append({QStringLiteral("ORVConfig.ini"), QByteArray("[Config]\r\nDBversion=202010\r\n")});
+        files.append({QStringLiteral("junk.bin"), QByteArray(1024, 'x')});
+        storetest::writeArchive(docPath("杂项.orv"), files);
+    }
+    messages.clear();
+    EXPECT_GE(refs->uf_yyorvfile(docPath("杂项.orv")), 1) << messages.texts().join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(refs->folderOf("杂项")).filePath("junk.bin")));
 }
 
 TEST_F(ReferencesTest, HostileArchivesAreRefusedWholeAndLeaveNothing)
@@ -419,7 +462,11 @@ TEST_F(ReferencesTest, HostileArchivesAreRefusedWholeAndLeaveNothing)
         ASSERT_TRUE(buildArchive(path, QList<TestEntry>(good) << c.entry)) << c.name;
         messages.clear();
         EXPECT_EQ(refs->uf_yyorvfile(path), -1) << c.name;
-        EXPECT_EQ(messages.texts(), (QStringList {"获取引用数据出错！"})) << c.name;
+        ASSERT_EQ(messages.texts().size(), 1) << c.name;
+        const QStringList lines = messages.texts().first().split(u'\n');
+        EXPECT_EQ(lines.first(), "获取引用数据出错！") << c.name;
+        EXPECT_EQ(lines.size(), 2) << c.name; // and why
+
         EXPECT_EQ(listing(workingFolder()), workingBefore) << c.name;
         EXPECT_EQ(listing(docs.path()), docsBefore) << c.name;
         EXPECT_EQ(cacheRows(), 0) << c.name;
@@ -595,8 +642,8 @@ TEST_F(ReferencesTest, DroppedTemplatesComeOnlyFromAReferenceFolderAndReplaceAft
 
     // Files outside a reference's folder, links and nameless paths are never copied.
     messages.clear();
-    for (const QString &path : {outside, QDir(folder).filePath("link.doc"), QDir(folder).filePath("gone.doc"),
-                                QDir(folder).filePath("sub/../../outside.doc")})
+    for (const QString &path :
+         {outside, QDir(folder).filePath("link.doc"), QDir(folder).filePath("sub/../../outside.doc")})
         EXPECT_EQ(import.uf_yymb(path), 1) << path.toStdString();
     EXPECT_EQ(import.uf_yymb(QStringLiteral("报价.doc")), -1);
     EXPECT_EQ(import.uf_yymb(folder + "/"), -1);

@@ -657,6 +657,42 @@ TEST_F(MainwinWindowTest, UndoStateShowsOnButtonsAndMenuItems)
     EXPECT_TRUE(window->menu()->m_redo()->isEnabled());
 }
 
+TEST_F(MainwinWindowTest, AfterASaveTheNextChangeUndoesBackToTheSavedState)
+{
+    w_orv_bjd *window = start();
+    uo_bjd *doc = window->uo_bjdview();
+    QAction *m_undo = window->menu()->m_undo();
+    uo_icobutton *undo = window->toolbar()->button(tb::uo_undo);
+    Table &header = *doc->dw_orv_bjd_data();
+    const auto headCount = [&] { return header.integer(doc->titleRow(), col::renshu); };
+    const auto typeHeadCount = [&](int count) {
+        ASSERT_TRUE(header.setValue(doc->titleRow(), col::renshu, Value(count)));
+        doc->ue_savedo();
+        PostQueue::drain();
+    };
+    typeHeadCount(10);
+    ASSERT_TRUE(m_undo->isEnabled());
+
+    chooseFile(docPath("Dalian.orv"));
+    window->menu()->item("m_save")->trigger();
+    PostQueue::drain();
+    ASSERT_EQ(window->windowTitle(), kTitlePrefix + "Dalian");
+    // Nothing to undo right after the save.
+    EXPECT_FALSE(m_undo->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(window->menu()->m_redo()->isEnabled());
+
+    typeHeadCount(20);
+    EXPECT_TRUE(m_undo->isEnabled());
+    EXPECT_TRUE(undo->isEnabled());
+    m_undo->trigger();
+    PostQueue::drain();
+    EXPECT_EQ(headCount(), 10);
+    EXPECT_FALSE(m_undo->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(window->menu()->m_redo()->isEnabled());
+}
+
 TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowTheItemEditorAndSayWhatIsMissing)
 {
     w_orv_bjd *window = start();

@@ -10,9 +10,13 @@
 #include "view/references/uo_tools_orv.h"
 #include "view/toolbox/w_tools.h"
 #include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
@@ -42,6 +46,10 @@ Tables referencedTables()
     const int s = t.interfaces.appendRow();
     t.interfaces.setValue(s, col::sqid, 30);
     t.interfaces.setValue(s, col::sqmc, QStringLiteral("自定义"));
+    const int f = t.interfaces.appendRow(); // a field row of it
+    t.interfaces.setValue(f, col::sqid, 31);
+    t.interfaces.setValue(f, col::sssqid, 30);
+    t.interfaces.setValue(f, col::sqmc, QStringLiteral("自定义_日期"));
     return t;
 }
 
@@ -68,8 +76,7 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        files = std::make_shared<ReferenceFiles>(doc->referenceCaches(), doc->dw_orv_bjd_data(),
-                                                 globals().as_tempname);
+        files = std::make_shared<ReferenceFiles>(*doc, globals().as_tempname);
         tabs = std::make_unique<QTabWidget>();
         tabs->resize(400, 500);
         tabs->addTab(new QWidget, QStringLiteral("结构"));
@@ -129,7 +136,15 @@ TEST_F(ReferencePagesTest, TheButtonReferencesAFileOpensItsPageAndRefreshesTheTr
     // A second reference adds its own page; opening the first again only selects it.
     dialogs.answer(QString()); // a cancelled dialog references nothing
     EXPECT_EQ(pages->ue_linkclicked(), 0);
+    // The dialog starts where the user keeps documents, never in the working folder the referencing
+    // made current: the documents folder for an untitled document, else the open document's folder.
+    ASSERT_TRUE(QDir(docs.path()).mkpath("行程"));
+    globals().as_pathfile = docPath("行程/我的.orv");
     ASSERT_EQ(reference("乙"), 2);
+    ASSERT_EQ(dialogs.requests().size(), 3);
+    EXPECT_EQ(dialogs.requests().at(1).folder, docs.path());
+    EXPECT_EQ(dialogs.requests().at(2).folder, docPath("行程"));
+    globals().as_pathfile.clear();
     EXPECT_EQ(pages->ue_opentab(1), page);
     EXPECT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->currentIndex(), 1);
@@ -185,6 +200,12 @@ TEST_F(ReferencePagesTest, NodesGiveTheirDragRecordAndOnlyDraggableOnesAPayload)
     ASSERT_TRUE(record);
     EXPECT_EQ(record->record(), tree->st_dropdata());
 
+    // An interface is dragged, a field row comes only with its interface.
+    ASSERT_TRUE(itemWithData(tree, "ZDSQ1") && itemWithData(tree, "ZDSQ2"));
+    EXPECT_TRUE(tree->nodeClicked(itemWithData(tree, "ZDSQ1")));
+    EXPECT_FALSE(tree->nodeClicked(itemWithData(tree, "ZDSQ2")));
+    EXPECT_EQ(tree->dragPayload(), nullptr);
+
     // The price block's cost node is no drag source, yet its click still fills the record.
     QTreeWidgetItem *cost = nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -210,6 +231,65 @@ TEST_F(ReferencePagesTest, ThePageLaysItselfOutToItsSize)
     EXPECT_TRUE(page->uf_find());
     EXPECT_EQ(page->tv_1()->currentItem()->text(0).contains("漓江"), true);
     EXPECT_EQ(page->dw_find()->count(), 1);
+}
+
+TEST_F(ReferencePagesTest, EveryPictureOfThePageIsShown)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    uo_tools_orv *page = pages->pageNamed("甲");
+    for (uo_icobutton *button : {page->uo_col(), page->uo_exp(), page->uo_find(), page->uo_close()}) {
+        SCOPED_TRACE(button->p_1()->picturename().toStdString());
+        EXPECT_FALSE(button->p_1()->pixmap().isNull());
+        // The picture under the mouse as well.
+        (void)button->p_1()->mousemove(0, 2, 2);
+        EXPECT_FALSE(button->p_1()->pixmap().isNull()) << button->p_1()->picturename().toStdString();
+    }
+    for (QLabel *band : {page->p_1(), page->p_2()}) {
+        ASSERT_TRUE(band);
+        EXPECT_FALSE(band->pixmap().isNull());
+    }
+}
+
+TEST_F(ReferencePagesTest, ExpandCollapseAndFindWorkAsOnTheStructurePage)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    uo_tools_orv *page = pages->pageNamed("甲");
+    ReferenceTree *tree = page->tv_1();
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    const auto openNodes = [tree] {
+        int open = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            open += (*it)->isExpanded() && (*it)->childCount() > 0 ? 1 : 0;
+        return open;
+    };
+
+    emit page->uo_exp()->ue_clicked(); // collapse all
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(openNodes(), 1);
+    tree->setCurrentItem(itemWithData(tree, "RCID2"));
+    emit page->uo_col()->ue_clicked(); // expand all
+    EXPECT_GT(openNodes(), 1);
+    EXPECT_EQ(tree->currentItem(), root);
+
+    // The box lists what was searched, latest first; a text searched again moves up, a blank one is not
+    // kept, and leaving the box keeps what it holds.
+    const auto history = [page] {
+        QStringList texts;
+        for (int i = 0; i < page->dw_find()->count(); ++i)
+            texts << page->dw_find()->itemText(i);
+        return texts;
+    };
+    for (const char *text : {"漓江", "自定义", "漓江", "   "}) {
+        page->dw_find()->setEditText(QString::fromUtf8(text));
+        (void)page->uf_find();
+    }
+    EXPECT_EQ(history(), (QStringList {"漓江", "自定义"}));
+    page->show();
+    page->dw_find()->setFocus();
+    page->dw_find()->setEditText(QStringLiteral("第1天"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(page->dw_find(), &out);
+    EXPECT_EQ(history(), (QStringList {"第1天", "漓江", "自定义"}));
 }
 
 TEST_F(ReferencePagesTest, TheToolboxReferencesListsOpensAndCancelsThroughItsButtonAndNodes)

@@ -183,4 +183,42 @@ TEST_F(ToolboxMainwinTest, WidthAndPlaceKeptInTheIni)
               QString::number(yUnits(yPixels(400))));
 }
 
+TEST_F(ToolboxMainwinTest, ReopenedAtTheVeryPixelsItWasClosedAtWhereverTheyAreKept)
+{
+    const struct
+    {
+        const char *name;
+        bool programIniWritable;
+        QRect place; // relative to the document window, in pixels
+    } cases[] = {
+        {"odd width", true, QRect(101, 57, 333, 0)},
+        {"another odd width", true, QRect(5, 10, 401, 0)},
+        // A program folder the user cannot write: the user's own settings keep the place.
+        {"program folder read-only", false, QRect(77, 33, 350, 0)},
+    };
+    const QString programIni = globals().as_profile;
+    start();
+    ASSERT_NE(toolbox(), nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A path through a file stands for a program ini nobody may write.
+        globals().as_profile = c.programIniWritable
+            ? programIni
+            : QDir(app.path()).filePath(QStringLiteral("Orvanta.ini/x.ini"));
+        for (int round = 0; round < 3; ++round) {
+            toolbox()->setGeometry(QRect(window->geometry().topLeft() + c.place.topLeft(),
+                                         QSize(c.place.width(), toolbox()->height())));
+            toolbox()->close();
+            PostQueue::drain();
+            window->commands()->uo_tools();
+            PostQueue::drain();
+            ASSERT_NE(toolbox(), nullptr);
+            EXPECT_EQ(toolbox()->width(), c.place.width()) << round;
+            EXPECT_EQ(toolbox()->geometry().topLeft() - window->geometry().topLeft(), c.place.topLeft())
+                << round;
+        }
+    }
+    EXPECT_TRUE(QFileInfo(QDir(docs.path()).filePath("Orvanta/Orvanta.ini")).isFile());
+}
+
 } // namespace
