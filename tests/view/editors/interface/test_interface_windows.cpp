@@ -2,6 +2,7 @@
 // follows the saved interface, and the dialog saves what was typed.
 
 #include "app/orvanta.h"
+#include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/editors/interface/interfacemanager.h"
@@ -24,6 +25,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -125,6 +129,72 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
     manager.dw_find2()->setEditText("项目清单");
     QTest::keyClick(manager.dw_find2()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(interfaces().text(manager.currentRow(), col::sqmc), "项目清单");
+}
+
+// The manager as the operator meets it: opened by the document window's command at its opening size,
+// each button clicked where it stands on the screen.
+TEST_F(InterfaceWindowsTest, ManagerButtonsAreClickedWhereTheyStand)
+{
+    const Extensions extensions = programExtensions(*doc, nullptr);
+    auto *manager = qobject_cast<w_dic_sq *>(extensions.openInterfaceManager());
+    ASSERT_TRUE(manager);
+    const std::unique_ptr<QWidget> owner(manager);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    EXPECT_EQ(manager->size(), QSize(xPixels(3003), yPixels(2052)));
+    QList<st_editsq> opened;
+    manager->setEditorOpener([&opened](const st_editsq &p, w_dic_sq &) -> std::optional<int> {
+        opened << p;
+        return std::nullopt;
+    });
+    manager->dw_find2()->setEditText("项目清单");
+
+    // Whatever lies on top at the button's centre takes the click, as the pointer would deliver it.
+    const auto clickWhereItStands = [manager](uo_icobutton *button) {
+        const QPoint centre = button->mapTo(manager, button->rect().center());
+        QWidget *hit = manager->childAt(centre);
+        if (!hit)
+            return false;
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(manager, centre));
+        PostQueue::drain();
+        return true;
+    };
+    const qint64 firstId = interfaces().integer(manager->currentRow(), col::sqid);
+    struct Case
+    {
+        const char *tip;
+        uo_icobutton *button;
+        std::function<void()> check;
+    };
+    const QList<Case> cases {
+        {"增加接口", manager->uo_add(),
+         [&] {
+             ASSERT_EQ(opened.size(), 1);
+             EXPECT_EQ(opened.last(), (st_editsq {0, "sqlb"}));
+         }},
+        {"编辑接口", manager->uo_edit(),
+         [&] {
+             ASSERT_EQ(opened.size(), 2);
+             EXPECT_EQ(opened.last(), (st_editsq {firstId, "sqlb"}));
+         }},
+        {"删除接口", manager->uo_del(),
+         [&] { EXPECT_EQ(messages.texts(), QStringList {"不能删除系统内置接口。"}); }},
+        {"搜索", manager->uo_find2(),
+         [&] { EXPECT_EQ(interfaces().text(manager->currentRow(), col::sqmc), "项目清单"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tip);
+        EXPECT_EQ(c.button->names().s_tag, QString::fromUtf8(c.tip));
+        const QRect place(c.button->mapTo(manager, QPoint(0, 0)), c.button->size());
+        EXPECT_TRUE(manager->rect().contains(place)) << "the button lies inside the window";
+        EXPECT_FALSE(place.intersects(manager->dw_sq()->geometry())) << "the list leaves the band free";
+        ASSERT_TRUE(clickWhereItStands(c.button));
+        c.check();
+    }
+
+    // Dragged smaller than its least size, the window keeps the list inside it.
+    manager->resize(100, 100);
+    EXPECT_EQ(manager->size(), QSize(xPixels(1300), yPixels(800)));
+    EXPECT_TRUE(manager->rect().contains(manager->dw_sq()->geometry()));
 }
 
 TEST_F(InterfaceWindowsTest, DialogSavesWhatWasTypedAndAsksBeforeLosingIt)
