@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -168,6 +170,64 @@ QStringList officeTexts(const QString &soffice, const QStringList &files, const 
         texts.append(text.remove(u'\r'));
     }
     return texts;
+}
+
+QString pythonWithDocx()
+{
+    QStringList candidates {QStringLiteral("/usr/bin/python3")};
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!onPath.isEmpty())
+        candidates << onPath;
+    for (const QString &python : std::as_const(candidates)) {
+        if (!QFileInfo(python).isExecutable())
+            continue;
+        QProcess probe;
+        probe.start(python, {QStringLiteral("-c"), QStringLiteral("import docx")});
+        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 0)
+            return python;
+    }
+    return {};
+}
+
+QList<QList<QStringList>> docxTables(const QString &python, const QString &file)
+{
+    // Cells that a merge spans come back once per grid column; a row keeps each cell once.
+    static const char script[] = R"(
+import docx, json, sys
+tables = []
+for table in docx.Document(sys.argv[1]).tables:
+    rows = []
+    for row in table.rows:
+        cells, seen = [], set()
+        for cell in row.cells:
+            if id(cell._tc) in seen:
+                continue
+            seen.add(id(cell._tc))
+            cells.append(cell.text)
+        rows.append(cells)
+    tables.append(rows)
+sys.stdout.write(json.dumps(tables, ensure_ascii=False))
+)";
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), file});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+        ADD_FAILURE() << reader.readAllStandardError().toStdString();
+        return {};
+    }
+    QList<QList<QStringList>> tables;
+    const QJsonArray all = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    for (const QJsonValue &table : all) {
+        QList<QStringList> rows;
+        for (const QJsonValue &row : table.toArray()) {
+            QStringList cells;
+            for (const QJsonValue &cell : row.toArray())
+                cells << cell.toString();
+            rows << cells;
+        }
+        tables << rows;
+    }
+    return tables;
 }
 
 } // namespace testsupport

@@ -75,4 +75,12 @@ QByteArray convertWithOffice(const QString &soffice, const QString &file, const 
 // files' base names must differ.
 QStringList officeTexts(const QString &soffice, const QStringList &files, const QString &scratch);
 
+// A Python interpreter that reads Word files with python-docx (the system's first, then the one on the
+// path), or empty when none has it.
+QString pythonWithDocx();
+
+// The tables of a Word file as python-docx reads them: per table its rows, per row the cells' texts
+// (a merged cell once). Empty when the file cannot be read.
+QList<QList<QStringList>> docxTables(const QString &python, const QString &file);
+
 } // namespace testsupport

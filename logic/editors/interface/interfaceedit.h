@@ -79,6 +79,12 @@ public:
     bool setFieldChosen(int fieldRow, bool chosen);
     int chosenFieldCount() const;
 
+    // What the bookmark of a value interface receives from the document as it stands: the value
+    // reader's text for the interface's column (zdmc). Empty for a list interface, a source without a
+    // column, or without a reader.
+    QString receivedValue() const;
+    void setValueReader(std::function<QString(const QString &zdmc)> reader) { m_valueOf = std::move(reader); }
+
     // True when the interface row changed since set-up (the field list's ticks do not count).
     bool isModified() const { return m_modified; }
 
@@ -107,6 +113,7 @@ private:
     bool m_modified = false;
     std::function<void()> m_showFields;
     std::function<void()> m_beforeWrite;
+    std::function<QString(const QString &zdmc)> m_valueOf;
 };
 
 } // namespace orv

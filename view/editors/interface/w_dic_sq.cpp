@@ -128,7 +128,7 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
     m_openEditor = [](const st_editsq &parameter, w_dic_sq &manager) {
         // The list is not redrawn while the dialog rewrites the table; afterSave turns it back on.
         QTableView *list = manager.dw_sq();
-        return w_orv_sq_edit::openModal(manager.m_doc.dw_orv_bjd_sq_data(), parameter, &manager,
+        return w_orv_sq_edit::openModal(manager.m_doc, parameter, &manager,
                                         [list] { list->setUpdatesEnabled(false); });
     };
 
