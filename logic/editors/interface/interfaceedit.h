@@ -61,8 +61,8 @@ public:
     // changed when the value does not fit the column (after a message naming it).
     bool setValue(const QString &column, const Value &value);
     // The data source change: asks first when the interface carries settings of its source (No keeps
-    // everything, false); then resets the filter conditions and fills the field list from the field
-    // rows of the matching built-in list interface.
+    // everything, false); then takes the source's type and published column (zdmc), resets the filter
+    // conditions and fills the field list from the field rows of the matching built-in list interface.
     bool changeSource(const QString &source);
     // A city chosen in the filter: its country and province come with it (first region entry).
     void chooseCity(const QString &city);
