@@ -6,6 +6,7 @@
 #include "logic/document/doctables.h"
 #include "logic/editing/daylist.h"
 #include "logic/editing/itemremoval.h"
+#include "logic/editors/interface/interfacedeleterule.h"
 #include "refreshchain.h"
 #include "runtime/messageservice.h"
 #include "uo_bjd.h"
@@ -22,7 +23,6 @@ const QString kNoDayId = QStringLiteral("获取日程ID出错！");
 const QString kDayNotFound = QStringLiteral("获行程行号出错！");
 const QString kDeleteDay = QStringLiteral("您确定要删除该行程及与之相关的数据吗？");
 const QString kInterfaceNotFound = QStringLiteral("无法找到该接口！");
-const QString kBuiltInInterface = QStringLiteral("不能删除系统内置接口。");
 const QString kClearDiscount = QStringLiteral("您确定要清除优惠折扣吗？");
 const QString kClearTotal = QStringLiteral("您确定要清除报价吗？");
 
@@ -196,11 +196,8 @@ int DocumentCommands::uf_delsq(qint64 sqid)
     const int row = commandRow(interfaces, col::sqid, sqid, kInterfaceNotFound);
     if (row < 1)
         return row;
-    // The built-in interfaces belong to every document; publishing and the lists rely on them.
-    if (interfaces.integer(row, col::xt) > 0) {
-        MessageService::notice(kBuiltInInterface);
+    if (!interfaceDeletable(interfaces, row))
         return -1;
-    }
     if (!confirmed(quoted(QStringLiteral("您确定要删除"), interfaces.text(row, col::sqmc),
                           QStringLiteral("接口吗？"))))
         return 0;

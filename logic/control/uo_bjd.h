@@ -284,9 +284,9 @@ public:
     // columns and the item and package texts, rebuilds the day item list table dw_orv_bjd_rc_jindians_data
     // (one row per day and item running on it, rcid = the day, in the day's order), puts the items into
     // their display order. ue_savedo and ue_cleardo (above) record a step of and empty the undo history
-    // (undohistory.h); ue_cleardo then emits clearDoRequested. uf_delsq (above) also refuses a built-in
-    // interface (xt = 1) with "不能删除系统内置接口。" and -1, and returns 0 silently for an empty interfaces
-    // table.
+    // (undohistory.h); ue_cleardo then emits clearDoRequested. uf_delsq (above) refuses a field row and a
+    // built-in interface with the interface manager's notices (interfaceDeletable) and -1, and returns 0
+    // silently for an empty interfaces table.
 
     // The full refresh (refresh command, undo and redo, imported references); records no undo step.
     void uf_flash();

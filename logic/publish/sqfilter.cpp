@@ -92,6 +92,17 @@ SqFilter uf_getsqfilter(const Table &interfaces, int row)
     return filter;
 }
 
+QStringList uf_sqfiltercolumns(const QString &source)
+{
+    const QStringList regions {col::guo, col::sheng, col::sscs};
+    if (source == sqsource::kItems)
+        return regions
+            + QStringList {col::lx, col::jdjb, col::xh1, col::xh2, col::xh3, col::tc, col::ifzf, col::ifsx};
+    if (source == sqsource::kDays)
+        return regions + QStringList {col::ifzs, col::ifzc, col::ifwc, col::ifyc};
+    return {};
+}
+
 SqFilter::CellValue listCells(const Table &list, const QString &layout, const calc::DocCtx &ctx)
 {
     return [&list, layout, &ctx](const QString &column, int row) -> Value {

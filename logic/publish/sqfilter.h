@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -55,6 +56,11 @@ struct SqFilter
 // only when its column does not mean any. Empty for a row below 1 or past the end, and for an
 // interface that is no list. Reads the table only.
 SqFilter uf_getsqfilter(const Table &interfaces, int row);
+
+// The interface's condition columns that the filter of a list of `source` reads, in the order
+// uf_getsqfilter takes them: the regions, then the item conditions for "项目列表" or the day conditions
+// for "行程列表". Empty for any other source.
+QStringList uf_sqfiltercolumns(const QString &source);
 
 // A reader of the list's cells for SqFilter::matches: the list's own column when it has one, else the
 // computed value of that name of the layout `layout` (calc::CalcRegistry: the sheet's day list

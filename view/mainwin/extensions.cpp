@@ -124,7 +124,7 @@ Extensions programExtensions(uo_bjd &doc, QWidget *window)
         return w_orv_rcjd_edit::openModal(parameter, w_orv_rcjd_edit::documentTables(doc), window);
     };
     extensions.interfaceEditor = [&doc, window](const st_editsq &parameter) {
-        return w_orv_sq_edit::openModal(doc.dw_orv_bjd_sq_data(), parameter, window);
+        return w_orv_sq_edit::openModal(doc, parameter, window);
     };
     extensions.publisher = [&doc]() { return publish::outputWord(doc); };
     extensions.openInterfaceManager = [&doc, window]() -> QWidget * { return w_dic_sq::open(doc, window); };

@@ -5,6 +5,7 @@
 #include "common/windowunits.h"
 #include "logic/settings/templatelistmodel.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/bandparts.h"
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
 #include "view/windowcolour.h"
@@ -31,17 +32,6 @@ uo_icobutton *iconButton(QWidget *parent, int x, int y, const QString &picture, 
     return button;
 }
 
-QFrame *separatorLine(QWidget *parent, int y, const QColor &color)
-{
-    auto *line = new QFrame(parent);
-    line->setGeometry(xPixels(kLineStartX), yPixels(y), 1, 1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, color);
-    line->setPalette(palette);
-    return line;
-}
-
 } // namespace
 
 w_out_mb::w_out_mb(SharedTable header, QWidget *parent) : QDialog(parent), m_manager(std::move(header))
@@ -50,11 +40,7 @@ w_out_mb::w_out_mb(SharedTable header, QWidget *parent) : QDialog(parent), m_man
     resize(xPixels(2057), yPixels(1328));
     applyWindowColour(this);
 
-    auto *band = new QLabel(this);
-    band->setGeometry(unitsRect(18, 16, 32, 96));
-    band->setPixmap(QPixmap(
-        uo_picbutton2::pictureFile(globals().as_apppath + QStringLiteral("\\Resource\\bandtitle.jpg"))));
-    band->setScaledContents(true);
+    bandPicture(this, QRect(18, 16, 32, 96));
 
     m_add = iconButton(this, 69, 12, QStringLiteral("Resource\\addzyk.bmp"),
                        QStringLiteral("Resource\\addzyk2.bmp"), QStringLiteral("增加模板"));
@@ -69,8 +55,8 @@ w_out_mb::w_out_mb(SharedTable header, QWidget *parent) : QDialog(parent), m_man
     connect(m_edit, &uo_icobutton::ue_clicked, this,
             [this] { runAndRefresh(&TemplateManager::uo_edit_clicked); });
 
-    m_lineDark = separatorLine(this, 120, QColor(202, 202, 198));
-    m_lineLight = separatorLine(this, 128, Qt::white);
+    m_lineDark = bandLine(this, QColor(202, 202, 198));
+    m_lineLight = bandLine(this, Qt::white);
 
     m_list = new QTableView(this);
     m_list->setGeometry(unitsRect(9, 148, 2016, 856));

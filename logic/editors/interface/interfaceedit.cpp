@@ -170,6 +170,8 @@ bool InterfaceEdit::changeSource(const QString &source)
     const Record entry = dictionary.record(found);
     m_row.setValue(1, col::sjy, source);
     m_row.setValue(1, col::sjlx, entry.value(col::sjlx));
+    // The column a value interface publishes belongs to its source: a new source brings its own.
+    m_row.setValue(1, col::zdmc, entry.value(col::zdmc));
     m_row.setValue(1, col::lx, sqsource::kAny);
     m_row.setValue(1, col::tc, entry.value(col::tc));
     m_row.setValue(1, col::ifzf, entry.value(col::ifzf));
@@ -251,6 +253,14 @@ bool InterfaceEdit::setFieldChosen(int fieldRow, bool chosen)
     if (!fieldsEditable() || fieldRow < 1 || fieldRow > m_fields.rowCount())
         return false;
     return m_fields.setValueIfChanged(fieldRow, col::xz, chosen ? 1 : 0);
+}
+
+QString InterfaceEdit::receivedValue() const
+{
+    const QString column = text(col::zdmc);
+    if (!m_valueOf || calc::isBlank(column) || isListSource(text(col::sjy)))
+        return {};
+    return m_valueOf(column);
 }
 
 int InterfaceEdit::chosenFieldCount() const

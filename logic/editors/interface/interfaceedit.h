@@ -61,8 +61,8 @@ public:
     // changed when the value does not fit the column (after a message naming it).
     bool setValue(const QString &column, const Value &value);
     // The data source change: asks first when the interface carries settings of its source (No keeps
-    // everything, false); then resets the filter conditions and fills the field list from the field
-    // rows of the matching built-in list interface.
+    // everything, false); then takes the source's type and published column (zdmc), resets the filter
+    // conditions and fills the field list from the field rows of the matching built-in list interface.
     bool changeSource(const QString &source);
     // A city chosen in the filter: its country and province come with it (first region entry).
     void chooseCity(const QString &city);
@@ -78,6 +78,12 @@ public:
     void tickAll();
     bool setFieldChosen(int fieldRow, bool chosen);
     int chosenFieldCount() const;
+
+    // What the bookmark of a value interface receives from the document as it stands: the value
+    // reader's text for the interface's column (zdmc). Empty for a list interface, a source without a
+    // column, or without a reader.
+    QString receivedValue() const;
+    void setValueReader(std::function<QString(const QString &zdmc)> reader) { m_valueOf = std::move(reader); }
 
     // True when the interface row changed since set-up (the field list's ticks do not count).
     bool isModified() const { return m_modified; }
@@ -107,6 +113,7 @@ private:
     bool m_modified = false;
     std::function<void()> m_showFields;
     std::function<void()> m_beforeWrite;
+    std::function<QString(const QString &zdmc)> m_valueOf;
 };
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #include "interfacemanager.h"
 
+#include "interfacedeleterule.h"
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 
@@ -41,14 +42,8 @@ int InterfaceManager::deleteRow(int row)
     if (row < 1 || row > t.rowCount())
         return 0;
     const qint64 sqid = t.integer(row, col::sqid);
-    if (t.integer(row, col::sssqid) > 0) {
-        MessageService::notice(QStringLiteral("不能删除数据集中的数据，请在数据集中取消选择该字段。"));
+    if (!interfaceDeletable(t, row))
         return 0;
-    }
-    if (t.integer(row, col::xt) > 0) {
-        MessageService::notice(QStringLiteral("不能删除系统内置接口。"));
-        return 0;
-    }
     if (sqid <= 0)
         return 0;
     if (MessageService::question(QStringLiteral("您确定要删除“") + t.text(row, col::sqmc)

@@ -88,6 +88,25 @@ TEST(SqFilterConditions, FollowTheTableOfEachSource)
     }
 }
 
+// The columns named for a source are exactly those whose setting gives the source's list a condition,
+// so that the dialog offers no condition that publishing would ignore.
+TEST(SqFilterConditions, TheNamedColumnsAreTheOnesTheFilterReads)
+{
+    const QStringList all {col::guo,  col::sheng, col::sscs, col::lx,   col::jdjb,
+                           col::xh1,  col::xh2,   col::xh3,  col::tc,   col::ifzf,
+                           col::ifsx, col::ifzs,  col::ifzc, col::ifwc, col::ifyc};
+    for (const QString &source : {sqsource::kDays, sqsource::kItems, QStringLiteral("报价单名称")}) {
+        QStringList read;
+        for (const QString &column : all) {
+            const bool flag = column.startsWith(QLatin1String("if")) || column == col::tc;
+            const Table t = interfaceRow(source, {{column, flag ? Value(1) : Value(QStringLiteral("甲"))}});
+            if (!uf_getsqfilter(t, 1).isEmpty())
+                read << column;
+        }
+        EXPECT_EQ(uf_sqfiltercolumns(source), read) << source.toStdString();
+    }
+}
+
 TEST(SqFilterConditions, RowsOutsideTheTableGiveNoFilter)
 {
     const Table t = interfaceRow(sqsource::kItems, {{col::guo, "中国"}});

@@ -189,6 +189,37 @@ TEST_F(NodeCommandsTest, DeleteByNodeCodeAsksThroughTheOperation)
     EXPECT_EQ(taken(), QStringList {"focus manager"});
 }
 
+// The toolbox deletes interfaces by the interface manager's rules: a field row of a list interface and
+// a built-in interface are refused with the manager's notices and stay in the document.
+TEST_F(NodeCommandsTest, DeleteRefusesFieldRowsAndBuiltInInterfacesAsTheManagerDoes)
+{
+    struct Row
+    {
+        qint64 sqid, sssqid, xt;
+    };
+    for (const Row &r : {Row {1, 0, 1}, Row {24, 1, 0}, Row {70, 0, 0}, Row {71, 70, 0}}) {
+        const int row = interfaces().appendRow();
+        interfaces().setValue(row, col::sqid, r.sqid);
+        interfaces().setValue(row, col::sssqid, r.sssqid);
+        interfaces().setValue(row, col::xt, r.xt);
+    }
+    doc->ue_resetupdate();
+    const int before = interfaces().rowCount();
+    const QString fieldRow = QStringLiteral("不能删除数据集中的数据，请在数据集中取消选择该字段。");
+    const QString builtIn = QStringLiteral("不能删除系统内置接口。");
+    for (const auto &[data, notice] :
+         QList<std::pair<QString, QString>> {{QStringLiteral("ZDSQ24"), fieldRow},
+                                             {QStringLiteral("ZDSQ71"), fieldRow},
+                                             {QStringLiteral("ZDSQ1"), builtIn}}) {
+        messages.clear();
+        commands->ue_jgdel(data, std::nullopt);
+        EXPECT_EQ(messages.texts(), QStringList {notice}) << data.toStdString();
+    }
+    PostQueue::drain();
+    EXPECT_EQ(interfaces().rowCount(), before);
+    EXPECT_FALSE(doc->uf_checkmodified());
+}
+
 TEST_F(NodeCommandsTest, ClearingTheHeadCountIsOneUndoStep)
 {
     header().setValue(1, col::renshu, 12);

@@ -250,6 +250,32 @@ TEST_F(ToolboxWindowTest, CommandsActOnTheCurrentNode)
     EXPECT_EQ(messages.texts(), QStringList {"您确定要取消“象山”项目在当前行程的应用吗？"});
 }
 
+// 删除 on the node of a list interface's field row is refused as the interface manager refuses it.
+TEST_F(ToolboxWindowTest, DeleteOnAFieldRowNodeIsRefused)
+{
+    Table &interfaces = *doc->dw_orv_bjd_sq_data();
+    for (const auto &[sqid, sssqid, xt, name] : QList<std::tuple<int, int, int, QString>> {
+             {1, 0, 1, QStringLiteral("行程安排")}, {24, 1, 0, QStringLiteral("行程名称_行程安排")}}) {
+        const int row = interfaces.appendRow();
+        interfaces.setValue(row, col::sqid, sqid);
+        interfaces.setValue(row, col::sssqid, sssqid);
+        interfaces.setValue(row, col::xt, xt);
+        interfaces.setValue(row, col::sqmc, name);
+        interfaces.setValue(row, col::sjy, QStringLiteral("行程列表"));
+        interfaces.setValue(row, col::xz, 1);
+    }
+    rebuild();
+    QTreeWidgetItem *field = node(QStringLiteral("ZDSQ24"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(tools->prepareMenu(field));
+    QAction *del = tools->menuItem(QStringLiteral("m_del"));
+    ASSERT_TRUE(del->isVisible() && del->isEnabled());
+    del->trigger();
+    PostQueue::drain();
+    EXPECT_EQ(messages.texts(), QStringList {"不能删除数据集中的数据，请在数据集中取消选择该字段。"});
+    EXPECT_EQ(interfaces.rowCount(), 2);
+}
+
 // Every rebuild reads the working folder of the moment, and a template name with an apostrophe is a
 // name like any other.
 TEST_F(ToolboxWindowTest, TemplatesOfTheWorkingFolderOfTheMoment)

@@ -6,19 +6,20 @@
 #include "logic/document/doctables.h"
 #include "logic/editors/interface/interfacemanager.h"
 #include "runtime/tablemodel.h"
+#include "view/widgets/bandparts.h"
 #include "view/widgets/uo_icobutton.h"
 #include "view/windowcolour.h"
 #include "w_orv_sq_edit.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace orv {
 
@@ -28,6 +29,10 @@ constexpr int kWidth = 3003;
 constexpr int kHeight = 2052;
 constexpr int kMinWidth = 1300;
 constexpr int kMinHeight = 800;
+constexpr int kListX = 18;
+constexpr int kListY = 252;
+constexpr int kLineY = 120;
+constexpr int kWhiteLineY = 128;
 
 const QString kCopyName = QStringLiteral("t_copy1");
 const QString kCopyTemplate = QStringLiteral("t_copy2");
@@ -107,23 +112,23 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
     highlight.setColor(QPalette::HighlightedText, Qt::black);
     m_list->setPalette(highlight);
 
-    auto *layout = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_del);
-    buttons->addWidget(m_edit);
-    buttons->addStretch();
-    auto *findRow = new QHBoxLayout;
-    findRow->addWidget(m_find, 1);
-    findRow->addWidget(m_findButton);
-    layout->addLayout(buttons);
-    layout->addLayout(findRow);
-    layout->addWidget(m_list, 1);
+    // Everything keeps its place in the button band; the lines and the list follow the window's size
+    // (resizeEvent).
+    m_add->setGeometry(unitsRect(55, 12, 128, 104));
+    m_del->setGeometry(unitsRect(206, 12, 128, 104));
+    m_edit->setGeometry(unitsRect(357, 12, 128, 104));
+    bandPicture(this, QRect(5, 16, 32, 96));
+    m_lineGrey = bandLine(this, QColor(202, 202, 198));
+    m_lineWhite = bandLine(this, Qt::white);
+    bandPicture(this, QRect(5, 140, 32, 96));
+    m_find->setGeometry(unitsRect(50, 140, 1042, 108));
+    m_findButton->setGeometry(unitsRect(1093, 136, 128, 104));
+    m_list->setGeometry(unitsRect(kListX, kListY, kWidth - 80 - kListX, kHeight - 160 - kListY));
 
     m_openEditor = [](const st_editsq &parameter, w_dic_sq &manager) {
         // The list is not redrawn while the dialog rewrites the table; afterSave turns it back on.
         QTableView *list = manager.dw_sq();
-        return w_orv_sq_edit::openModal(manager.m_doc.dw_orv_bjd_sq_data(), parameter, &manager,
+        return w_orv_sq_edit::openModal(manager.m_doc, parameter, &manager,
                                         [list] { list->setUpdatesEnabled(false); });
     };
 
@@ -160,6 +165,18 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
 }
 
 w_dic_sq::~w_dic_sq() = default;
+
+void w_dic_sq::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int width = xUnits(event->size().width());
+    const int height = yUnits(event->size().height());
+    const int lineEnd = xPixels(width - 80);
+    m_lineGrey->setGeometry(0, yPixels(kLineY), lineEnd, 1);
+    m_lineWhite->setGeometry(0, yPixels(kWhiteLineY), lineEnd, 1);
+    m_list->setGeometry(xPixels(kListX), yPixels(kListY), qMax(0, xPixels(width - 80 - kListX)),
+                        qMax(0, yPixels(height - 160 - kListY)));
+}
 
 w_dic_sq *w_dic_sq::open(uo_bjd &doc, QWidget *parent)
 {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QComboBox;
+class QFrame;
 class QTableView;
 
 namespace orv {
@@ -55,6 +56,9 @@ public:
     void uo_del_clicked();
     void uo_find2_clicked();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void reload();
     void afterSave(int sqid, bool sortFirst);
@@ -69,6 +73,8 @@ private:
     uo_icobutton *m_del = nullptr;
     uo_icobutton *m_edit = nullptr;
     uo_icobutton *m_findButton = nullptr;
+    QFrame *m_lineGrey = nullptr;
+    QFrame *m_lineWhite = nullptr;
 };
 
 } // namespace orv

@@ -2,6 +2,7 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/editors/interface/interfaceedit.h"
 #include "logic/publish/sqfilter.h"
@@ -11,7 +12,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -71,9 +72,11 @@ InterfaceEdit::RefData referenceData()
 
 } // namespace
 
-w_orv_sq_edit::w_orv_sq_edit(SharedTable interfaces, const st_editsq &parameter, QWidget *parent)
+w_orv_sq_edit::w_orv_sq_edit(SharedTable interfaces, const st_editsq &parameter, QWidget *parent,
+                             ValueReader valueOf)
     : QDialog(parent), m_form(std::make_unique<InterfaceEdit>(std::move(interfaces), referenceData()))
 {
+    m_form->setValueReader(std::move(valueOf));
     setObjectName(QStringLiteral("w_orv_sq_edit"));
     resize(xPixels(kWidth), yPixels(kHeight));
     applyWindowColour(this);
@@ -85,10 +88,15 @@ w_orv_sq_edit::w_orv_sq_edit(SharedTable interfaces, const st_editsq &parameter,
 
 w_orv_sq_edit::~w_orv_sq_edit() = default;
 
-std::optional<int> w_orv_sq_edit::openModal(SharedTable interfaces, const st_editsq &parameter,
-                                            QWidget *parent, std::function<void()> beforeWrite)
+std::optional<int> w_orv_sq_edit::openModal(uo_bjd &doc, const st_editsq &parameter, QWidget *parent,
+                                            std::function<void()> beforeWrite)
 {
-    w_orv_sq_edit dialog(std::move(interfaces), parameter, parent);
+    // A value interface receives the header's value as publishing reads it.
+    const ValueReader valueOf = [&doc](const QString &zdmc) {
+        const Table &header = *doc.dw_orv_bjd_data();
+        return header.rowCount() > 0 ? doc.uf_getsqdata(header, layout::kHeader, zdmc, 1) : QString();
+    };
+    w_orv_sq_edit dialog(doc.dw_orv_bjd_sq_data(), parameter, parent, valueOf);
     if (!dialog.isReady())
         return std::nullopt;
     dialog.form().setBeforeWriteHook(std::move(beforeWrite));
@@ -99,8 +107,26 @@ std::optional<int> w_orv_sq_edit::openModal(SharedTable interfaces, const st_edi
 
 void w_orv_sq_edit::build()
 {
+    // Compact rows: the dialog keeps the size it opens with, and the panel under the interface row gets
+    // every pixel the row leaves.
     auto *top = new QVBoxLayout(this);
+    top->setContentsMargins(6, 6, 6, 6);
+    top->setSpacing(4);
     auto *form = new QGridLayout;
+    form->setHorizontalSpacing(4);
+    form->setVerticalSpacing(3);
+    const auto caption = [this](const QString &text) {
+        auto *label = new QLabel(text, this);
+        m_editArea << label;
+        return label;
+    };
+    const auto copyButton = [this](const char *name) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setText(QStringLiteral("复制"));
+        m_editArea << button;
+        return button;
+    };
     m_sqmc = new QLineEdit(this);
     m_sqmc->setObjectName(QStringLiteral("sqmc"));
     m_sqmc->setMaxLength(40);
@@ -112,62 +138,66 @@ void w_orv_sq_edit::build()
     m_mbsq->setObjectName(QStringLiteral("mbsq"));
     m_mbsq->setMaxLength(40);
     m_bz = new QLineEdit(this);
-    auto *copy1 = new QPushButton(QStringLiteral("复制"), this);
-    copy1->setObjectName(QStringLiteral("p_copy1"));
-    auto *copy2 = new QPushButton(QStringLiteral("复制"), this);
-    copy2->setObjectName(QStringLiteral("p_copy2"));
-    form->addWidget(new QLabel(QStringLiteral("定位书签"), this), 0, 0);
+    m_received = new QLineEdit(this);
+    m_received->setObjectName(QStringLiteral("zdmc"));
+    m_received->setReadOnly(true);
+    m_editArea << m_sqmc << m_sjy << m_sjlx << m_mbsq << m_bz << m_received;
+    QToolButton *copy1 = copyButton("p_copy1");
+    QToolButton *copy2 = copyButton("p_copy2");
+    form->addWidget(caption(QStringLiteral("定位书签")), 0, 0);
     form->addWidget(m_sqmc, 0, 1);
     form->addWidget(copy1, 0, 2);
-    form->addWidget(new QLabel(QStringLiteral("数据源"), this), 1, 0);
-    form->addWidget(m_sjy, 1, 1);
-    form->addWidget(m_sjlx, 1, 2);
-    form->addWidget(new QLabel(QStringLiteral("列表模板"), this), 2, 0);
-    form->addWidget(m_mbsq, 2, 1);
-    form->addWidget(copy2, 2, 2);
-    form->addWidget(new QLabel(QStringLiteral("备注"), this), 3, 0);
+    form->addWidget(caption(QStringLiteral("数据源")), 0, 3);
+    form->addWidget(m_sjy, 0, 4);
+    form->addWidget(caption(QStringLiteral("列表模板")), 1, 0);
+    form->addWidget(m_mbsq, 1, 1);
+    form->addWidget(copy2, 1, 2);
+    form->addWidget(caption(QStringLiteral("类型")), 1, 3);
+    form->addWidget(m_sjlx, 1, 4);
+    form->addWidget(caption(QStringLiteral("接收值")), 2, 0);
+    form->addWidget(m_received, 2, 1, 1, 4);
+    form->addWidget(caption(QStringLiteral("备注")), 3, 0);
     form->addWidget(m_bz, 3, 1, 1, 2);
-    top->addLayout(form);
-
     auto *panelButtons = new QHBoxLayout;
     m_showFields = new QPushButton(QStringLiteral("字段列表"), this);
     m_showFields->setObjectName(QStringLiteral("t_zd"));
     m_showFilter = new QPushButton(QStringLiteral("过滤条件"), this);
     m_showFilter->setObjectName(QStringLiteral("t_gl"));
+    m_editArea << m_showFields << m_showFilter;
     panelButtons->addWidget(m_showFields);
     panelButtons->addWidget(m_showFilter);
-    panelButtons->addStretch();
-    top->addLayout(panelButtons);
+    form->addLayout(panelButtons, 3, 3, 1, 2);
+    form->setColumnStretch(1, 3);
+    form->setColumnStretch(4, 2);
+    top->addLayout(form);
 
     m_panels = new QStackedWidget(this);
     m_panels->addWidget(new QWidget(m_panels));
-    auto *fieldPage = new QWidget(m_panels);
-    auto *fieldLayout = new QVBoxLayout(fieldPage);
-    m_tickAll = new QPushButton(QStringLiteral("全选/全不选"), fieldPage);
-    m_tickAll->setObjectName(QStringLiteral("choose_all"));
-    m_fieldList = new QTableWidget(fieldPage);
+    m_fieldList = new QTableWidget(m_panels);
     m_fieldList->setObjectName(QStringLiteral("dw_zdlb"));
     m_fieldList->setColumnCount(3);
     m_fieldList->setHorizontalHeaderLabels(
-        {QStringLiteral("选择"), QStringLiteral("字段"), QStringLiteral("书签")});
+        {QStringLiteral("全选"), QStringLiteral("字段"), QStringLiteral("书签")});
+    m_fieldList->horizontalHeaderItem(0)->setToolTip(QStringLiteral("全选/全不选"));
     m_fieldList->horizontalHeader()->setStretchLastSection(true);
+    m_fieldList->horizontalHeader()->setSectionsClickable(true);
+    m_fieldList->verticalHeader()->setVisible(false);
+    m_fieldList->verticalHeader()->setDefaultSectionSize(m_fieldList->fontMetrics().height() + 6);
     m_fieldList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fieldLayout->addWidget(m_tickAll, 0, Qt::AlignLeft);
-    fieldLayout->addWidget(m_fieldList);
-    m_panels->addWidget(fieldPage);
+    m_panels->addWidget(m_fieldList);
 
     m_filter = new QWidget(m_panels);
     m_filter->setObjectName(QStringLiteral("dw_filter"));
-    auto *filterLayout = new QGridLayout(m_filter);
-    int cell = 0;
-    const auto place = [&](const QString &caption, QComboBox *box) {
-        filterLayout->addWidget(new QLabel(caption, m_filter), cell / 4, (cell % 4) * 2);
-        filterLayout->addWidget(box, cell / 4, (cell % 4) * 2 + 1);
-        ++cell;
-    };
-    for (const auto &[column, caption] : textColumns()) {
-        auto *box = new QComboBox(m_filter);
+    m_filterGrid = new QGridLayout(m_filter);
+    m_filterGrid->setContentsMargins(0, 0, 0, 0);
+    m_filterGrid->setVerticalSpacing(3);
+    const auto add = [this](const QString &column, const QString &text, QComboBox *box) {
         box->setObjectName(column);
+        auto *label = new QLabel(text, m_filter);
+        m_filterBoxes.append({column, label, box});
+    };
+    for (const auto &[column, text] : textColumns()) {
+        auto *box = new QComboBox(m_filter);
         if (column == col::lx) {
             box->addItems(m_form->kinds());
         } else {
@@ -180,26 +210,22 @@ void w_orv_sq_edit::build()
             else if (column == col::sscs)
                 box->addItems(m_form->cities());
         }
-        m_filterBoxes.append({column, box});
-        place(caption, box);
+        add(column, text, box);
         connect(box, &QComboBox::activated, this, [this, name = column] { takeFilter(name); });
         if (box->lineEdit())
             connect(box->lineEdit(), &QLineEdit::editingFinished, this,
                     [this, name = column] { takeFilter(name); });
     }
-    for (const auto &[column, caption] : flagColumns()) {
+    for (const auto &[column, text] : flagColumns()) {
         auto *box = new QComboBox(m_filter);
-        box->setObjectName(column);
         box->addItem(QStringLiteral("不限"), 2);
         box->addItem(QStringLiteral("是"), 1);
         box->addItem(QStringLiteral("否"), 0);
-        m_filterBoxes.append({column, box});
-        place(caption, box);
+        add(column, text, box);
         connect(box, &QComboBox::activated, this, [this, name = column] { takeFilter(name); });
     }
-    auto *clearAll = new QPushButton(QStringLiteral("清除所有条件"), m_filter);
-    clearAll->setObjectName(QStringLiteral("choose_all"));
-    filterLayout->addWidget(clearAll, cell / 4 + 1, 0, 1, 2);
+    m_clearAll = new QPushButton(QStringLiteral("清除所有条件"), m_filter);
+    m_clearAll->setObjectName(QStringLiteral("choose_all"));
     m_panels->addWidget(m_filter);
     top->addWidget(m_panels, 1);
 
@@ -223,13 +249,15 @@ void w_orv_sq_edit::build()
             (void)m_form->changeSource(m_sjy->currentText());
         refresh();
     });
-    connect(copy1, &QPushButton::clicked, this,
+    connect(copy1, &QToolButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(m_form->text(col::sqmc)); });
-    connect(copy2, &QPushButton::clicked, this,
+    connect(copy2, &QToolButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(m_form->text(col::mbsq)); });
     connect(m_showFields, &QPushButton::clicked, this, [this] { showPanel(m_form->hasFieldList() ? 1 : 0); });
     connect(m_showFilter, &QPushButton::clicked, this, [this] { showPanel(m_form->hasFilter() ? 2 : 0); });
-    connect(m_tickAll, &QPushButton::clicked, this, [this] {
+    connect(m_fieldList->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section != 0)
+            return;
         m_form->tickAll();
         refresh();
     });
@@ -238,20 +266,23 @@ void w_orv_sq_edit::build()
         if (item->column() == 0)
             (void)m_form->setFieldChosen(item->row() + 1, item->checkState() == Qt::Checked);
     });
-    connect(clearAll, &QPushButton::clicked, this, [this] {
+    connect(m_clearAll, &QPushButton::clicked, this, [this] {
         (void)m_form->clearFilter();
         refresh();
     });
     connect(m_ok, &QPushButton::clicked, this, &w_orv_sq_edit::cb_1_clicked);
     connect(m_cancel, &QPushButton::clicked, this, &w_orv_sq_edit::reject);
     m_form->setShowFieldsHook([this] { showPanel(1); });
-    // Page Up and Page Down do nothing in the interface row: they would step the data source.
-    for (QWidget *w : std::initializer_list<QWidget *> {m_sqmc, m_sjy, m_mbsq, m_bz})
+    // Page Up and Page Down do nothing in the interface row: they would step the data source. A press
+    // anywhere in the row hides the panel below it; the two panel buttons then bring theirs up.
+    for (QWidget *w : std::as_const(m_editArea))
         w->installEventFilter(this);
 }
 
 bool w_orv_sq_edit::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress)
+        showPanel(0);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
@@ -275,7 +306,12 @@ void w_orv_sq_edit::refresh()
         m_sjy->setCurrentIndex(m_sjy->findText(f.text(col::sjy)));
     }
     m_sjlx->setText(f.text(col::sjlx));
-    for (const auto &[column, box] : m_filterBoxes) {
+    m_received->setText(f.receivedValue());
+    m_received->setToolTip(f.text(col::zdmc));
+    // A list interface receives its rows through the field list, not one value.
+    m_received->setEnabled(!f.hasFieldList());
+    placeFilterBoxes();
+    for (const auto &[column, label, box] : m_filterBoxes) {
         const QSignalBlocker block(box);
         if (isFlag(column)) {
             const Value v = f.value(column);
@@ -298,7 +334,35 @@ void w_orv_sq_edit::refresh()
         m_fieldList->setItem(row - 1, 1, new QTableWidgetItem(fields.text(row, col::sjy)));
         m_fieldList->setItem(row - 1, 2, new QTableWidgetItem(fields.text(row, col::sqmc)));
     }
-    m_tickAll->setEnabled(f.fieldsEditable());
+}
+
+void w_orv_sq_edit::placeFilterBoxes()
+{
+    const QString source = m_form->text(col::sjy);
+    if (source == m_filterSource && m_filterGrid->count() > 0)
+        return;
+    m_filterSource = source;
+    // Only the conditions the source's list reads: a day list has no item kinds, an item list no meals.
+    const QStringList read = uf_sqfiltercolumns(source);
+    for (const FilterBox &f : std::as_const(m_filterBoxes)) {
+        m_filterGrid->removeWidget(f.caption);
+        m_filterGrid->removeWidget(f.box);
+        f.caption->setVisible(false);
+        f.box->setVisible(false);
+    }
+    m_filterGrid->removeWidget(m_clearAll);
+    int cell = 0;
+    for (const FilterBox &f : std::as_const(m_filterBoxes)) {
+        if (!read.contains(f.column))
+            continue;
+        m_filterGrid->addWidget(f.caption, cell / 2, (cell % 2) * 2);
+        m_filterGrid->addWidget(f.box, cell / 2, (cell % 2) * 2 + 1);
+        f.caption->setVisible(true);
+        f.box->setVisible(true);
+        ++cell;
+    }
+    m_filterGrid->addWidget(m_clearAll, (cell + 1) / 2, 0, 1, 2);
+    m_filterGrid->setRowStretch((cell + 1) / 2 + 1, 1);
 }
 
 void w_orv_sq_edit::showPanel(int panel)
@@ -315,9 +379,9 @@ int w_orv_sq_edit::shownPanel() const
 
 QComboBox *w_orv_sq_edit::filterBox(const QString &column) const
 {
-    for (const auto &[name, box] : m_filterBoxes) {
-        if (name == column)
-            return box;
+    for (const FilterBox &f : m_filterBoxes) {
+        if (f.column == column)
+            return f.box;
     }
     return nullptr;
 }

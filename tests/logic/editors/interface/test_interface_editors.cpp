@@ -318,6 +318,35 @@ TEST_F(InterfaceEditorsTest, SourceChangeFillsTheFieldsAndResetsTheFilter)
     EXPECT_EQ(form->text(col::lx), "不限");
 }
 
+// The source decides the value a value interface publishes: its column comes with the source, for a
+// new interface and for a built-in one moved to another source, and reaches the document on save.
+TEST_F(InterfaceEditorsTest, SourceChangeNamesThePublishedColumn)
+{
+    struct Case
+    {
+        qint64 id;
+        const char *source;
+        const char *zdmc;
+    };
+    const QList<Case> cases {
+        {0, "报价单名称", "bjdmc"}, {0, "出团人数", "renshu"}, {0, "行程列表", ""}, {3, "出发日期", "ksrq"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        auto form = edit(c.id);
+        if (c.id == 0) {
+            ASSERT_TRUE(form->setValue(col::sqmc, QStringLiteral("值接口%1").arg(interfaces().rowCount())));
+        }
+        messages.answer(MessageAnswer::Yes);
+        ASSERT_TRUE(form->changeSource(QString::fromUtf8(c.source)));
+        EXPECT_EQ(form->text(col::zdmc), QString::fromUtf8(c.zdmc));
+        if (form->hasFieldList())
+            continue;
+        const int sqid = form->uf_save();
+        ASSERT_GT(sqid, 0) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(interfaces().text(rowOf(sqid), col::zdmc), QString::fromUtf8(c.zdmc));
+    }
+}
+
 TEST_F(InterfaceEditorsTest, SaveWritesInPlaceAndAppendsRenumberedFields)
 {
     const int mine = addItemList("我的项目");

@@ -2,12 +2,19 @@
 // follows the saved interface, and the dialog saves what was typed.
 
 #include "app/orvanta.h"
+#include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/editors/interface/interfacemanager.h"
+#include "logic/publish/publishword.h"
+#include "logic/publish/sqfilter.h"
 #include "logic/settings/refdataloader.h"
+#include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
+#include "runtime/opener.h"
+#include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
+#include "support/docxfiles.h"
 #include "support/newdocumenttest.h"
 #include "support/testsupport.h"
 #include "view/editors/interface/w_dic_sq.h"
@@ -16,18 +23,26 @@
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
 using namespace orv;
+using namespace testsupport::wml;
 
 class InterfaceWindowsTest : public testsupport::NewDocumentTest
 {
@@ -47,6 +62,61 @@ protected:
     }
 
     Table &interfaces() { return *doc->dw_orv_bjd_sq_data(); }
+
+    // Runs `user` on the interface dialog once it is up, modal, inside the call that opens it; a dialog
+    // that never comes fails the test instead of blocking it.
+    static void onDialog(std::function<void(w_orv_sq_edit &)> user, int tries = 500)
+    {
+        QTimer::singleShot(10, [user, tries] {
+            auto *dialog = qobject_cast<w_orv_sq_edit *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (tries > 0)
+                    onDialog(user, tries - 1);
+                else
+                    ADD_FAILURE() << "no interface dialog";
+                return;
+            }
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            user(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                dialog->done(QDialog::Rejected);
+            }
+        });
+    }
+
+    // A press and release where the control stands on `window`, delivered to whatever lies on top
+    // there. False when nothing of the window is at that place.
+    static bool clickOn(QWidget *window, QWidget *control)
+    {
+        const QPoint centre = control->mapTo(window, control->rect().center());
+        QWidget *hit = window->childAt(centre);
+        if (!hit)
+            return false;
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, centre));
+        PostQueue::drain();
+        return true;
+    }
+
+    // Chinese text arrives as an input method's commit, after a click has put the caret in the field.
+    static void type(QWidget *window, QLineEdit *field, const QString &text)
+    {
+        ASSERT_TRUE(clickOn(window, field));
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(field, &commit);
+    }
+
+    // The source chosen with the arrow keys, as a user steps through the list.
+    static void chooseSource(w_orv_sq_edit &dialog, const QString &source)
+    {
+        QComboBox *box = dialog.sjy();
+        box->setFocus();
+        const int wanted = box->findText(source);
+        ASSERT_GE(wanted, 0) << source.toStdString();
+        while (box->currentIndex() != wanted)
+            QTest::keyClick(box, box->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    }
 
     testsupport::ScratchAppRoot app;
     MessageRecorder messages;
@@ -127,6 +197,72 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
     EXPECT_EQ(interfaces().text(manager.currentRow(), col::sqmc), "项目清单");
 }
 
+// The manager as the operator meets it: opened by the document window's command at its opening size,
+// each button clicked where it stands on the screen.
+TEST_F(InterfaceWindowsTest, ManagerButtonsAreClickedWhereTheyStand)
+{
+    const Extensions extensions = programExtensions(*doc, nullptr);
+    auto *manager = qobject_cast<w_dic_sq *>(extensions.openInterfaceManager());
+    ASSERT_TRUE(manager);
+    const std::unique_ptr<QWidget> owner(manager);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    EXPECT_EQ(manager->size(), QSize(xPixels(3003), yPixels(2052)));
+    QList<st_editsq> opened;
+    manager->setEditorOpener([&opened](const st_editsq &p, w_dic_sq &) -> std::optional<int> {
+        opened << p;
+        return std::nullopt;
+    });
+    manager->dw_find2()->setEditText("项目清单");
+
+    // Whatever lies on top at the button's centre takes the click, as the pointer would deliver it.
+    const auto clickWhereItStands = [manager](uo_icobutton *button) {
+        const QPoint centre = button->mapTo(manager, button->rect().center());
+        QWidget *hit = manager->childAt(centre);
+        if (!hit)
+            return false;
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(manager, centre));
+        PostQueue::drain();
+        return true;
+    };
+    const qint64 firstId = interfaces().integer(manager->currentRow(), col::sqid);
+    struct Case
+    {
+        const char *tip;
+        uo_icobutton *button;
+        std::function<void()> check;
+    };
+    const QList<Case> cases {
+        {"增加接口", manager->uo_add(),
+         [&] {
+             ASSERT_EQ(opened.size(), 1);
+             EXPECT_EQ(opened.last(), (st_editsq {0, "sqlb"}));
+         }},
+        {"编辑接口", manager->uo_edit(),
+         [&] {
+             ASSERT_EQ(opened.size(), 2);
+             EXPECT_EQ(opened.last(), (st_editsq {firstId, "sqlb"}));
+         }},
+        {"删除接口", manager->uo_del(),
+         [&] { EXPECT_EQ(messages.texts(), QStringList {"不能删除系统内置接口。"}); }},
+        {"搜索", manager->uo_find2(),
+         [&] { EXPECT_EQ(interfaces().text(manager->currentRow(), col::sqmc), "项目清单"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tip);
+        EXPECT_EQ(c.button->names().s_tag, QString::fromUtf8(c.tip));
+        const QRect place(c.button->mapTo(manager, QPoint(0, 0)), c.button->size());
+        EXPECT_TRUE(manager->rect().contains(place)) << "the button lies inside the window";
+        EXPECT_FALSE(place.intersects(manager->dw_sq()->geometry())) << "the list leaves the band free";
+        ASSERT_TRUE(clickWhereItStands(c.button));
+        c.check();
+    }
+
+    // Dragged smaller than its least size, the window keeps the list inside it.
+    manager->resize(100, 100);
+    EXPECT_EQ(manager->size(), QSize(xPixels(1300), yPixels(800)));
+    EXPECT_TRUE(manager->rect().contains(manager->dw_sq()->geometry()));
+}
+
 TEST_F(InterfaceWindowsTest, DialogSavesWhatWasTypedAndAsksBeforeLosingIt)
 {
     w_orv_sq_edit dialog(doc->dw_orv_bjd_sq_data(), st_editsq {0, "sqlb"});
@@ -162,6 +298,149 @@ TEST_F(InterfaceWindowsTest, DialogSavesWhatWasTypedAndAsksBeforeLosingIt)
     EXPECT_EQ(interfaces().text(InterfaceManager(doc->dw_orv_bjd_sq_data()).rowOfSqid(sqid), col::mbsq),
               "行程模板2");
     EXPECT_TRUE(doc->uf_checkmodified());
+}
+
+// The dialog as the document window's command opens it: at its own size, with the field list filling
+// the room under the interface row, the panels going away at a click elsewhere in that row, the filter
+// offering only the conditions of the interface's list, and a value interface showing its value.
+TEST_F(InterfaceWindowsTest, DialogOpensAtItsSizeWithThePanelsOfItsSource)
+{
+    doc->dw_orv_bjd_data()->setValue(doc->titleRow(), col::bjdmc, QStringLiteral("华东五日游"));
+    const Extensions extensions = programExtensions(*doc, nullptr);
+    const QStringList conditions {col::guo,  col::sheng, col::sscs, col::lx,   col::jdjb,
+                                  col::xh1,  col::xh2,   col::xh3,  col::tc,   col::ifzf,
+                                  col::ifsx, col::ifzs,  col::ifzc, col::ifwc, col::ifyc};
+    struct Case
+    {
+        qint64 sqid;
+        QString source;
+        QString received;
+    };
+    const QList<Case> cases {
+        {1, sqsource::kDays, {}}, {2, sqsource::kItems, {}}, {3, "报价单名称", "华东五日游"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        onDialog([&](w_orv_sq_edit &dialog) {
+            EXPECT_EQ(dialog.size(), QSize(xPixels(2330), yPixels(1576)));
+            EXPECT_EQ(dialog.sjy()->currentText(), c.source);
+            EXPECT_EQ(dialog.zdmc()->text(), c.received);
+            if (dialog.dw_zdlb()->rowCount() > 0) {
+                ASSERT_TRUE(clickOn(&dialog, dialog.t_zd()));
+                EXPECT_EQ(dialog.shownPanel(), 1);
+                QTableWidget *list = dialog.dw_zdlb();
+                int shown = 0;
+                for (int row = 0; row < list->rowCount(); ++row)
+                    shown += list->viewport()->rect().contains(list->visualItemRect(list->item(row, 1)));
+                EXPECT_GE(shown, 10) << "field rows in sight of " << list->rowCount();
+                ASSERT_TRUE(clickOn(&dialog, dialog.sqmc()));
+                EXPECT_EQ(dialog.shownPanel(), 0) << "a click on another cell hides the field list";
+
+                ASSERT_TRUE(clickOn(&dialog, dialog.t_gl()));
+                EXPECT_EQ(dialog.shownPanel(), 2);
+                QStringList offered;
+                for (const QString &column : conditions)
+                    if (dialog.filterBox(column)->isVisible())
+                        offered << column;
+                EXPECT_EQ(offered, uf_sqfiltercolumns(c.source));
+                ASSERT_TRUE(clickOn(&dialog, dialog.mbsq()));
+                EXPECT_EQ(dialog.shownPanel(), 0) << "a click on another cell hides the filter";
+            }
+            ASSERT_TRUE(clickOn(&dialog, dialog.cb_2()));
+        });
+        EXPECT_EQ(extensions.interfaceEditor(st_editsq {c.sqid, "bjd"}), std::nullopt);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+// Interfaces made through the manager's 增加接口 and the dialog, as a user types and picks them, are
+// published: the value interface's bookmark holds the head count, the list interface's template row
+// one copy per day, as python-docx and LibreOffice read the file.
+TEST_F(InterfaceWindowsTest, InterfacesMadeInTheDialogArePublished)
+{
+    Table &header = *doc->dw_orv_bjd_data();
+    header.setValue(doc->titleRow(), col::renshu, 24);
+    header.setValue(doc->titleRow(), col::scmb, QStringLiteral("t.docx"));
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    for (const QString &name : {QStringLiteral("上海"), QStringLiteral("苏州")}) {
+        const int row = name == QStringLiteral("上海") ? 1 : days.appendRow();
+        days.setValue(row, col::rcid, row);
+        days.setValue(row, col::ssts, row);
+        days.setValue(row, col::rcmc, name);
+    }
+
+    const Extensions extensions = programExtensions(*doc, nullptr);
+    auto *manager = qobject_cast<w_dic_sq *>(extensions.openInterfaceManager());
+    ASSERT_TRUE(manager);
+    const std::unique_ptr<QWidget> owner(manager);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    struct Made
+    {
+        QString name, source, listTemplate, received;
+    };
+    for (const Made &m :
+         {Made {"人数", "出团人数", {}, "24"}, Made {"我的行程", sqsource::kDays, "我的模板", {}}}) {
+        SCOPED_TRACE(m.name.toStdString());
+        onDialog([&](w_orv_sq_edit &dialog) {
+            type(&dialog, dialog.sqmc(), m.name);
+            chooseSource(dialog, m.source);
+            EXPECT_EQ(dialog.zdmc()->text(), m.received);
+            if (!m.listTemplate.isEmpty())
+                type(&dialog, dialog.mbsq(), m.listTemplate);
+            ASSERT_TRUE(clickOn(&dialog, dialog.cb_1()));
+        });
+        ASSERT_TRUE(clickOn(manager, manager->uo_add()));
+        EXPECT_EQ(interfaces().text(manager->currentRow(), col::sqmc), m.name);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+
+    // Tables with their grid, as a word processor writes them (python-docx finds the cells by it).
+    const auto grid = [](const QList<QStringList> &rows) {
+        QString xml = QStringLiteral("<w:tbl><w:tblPr/><w:tblGrid>");
+        for (int c = 0; c < rows.first().size(); ++c)
+            xml += QStringLiteral("<w:gridCol w:w=\"2400\"/>");
+        xml += QStringLiteral("</w:tblGrid>");
+        for (const QStringList &row : rows) {
+            xml += QStringLiteral("<w:tr>");
+            for (const QString &cell : row)
+                xml += QStringLiteral("<w:tc>") + para(cell) + QStringLiteral("</w:tc>");
+            xml += QStringLiteral("</w:tr>");
+        }
+        return xml + QStringLiteral("</w:tbl>");
+    };
+    ASSERT_TRUE(testsupport::writeDocx(
+        work.filePath("t.docx"),
+        grid({{run("人数：") + marked(1, "人数", run("样数"))}})
+            + grid({{run("天"), run("行程")},
+                    {start(2, "我的模板") + marked(3, "所属天数_我的行程", run("样天")),
+                     marked(4, "行程名称_我的行程", run("样名")) + end(2)},
+                    {marked(5, "我的行程"), QString()}})));
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("报价.docx"));
+    FileDialogRecorder dialogs;
+    dialogs.answer(target);
+    OpenerRecorder opener;
+    PopupRecorder popups;
+    ASSERT_EQ(publish::outputWord(*doc), 1) << messages.texts().join(u'|').toStdString();
+
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty()) {
+        ADD_FAILURE() << "python-docx is not installed";
+    } else {
+        const QList<QList<QStringList>> tables = testsupport::docxTables(python, target);
+        EXPECT_EQ(
+            tables,
+            (QList<QList<QStringList>> {{{"人数：24"}}, {{"天", "行程"}, {"1", "上海"}, {"2", "苏州"}}}));
+    }
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the published file is not read back";
+    const QStringList texts = testsupport::officeTexts(soffice, {target}, out.path());
+    ASSERT_EQ(texts.size(), 1);
+    QStringList lines = texts.first().split(u'\n', Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    EXPECT_EQ(lines, (QStringList {"人数：24", "天", "行程", "1", "上海", "2", "苏州"}));
 }
 
 // The document window gets both windows through its extensions: the manager for the toolbar and the
