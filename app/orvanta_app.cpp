@@ -1,6 +1,7 @@
 #include "orvanta_app.h"
 
 #include "appversion.h"
+#include "firstpaint.h"
 #include "mainwindowfactory.h"
 #include "orvanta.h"
 
@@ -148,10 +149,19 @@ StartOutcome orvanta::open(const QString &commandline)
     g.mrwz_update = g.mrwz_web + QStringLiteral("/update.html");
 
     // A branch answers OpenedMainWindow when the start-up goes on to the main window.
+    m_startUpdater = false;
     const StartOutcome outcome = g.as_command.isEmpty() ? updateBranch() : argumentBranch();
     if (outcome != StartOutcome::OpenedMainWindow)
         return outcome;
-    return openMainWindow() ? StartOutcome::OpenedMainWindow : StartOutcome::NoWindow;
+    if (!openMainWindow()) {
+        if (m_startUpdater)
+            gf_getupdate();
+        return StartOutcome::NoWindow;
+    }
+    // Starting a process takes a while; the window the user waits for comes first.
+    if (m_startUpdater)
+        FirstPaint::post(nullptr, gf_getupdate);
+    return StartOutcome::OpenedMainWindow;
 }
 
 StartOutcome orvanta::argumentBranch()
@@ -183,7 +193,7 @@ StartOutcome orvanta::updateBranch()
 
     const QString dwnverms = IniFile::readString(globals().as_profile, kUpdateSection, kKeyVersion);
     if (!isNewerVersion(dwnverms)) {
-        gf_getupdate();
+        m_startUpdater = true;
         return StartOutcome::OpenedMainWindow;
     }
     return handOverUpdate(dwnverms);
@@ -196,12 +206,12 @@ StartOutcome orvanta::handOverUpdate(const QString &version)
     record.version = version;
 
     if (record.file.isEmpty()) {
-        gf_getupdate();
+        m_startUpdater = true;
         return StartOutcome::OpenedMainWindow;
     }
     g.as_qvupdate = UpdateVerifier::packagePath(updaterFolder(), record.file);
     if (!g.as_qvupdate.isEmpty() && !QFileInfo(g.as_qvupdate).isFile()) {
-        gf_getupdate();
+        m_startUpdater = true;
         return StartOutcome::OpenedMainWindow;
     }
 

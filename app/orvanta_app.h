@@ -29,8 +29,9 @@ public:
 
     // Runs the start-up for the command-line text that follows the program's own name (empty when
     // there is none): sets the globals, keeps Orvanta.ini, then brings forward the window of an
-    // already open document, starts a downloaded update package, or starts the updater and opens
-    // the main window. Never throws.
+    // already open document, starts a downloaded update package, or opens the main window and starts
+    // the updater once the window has been painted (FirstPaint; at once when the window cannot open).
+    // Never throws.
     //
     // An argument that names an existing file sets as_filename (its bare name), as_pathfile (its
     // full path) and as_bjdmc. Any other argument, such as the working folder of a document to
@@ -50,6 +51,8 @@ private:
     StartOutcome handOverUpdate(const QString &version);
 
     std::function<bool()> m_single;
+    // Set by a branch after which the updater runs.
+    bool m_startUpdater = false;
 };
 
 // Restores the updater program from its spare copy when it is missing, then starts it in its own

@@ -1,3 +1,4 @@
+#include "app/firstpaint.h"
 #include "app/mainwindowfactory.h"
 #include "app/orvanta.h"
 #include "app/orvanta_app.h"
@@ -6,6 +7,7 @@
 #include "runtime/inifile.h"
 #include "runtime/instanceregistry.h"
 #include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
 #include "support/testsigner.h"
 #include "support/testsupport.h"
@@ -40,6 +42,7 @@ protected:
         m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
         qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
         resetGlobals();
+        FirstPaint::reset();
         m_previousFactory = setMainWindowFactory([this] {
             ++windowsOpened;
             return true;
@@ -50,6 +53,8 @@ protected:
 
     void TearDown() override
     {
+        PostQueue::drain();
+        FirstPaint::reset();
         setMainWindowFactory(std::move(m_previousFactory));
         if (m_previousRuntimeDir.isEmpty())
             qunsetenv("ORVANTA_RUNTIME_DIR");
@@ -99,9 +104,12 @@ protected:
     }
     QString packageLocation() const { return kUpdaterFolder + QLatin1Char('/') + kPackageName; }
 
-    // The programs started; the updater runs hidden in its own folder, a package as it is.
+    // The programs started once the main window has been painted and what waited for that has run;
+    // the updater runs hidden in its own folder, a package as it is.
     QStringList startedPrograms() const
     {
+        FirstPaint::done();
+        PostQueue::drain();
         QStringList programs;
         for (const ProcessStartRequest &request : starts.requests()) {
             if (request.program == updater()) {
@@ -119,6 +127,7 @@ protected:
     void forgetLastStart()
     {
         resetGlobals();
+        FirstPaint::reset();
         messages.clear();
         starts.clear();
         windowsOpened = 0;
@@ -516,6 +525,22 @@ TEST_F(ArgumentTest, ArgumentOfSpacesOnlyCountsAsNone)
 
     EXPECT_TRUE(globals().as_command.isEmpty());
     EXPECT_EQ(startedPrograms(), QStringList {updater()}) << "a start without argument starts the updater";
+}
+
+TEST_F(StartupTest, UpdaterStartsOnceTheMainWindowHasBeenPaintedOrAtOnceWhenNoWindowOpens)
+{
+    installUpdater();
+    EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
+    PostQueue::drain();
+    EXPECT_TRUE(starts.requests().isEmpty()) << "the updater waits for the window's first paint";
+    FirstPaint::done();
+    PostQueue::drain();
+    EXPECT_EQ(startedPrograms(), QStringList {updater()});
+
+    forgetLastStart();
+    setMainWindowFactory([] { return false; });
+    EXPECT_EQ(app.open(QString()), StartOutcome::NoWindow);
+    EXPECT_EQ(starts.requests().size(), 1) << "no window will ever be painted";
 }
 
 TEST_F(StartupTest, MainWindowFailureReachesTheErrorHook)

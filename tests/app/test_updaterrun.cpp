@@ -1,3 +1,4 @@
+#include "app/firstpaint.h"
 #include "app/mainwindowfactory.h"
 #include "app/orvanta.h"
 #include "app/orvanta_app.h"
@@ -85,7 +86,12 @@ TEST(UpdaterRun, BuiltUpdaterRecordsAPackageThatTheNextStartRuns)
                                      server.httpsBase()));
 
     MessageRecorder messages;
-    const MainWindowFactory previousFactory = setMainWindowFactory([] { return true; });
+    // A main window that has been painted: the updater waits for that.
+    FirstPaint::reset();
+    const MainWindowFactory previousFactory = setMainWindowFactory([] {
+        FirstPaint::done();
+        return true;
+    });
     orvanta app;
     app.setSingleInstanceTest([] { return true; });
     EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
@@ -126,6 +132,7 @@ TEST(UpdaterRun, BuiltUpdaterRecordsAPackageThatTheNextStartRuns)
 
     setMainWindowFactory(previousFactory);
     resetGlobals();
+    FirstPaint::reset();
 }
 
 } // namespace

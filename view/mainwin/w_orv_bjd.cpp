@@ -13,6 +13,7 @@
 #include "w_message.h"
 #include "w_recoverfile.h"
 
+#include "app/firstpaint.h"
 #include "app/orvanta.h"
 #include "app/orvanta_app.h"
 #include "common/stringhelpers.h"
@@ -54,6 +55,9 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <chrono>
 
 namespace orv {
 
@@ -71,6 +75,8 @@ const QString kWindowIcon = QStringLiteral("resource\\Orvanta16.ico");
 // Size of the restored window and colour of the toolbar's dark frame lines, set at opening.
 constexpr int kOpenWidth = 4832;
 constexpr int kOpenHeight = 3312;
+// How long the start-up work that follows the first paint waits for it at most.
+constexpr std::chrono::milliseconds kLatestStartupWork(1000);
 const QColor kLineColour(202, 202, 198);
 
 QString fileMissing(const QString &path)
@@ -129,9 +135,6 @@ w_orv_bjd::w_orv_bjd(QWidget *parent) : QMainWindow(parent)
     GlobalState &g = globals();
     setObjectName(QStringLiteral("w_orv_bjd"));
     setWindowTitle(g.as_appname);
-    const QString icon = uo_picbutton2::pictureFile(g.as_apppath + QLatin1Char('\\') + kWindowIcon);
-    if (QFileInfo(icon).isFile())
-        setWindowIcon(QIcon(icon));
 
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -240,9 +243,21 @@ w_orv_bjd *w_orv_bjd::open()
         window->setGeometry(geometry);
     }
     window->showMaximized();
-    PostQueue::post(window, [window] { window->ue_opened(); });
-    PostQueue::post(window, [window] { window->ue_showrighthelp(); });
+    // The first paint shows the window with its toolbar, menu and sheet; the document, the help page
+    // and the icon follow it at once.
+    FirstPaint::post(window, [window] { window->ue_opened(); });
+    FirstPaint::post(window, [window] { window->ue_showrighthelp(); });
+    FirstPaint::post(window, [window] { window->loadWindowIcon(); });
+    // A window that is never painted (opened minimized) gets its document all the same.
+    QTimer::singleShot(kLatestStartupWork, window, [] { FirstPaint::done(); });
     return window;
+}
+
+void w_orv_bjd::loadWindowIcon()
+{
+    const QString icon = uo_picbutton2::pictureFile(globals().as_apppath + QLatin1Char('\\') + kWindowIcon);
+    if (QFileInfo(icon).isFile())
+        setWindowIcon(QIcon(icon));
 }
 
 QMenu *w_orv_bjd::m_file() const
@@ -276,6 +291,10 @@ bool w_orv_bjd::eventFilter(QObject *watched, QEvent *event)
     // The client area also changes size when the menu or the status bar does.
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         relayout();
+    // The client fills the window's inside, so its first paint is the window's; the start-up work
+    // waiting for it is posted now and runs once this paint has reached the screen.
+    if (watched == centralWidget() && event->type() == QEvent::Paint)
+        FirstPaint::done();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -51,7 +51,8 @@ public:
     ~w_orv_bjd() override;
 
     // The main window of the process as the start-up opens it: deleted when closed, message boxes
-    // parented to it, shown maximized, with ue_opened and then ue_showrighthelp posted.
+    // parented to it, shown maximized. Once it has been painted (FirstPaint), ue_opened, then
+    // ue_showrighthelp, then loadWindowIcon are posted.
     static w_orv_bjd *open();
 
     uo_bjd *uo_bjdview() const { return m_document; }
@@ -95,6 +96,8 @@ public:
     void ue_findtext(const QString &finddata);
     // Writes and shows the help page in the help panel.
     void ue_showrighthelp();
+    // Gives the window the program's icon, when the program folder has it.
+    void loadWindowIcon();
     // The crash check: opens the recovery window when documents left open by a crash are found.
     void ue_checkerrfile();
     void ue_openrecoverfile();

@@ -1,6 +1,7 @@
 // The main window's side of the document store: start-up by command line, working folder, history
 // log, recent files, closing and the crash check.
 
+#include "app/firstpaint.h"
 #include "app/orvanta.h"
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +185,57 @@ TEST_F(MainwinWindowTest, StartsWithAnUntitledDocumentInAWorkingFolderOfItsOwn)
     const QString firstFolder = globals().as_tempname;
     EXPECT_EQ(start()->windowTitle(), kTitlePrefix + "新建1");
     EXPECT_NE(globals().as_tempname, firstFolder);
+}
+
+// Records what the window shows when its inside is painted for the first time.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(QMainWindow *window) : m_window(window)
+    {
+        window->centralWidget()->installEventFilter(this);
+    }
+    bool painted = false;
+    QString titleAtFirstPaint;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            titleAtFirstPaint = m_window->windowTitle();
+        }
+        return false;
+    }
+
+private:
+    QMainWindow *m_window;
+};
+
+TEST_F(MainwinWindowTest, OpenedWindowIsPaintedBeforeItsDocumentIsMadeAndThenGetsItAll)
+{
+    const QString icon = "data/resource/Orvanta16.ico";
+    ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/resource")));
+    ASSERT_TRUE(QFile::copy(QDir(appRoot.path()).filePath(icon), QDir(app.path()).filePath(icon)));
+    FirstPaint::reset();
+
+    QPointer<w_orv_bjd> window = w_orv_bjd::open();
+    FirstPaintWatch watch(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), kAppName) << "no document before the first paint";
+    PostQueue::drain();
+
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(watch.painted);
+    EXPECT_EQ(watch.titleAtFirstPaint, kAppName);
+    EXPECT_EQ(window->windowTitle(), kTitlePrefix + "新建");
+    EXPECT_TRUE(isValidWorkingFolder(globals().as_tempname));
+    EXPECT_EQ(logMarks(), QStringList {"新建:0"});
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+
+    EXPECT_TRUE(window->close());
+    PostQueue::drain();
 }
 
 TEST_F(MainwinWindowTest, SavingLogsTheDocumentAndClosingMarksItClosedAndDeletesTheFolder)
