@@ -280,8 +280,9 @@ int w_tools::uf_flashorvstruct()
     source.templateFiles = toolbox::templateFilesOf(source.folder);
     const toolbox::TreeBuild build = toolbox::documentTree(source);
 
-    // No expand or collapse of the build reaches the expansion memory.
-    treerows::fill(*m_tree, build.rows, m_pictures);
+    // No expand or collapse of the build reaches the expansion memory. The nodes that stay keep their
+    // items, so what the operator opened and selected stays as it was.
+    (void)treerows::update(*m_tree, build.rows, m_pictures);
     m_lastResult = build.result;
     return build.result;
 }
