@@ -94,6 +94,14 @@ void uo_bjd::forgetTexts()
     m_textMemo->clear();
 }
 
+void uo_bjd::remakeTexts()
+{
+    (void)uf_setrenshu();
+    (void)uf_getxmsm();
+    (void)uf_gettcsm();
+    (void)uf_flashrcsm();
+}
+
 void uo_bjd::uf_addbq(const QString &bq)
 {
     if (!m_dayTemplates || !insertAtCaret(*m_dayTemplates, *m_days, col::rcsmcode, bq))
