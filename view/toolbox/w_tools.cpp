@@ -255,6 +255,9 @@ void w_tools::ue_flashdata()
 {
     (void)uf_savetvexp();
     (void)uf_flashorvstruct();
+    // The nodes that stayed are open as they were; only new ones need the memory.
+    if (m_lastMade == 0)
+        return;
     // Until the restore has run, the memory is the tree before the rebuild: no save may replace it.
     m_restorePending = true;
     QPointer<w_tools> self(this);
@@ -282,7 +285,7 @@ int w_tools::uf_flashorvstruct()
 
     // No expand or collapse of the build reaches the expansion memory. The nodes that stay keep their
     // items, so what the operator opened and selected stays as it was.
-    (void)treerows::update(*m_tree, build.rows, m_pictures);
+    m_lastMade = treerows::update(*m_tree, build.rows, m_pictures);
     m_lastResult = build.result;
     return build.result;
 }

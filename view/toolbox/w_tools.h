@@ -76,7 +76,7 @@ public:
     void removePage(QWidget *page);
 
     // --- the tree
-    // Saves the expanded nodes, updates the tree and posts their restore.
+    // Saves the expanded nodes, updates the tree and, when it made new nodes, posts the restore.
     void ue_flashdata();
     // The last build's result (-1: it stopped in the days).
     int uf_flashorvstruct();
@@ -136,6 +136,7 @@ private:
     QStringList m_expanded;
     Table m_findHistory;
     int m_lastResult = 0;
+    int m_lastMade = 0; // items the last build made
     bool m_restorePending = false;
     bool m_keepsPlace = false;
     std::optional<toolbox::ToolboxPlace> m_place;
