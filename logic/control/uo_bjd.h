@@ -367,6 +367,10 @@ private:
     costing::DayViewLists m_dayViewLists;
 
     // --- text generation (private)
+    // The text steps on a context the caller built for several of them (over the live tables).
+    int flashItemTexts(const calc::DocCtx &ctx);
+    int flashPackageTexts(const calc::DocCtx &ctx);
+    int flashStandardTexts(const calc::DocCtx &ctx);
     std::shared_ptr<TemplateView> m_dayTemplates;
     std::shared_ptr<TemplateView> m_standardTemplates;
 
