@@ -76,7 +76,8 @@ public:
     void removePage(QWidget *page);
 
     // --- the tree
-    // Saves the expanded nodes, updates the tree and, when it made new nodes, posts the restore.
+    // Lets the document window paint what is pending, saves the expanded nodes, updates the tree and,
+    // when it made new nodes, posts the restore.
     void ue_flashdata();
     // The last build's result (-1: it stopped in the days).
     int uf_flashorvstruct();
