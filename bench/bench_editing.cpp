@@ -1,6 +1,7 @@
 // One edit of a large quotation document with its whole refresh chain, and the undo history that
 // records it: the time of the chain, the time and memory of one undo step, and the memory of 200 steps.
-// Goals: one edit's chain under 10 ms; 200 steps under 50 MB in all.
+// Goals: one edit's chain under 10 ms; 200 steps of the heaviest edits (head count, day move, day
+// template) within 15 MB each.
 //
 // Run: <build>/bench/bin/bench_editing [--benchmark_repetitions=5 ...]
 
@@ -28,6 +29,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -192,26 +194,60 @@ void BM_RecordStep(benchmark::State &state)
     state.counters["bytes_at_record"] = benchmark::Counter(double(kept) / double(state.iterations()));
 }
 
-// Heap kept by 200 steps, each after one edit with its whole chain, with the history cleared first.
-double megabytesFor200Steps(bool withChain)
+// Heap kept by 200 steps, each after one edit (with its whole chain when the edit runs one), with the
+// history cleared first.
+template<typename Edit> double megabytesFor200Steps(Edit edit)
 {
     const std::unique_ptr<uo_bjd> doc = makeDocument();
     UndoHistory &history = doc->undoHistory();
     history.ue_cleardo();
+    PostQueue::drain();
     malloc_trim(0);
     const size_t before = heapInUse();
     for (int n = 1; n <= kSteps; ++n) {
-        editOnePrice(*doc, n);
-        if (withChain)
-            doc->uf_refresh(DocEvent::EditorSaved);
-        else
-            doc->ue_savedo();
+        edit(*doc, n);
         PostQueue::drain();
     }
     const size_t after = heapInUse();
     if (history.stepCount() != kSteps)
         std::fprintf(stderr, "expected %d steps, the history holds %d\n", kSteps, history.stepCount());
     return double(after - before) / (1024.0 * 1024.0);
+}
+
+using Part = RefreshChain::Part;
+
+// The heaviest edits for the history: a new head count reshares every cost and so changes every item and
+// day text; a day moved renumbers and redates the days; a day's template changes that day's text.
+void printHeapFor200Steps()
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(uo_bjd &, int)> edit;
+    } kinds[] = {
+        {"item price, editor chain",
+         [](uo_bjd &doc, int n) {
+             editOnePrice(doc, n);
+             doc.uf_refresh(DocEvent::EditorSaved);
+         }},
+        {"item price, recording only",
+         [](uo_bjd &doc, int n) {
+             editOnePrice(doc, n);
+             doc.ue_savedo();
+         }},
+        {"head count",
+         [](uo_bjd &doc, int n) { (void)doc.uf_setvalue(Part::Title, 1, col::renshu, 20 + n % 10); }},
+        {"day moved down", [](uo_bjd &doc, int n) { (void)doc.uf_rcdown(1 + (n * 5) % (kDays - 1)); }},
+        {"day template",
+         [](uo_bjd &doc, int n) {
+             const QString code = n % 2 ? QStringLiteral("<orv:行程名称>\r\n<orv:行程项目列表>")
+                                        : QStringLiteral("<orv:自动>");
+             (void)doc.uf_setvalue(Part::Days, 1 + (n * 7) % kDays, col::rcsmcode, code);
+         }},
+    };
+    for (const auto &kind : kinds)
+        std::printf("heap kept by %d undo steps, %s: %.2f MB (goal: 15 MB)\n", kSteps, kind.name,
+                    megabytesFor200Steps(kind.edit));
 }
 
 } // namespace
@@ -243,9 +279,7 @@ int main(int argc, char **argv)
         std::printf("\ndocument: %d days, %d items, %d interfaces\n", doc->dw_orv_bjd_rc_data()->rowCount(),
                     doc->dw_orv_bjd_rc_jindian_data()->rowCount(), doc->dw_orv_bjd_sq_data()->rowCount());
     }
-    std::printf("heap kept by %d undo steps, one edit each: %.2f MB with the whole chain per edit, "
-                "%.2f MB recording only (goal: under 50 MB)\n",
-                kSteps, megabytesFor200Steps(true), megabytesFor200Steps(false));
+    printHeapFor200Steps();
     benchmark::Shutdown();
     messages = nullptr;
     resetGlobals();

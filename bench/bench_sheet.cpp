@@ -1,5 +1,6 @@
-// The quotation sheet as the operator waits for it: the document window shown offscreen, opening the
-// large document until its sheet is painted, and one edit of each kind (the head count, a price in the
+// The quotation sheet as the operator waits for it: the document window shown offscreen at 1600×1000
+// with the toolbox beside it as it opens by itself, opening the large document until its sheet and
+// toolbox are painted, and one edit of each kind (the head count, a price in the
 // item list, a day's template, a day moved down) until the sheet shows it, each at once, twice and four
 // times the items of the large document (the benchmark's argument).
 // Goals: one edit within a frame (16 ms) including the sheet; open to painted sheet within 100 ms; both
@@ -22,6 +23,7 @@
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/mainwin/maincommands.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
 #include "view/sheet/parts/sheetview.h"
@@ -139,13 +141,13 @@ bool boxesShown(benchmark::State &state)
     return true;
 }
 
-// What the operator sees: everything posted has run and the visible part of the sheet is painted.
-void paintSheet(w_orv_bjd &window)
+// What the operator sees: everything posted has run and the windows have painted what changed, once,
+// as the event loop paints them.
+void paintSheet(w_orv_bjd &)
 {
     PostQueue::drain();
+    QApplication::sendPostedEvents();
     QApplication::processEvents();
-    const QAbstractScrollArea *sheet = window.sheet();
-    benchmark::DoNotOptimize(sheet->viewport()->grab());
 }
 
 // A document window started on the document file, shown at a desktop's size and painted.
@@ -158,7 +160,7 @@ std::unique_ptr<w_orv_bjd> openWindow(const QString &file)
     const QDateTime when = scene->nextClock();
     window->setClock([when] { return when; });
     window->ue_opened();
-    window->resize(1280, 900);
+    window->resize(1600, 1000);
     window->show();
     paintSheet(*window);
     return window;
@@ -175,14 +177,20 @@ void closeWindow(std::unique_ptr<w_orv_bjd> &window)
     PostQueue::drain();
 }
 
+bool toolboxShown(w_orv_bjd &window)
+{
+    const QWidget *toolbox = window.commands()->toolbox();
+    return toolbox && toolbox->isVisible();
+}
+
 void BM_OpenToPaintedSheet(benchmark::State &state)
 {
     const QString file = scene->documentFile(int(state.range(0)));
     for (auto _ : state) {
         std::unique_ptr<w_orv_bjd> window = openWindow(file);
         state.PauseTiming();
-        const bool failed
-            = boxesShown(state) || window->uo_bjdview()->dw_orv_bjd_rc_data()->rowCount() != kDays;
+        const bool failed = boxesShown(state)
+            || window->uo_bjdview()->dw_orv_bjd_rc_data()->rowCount() != kDays || !toolboxShown(*window);
 
         closeWindow(window);
         state.ResumeTiming();
@@ -198,6 +206,11 @@ template<typename Edit> void runEdits(benchmark::State &state, Edit edit)
 {
     std::unique_ptr<w_orv_bjd> window = openWindow(scene->documentFile(int(state.range(0))));
     uo_bjd &doc = *window->uo_bjdview();
+    if (!toolboxShown(*window)) {
+        state.SkipWithError("the toolbox did not open");
+        closeWindow(window);
+        return;
+    }
     int n = 0;
     for (auto _ : state) {
         if (edit(doc, ++n) != 1 || boxesShown(state)) {

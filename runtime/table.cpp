@@ -789,6 +789,53 @@ int Table::copyRows(int first, int last, Buffer buffer, Table &target, int befor
     return int(copies.size());
 }
 
+bool Table::sameRowExcept(int row, const Table &other, int otherRow, const QList<int> &except) const
+{
+    const QList<RowPtr> &mine = d->rows(Buffer::Primary);
+    const QList<RowPtr> &theirs = other.d->rows(Buffer::Primary);
+    if (row < 1 || row > mine.size() || otherRow < 1 || otherRow > theirs.size()
+        || d->schema != other.d->schema)
+        return false;
+    const detail::RowData &a = *mine.at(row - 1);
+    const detail::RowData &b = *theirs.at(otherRow - 1);
+    if (&a == &b)
+        return true;
+    if (a.status != b.status || a.modified != b.modified || a.values.size() != b.values.size())
+        return false;
+    for (int column = 0; column < a.values.size(); ++column) {
+        if (!(a.values.at(column) == b.values.at(column)) && !except.contains(column))
+            return false;
+    }
+    return true;
+}
+
+bool Table::shareRow(int row, const Table &other, int otherRow)
+{
+    const QList<RowPtr> &theirs = other.d->rows(Buffer::Primary);
+    if (row < 1 || row > rowCount() || otherRow < 1 || otherRow > theirs.size()
+        || d->schema != other.d->schema)
+        return false;
+    d->rows(Buffer::Primary)[row - 1] = theirs.at(otherRow - 1);
+    return true;
+}
+
+bool Table::clearValues(int row, const QList<int> &columns)
+{
+    if (row < 1 || row > rowCount())
+        return false;
+    const detail::RowData &stored = *d.constData()->rows(Buffer::Primary).at(row - 1);
+    if (std::none_of(columns.cbegin(), columns.cend(), [&stored](int column) {
+            return column >= 0 && column < stored.values.size() && !stored.values.at(column).isNull();
+        }))
+        return true;
+    detail::RowData &data = *d->rows(Buffer::Primary)[row - 1];
+    for (const int column : columns) {
+        if (column >= 0 && column < data.values.size() && !data.values.at(column).isNull())
+            data.values[column] = Value();
+    }
+    return true;
+}
+
 bool Table::isRowSharedWith(const Table &other, int row, Buffer buffer) const
 {
     const QList<RowPtr> &mine = d->rows(buffer);
@@ -796,6 +843,15 @@ bool Table::isRowSharedWith(const Table &other, int row, Buffer buffer) const
     if (row < 1 || row > mine.size() || row > theirs.size())
         return false;
     return mine.at(row - 1).constData() == theirs.at(row - 1).constData();
+}
+
+bool Table::isRowSharedWith(const Table &other, int row, int otherRow) const
+{
+    const QList<RowPtr> &mine = d->rows(Buffer::Primary);
+    const QList<RowPtr> &theirs = other.d->rows(Buffer::Primary);
+    if (row < 1 || row > mine.size() || otherRow < 1 || otherRow > theirs.size())
+        return false;
+    return mine.at(row - 1).constData() == theirs.at(otherRow - 1).constData();
 }
 
 } // namespace orv

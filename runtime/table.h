@@ -214,7 +214,21 @@ public:
     // -1 when the layouts have different column counts or first < 1.
     int copyRows(int first, int last, Buffer buffer, Table &target, int before) const;
 
+    // --- for histories that keep rows without the values they can make again (primary buffer)
+    // True when row `row` here and row `otherRow` of `other` hold equal values in every column except
+    // `except` (column indexes), the same status and the same column flags. False for a row missing on
+    // either side or tables of different layouts.
+    bool sameRowExcept(int row, const Table &other, int otherRow, const QList<int> &except) const;
+    // Makes row `row` share the row data of row `otherRow` of `other`, a table of the same layout. False
+    // (and no change) for a row missing on either side or different layouts.
+    bool shareRow(int row, const Table &other, int otherRow);
+    // Stores null in the given columns of the row, leaving its status and column flags as they are.
+    // False for a row that does not exist.
+    bool clearValues(int row, const QList<int> &columns);
+
     // True when both tables hold the very same row data at that position (for tests of the sharing).
+    // The second form compares row `row` here with row `otherRow` of `other` (primary buffer).
+    bool isRowSharedWith(const Table &other, int row, int otherRow) const;
     bool isRowSharedWith(const Table &other, int row, Buffer buffer = Buffer::Primary) const;
 
 private:

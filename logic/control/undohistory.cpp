@@ -1,10 +1,86 @@
 #include "undohistory.h"
 
 #include "logic/document/doctables.h"
+#include "logic/text/texttables.h"
 #include "runtime/postqueue.h"
 #include "uo_bjd.h"
 
+#include <QHash>
+
 namespace orv {
+
+namespace {
+
+QList<int> columnIndexes(const Table &table, const QStringList &names)
+{
+    QList<int> indexes;
+    for (const QString &name : names) {
+        const int index = table.columnIndex(name);
+        if (index >= 0)
+            indexes.append(index);
+    }
+    return indexes;
+}
+
+// The rows of `table` by the key column's value (null keys left out; a key held twice: the last row).
+QHash<qint64, int> rowsByKey(const Table &table, int keyColumn)
+{
+    QHash<qint64, int> rows;
+    if (keyColumn < 0)
+        return rows;
+    for (int row = 1; row <= table.rowCount(); ++row) {
+        const Value key = table.value(row, keyColumn);
+        if (!key.isNull())
+            rows.insert(key.toInt(), row);
+    }
+    return rows;
+}
+
+// The row of `other` that stands for row `row` of `table`: the one at the same place when it has the
+// same key (or the tables have no key), else the one with that key; 0 for none.
+int counterpart(const Table &table, int row, const Table &other, int keyColumn,
+                const QHash<qint64, int> &byKey)
+{
+    if (keyColumn < 0 || table.value(row, keyColumn) == other.value(row, keyColumn))
+        return row;
+    const Value key = table.value(row, keyColumn);
+    return key.isNull() ? 0 : byKey.value(key.toInt(), 0);
+}
+
+// Takes out of a step's table the texts that the text steps make again from the rest of the document,
+// once the step after no longer shares the row with the live tables' state (while it does, the texts
+// cost nothing). A row that, without them, is the one the step before holds shares that step's row
+// instead, so a change that only remade texts costs the history nothing.
+void leaveOutGeneratedTexts(Table &step, const QStringList &generated, const Table &after,
+                            const Table *before, const QString &key)
+{
+    const QList<int> columns = columnIndexes(step, generated);
+    if (columns.isEmpty())
+        return;
+    const int keyColumn = step.columnIndex(key);
+    const QHash<qint64, int> afterRows = rowsByKey(after, keyColumn);
+    const QHash<qint64, int> beforeRows = before ? rowsByKey(*before, keyColumn) : QHash<qint64, int>();
+    for (int row = 1; row <= step.rowCount(); ++row) {
+        if (step.isRowSharedWith(after, row, counterpart(step, row, after, keyColumn, afterRows)))
+            continue;
+        if (before) {
+            const int same = counterpart(step, row, *before, keyColumn, beforeRows);
+            if (step.sameRowExcept(row, *before, same, columns)) {
+                (void)step.shareRow(row, *before, same);
+                continue;
+            }
+        }
+        (void)step.clearValues(row, columns);
+    }
+}
+
+// The text steps run, and so make every text again, with days, each with its id.
+bool textsCanBeMade(const Table &days)
+{
+    return days.rowCount() > 0 && days.find([](const Record &r) { return r.integer(col::rcid) < 1; }) < 1;
+}
+
+} // namespace
 
 UndoHistory::UndoHistory(uo_bjd &doc) : m_doc(doc) { }
 
@@ -64,9 +140,30 @@ int UndoHistory::ue_savedo()
     stampHeader(step);
     m_steps[step] = Snapshot {*m_doc.dw_orv_bjd_data(), *m_doc.dw_orv_bjd_rc_data(),
                               *m_doc.dw_orv_bjd_rc_jindian_data(), *m_doc.dw_orv_bjd_sq_data()};
+    leaveOutTexts(step - 1);
     m_current = step;
     postStatus(step);
     return 0;
+}
+
+void UndoHistory::leaveOutTexts(qint64 step)
+{
+    const auto found = m_steps.find(step);
+    const auto after = m_steps.find(step + 1);
+    if (found == m_steps.end() || after == m_steps.end())
+        return;
+    Snapshot &snapshot = found->second;
+    if (!textsCanBeMade(snapshot.days))
+        return;
+    const auto before = m_steps.find(step - 1);
+    const Snapshot *previous = before == m_steps.end() ? nullptr : &before->second;
+    const Snapshot &next = after->second;
+    leaveOutGeneratedTexts(snapshot.header, text::generatedHeaderColumns(), next.header,
+                           previous ? &previous->header : nullptr, QString());
+    leaveOutGeneratedTexts(snapshot.days, text::generatedDayColumns(), next.days,
+                           previous ? &previous->days : nullptr, col::rcid);
+    leaveOutGeneratedTexts(snapshot.items, text::generatedItemColumns(), next.items,
+                           previous ? &previous->items : nullptr, col::jdid);
 }
 
 int UndoHistory::ue_undo()
@@ -118,8 +215,11 @@ int UndoHistory::restore(qint64 step)
         if (live->deletedCount() > 0)
             live->discardRows(1, live->deletedCount(), Buffer::Delete);
     }
-    // The texts are made afresh from the restored tables.
+    // The texts are made afresh from the restored tables, at once, so that no one sees the tables
+    // without the texts the step left out; the full refresh posted below finds them made.
     m_doc.forgetTexts();
+    if (textsCanBeMade(snapshot.days))
+        m_doc.remakeTexts();
     // A restored state is not the saved file, whatever it holds: closing asks to save it.
     m_doc.dw_orv_bjd_data()->setRowStatus(1, RowStatus::Modified);
 

@@ -20,7 +20,10 @@ inline const QString kDoidColumn = col::doid;
 // The undo history of one document: numbered steps, each a snapshot of the four document tables
 // (header, days, items, interfaces). A snapshot is a copy of each table that shares every row it has in
 // common with the live table and with the other steps, so a step costs little more than the rows that
-// changed since the step before.
+// changed since the step before. The texts that the text steps make again from the stored values (the
+// item, day and reception-standard texts) are left out of a step's rows once the next step has its own
+// rows: a row whose only change was such a text shares the step before's row, and a restore makes the
+// texts again at once.
 //
 // Step n is recorded as one above the header row's doid (the step the live tables show), and recording
 // drops every step after the current one: after an undo, a new edit replaces the steps that the undo
@@ -79,6 +82,7 @@ private:
     bool continuesHistory(qint64 next) const;
     void stampHeader(qint64 step);
     int restore(qint64 step);
+    void leaveOutTexts(qint64 step);
     void postStatus(qint64 step);
 
     uo_bjd &m_doc;

@@ -341,6 +341,10 @@ public:
     // Forgets the memo: the next text steps make every text from its template. A new document, a
     // loaded one and the tables an undo or redo step restores forget it.
     void forgetTexts();
+    // Makes every generated text again from the tables as they stand, with the head count they hold: the
+    // item and package texts, then the day and reception-standard texts (for a step of the undo history,
+    // which keeps none of them).
+    void remakeTexts();
     // Tag operations of the tag palettes. Each changes one template and then runs its refresh
     // (DayTagsChanged or StandardTagsChanged).
     // Inserts bq at the caret of the current day's template (rcsmcode).
@@ -363,6 +367,10 @@ private:
     costing::DayViewLists m_dayViewLists;
 
     // --- text generation (private)
+    // The text steps on a context the caller built for several of them (over the live tables).
+    int flashItemTexts(const calc::DocCtx &ctx);
+    int flashPackageTexts(const calc::DocCtx &ctx);
+    int flashStandardTexts(const calc::DocCtx &ctx);
     std::shared_ptr<TemplateView> m_dayTemplates;
     std::shared_ptr<TemplateView> m_standardTemplates;
 

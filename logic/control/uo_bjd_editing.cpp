@@ -25,12 +25,13 @@ int uo_bjd::uf_flashxmlist()
     Table &items = *m_items;
     dayitemlists::removeRowsWithoutNumber(items);
     (void)uf_flashxm();
-    // The texts are regenerated from the derived columns; a text step that fails leaves the lists as
-    // they were.
-    if (uf_getxmsm() != 0 || uf_gettcsm() != 0)
-        return 1;
     {
+        // The texts and the day item lists read the rows as the derived columns left them; writing the
+        // texts moves no row and changes no id or flag, so the one context serves all three.
         const calc::DocCtx ctx = context();
+        // A text step that fails leaves the lists as they were.
+        if (flashItemTexts(ctx) != 0 || flashPackageTexts(ctx) != 0)
+            return 1;
         dayitemlists::rebuild(ctx, *m_dayItems);
     }
     dayitemlists::sortForDisplay(items);

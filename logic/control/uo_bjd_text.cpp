@@ -52,17 +52,23 @@ int uo_bjd::uf_flashrcsm()
         const QString autoTemplate = text::automaticTemplate(configid::kAXCBQ);
         if (m_days->rowCount() < 1)
             return -1;
-        refusedRow
-            = text::flashDayTexts(*m_days, *m_items, *m_header, m_headCount, autoTemplate, m_textMemo.get());
+        // The day texts write into the days only their texts, which no standard text reads: the
+        // reception-standard texts below take the same context.
+        const calc::DocCtx ctx = context();
+        refusedRow = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get());
+        if (refusedRow == 0)
+            return flashStandardTexts(ctx);
     }
-    if (refusedRow > 0) {
-        MessageService::error(QStringLiteral("获取行程ID出错！"));
-        return -1;
-    }
-    return uf_flashjdsm();
+    MessageService::error(QStringLiteral("获取行程ID出错！"));
+    return -1;
 }
 
 int uo_bjd::uf_flashjdsm()
+{
+    return flashStandardTexts(context());
+}
+
+int uo_bjd::flashStandardTexts(const calc::DocCtx &ctx)
 {
     const int row = titleRow();
     if (row < 1)
@@ -70,28 +76,44 @@ int uo_bjd::uf_flashjdsm()
     if (m_days->rowCount() < 1)
         return -1;
     WaitPointer wait;
-    const calc::DocCtx ctx = context();
     text::flashStandardTexts(*m_header, row, ctx, m_textMemo.get());
     return 0;
 }
 
 int uo_bjd::uf_getxmsm()
 {
-    WaitPointer wait;
-    return text::flashItemTexts(*m_items, *m_days, *m_header, m_headCount,
-                                text::automaticTemplate(configid::kAXMBQ), m_textMemo.get());
+    return flashItemTexts(context());
 }
 
 int uo_bjd::uf_gettcsm()
 {
+    return flashPackageTexts(context());
+}
+
+int uo_bjd::flashItemTexts(const calc::DocCtx &ctx)
+{
     WaitPointer wait;
-    return text::flashPackageTexts(*m_items, *m_days, *m_header, m_headCount,
-                                   text::automaticTemplate(configid::kATCBQ), m_textMemo.get());
+    return text::flashItemTexts(*m_items, ctx, text::automaticTemplate(configid::kAXMBQ), m_textMemo.get());
+}
+
+int uo_bjd::flashPackageTexts(const calc::DocCtx &ctx)
+{
+    WaitPointer wait;
+    return text::flashPackageTexts(*m_items, ctx, text::automaticTemplate(configid::kATCBQ),
+                                   m_textMemo.get());
 }
 
 void uo_bjd::forgetTexts()
 {
     m_textMemo->clear();
+}
+
+void uo_bjd::remakeTexts()
+{
+    (void)uf_setrenshu();
+    (void)uf_getxmsm();
+    (void)uf_gettcsm();
+    (void)uf_flashrcsm();
 }
 
 void uo_bjd::uf_addbq(const QString &bq)

@@ -195,6 +195,11 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
                   const QString &autoTemplate, TextMemo *memo)
 {
     const calc::DocCtx ctx(items, days, header, headCount);
+    return flashDayTexts(days, ctx, autoTemplate, memo);
+}
+
+int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+{
     if (memo)
         memo->days.begin(autoTemplate);
     // Every pass ends here, also the one that stops at a day without an id.

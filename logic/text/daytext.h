@@ -50,5 +50,8 @@ QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId);
 // template. The texts stored are the same as without a memo.
 int flashDayTexts(Table &days, const Table &items, const Table &header, int headCount,
                   const QString &autoTemplate, TextMemo *memo = nullptr);
+// The same on a context of the document that a caller builds once for several steps: it reads
+// the tables the context reads and writes into `days`, which must be the context's own table.
+int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
 
 } // namespace orv::text

@@ -223,6 +223,11 @@ int flashItemTexts(Table &items, const Table &days, const Table &header, int hea
                    const QString &autoTemplate, TextMemo *memo)
 {
     const calc::DocCtx ctx(items, days, header, headCount);
+    return flashItemTexts(items, ctx, autoTemplate, memo);
+}
+
+int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+{
     const int rows = items.rowCount();
     const auto write = [&](int row, const GeneratedText &text) {
         writeText(items, row, col::xmsmflag, text.marked);

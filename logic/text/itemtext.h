@@ -70,5 +70,8 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
 // count. The texts stored are the same as without a memo.
 int flashItemTexts(Table &items, const Table &days, const Table &header, int headCount,
                    const QString &autoTemplate, TextMemo *memo = nullptr);
+// The same on a context of the document that a caller builds once for several steps: it reads
+// the tables the context reads and writes into `items`, which must be the context's own table.
+int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
 
 } // namespace orv::text

@@ -104,6 +104,11 @@ int flashPackageTexts(Table &items, const Table &days, const Table &header, int 
                       const QString &autoTemplate, TextMemo *memo)
 {
     const calc::DocCtx ctx(items, days, header, headCount);
+    return flashPackageTexts(items, ctx, autoTemplate, memo);
+}
+
+int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+{
     const int rows = items.rowCount();
     const auto write = [&](int row, const GeneratedText &text) {
         writeText(items, row, col::xmsmflag, text.marked);

@@ -48,5 +48,8 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &package, cons
 // automatic template. The texts stored are the same as without a memo.
 int flashPackageTexts(Table &items, const Table &days, const Table &header, int headCount,
                       const QString &autoTemplate, TextMemo *memo = nullptr);
+// The same on a context of the document that a caller builds once for several steps: it reads
+// the tables the context reads and writes into `items`, which must be the context's own table.
+int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
 
 } // namespace orv::text

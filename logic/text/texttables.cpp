@@ -1,7 +1,9 @@
 #include "texttables.h"
 
 #include "app/orvanta.h"
+#include "logic/document/doctables.h"
 #include "logic/settings/refdata.h"
+#include "logic/text/receptionstandards.h"
 
 namespace orv::text {
 
@@ -37,6 +39,29 @@ void writeSetText(Table &table, int row, const QString &column, const QString &t
     if (!cell.isNull() && cell.hasText(text))
         return;
     table.setValue(row, index, Value(text));
+}
+
+const QStringList &generatedItemColumns()
+{
+    static const QStringList columns {col::xmsm, col::xmsmflag};
+    return columns;
+}
+
+const QStringList &generatedDayColumns()
+{
+    static const QStringList columns {col::rcsm, col::rcsmflag};
+    return columns;
+}
+
+const QStringList &generatedHeaderColumns()
+{
+    static const QStringList columns = [] {
+        QStringList list;
+        for (const ReceptionStandard &standard : receptionStandards())
+            list << standard.textColumn;
+        return list;
+    }();
+    return columns;
 }
 
 } // namespace orv::text

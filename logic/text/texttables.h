@@ -3,6 +3,7 @@
 #include "runtime/table.h"
 
 #include <QString>
+#include <QStringList>
 
 // Where the generators read their settings and how they write their texts.
 namespace orv::text {
@@ -20,5 +21,12 @@ void writeText(Table &table, int row, const QString &column, const QString &text
 // As writeText, except that a null cell takes the text too, also "": for a text the generator always
 // sets, which must never be left missing.
 void writeSetText(Table &table, int row, const QString &column, const QString &text);
+
+// The columns the text steps make again from the rest of the document, each table's own: the item and
+// package texts (xmsm, xmsmflag), the day texts (rcsm, rcsmflag) and the seven reception-standard texts of
+// the header.
+const QStringList &generatedItemColumns();
+const QStringList &generatedDayColumns();
+const QStringList &generatedHeaderColumns();
 
 } // namespace orv::text

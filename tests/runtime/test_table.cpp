@@ -413,6 +413,51 @@ TEST(Table, CopiesShareUnchangedRows)
     EXPECT_EQ(shared->text(1, u"name"), "z");
 }
 
+// A history keeps a row without the values it can make again, and shares a row that is the same without
+// them with another copy.
+TEST(Table, RowsComparedSharedAndClearedApartFromSomeColumns)
+{
+    Table before = namesTable({"a", "b"});
+    before.setValue(1, u"n", 1);
+    before.setValue(2, u"n", 2);
+    before.resetUpdate();
+    Table step = before;
+    step.setValue(1, u"name", Value("A")); // column 0: one that is made again
+    step.setValue(2, u"n", 3);
+    step.resetUpdate();
+    const QList<int> made {0};
+
+    EXPECT_TRUE(step.sameRowExcept(1, before, 1, made));
+    EXPECT_FALSE(step.sameRowExcept(2, before, 2, made));
+    EXPECT_FALSE(step.sameRowExcept(1, before, 2, made));
+    EXPECT_FALSE(step.sameRowExcept(1, before, 3, made)) << "a missing row";
+    Table other(QStringLiteral("d_other"), sampleTable().columnDefs());
+    other.appendRow();
+    EXPECT_FALSE(other.sameRowExcept(1, before, 1, made)) << "another layout";
+    // The status and the column flags count.
+    Table flagged = step;
+    flagged.setValue(1, u"n", 1);
+    EXPECT_FALSE(flagged.sameRowExcept(1, before, 1, made));
+
+    ASSERT_TRUE(step.shareRow(1, before, 1));
+    EXPECT_TRUE(step.isRowSharedWith(before, 1, 1));
+    EXPECT_EQ(step.text(1, u"name"), "a");
+    EXPECT_FALSE(step.shareRow(1, other, 1));
+    EXPECT_FALSE(step.shareRow(3, before, 1));
+
+    // Cleared values leave the status and flags alone, and the copies that shared the row as they were.
+    Table kept = step;
+    kept.setValue(2, u"amt", Decimal(5));
+    ASSERT_TRUE(kept.clearValues(2, {0, 2}));
+    EXPECT_TRUE(kept.value(2, u"name").isNull());
+    EXPECT_TRUE(kept.value(2, u"amt").isNull());
+    EXPECT_EQ(kept.integer(2, u"n"), 3);
+    EXPECT_EQ(kept.rowStatus(2), RowStatus::Modified);
+    EXPECT_TRUE(kept.isColumnModified(2, 2));
+    EXPECT_EQ(step.text(2, u"name"), "b");
+    EXPECT_FALSE(kept.clearValues(3, {0}));
+}
+
 TEST(Table, MovedFromTableIsEmptyAndUsable)
 {
     Table a = namesTable({"a"});

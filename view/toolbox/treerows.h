@@ -25,6 +25,12 @@ QList<QIcon> pictures(const QStringList &files);
 // expand or collapse of the build reaches a listener.
 void fill(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QIcon> &pictures);
 
+// Brings the items of `tree` to the built rows, changing only what differs: a node found again under
+// the same parent by its data keeps its item (and so its expansion, selection and current state) and
+// takes the row's label and picture; nodes no longer built are removed and new ones made as fill()
+// makes them. Signals are blocked as in fill(). Returns the number of items made.
+int update(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QIcon> &pictures);
+
 // A node's data and picture number as fill() stored them ("" and 0 for no item).
 QString dataOf(const QTreeWidgetItem *item);
 int pictureOf(const QTreeWidgetItem *item);

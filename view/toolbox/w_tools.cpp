@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -253,8 +254,15 @@ void w_tools::removePage(QWidget *page)
 
 void w_tools::ue_flashdata()
 {
+    // The document window shows the change first: its paint, queued behind this call at a lower
+    // priority, is delivered before the tree's work.
+    if (m_documentWindow)
+        QCoreApplication::sendPostedEvents(m_documentWindow, QEvent::UpdateRequest);
     (void)uf_savetvexp();
     (void)uf_flashorvstruct();
+    // The nodes that stayed are open as they were; only new ones need the memory.
+    if (m_lastMade == 0)
+        return;
     // Until the restore has run, the memory is the tree before the rebuild: no save may replace it.
     m_restorePending = true;
     QPointer<w_tools> self(this);
@@ -280,8 +288,9 @@ int w_tools::uf_flashorvstruct()
     source.templateFiles = toolbox::templateFilesOf(source.folder);
     const toolbox::TreeBuild build = toolbox::documentTree(source);
 
-    // No expand or collapse of the build reaches the expansion memory.
-    treerows::fill(*m_tree, build.rows, m_pictures);
+    // No expand or collapse of the build reaches the expansion memory. The nodes that stay keep their
+    // items, so what the operator opened and selected stays as it was.
+    m_lastMade = treerows::update(*m_tree, build.rows, m_pictures);
     m_lastResult = build.result;
     return build.result;
 }

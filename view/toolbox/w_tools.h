@@ -33,8 +33,9 @@ class uo_icobutton;
 // with addPage and taken off with removePage; the reference commands are the hooks referenceFile,
 // openReference and closeReference of commands(), and the reference nodes come from setReferenceRows.
 //
-// The tree is rebuilt by ue_flashdata from the document control's tables and the working folder of
-// the moment, keeping the nodes that were expanded (found again by their data). The node commands
+// The tree follows ue_flashdata, built from the document control's tables and the working folder of
+// the moment: the nodes found again keep their items (treerows::update), so what was expanded and
+// selected stays; new nodes open as the expansion memory says (found again by their data). The node commands
 // (edit, delete, cancel package, publish, default template) act on the tree's current node through
 // commands(), whose hooks reach the document window.
 class w_tools : public QWidget
@@ -75,7 +76,8 @@ public:
     void removePage(QWidget *page);
 
     // --- the tree
-    // Saves the expanded nodes, rebuilds the tree and posts their restore.
+    // Lets the document window paint what is pending, saves the expanded nodes, updates the tree and,
+    // when it made new nodes, posts the restore.
     void ue_flashdata();
     // The last build's result (-1: it stopped in the days).
     int uf_flashorvstruct();
@@ -135,6 +137,7 @@ private:
     QStringList m_expanded;
     Table m_findHistory;
     int m_lastResult = 0;
+    int m_lastMade = 0; // items the last build made
     bool m_restorePending = false;
     bool m_keepsPlace = false;
     std::optional<toolbox::ToolboxPlace> m_place;

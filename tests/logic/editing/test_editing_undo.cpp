@@ -128,6 +128,43 @@ TEST_F(UndoTest, EveryTableIsRestoredAndAnEmptyTableStaysEmpty)
     EXPECT_EQ(days().text(2, col::rcmc), "改名");
 }
 
+// The texts made from templates come back with each step, at once, as a full regeneration makes them
+// from the step's values; the step's own copy of them is not what brings them back.
+TEST_F(UndoTest, UndoAndRedoGiveBackTheTextsOfTheStep)
+{
+    addItem({.jdid = 1, .rcid = 1, .jsff = "<1>", .mpjg = "80"});
+    addItem({.jdid = 2, .rcid = 2, .jsff = "<2>", .mpjg = "120"});
+    items().setValue(1, col::jdsm, QStringLiteral("<orv:项目名称>：<orv:门票单价>"));
+    items().setValue(2, col::jdsm, QStringLiteral("<orv:项目名称>"));
+    days().setValue(1, col::rcsmcode, QStringLiteral("<orv:行程名称>\r\n<orv:行程项目列表>"));
+    days().setValue(2, col::rcsmcode, QStringLiteral("<orv:行程项目列表>"));
+    const auto texts = [this] {
+        QStringList all;
+        for (int row = 1; row <= items().rowCount(); ++row)
+            all << items().text(row, col::xmsm) << items().text(row, col::xmsmflag);
+        for (int row = 1; row <= days().rowCount(); ++row)
+            all << days().text(row, col::rcsm) << days().text(row, col::rcsmflag);
+        return all;
+    };
+    QList<QStringList> shown;
+    for (const QString &name : {QStringLiteral("漓江"), QStringLiteral("象山"), QStringLiteral("遇龙河")}) {
+        items().setValue(1, col::jdmc, name);
+        days().setValue(1, col::rcmc, name + QStringLiteral("一日"));
+        (void)doc->uf_refresh(DocEvent::EditorSaved);
+        PostQueue::drain();
+        shown << texts();
+        ASSERT_TRUE(shown.last().join(QString()).contains(name));
+    }
+    for (const auto &[step, forward] :
+         QList<std::pair<int, bool>> {{1, false}, {0, false}, {1, true}, {2, true}}) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(forward ? doc->ue_redo() : doc->ue_undo(), 0);
+        EXPECT_EQ(texts(), shown.at(step)) << "before the posted refresh";
+        PostQueue::drain();
+        EXPECT_EQ(texts(), shown.at(step));
+    }
+}
+
 TEST_F(UndoTest, UndoRefreshesWithoutRecordingAStep)
 {
     edit(QStringLiteral("v1"));

@@ -542,11 +542,11 @@ TEST_F(TextMemoTest, OnlyTextsWhoseInputsChangedAreExpanded)
               0);
     EXPECT_EQ(table.modifiedCount() + days(*doc).modifiedCount(), 0);
 
-    // Tables an undo step restores are made afresh, every text with them.
+    // Tables an undo step restores are made afresh, every text with them, as the step is restored.
     ASSERT_EQ(doc->ue_undo(), 0);
-    PostQueue::drain();
     EXPECT_EQ(memo.items.expanded(), itemTexts);
     EXPECT_EQ(memo.days.expanded(), days(*doc).rowCount());
+    PostQueue::drain();
 }
 
 // A new automatic template is an input of every text of its generator, and of no other.

@@ -3,6 +3,7 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/control/refreshchain.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/toolbox/toolboxplace.h"
@@ -19,9 +20,12 @@
 #include "view/sheet/quotationsheet.h"
 #include "view/toolbox/w_tools.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -32,6 +36,22 @@
 using namespace orv;
 
 namespace {
+
+// Notes each paint of the object it filters.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QStringList &order) : m_order(order) { }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_order << "sheet";
+        return false;
+    }
+
+private:
+    QStringList &m_order;
+};
 
 class ToolboxMainwinTest : public ::testing::Test
 {
@@ -117,6 +137,33 @@ TEST_F(ToolboxMainwinTest, ANewDocumentGetsTheToolboxWhichFollowsItsChanges)
     PostQueue::drain();
     ASSERT_NE(toolbox(), nullptr);
     EXPECT_TRUE(nodes().contains(QStringLiteral("RCID2")));
+}
+
+// After an edit the sheet shows it first: the toolbox's update waits for the sheet's paint.
+TEST_F(ToolboxMainwinTest, TheSheetPaintsAnEditBeforeTheToolboxFollowsIt)
+{
+    start();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NE(toolbox(), nullptr);
+    PostQueue::drain();
+    QApplication::processEvents();
+
+    QStringList order;
+    PaintRecorder painted(order);
+    window->sheet()->part(QuotationSheet::PartKind::dw_title)->installEventFilter(&painted);
+    QAbstractItemModel *tree = toolbox()->tv_1()->model();
+    QObject::connect(tree, &QAbstractItemModel::dataChanged, [&order] { order << "toolbox"; });
+
+    // The head count is the label of a node.
+    ASSERT_EQ(window->uo_bjdview()->uf_setvalue(RefreshChain::Part::Title, window->uo_bjdview()->titleRow(),
+                                                col::renshu, 12),
+              1);
+    PostQueue::drain();
+    QApplication::processEvents();
+    ASSERT_TRUE(order.contains("toolbox"));
+    ASSERT_TRUE(order.contains("sheet"));
+    EXPECT_EQ(order.first(), "sheet");
 }
 
 // The head count and the figures put the caret into their field of the sheet.

@@ -14,6 +14,7 @@
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
+#include "view/toolbox/treerows.h"
 #include "view/toolbox/w_tools.h"
 #include "view/widgets/uo_icobutton.h"
 
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
@@ -157,6 +159,74 @@ TEST_F(ToolboxWindowTest, ExpandedNodesAreKeptAcrossRebuilds)
     rebuild();
     EXPECT_FALSE(node("XMLB")->isExpanded());
     EXPECT_TRUE(node("XMID5")->isExpanded());
+}
+
+// After a change the tree shows what a fresh build shows, while the nodes that stay keep their items:
+// what the operator opened and selected stays so, a day that moved keeps its open branch.
+TEST_F(ToolboxWindowTest, AChangeUpdatesTheNodesInPlace)
+{
+    const auto shown = [](QTreeWidget &tree) {
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+            int depth = 0;
+            for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+                ++depth;
+            lines << QStringLiteral("%1 %2 %3 %4")
+                         .arg(depth)
+                         .arg(w_tools::dataOf(*it), (*it)->text(0))
+                         .arg(w_tools::pictureOf(*it));
+        }
+        return lines;
+    };
+    tools->show();
+    rebuild();
+    QTreeWidget *tree = tools->tv_1();
+    node("RCID2")->setExpanded(true);
+    tree->scrollToItem(node("RCXM6"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node("RCXM6")).center());
+    PostQueue::drain();
+    ASSERT_EQ(tools->currentData(), QStringLiteral("RCXM6"));
+
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"an item renamed", [&] { items.setValue(2, col::jdmc, QStringLiteral("象鼻山")); }},
+        {"the days swapped", [&] { days.moveRow(1, 2); }},
+        {"an item added to a day",
+         [&] {
+             const int row = items.appendRow();
+             items.setValue(row, col::jdid, 7);
+             items.setValue(row, col::jdmc, QStringLiteral("遇龙河"));
+             items.setValue(row, col::lx, kind::kSight);
+             items.setValue(row, col::ifsx, 1);
+             items.setValue(row, col::jsff, QStringLiteral("<2>"));
+         }},
+        {"the other day deleted",
+         [&] { days.deleteRow(days.find([](const Record &r) { return r.integer(col::rcid) == 1; })); }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.change);
+        change.apply();
+        rebuild();
+        QTreeWidget fresh;
+        toolbox::TreeSource source;
+        source.header = doc->dw_orv_bjd_data().get();
+        source.days = &days;
+        source.items = &items;
+        source.interfaces = doc->dw_orv_bjd_sq_data().get();
+        source.folder = folder.path();
+        source.templateFiles = toolbox::templateFilesOf(folder.path());
+        treerows::fill(fresh, toolbox::documentTree(source).rows, {});
+        EXPECT_EQ(shown(*tree), shown(fresh));
+        EXPECT_EQ(tools->currentData(), QStringLiteral("RCXM6"));
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_TRUE(tree->currentItem()->isSelected());
+        EXPECT_TRUE(node("RCID2")->isExpanded());
+    }
 }
 
 TEST_F(ToolboxWindowTest, ExpandAllAndCollapseAll)
