@@ -1,5 +1,7 @@
 #include "uo_bjd.h"
 
+#include "workingcopy.h"
+
 #include "app/orvanta.h"
 #include "common/apperror.h"
 #include "common/stringhelpers.h"
@@ -399,6 +401,11 @@ int uo_bjd::ue_opentemp()
     }
     // The folder may come from the command line or the history log: only a working folder of ours.
     if (!isWorkingFolderPath(g.as_tempname)) {
+        MessageService::error(kWorkingFolderMissing);
+        return -1;
+    }
+    // A crash may have cut a write of the working copy short: the folder is made one generation first.
+    if (!WorkingCopy::settle(g.as_tempname)) {
         MessageService::error(kWorkingFolderMissing);
         return -1;
     }
