@@ -194,8 +194,16 @@ void settleInterruptedSaves(const QString &document)
                 MessageService::error(QStringLiteral("替换文件出错，打开原来的文件。"));
                 return;
             }
-            saves.complete.removeAll(newer);
+        } else {
+            // Declined, the newer work is still the operator's: it stays, under a name that says so.
+            const QString kept = docfile::keepInterruptedSave(newer, document);
+            if (kept.isEmpty()) {
+                MessageService::error(QStringLiteral("保留较新的文件出错，它仍在“%1”。").arg(newer));
+                return;
+            }
+            MessageService::notice(QStringLiteral("较新的文件已保留为“%1”。").arg(kept));
         }
+        saves.complete.removeAll(newer);
     }
     (void)docfile::removeInterruptedSaves(saves);
 }

@@ -490,11 +490,13 @@ TEST_F(StoreOpenTest, AStoppedSaveIsOfferedInPlaceOfTheDocumentOrRemoved)
         bool newer; // a complete, newer archive is there
         MessageAnswer answer;
         QString day; // the day name opened
+        QString kept; // where the newer archive stays, when it does
     };
     const Case cases[] = {
-        {"taken", true, MessageAnswer::Yes, "新"},
-        {"declined", true, MessageAnswer::No, "旧"},
-        {"only partial, older and broken ones", false, MessageAnswer::Yes, "旧"},
+        {"taken", true, MessageAnswer::Yes, "新", {}},
+        {"declined", true, MessageAnswer::No, "旧", docPath("Doc（中断保存的较新版本）.orv")},
+        {"declined again", true, MessageAnswer::No, "旧", docPath("Doc（中断保存的较新版本 2）.orv")},
+        {"only partial, older and broken ones", false, MessageAnswer::Yes, "旧", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -512,9 +514,13 @@ TEST_F(StoreOpenTest, AStoppedSaveIsOfferedInPlaceOfTheDocumentOrRemoved)
 
         ASSERT_EQ(open(document), 1) << messages.texts().join('|').toStdString();
         EXPECT_EQ(doc->dw_orv_bjd_rc_data()->text(1, col::rcmc), c.day);
-        EXPECT_EQ(messages.texts().size(), c.newer ? 1 : 0);
+        EXPECT_EQ(messages.texts().size(), (c.newer ? 1 : 0) + (c.kept.isEmpty() ? 0 : 1));
         if (c.newer) {
             EXPECT_TRUE(messages.texts().first().startsWith("“Doc.orv”上次保存时被中断"));
+        }
+        if (!c.kept.isEmpty()) {
+            EXPECT_EQ(messages.texts().last(), "较新的文件已保留为“" + c.kept + "”。");
+            EXPECT_TRUE(QFileInfo::exists(c.kept));
         }
         for (const QString &left : {complete, older, partial, broken})
             EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
