@@ -72,31 +72,6 @@ void refuse(const QString &message, const QString &reason, const QString &detail
     appendAppErrorNote(note);
 }
 
-// Why an archive could not be unpacked, in the user's words.
-QString extractionReason(ZipArchive::Failure failure)
-{
-    using F = ZipArchive::Failure;
-    switch (failure) {
-    case F::NotAnArchive:
-        return QStringLiteral("文件不是压缩包，或已损坏。");
-    case F::TooManyEntries:
-        return QStringLiteral("文件包含的条目超过 %1 个。").arg(ZipArchive::Limits::kMaxEntries);
-    case F::TooLarge:
-        return QStringLiteral("文件解压后超过 %1 MB。")
-            .arg(ZipArchive::Limits::kMaxTotalSize / (1024 * 1024));
-    case F::Disproportionate:
-        return QStringLiteral("文件中有条目解压后的大小与压缩大小极不相称。");
-    case F::Encrypted:
-        return QStringLiteral("文件中有加密的条目。");
-    case F::DamagedEntry:
-        return QStringLiteral("文件中有条目已损坏。");
-    case F::WriteFailed:
-    case F::None:
-        break;
-    }
-    return QStringLiteral("无法写入文件缓存目录。");
-}
-
 // For a buffer in the live layout itself (the usual case: the file was written in the current data
 // version), what every carried row takes: the flags appendCopied would set, and the columns whose values
 // need a look. Nothing for any other buffer.
@@ -361,14 +336,14 @@ int uo_bjd::ue_openfile()
     QDir::setCurrent(g.as_apppath);
     // The tables of the document before must not be written over the files unpacked here.
     waitForWorkingCopy();
-    const ZipArchive::ExtractResult extracted
-        = ZipArchive::extractAll(g.as_pathfile, g.as_tempname, {}, docfile::isDocumentEntry);
+    const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(
+        g.as_pathfile, g.as_tempname, doclimits::archiveLimits(), docfile::isDocumentEntry);
     if (!extracted.ok) {
-        refuse(kOpenFailed, extractionReason(extracted.failure), extracted.errorString);
+        refuse(kOpenFailed, doclimits::extractionReason(extracted), extracted.errorString);
         return -1;
     }
     if (!docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
-        refuse(kOpenFailed, extractionReason(ZipArchive::Failure::WriteFailed), QString());
+        refuse(kOpenFailed, doclimits::extractionReason({}), QString());
         return -1;
     }
 

@@ -315,6 +315,35 @@ TEST_F(StoreOpenTest, OlderVersionIsReadThroughItsLayoutsAndSavedAsCurrent)
     EXPECT_EQ(doc->dw_dr_bjd_data()->layout(), "d_orv_bjd_data");
 }
 
+// A document opens however well its files pack, as long as each stays within what a document can hold; a
+// picture beyond its bound is refused with its name.
+TEST_F(StoreOpenTest, ArchiveBoundsFollowWhatADocumentCanHold)
+{
+    Tables packed = simple();
+    for (int i = 1; i <= 40; ++i) {
+        const int row = packed.items.appendRow();
+        packed.items.setValue(row, col::jdid, i);
+        packed.items.setValue(row, col::ssts, 1);
+        packed.items.setValue(row, col::jdmc, QString(30000, u'a'));
+    }
+    storetest::writeDocument(docPath("Packed.orv"), packed);
+    EXPECT_EQ(open(docPath("Packed.orv")), 1) << messages.texts().join('|').toStdString();
+    PostQueue::drain();
+
+    QTemporaryDir dir;
+    simple().write(dir.path());
+    QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"},
+                                             {"big.png", QByteArray(21 * 1024 * 1024, '\0')}};
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        files.append({name, testsupport::readAll(QDir(dir.path()).filePath(name))});
+    storetest::writeArchive(docPath("Picture.orv"), files);
+    messages.clear();
+    EXPECT_EQ(open(docPath("Picture.orv"), QStringLiteral("orv240315093014")), -1);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().endsWith(QStringLiteral("\n文件中的“big.png”解压后超过 20 MB。")))
+        << messages.texts().first().toStdString();
+}
+
 TEST_F(StoreOpenTest, OpeningFailures)
 {
     const QString notArchive = docPath("Broken.orv");
@@ -360,9 +389,9 @@ TEST_F(StoreOpenTest, ArchiveRefusalsGiveTheirReason)
         simple().write(dir.path());
         return QDir(dir.path()).filePath("ORV_BJD_DATA.xml");
     }());
-    // Two megabytes of one byte pack into a few kilobytes.
-    const QByteArray padded = table + QByteArray(2 * 1024 * 1024, ' ');
-    storetest::writeArchive(docPath("Bomb.orv"), {{"ORV_BJD_DATA.xml", padded}});
+    // Two megabytes of one byte pack into a few kilobytes: no template is like that.
+    storetest::writeArchive(docPath("Bomb.orv"),
+                            {{"ORV_BJD_DATA.xml", table}, {"t.doc", QByteArray(2 * 1024 * 1024, ' ')}});
     testsupport::writeAll(docPath("Broken.orv"), "PK\x03\x04 not really");
 
     struct Case
