@@ -293,7 +293,12 @@ bool uo_bjd::uf_importorvdata()
             return false;
         }
         XmlTableFile::ReadError error;
-        if (XmlTableFile::read(*file.buffer, path, &error) < 0) {
+        if (XmlTableFile::read(*file.buffer, path, &error, kMaxRows[i]) < 0) {
+            if (error.rowsBeyondBound > 0) {
+                refuse(kLoadMessages[i].failed,
+                       doclimits::tooManyRows(file.fileName, error.rowsBeyondBound, kMaxRows[i]), QString());
+                return false;
+            }
             const QString text = loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error);
             MessageService::error(text);
             appendAppErrorNote(text + u'\n' + globals().as_pathfile + u'\n' + error.message);

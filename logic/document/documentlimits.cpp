@@ -97,14 +97,15 @@ QString pictureRefusal(const QString &path)
     return {};
 }
 
+QString tooManyRows(const QString &fileName, int rows, int maxRows)
+{
+    return QStringLiteral("表 %1 有 %2 行，超过上限 %3 行。").arg(fileName).arg(rows).arg(maxRows);
+}
+
 QString exceeded(const Table &table, const QString &fileName, int maxRows)
 {
-    if (table.rowCount() > maxRows) {
-        return QStringLiteral("表 %1 有 %2 行，超过上限 %3 行。")
-            .arg(fileName)
-            .arg(table.rowCount())
-            .arg(maxRows);
-    }
+    if (table.rowCount() > maxRows)
+        return tooManyRows(fileName, table.rowCount(), maxRows);
     QList<int> textColumns;
     for (int c = 0; c < table.columnCount(); ++c) {
         if (table.column(c).type == ColumnType::Text)

@@ -32,6 +32,8 @@ QString extractionReason(const ZipArchive::ExtractResult &result);
 // Why a picture file cannot go into a document (too large), or an empty text when it can.
 QString pictureRefusal(const QString &path);
 
+// Why a table of `rows` rows read from `fileName` cannot be taken into a document whose bound is maxRows.
+QString tooManyRows(const QString &fileName, int rows, int maxRows);
 // Why the table read from `fileName` cannot be taken into a document, or an empty text when it can.
 // `maxRows` is the bound of the table's rows; every text value is held to kMaxTextLength.
 QString exceeded(const Table &table, const QString &fileName, int maxRows);
