@@ -46,6 +46,9 @@ public:
     // -1 when there is none. The restored tables read as changed, also when they equal the last saved
     // state.
     int ue_undo();
+    // Restores the current step itself, taking back whatever changed since it was recorded; -1 when the
+    // history holds no current step.
+    int revert();
     int ue_redo();
     // Empties the history (after a save). The enabled state of the commands is not touched.
     void ue_cleardo();

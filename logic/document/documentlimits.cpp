@@ -131,4 +131,25 @@ QString exceeded(const Table &table, const QString &fileName, int maxRows)
     return {};
 }
 
+QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces)
+{
+    const struct
+    {
+        const Table &table;
+        const QString &file;
+        int rows;
+    } tables[] = {
+        {header, docfile::kHeaderFile, kMaxHeaderRows},
+        {days, docfile::kDaysFile, kMaxDays},
+        {items, docfile::kItemsFile, kMaxItems},
+        {interfaces, docfile::kInterfacesFile, kMaxInterfaces},
+    };
+    for (const auto &t : tables) {
+        const QString beyond = exceeded(t.table, t.file, t.rows);
+        if (!beyond.isEmpty())
+            return beyond;
+    }
+    return {};
+}
+
 } // namespace orv::doclimits

@@ -38,6 +38,9 @@ QString tooManyRows(const QString &fileName, int rows, int maxRows);
 // `maxRows` is the bound of the table's rows; every text value is held to kMaxTextLength.
 QString exceeded(const Table &table, const QString &fileName, int maxRows);
 
+// Why the four tables of a document, as they are, could not be opened once saved, or an empty text.
+QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces);
+
 } // namespace doclimits
 
 } // namespace orv

@@ -344,6 +344,43 @@ TEST_F(StoreOpenTest, ArchiveBoundsFollowWhatADocumentCanHold)
         << messages.texts().first().toStdString();
 }
 
+// A change that takes the document beyond what an open takes is taken back with its reason, so that no
+// file is saved that could not be opened again.
+TEST_F(StoreOpenTest, AChangeBeyondTheBoundsIsTakenBack)
+{
+    doc->ue_newfile();
+    PostQueue::drain();
+    const struct
+    {
+        const char *what;
+        std::function<void(uo_bjd &)> change;
+        QString reason;
+    } cases[] = {
+        {"items beyond their bound",
+         [](uo_bjd &d) {
+             Table &items = *d.dw_orv_bjd_rc_jindian_data();
+             for (int i = 1; i <= doclimits::kMaxItems + 1; ++i)
+                 items.setValue(items.appendRow(), col::jdid, i);
+         },
+         "表 ORV_BJD_RC_JINDIAN_DATA.xml 有 5001 行，超过上限 5000 行。"},
+        {"a text beyond its bound",
+         [](uo_bjd &d) { d.dw_orv_bjd_rc_data()->setValue(1, col::rcmc, QString(40000, u'长')); },
+         "表 ORV_BJD_RC_DATA.xml 第 1 行 rcmc 列的文字有 40000 个字符，超过上限 32768 个。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dayName = doc->dw_orv_bjd_rc_data()->text(1, col::rcmc);
+        const int items = doc->dw_orv_bjd_rc_jindian_data()->rowCount();
+        messages.clear();
+        c.change(*doc);
+        doc->ue_savedo();
+        PostQueue::drain();
+        EXPECT_EQ(messages.texts(), QStringList {"修改后文件超出上限，此修改已撤销。\n" + c.reason});
+        EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), items);
+        EXPECT_EQ(doc->dw_orv_bjd_rc_data()->text(1, col::rcmc), dayName);
+    }
+}
+
 TEST_F(StoreOpenTest, OpeningFailures)
 {
     const QString notArchive = docPath("Broken.orv");
