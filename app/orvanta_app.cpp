@@ -15,7 +15,9 @@
 #include "runtime/messageservice.h"
 #include "runtime/processstarter.h"
 #include "runtime/systempaths.h"
+#include "runtime/textcodec.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +53,36 @@ bool isBlank(const QString &text)
 QString updaterFolder()
 {
     return QDir(globals().as_apppath).filePath(kUpdaterFolder);
+}
+
+// A program ini that cannot be read, or holds no text (binary bytes, neither UTF-8 nor GBK), is moved
+// aside before the start-up writes its version into it, which would keep the damage and bury what the
+// file held; the operator is told where it went. A fresh ini takes its place.
+void setAsideDamagedIni(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    bool damaged = info.isDir();
+    if (!damaged) {
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        bool text = file.error() == QFileDevice::NoError && !bytes.contains('\0');
+        if (text)
+            (void)decodeUtf8OrGbk(bytes, &text);
+        damaged = !text;
+    }
+    if (!damaged)
+        return;
+    const QString aside
+        = path + QStringLiteral(".damaged-") + QString::number(QDateTime::currentSecsSinceEpoch());
+    if (!QFile::rename(path, aside)) {
+        MessageService::error(QStringLiteral("以下设置文件已损坏，无法读取（文件保持原样）：\n")
+                              + QDir::toNativeSeparators(path));
+        return;
+    }
+    MessageService::error(QStringLiteral("以下设置文件已损坏，无法读取，已另存为“%1”：\n%2")
+                              .arg(QDir::toNativeSeparators(aside), QDir::toNativeSeparators(path)));
 }
 
 // A missing ini is created with its two sections before any key is written. Failure is not
@@ -139,6 +171,7 @@ StartOutcome orvanta::open(const QString &commandline)
     g.as_profile = QDir(g.as_apppath).filePath(kProgramIni);
     g.as_qvupdater = QDir(updaterFolder()).filePath(kUpdaterProgram);
 
+    setAsideDamagedIni(g.as_profile);
     ensureProgramIni(g.as_profile);
     // The start-up goes on whether or not the ini can be written.
     (void)IniFile::writeString(g.as_profile, kSectionConfig, kKeyVersion, kSoftwareVersion);

@@ -1545,6 +1545,20 @@ void DocxDocument::setDocumentContentType()
     }
 }
 
+bool DocxDocument::hasMacros() const
+{
+    for (const QString &entry : std::as_const(d->entries)) {
+        if (entry == u"vbaproject.bin" || entry.endsWith(u"/vbaproject.bin"))
+            return true;
+    }
+    for (pugi::xml_node type : d->types.document_element().children()) {
+        if (QString::fromUtf8(type.attribute("ContentType").value())
+                .contains(u"macroEnabled", Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QString DocxDocument::text() const
 {
     QStringList lines;

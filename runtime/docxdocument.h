@@ -123,6 +123,9 @@ public:
     // Makes the main story the content type of a plain document (a template's or macro document's
     // package saved as a document).
     void setDocumentContentType();
+    // True when the package carries macros: a "vbaProject.bin" part anywhere, or content types of a
+    // macro-enabled document or template.
+    bool hasMacros() const;
 
     // The main story as plain text, a paragraph per line (for tests and checks).
     QString text() const;

@@ -1063,7 +1063,7 @@ bool XmlTableFile::write(const Table &table, const QString &path, QString *error
     return true;
 }
 
-int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error)
+int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error, int maxRows)
 {
     const auto fail = [error](const QString &message) {
         if (error) {
@@ -1105,6 +1105,20 @@ int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error)
             = document.load_buffer_inplace(data, size_t(buffer.size()), options, pugi::encoding_utf8);
         if (!parsed)
             return fail(messageAt(source, qsizetype(parsed.offset), QString::fromUtf8(parsed.description())));
+        // Counted before a value is read: a document far beyond the bound is refused at the cost of its
+        // parse.
+        if (maxRows >= 0) {
+            int rows = 0;
+            for (pugi::xml_node row = document.document_element().first_child(); row;
+                 row = row.next_sibling())
+                rows += row.type() == pugi::node_element ? 1 : 0;
+            if (rows > maxRows) {
+                fail(QStringLiteral("The document holds %1 rows, more than %2.").arg(rows).arg(maxRows));
+                if (error)
+                    error->rowsBeyondBound = rows;
+                return -1;
+            }
+        }
 
         // Rows are appended while the tree is read; a fault found later takes them away again.
         TreeReader reader(table, source, data, allBlankText);
@@ -1130,7 +1144,7 @@ int XmlTableFile::fromXml(Table &table, const QByteArray &xml, QString *error)
     return rows;
 }
 
-int XmlTableFile::read(Table &table, const QString &path, ReadError *error)
+int XmlTableFile::read(Table &table, const QString &path, ReadError *error, int maxRows)
 {
     QFile file(path);
     QByteArray xml;
@@ -1143,7 +1157,7 @@ int XmlTableFile::read(Table &table, const QString &path, ReadError *error)
         }
         return -1;
     }
-    return fromXml(table, xml, error);
+    return fromXml(table, xml, error, maxRows);
 }
 
 int XmlTableFile::read(Table &table, const QString &path, QString *error)

@@ -41,6 +41,8 @@ public:
         int row = 0;
         QString column;
         QString text;
+        // For a document with more rows than the reader was allowed: how many it holds (else 0).
+        int rowsBeyondBound = 0;
     };
 
     // The document for the table's primary rows. Empty (with *error set) when the layout or a column
@@ -54,10 +56,11 @@ public:
     // values were then set (status NewModified). Returns the number of rows appended, or -1 with *error
     // set when the document is not well-formed, is refused or holds a value that its column cannot take;
     // the table is then unchanged.
-    static int fromXml(Table &table, const QByteArray &xml, ReadError *error);
+    // With maxRows >= 0, a document of more rows fails once they are counted, before any value is read.
+    static int fromXml(Table &table, const QByteArray &xml, ReadError *error, int maxRows = -1);
     static int fromXml(Table &table, const QByteArray &xml, QString *error = nullptr);
     // fromXml() of the file's content; -1 with *error set also when the file cannot be read.
-    static int read(Table &table, const QString &path, ReadError *error);
+    static int read(Table &table, const QString &path, ReadError *error, int maxRows = -1);
     static int read(Table &table, const QString &path, QString *error = nullptr);
 };
 

@@ -313,9 +313,17 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
         }
         if (st.size > maxTotal || declaredTotal + st.size > maxTotal)
             return failWith(Failure::TooLarge, QStringLiteral("%1 is larger than allowed").arg(archivePath));
+        const qint64 bound = limits.entryBound ? limits.entryBound(name) : -1;
+        if (bound >= 0 && st.size > static_cast<zip_uint64_t>(bound)) {
+            result.failedEntry = name;
+            return failWith(
+                Failure::EntryTooLarge,
+                QStringLiteral("%1 in %2 is larger than %3 bytes").arg(name, archivePath).arg(bound));
+        }
         // Divided rather than multiplied: the packed size is what the archive claims, and may be anything.
         const auto ratio = static_cast<zip_uint64_t>(qMax<qint64>(limits.maxRatio, 1));
-        if (st.size > static_cast<zip_uint64_t>(Limits::kRatioFreeSize) && st.size / ratio > st.comp_size) {
+        if (bound < 0 && st.size > static_cast<zip_uint64_t>(Limits::kRatioFreeSize)
+            && st.size / ratio > st.comp_size) {
             return failWith(Failure::Disproportionate,
                             QStringLiteral("%1 in %2 inflates %3 bytes into %4")
                                 .arg(name, archivePath)

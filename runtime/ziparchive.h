@@ -20,6 +20,9 @@ struct ZipLimits
     qint64 maxTotalSize = kMaxTotalSize; // bytes written by one extraction, all entries together
     qint64 maxEntries = kMaxEntries; // entries of the archive, skipped ones included
     qint64 maxRatio = kMaxRatio; // unpacked size over packed size of one entry beyond kRatioFreeSize
+    // For the entries whose size the caller knows a bound of (it returns one >= 0): that bound holds
+    // instead of the ratio, so files that pack very well and that the caller itself writes are taken.
+    std::function<qint64(const QString &name)> entryBound;
 };
 
 // Flat zip archives: every entry is a file stored under its bare name, with no folders. This is the
@@ -36,6 +39,7 @@ public:
         TooManyEntries,
         TooLarge, // declares more than the total bound
         Disproportionate, // an entry inflates far beyond its packed size
+        EntryTooLarge, // an entry is larger than limits.entryBound allows (failedEntry names it)
         Encrypted,
         DamagedEntry, // an entry cannot be read, or yields other than it declares
         WriteFailed, // the folder cannot take the files
@@ -46,6 +50,7 @@ public:
         bool ok = false;
         Failure failure = Failure::None;
         QString errorString; // why extraction failed, when !ok
+        QString failedEntry; // the entry that failed a bound, when one did
         QStringList extracted; // names of the files written, in archive order
         QStringList skipped; // names of the entries left out (see extractAll)
     };

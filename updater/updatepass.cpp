@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -74,6 +75,29 @@ bool replySucceeded(const QNetworkReply &reply)
     return status >= 200 && status < 300;
 }
 
+namespace {
+
+const char *const kFailureProperty = "orvFailure";
+
+// Why a finished reply brought no whole body, for the log.
+QString failureReason(const QNetworkReply &reply)
+{
+    const QString own = reply.property(kFailureProperty).toString();
+    if (!own.isEmpty())
+        return own;
+    if (!isHttps(reply.url()) || reply.error() == QNetworkReply::InsecureRedirectError)
+        return QStringLiteral("地址不是https");
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && (status < 200 || status >= 300))
+        return QStringLiteral("HTTP状态 %1").arg(status);
+    if (reply.error() == QNetworkReply::TimeoutError
+        || reply.error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("超时");
+    return QStringLiteral("网络错误：") + reply.errorString();
+}
+
+} // namespace
+
 UpdatePass::UpdatePass(QNetworkAccessManager *network, UpdateSettings settings, QObject *parent)
     : QObject(parent), m_network(network), m_settings(std::move(settings))
 { }
@@ -117,6 +141,21 @@ QNetworkReply *UpdatePass::get(const QUrl &url)
     return m_network->get(request);
 }
 
+void UpdatePass::limit(QNetworkReply *reply, qint64 maxBytes)
+{
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            reply->setProperty(kFailureProperty, QStringLiteral("超过大小上限"));
+            reply->abort();
+        }
+    });
+    // The stall rule alone lets a server that sends a byte now and then hold the pass for ever.
+    QTimer::singleShot(m_settings.transferLimitMs, reply, [reply] {
+        reply->setProperty(kFailureProperty, QStringLiteral("超时"));
+        reply->abort();
+    });
+}
+
 void UpdatePass::start()
 {
     fetchReleaseNotes();
@@ -133,6 +172,7 @@ void UpdatePass::start()
         stop(Outcome::DescriptionFailed);
         return;
     }
+    limit(m_reply, kMaxDescriptionBytes);
     connect(m_reply, &QNetworkReply::finished, this, &UpdatePass::descriptionArrived);
 }
 
@@ -142,9 +182,10 @@ void UpdatePass::fetchReleaseNotes()
     m_notes = get(QUrl(m_settings.server + kReleaseNotesPath));
     if (!m_notes)
         return;
+    limit(m_notes, kMaxReleaseNotesBytes);
     connect(m_notes, &QNetworkReply::finished, this, [this, reply = m_notes] {
         reply->deleteLater();
-        if (replySucceeded(*reply))
+        if (replySucceeded(*reply) && reply->bytesAvailable() <= kMaxReleaseNotesBytes)
             emit releaseNotes(decodeUtf8OrGbk(reply->readAll()));
     });
 }
@@ -157,7 +198,7 @@ void UpdatePass::descriptionArrived()
 
     const QString copy = descriptionCopy();
     bool stored = false;
-    if (replySucceeded(*reply)) {
+    if (replySucceeded(*reply) && reply->bytesAvailable() <= kMaxDescriptionBytes) {
         QFile file(copy);
         const QByteArray body = reply->readAll();
         stored = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
@@ -204,25 +245,34 @@ void UpdatePass::descriptionArrived()
 
     m_packageFile = UpdateVerifier::packagePath(updaterFolder(), m_record.file);
     if (m_packageFile.isEmpty()) {
-        finishDownloadFailed();
+        finishDownloadFailed(QStringLiteral("升级包文件名无效"));
         return;
     }
     m_part = std::make_unique<QFile>(m_packageFile + kPartSuffix);
     if (!m_part->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_part.reset();
-        finishDownloadFailed();
+        finishDownloadFailed(QStringLiteral("写入升级包出错"));
         return;
     }
     m_reply = get(QUrl(url));
     if (!m_reply) {
-        finishDownloadFailed();
+        finishDownloadFailed(QStringLiteral("地址不是https"));
         return;
     }
+    bool sized = false;
+    const qint64 stated
+        = description.value(kUpdateSection, QStringLiteral("size")).trimmed().toLongLong(&sized);
+    m_maxPackage = sized && stated >= 0 ? std::min(stated, kMaxPackageBytes) : kMaxPackageBytes;
+    limit(m_reply, m_maxPackage);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdatePass::downloadProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         const QByteArray chunk = m_reply->readAll();
-        if (m_part && m_part->write(chunk) != chunk.size())
+        if (m_part && m_part->size() + chunk.size() > m_maxPackage) {
+            m_reply->setProperty(kFailureProperty, QStringLiteral("超过大小上限"));
             m_reply->abort();
+        } else if (m_part && m_part->write(chunk) != chunk.size()) {
+            m_reply->abort();
+        }
     });
     connect(m_reply, &QNetworkReply::finished, this, &UpdatePass::packageArrived);
 }
@@ -232,9 +282,16 @@ void UpdatePass::packageArrived()
     QNetworkReply *reply = m_reply;
     reply->deleteLater();
     m_reply = nullptr;
-    if (replySucceeded(*reply)) {
+    QString reason;
+    if (!replySucceeded(*reply)) {
+        reason = failureReason(*reply);
+    } else {
         const QByteArray rest = reply->readAll();
-        if (m_part->write(rest) == rest.size() && completePackage()) {
+        if (m_part->size() + rest.size() > m_maxPackage)
+            reason = QStringLiteral("超过大小上限");
+        else if (m_part->write(rest) != rest.size())
+            reason = QStringLiteral("写入升级包出错");
+        else if (completePackage(&reason)) {
             emit progressText(QStringLiteral("成功下载升级包：") + m_record.version + kCrLf);
             log(QStringLiteral(" 成功下载升级包：") + m_record.version + kCrLf);
             deleteDescriptionCopy();
@@ -244,19 +301,27 @@ void UpdatePass::packageArrived()
             return;
         }
     }
-    finishDownloadFailed();
+    finishDownloadFailed(reason);
 }
 
-bool UpdatePass::completePackage()
+bool UpdatePass::completePackage(QString *reason)
 {
+    *reason = QStringLiteral("写入升级包出错");
     if (!m_part->flush())
         return false;
     m_part->close();
     UpdateVerifier verifier;
-    if (!verifier.loadPublicKey(QDir(m_settings.appPath).filePath(kUpdatePublicKey))
-        || !verifier.verify(m_part->fileName(), m_record)) {
+    if (!verifier.loadPublicKey(QDir(m_settings.appPath).filePath(kUpdatePublicKey))) {
+        *reason = QStringLiteral("公钥无效");
+        return false;
+    }
+    if (!verifier.verify(m_part->fileName(), m_record)) {
         qWarning("Update package %s refused: %s", qUtf8Printable(m_record.file),
                  qUtf8Printable(verifier.errorString()));
+        const std::optional<QByteArray> digest = UpdateVerifier::sha256Hex(m_part->fileName());
+        const bool digestMatches = digest
+            && QString::fromLatin1(*digest).compare(m_record.sha256.trimmed(), Qt::CaseInsensitive) == 0;
+        *reason = digestMatches ? QStringLiteral("签名无效") : QStringLiteral("校验和不符");
         return false;
     }
     // The main program starts the package as a program.
@@ -272,7 +337,7 @@ bool UpdatePass::completePackage()
     return true;
 }
 
-void UpdatePass::finishDownloadFailed()
+void UpdatePass::finishDownloadFailed(const QString &reason)
 {
     if (m_part) {
         m_part->remove();
@@ -280,6 +345,7 @@ void UpdatePass::finishDownloadFailed()
     }
     emit progressText(QStringLiteral("下载升级包出错！\r\n"));
     log(QStringLiteral(" 下载升级包出错！\r\n"));
+    log(QStringLiteral(" 原因：") + reason + kCrLf);
     deleteDescriptionCopy();
     stop(Outcome::DownloadFailed);
 }

@@ -34,7 +34,13 @@ struct UpdateSettings
     QString logFile; // the updater log
     QList<QSslCertificate> extraCaCertificates; // trusted beside the system's
     int timeoutMs = 30000; // a transfer that stalls this long fails
+    int transferLimitMs = 15 * 60 * 1000; // a transfer that has not ended after this long fails
 };
+
+// What the pass takes from the server at most; a transfer that goes beyond fails while it arrives.
+inline constexpr qint64 kMaxDescriptionBytes = 64 * 1024;
+inline constexpr qint64 kMaxReleaseNotesBytes = 1024 * 1024;
+inline constexpr qint64 kMaxPackageBytes = 512 * 1024 * 1024; // and no more than the description states
 
 // The settings of the updater of the program folder appPath: the server from the program ini, the
 // certificate authorities from kUpdateCaFile, the log "log.txt" in the current folder.
@@ -87,8 +93,12 @@ private:
     void fetchReleaseNotes();
     void descriptionArrived();
     void packageArrived();
-    bool completePackage();
-    void finishDownloadFailed();
+    // Verifies and puts the package in place; false with *reason when it cannot.
+    bool completePackage(QString *reason);
+    // Logs the failure and, on a line of its own, why it failed.
+    void finishDownloadFailed(const QString &reason);
+    // Ends the reply when more than maxBytes come or the transfer outlasts transferLimitMs.
+    void limit(QNetworkReply *reply, qint64 maxBytes);
     void log(const QString &message) const;
     void deleteDescriptionCopy() const;
     void stop(Outcome outcome);
@@ -102,6 +112,7 @@ private:
     UpdateRecord m_record;
     QString m_packageFile;
     std::unique_ptr<QFile> m_part;
+    qint64 m_maxPackage = kMaxPackageBytes;
     bool m_finished = false;
     Outcome m_outcome = Outcome::DescriptionFailed;
 };

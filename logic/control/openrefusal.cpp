@@ -17,30 +17,6 @@ void refuse(const QString &message, const QString &reason, const QString &detail
     appendAppErrorNote(note);
 }
 
-QString extractionReason(ZipArchive::Failure failure)
-{
-    using F = ZipArchive::Failure;
-    switch (failure) {
-    case F::NotAnArchive:
-        return QStringLiteral("文件不是压缩包，或已损坏。");
-    case F::TooManyEntries:
-        return QStringLiteral("文件包含的条目超过 %1 个。").arg(ZipArchive::Limits::kMaxEntries);
-    case F::TooLarge:
-        return QStringLiteral("文件解压后超过 %1 MB。")
-            .arg(ZipArchive::Limits::kMaxTotalSize / (1024 * 1024));
-    case F::Disproportionate:
-        return QStringLiteral("文件中有条目解压后的大小与压缩大小极不相称。");
-    case F::Encrypted:
-        return QStringLiteral("文件中有加密的条目。");
-    case F::DamagedEntry:
-        return QStringLiteral("文件中有条目已损坏。");
-    case F::WriteFailed:
-    case F::None:
-        break;
-    }
-    return QStringLiteral("无法写入文件缓存目录。");
-}
-
 QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,
                     const XmlTableFile::ReadError &error)
 {

@@ -22,9 +22,6 @@ inline constexpr int kMaxRows[]
 // the technical detail in the error report.
 void refuse(const QString &message, const QString &reason, const QString &detail, const QString &file);
 
-// Why an archive could not be unpacked, in the user's words.
-QString extractionReason(ZipArchive::Failure failure);
-
 // Why a table file cannot be loaded: the table's own message, and for a value that does not fit its
 // column the table file, row and column that hold it, so that the document can be put right.
 QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,

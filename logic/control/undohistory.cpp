@@ -174,6 +174,13 @@ int UndoHistory::ue_undo()
     return restore(target);
 }
 
+int UndoHistory::revert()
+{
+    if (m_current < 1 || m_steps.find(m_current) == m_steps.end())
+        return -1;
+    return restore(m_current);
+}
+
 int UndoHistory::ue_redo()
 {
     const qint64 target = m_current + 1;

@@ -49,6 +49,9 @@ public:
     // -1 when there is none. The restored tables read as changed, also when they equal the last saved
     // state.
     int ue_undo();
+    // Restores the current step itself, taking back whatever changed since it was recorded; -1 when the
+    // history holds no current step.
+    int revert();
     int ue_redo();
     // Empties the history (after a save) and records the live tables as its first step, so that the
     // next change can be undone back to the saved state. The commands are switched off.

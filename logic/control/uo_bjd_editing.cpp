@@ -5,8 +5,10 @@
 #include "documentcommands.h"
 #include "logic/document/calc_order.h"
 #include "logic/document/doccontext.h"
+#include "logic/document/documentlimits.h"
 #include "logic/editing/dayitemlists.h"
 #include "refreshchain.h"
+#include "runtime/messageservice.h"
 #include "textfinder.h"
 #include "undohistory.h"
 #include "workingcopy.h"
@@ -40,6 +42,17 @@ int uo_bjd::uf_flashxmlist()
 
 void uo_bjd::ue_savedo()
 {
+    // Every change ends here: one that takes the document beyond what an open takes is taken back, as a
+    // file saved from it could not be opened again.
+    const QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
+    if (!beyond.isEmpty()) {
+        if (m_undoHistory->revert() == 0) {
+            MessageService::error(QStringLiteral("修改后文件超出上限，此修改已撤销。\n") + beyond);
+            handOnWorkingCopy();
+            return;
+        }
+        MessageService::error(QStringLiteral("文件超出上限，保存后将无法打开，请减少内容。\n") + beyond);
+    }
     if (m_undoHistory->ue_savedo() == 0)
         handOnWorkingCopy();
 }

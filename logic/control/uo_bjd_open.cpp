@@ -1,6 +1,7 @@
 #include "uo_bjd.h"
 
 #include "openrefusal.h"
+#include "workingcopy.h"
 
 #include "app/orvanta.h"
 #include "common/apperror.h"
@@ -56,7 +57,6 @@ using rowcarry::columnCopies;
 using rowcarry::ColumnCopy;
 using rowcarry::copyColumns;
 
-using openrefusal::extractionReason;
 using openrefusal::kMaxRows;
 using openrefusal::loadFailure;
 
@@ -143,8 +143,16 @@ void settleInterruptedSaves(const QString &document)
                 MessageService::error(QStringLiteral("替换文件出错，打开原来的文件。"));
                 return;
             }
-            saves.complete.removeAll(newer);
+        } else {
+            // Declined, the newer work is still the operator's: it stays, under a name that says so.
+            const QString kept = docfile::keepInterruptedSave(newer, document);
+            if (kept.isEmpty()) {
+                MessageService::error(QStringLiteral("保留较新的文件出错，它仍在“%1”。").arg(newer));
+                return;
+            }
+            MessageService::notice(QStringLiteral("较新的文件已保留为“%1”。").arg(kept));
         }
+        saves.complete.removeAll(newer);
     }
     (void)docfile::removeInterruptedSaves(saves);
 }
@@ -259,7 +267,12 @@ bool uo_bjd::uf_importorvdata()
             return false;
         }
         XmlTableFile::ReadError error;
-        if (XmlTableFile::read(*file.buffer, path, &error) < 0) {
+        if (XmlTableFile::read(*file.buffer, path, &error, kMaxRows[i]) < 0) {
+            if (error.rowsBeyondBound > 0) {
+                refuse(kLoadMessages[i].failed,
+                       doclimits::tooManyRows(file.fileName, error.rowsBeyondBound, kMaxRows[i]), QString());
+                return false;
+            }
             const QString text = loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error);
             MessageService::error(text);
             appendAppErrorNote(text + u'\n' + globals().as_pathfile + u'\n' + error.message);
@@ -302,14 +315,14 @@ int uo_bjd::ue_openfile()
     QDir::setCurrent(g.as_apppath);
     // The tables of the document before must not be written over the files unpacked here.
     waitForWorkingCopy();
-    const ZipArchive::ExtractResult extracted
-        = ZipArchive::extractAll(g.as_pathfile, g.as_tempname, {}, docfile::isDocumentEntry);
+    const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(
+        g.as_pathfile, g.as_tempname, doclimits::archiveLimits(), docfile::isDocumentEntry);
     if (!extracted.ok) {
-        refuse(kOpenFailed, extractionReason(extracted.failure), extracted.errorString);
+        refuse(kOpenFailed, doclimits::extractionReason(extracted), extracted.errorString);
         return -1;
     }
     if (!docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
-        refuse(kOpenFailed, extractionReason(ZipArchive::Failure::WriteFailed), QString());
+        refuse(kOpenFailed, doclimits::extractionReason({}), QString());
         return -1;
     }
 
@@ -350,6 +363,11 @@ int uo_bjd::ue_opentemp()
     }
     // The folder may come from the command line or the history log: only a working folder of ours.
     if (!isWorkingFolderPath(g.as_tempname)) {
+        MessageService::error(kWorkingFolderMissing);
+        return -1;
+    }
+    // A crash may have cut a write of the working copy short: the folder is made one generation first.
+    if (!WorkingCopy::settle(g.as_tempname)) {
         MessageService::error(kWorkingFolderMissing);
         return -1;
     }

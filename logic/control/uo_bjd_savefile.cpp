@@ -148,20 +148,17 @@ int uo_bjd::ue_savefile(int savetype)
     // A write of the working copy under way would race the files written and packed here.
     waitForWorkingCopy();
 
-    // The table files: each from a copy of its live table in the current layout, text line breaks marked.
-    // A file that cannot be written stops the save, so that no stale table is packed.
+    // The table files: each from a copy of its live table in the current layout, text line breaks marked,
+    // written as one generation with the data version. A file that cannot be written stops the save, so
+    // that no stale table is packed.
     const QList<TableFile> files = tableFiles();
+    QList<WorkingCopy::File> generation;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const TableFile &file = files.at(i);
-        Table &buffer = *file.buffer;
-        buffer = WorkingCopy::tableFileCopy(*file.live, i == 0);
-        if (!XmlTableFile::write(buffer, docfile::findFile(g.as_tempname, file.fileName))) {
-            MessageService::error(kSaveFailed);
-            return -1;
-        }
+        *file.buffer = WorkingCopy::tableFileCopy(*file.live, i == 0);
+        generation.append({file.fileName, *file.buffer});
     }
-    if (!IniFile::writeString(docfile::findFile(g.as_tempname, docfile::kConfigFile), docfile::kConfigSection,
-                              docfile::kVersionKey, kDataVersion)) {
+    if (!WorkingCopy::commit(g.as_tempname, generation, true)) {
         MessageService::error(kSaveFailed);
         return -1;
     }

@@ -2,10 +2,13 @@
 
 #include "app/appversion.h"
 #include "logic/document/documentfile.h"
+#include "runtime/atomicsave.h"
 #include "runtime/inifile.h"
 #include "runtime/xmltablefile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace orv {
 
@@ -62,28 +65,96 @@ void WorkingCopy::wait()
     m_changed.wait(locker, [this] { return !m_waiting && !m_writing; });
 }
 
-bool WorkingCopy::writeTableFiles(const Tables &tables)
+const QString WorkingCopy::kStagingFolder = QStringLiteral(".orv-working-copy");
+
+namespace {
+
+const QString kCompleteMarker = QStringLiteral("complete");
+
+// Only the files a generation writes are ever moved out of the staging folder.
+bool isGenerationFile(const QString &name)
 {
-    const struct
-    {
-        const Table &table;
-        QString name;
-    } files[] = {
-        {tables.header, docfile::kHeaderFile},
-        {tables.days, docfile::kDaysFile},
-        {tables.items, docfile::kItemsFile},
-        {tables.interfaces, docfile::kInterfacesFile},
-    };
-    bool ok = true;
-    for (const auto &file : files) {
-        const Table copy = tableFileCopy(file.table, &file.table == &tables.header);
-        if (!XmlTableFile::write(copy, docfile::findFile(tables.folder, file.name)))
-            ok = false;
+    for (const QString &known : {docfile::kHeaderFile, docfile::kDaysFile, docfile::kItemsFile,
+                                 docfile::kInterfacesFile, docfile::kConfigFile}) {
+        if (name == known)
+            return true;
     }
-    // The files are in the current layouts now, which a reopen reads by the ini's data version.
-    return IniFile::writeString(docfile::findFile(tables.folder, docfile::kConfigFile),
-                                docfile::kConfigSection, docfile::kVersionKey, kDataVersion)
-        && ok;
+    return false;
+}
+
+// Both tables hold the same values in the same rows. Rows that neither side changed since one was
+// copied from the other are still shared and need no look; a row given its own copy by a change of its
+// status alone (a reset after a save) compares equal by its values.
+bool sameRows(const Table &a, const Table &b)
+{
+    if (a.rowCount() != b.rowCount() || a.columnCount() != b.columnCount())
+        return false;
+    for (int row = 1; row <= a.rowCount(); ++row) {
+        if (!a.isRowSharedWith(b, row) && a.rowValues(row) != b.rowValues(row))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool WorkingCopy::settle(const QString &folder)
+{
+    const QDir staging(QDir(folder).filePath(kStagingFolder));
+    const QFileInfo stagingInfo(staging.path());
+    if (!stagingInfo.exists())
+        return true;
+    if (stagingInfo.isSymLink() || !stagingInfo.isDir()) {
+        QFile::remove(staging.path());
+        return true;
+    }
+    const QString marker = staging.filePath(kCompleteMarker);
+    if (QFileInfo::exists(marker)) {
+        QFile list(marker);
+        if (!list.open(QIODevice::ReadOnly))
+            return false;
+        const QStringList names = QString::fromUtf8(list.read(4096)).split(u'\n', Qt::SkipEmptyParts);
+        list.close();
+        for (const QString &name : names) {
+            // Moved already by a settle that a crash cut short.
+            if (!isGenerationFile(name) || !QFileInfo(staging.filePath(name)).isFile())
+                continue;
+            if (!docfile::replaceFile(staging.filePath(name), docfile::findFile(folder, name)))
+                return false;
+        }
+    }
+    // The marker goes last but with the folder: until then a crash repeats the moves left.
+    return QDir(staging.path()).removeRecursively();
+}
+
+bool WorkingCopy::commit(const QString &folder, const QList<File> &files, bool stampVersion)
+{
+    if (!settle(folder))
+        return false;
+    const QDir staging(QDir(folder).filePath(kStagingFolder));
+    if (!QDir().mkpath(staging.path()))
+        return false;
+    QStringList names;
+    bool ok = true;
+    for (const File &file : files) {
+        ok = ok && XmlTableFile::write(file.table, staging.filePath(file.name));
+        names.append(file.name);
+    }
+    if (ok && stampVersion) {
+        // The files are in the current layouts now, which a reopen reads by the ini's data version.
+        const QString ini = docfile::findFile(folder, docfile::kConfigFile);
+        const QString staged = staging.filePath(docfile::kConfigFile);
+        ok = (!QFileInfo::exists(ini) || QFile::copy(ini, staged))
+            && IniFile::writeString(staged, docfile::kConfigSection, docfile::kVersionKey, kDataVersion);
+        names.append(docfile::kConfigFile);
+    }
+    ok = ok && writeFileAtomically(staging.filePath(kCompleteMarker), names.join(u'\n').toUtf8());
+    if (!ok) {
+        // Never marked complete: the files of the generation before stay.
+        (void)QDir(staging.path()).removeRecursively();
+        return false;
+    }
+    return settle(folder);
 }
 
 void WorkingCopy::run()
@@ -97,9 +168,31 @@ void WorkingCopy::run()
         m_waiting.reset();
         m_writing = true;
         locker.unlock();
-        // A folder that is gone (the document closed meanwhile) is not made again: the writes fail.
-        if (QDir(tables.folder).exists())
-            (void)writeTableFiles(tables);
+        // A folder that is gone (the document closed meanwhile) is not made again.
+        if (QDir(tables.folder).exists()) {
+            const bool sameFolder = m_written && m_written->folder == tables.folder;
+            const struct
+            {
+                const Table &table;
+                const Table *written;
+                const QString &name;
+            } all[] = {
+                {tables.header, sameFolder ? &m_written->header : nullptr, docfile::kHeaderFile},
+                {tables.days, sameFolder ? &m_written->days : nullptr, docfile::kDaysFile},
+                {tables.items, sameFolder ? &m_written->items : nullptr, docfile::kItemsFile},
+                {tables.interfaces, sameFolder ? &m_written->interfaces : nullptr, docfile::kInterfacesFile},
+            };
+            QList<File> files;
+            for (const auto &one : all) {
+                if (!one.written || !sameRows(one.table, *one.written))
+                    files.append({one.name, tableFileCopy(one.table, &one.table == &tables.header)});
+            }
+            // A failed write is tried again in full with the next tables.
+            if (files.isEmpty() || commit(tables.folder, files, !sameFolder))
+                m_written = std::move(tables);
+            else
+                m_written.reset();
+        }
         locker.lock();
         m_writing = false;
         m_changed.notify_all();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/ziparchive.h"
+
 #include <QString>
 
 namespace orv {
@@ -17,9 +19,27 @@ inline constexpr int kMaxInterfaces = 1000;
 inline constexpr int kMaxHeaderRows = 100; // one is used; older tools left a few more
 inline constexpr qsizetype kMaxTextLength = 32768; // characters of one value of one cell
 
+inline constexpr qint64 kMaxPictureBytes = 20 * 1024 * 1024; // one picture file
+
+// The largest unpacked size of a document entry whose size follows from the bounds above: a table file
+// at its row bound with every text at its length bound (what this program can write, whatever it packs
+// to), a picture at kMaxPictureBytes. -1 for any other entry, which the archive's ratio rule holds.
+qint64 entryBound(const QString &name);
+// The bounds an archive of a document (opened or referenced) is unpacked within.
+ZipArchive::Limits archiveLimits();
+// Why an archive of a document could not be unpacked, in the user's words.
+QString extractionReason(const ZipArchive::ExtractResult &result);
+// Why a picture file cannot go into a document (too large), or an empty text when it can.
+QString pictureRefusal(const QString &path);
+
+// Why a table of `rows` rows read from `fileName` cannot be taken into a document whose bound is maxRows.
+QString tooManyRows(const QString &fileName, int rows, int maxRows);
 // Why the table read from `fileName` cannot be taken into a document, or an empty text when it can.
 // `maxRows` is the bound of the table's rows; every text value is held to kMaxTextLength.
 QString exceeded(const Table &table, const QString &fileName, int maxRows);
+
+// Why the four tables of a document, as they are, could not be opened once saved, or an empty text.
+QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces);
 
 } // namespace doclimits
 

@@ -60,6 +60,24 @@ void HistoryLog::sortNewestFirst(Table &log)
     log.sort(QList<SortKey> {{loglayout::mtime, false}});
 }
 
+HistoryLog::Document HistoryLog::documentIn(const QString &workingFolder)
+{
+    using namespace loglayout;
+    Table log = newTable();
+    if (!QFileInfo::exists(globals().gs_logfile) || XmlTableFile::read(log, globals().gs_logfile) < 0)
+        return {};
+    sortNewestFirst(log);
+    const auto canonical = [](const QString &path) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        return resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
+    };
+    const QString folder = canonical(workingFolder);
+    const int row = log.find([&](const Record &r) { return canonical(r.text(tempname)) == folder; });
+    if (row < 1 || log.text(row, pathname).trimmed().isEmpty() || log.text(row, orvname).trimmed().isEmpty())
+        return {};
+    return {log.text(row, orvname), log.text(row, pathname)};
+}
+
 bool HistoryLog::reload(Table &log)
 {
     const QString &file = globals().gs_logfile;

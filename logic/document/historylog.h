@@ -69,6 +69,15 @@ public:
     // when null).
     static int record(int logflags, const QDateTime &now = {}, const QString &untitledName = {});
 
+    // The saved document whose working folder is `workingFolder` as gs_logfile's newest row of that folder
+    // names it: its file name and full path; empty for a document never saved or a folder not logged.
+    struct Document
+    {
+        QString fileName;
+        QString path;
+    };
+    static Document documentIn(const QString &workingFolder);
+
     // Sorts a log newest first (by mtime, stable).
     static void sortNewestFirst(Table &log);
     // When gs_logfile exists: empties the table and reads the file into it; false when the file cannot

@@ -87,6 +87,25 @@ QString newerInterruptedSave(const InterruptedSaves &saves, const QString &docum
     return newest;
 }
 
+QString keepInterruptedSave(const QString &newer, const QString &document)
+{
+    const QFileInfo info(document);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString base = suffix.isEmpty() ? info.fileName() : info.fileName().chopped(suffix.size());
+    for (int number = 1; number < 1000; ++number) {
+        const QString mark = number == 1 ? QStringLiteral("（中断保存的较新版本）")
+                                         : QStringLiteral("（中断保存的较新版本 %1）").arg(number);
+        const QString kept = info.dir().filePath(base + mark + suffix);
+        if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+            continue;
+        // Never over a file made meanwhile: QFile::rename does not replace one.
+        if (!QFile::rename(newer, kept))
+            return {};
+        return kept;
+    }
+    return {};
+}
+
 bool removeInterruptedSaves(const InterruptedSaves &saves)
 {
     bool ok = true;

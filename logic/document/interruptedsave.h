@@ -26,6 +26,11 @@ InterruptedSaves interruptedSaves(const QString &document);
 // and unpacks as a document (its ini and four table files); empty when there is none.
 QString newerInterruptedSave(const InterruptedSaves &saves, const QString &document);
 
+// Moves `newer`, an interrupted save that is not taken, beside `document` under a name that says what it
+// is: the document's name followed by "（中断保存的较新版本）" (and a number once that is taken) and the
+// document's extension. Returns the new path, or an empty text when it cannot be moved.
+QString keepInterruptedSave(const QString &newer, const QString &document);
+
 // Removes every file of `saves`; false when one stays.
 bool removeInterruptedSaves(const InterruptedSaves &saves);
 

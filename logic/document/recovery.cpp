@@ -88,13 +88,20 @@ QString Recovery::windowTitle(const QString &orvname)
     return documentWindowTitle(kAppName, name);
 }
 
+QString Recovery::folderKey(const QString &tempname)
+{
+    const QString canonical = QFileInfo(tempname).canonicalFilePath();
+    return QStringLiteral("orvanta-working-folder:")
+        + (canonical.isEmpty() ? QDir::cleanPath(tempname) : canonical);
+}
+
 int Recovery::checkErrFile(Table &log)
 {
     using namespace loglayout;
     if (log.rowCount() < 1)
         return 0;
 
-    // The titles of every live document window, read once for the whole check.
+    // The titles and working folders of every live document window, read once for the whole check.
     const QStringList live = InstanceRegistry::list();
     const QSet<QString> open(live.cbegin(), live.cend());
 
@@ -124,15 +131,15 @@ int Recovery::checkErrFile(Table &log)
             log.setValue(row, haderror, 0);
             continue;
         }
-        log.setValue(row, haderror, open.contains(windowTitle(name)) ? 0 : 1);
+        log.setValue(row, haderror, open.contains(folderKey(folders.at(row - 1))) ? 0 : 1);
     }
     return calc::errorCount(log);
 }
 
 bool Recovery::reopen(const QString &orvname, const QString &tempname)
 {
-    const QString title = windowTitle(orvname);
-    if (InstanceRegistry::find(title) && InstanceRegistry::raise(title))
+    const QString key = folderKey(tempname);
+    if (InstanceRegistry::find(key) && InstanceRegistry::raise(key))
         return true;
     if (isValidWorkingFolder(tempname)
         && ProcessStarter::start(QCoreApplication::applicationFilePath(), {tempname}))

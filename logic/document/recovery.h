@@ -16,10 +16,11 @@ class Recovery
 {
 public:
     // The crash check: for every row of the log with a name and hadclose neither empty nor 1, sets
-    // haderror 1 when its working folder passes isValidWorkingFolder() and no live window carries the
-    // title "Orvanta澜帆计调︱" + the name without its extension, else 0. Rows with hadclose empty or 1
-    // stay as they are. Changes the table only; returns the number of rows with haderror > 0
-    // (compute_haserror).
+    // haderror 1 when its working folder passes isValidWorkingFolder() and no live window is registered
+    // under the folder's key (folderKey()), else 0. Titles tell nothing here: two documents may share a
+    // name, and every new document takes the first free untitled name, a crashed one's included. Rows with
+    // hadclose empty or 1 stay as they are. Changes the table only; returns the number of rows with haderror
+    // > 0 (compute_haserror).
     static int checkErrFile(Table &log);
 
     // Working folders that nothing can bring back any more: the valid working folders under the folder of
@@ -35,9 +36,12 @@ public:
 
     // Window title of the document of a log row: "Orvanta澜帆计调︱" + orvname without its extension.
     static QString windowTitle(const QString &orvname);
+    // The name under which a document window registers its working folder with the instance registry,
+    // beside its title, so that other instances find the window that shows a given folder.
+    static QString folderKey(const QString &tempname);
 
-    // Reopens the document of a log row: brings forward the window that shows it, else starts a new
-    // instance of the program with the working folder as its only argument. A folder that is no
+    // Reopens the document of a log row: brings forward the window that shows its working folder, else
+    // starts a new instance of the program with the working folder as its only argument. A folder that is no
     // longer a working folder is never handed on. True when done; false after the message
     // "恢复“" + orvname + "”文件出错！".
     static bool reopen(const QString &orvname, const QString &tempname);

@@ -322,6 +322,11 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
         MessageService::error(text::notAWordFile(shownName));
         return false;
     }
+    // Code in a template would travel into every published file, where a reader may run it.
+    if (endsWith(path, ".docm") || endsWith(path, ".dotm") || word.hasMacros()) {
+        MessageService::error(text::macroTemplate(shownName));
+        return false;
+    }
     // Whatever the template was (.dotx among them), the result is a document.
     word.setDocumentContentType();
     return true;

@@ -29,6 +29,10 @@ inline QString notAWordFile(const QString &name)
 {
     return QStringLiteral("模板文件“") + name + QStringLiteral("”不是有效的Word文档，无法发布报价单！");
 }
+inline QString macroTemplate(const QString &name)
+{
+    return QStringLiteral("模板文件“") + name + QStringLiteral("”含有宏，不能作为模板，无法发布报价单！");
+}
 inline QString badBookmark(const QString &name)
 {
     return QStringLiteral("模板中的书签“") + name + QStringLiteral("”首尾位置无效，无法发布报价单！");

@@ -241,7 +241,7 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
     if (!extracted.ok || unsafe != extracted.skipped.cend()) {
         (void)emptyFolder(folder);
         (void)QDir().rmdir(folder);
-        const QString reason = !extracted.ok ? openrefusal::extractionReason(extracted.failure)
+        const QString reason = !extracted.ok ? doclimits::extractionReason(extracted)
                                              : QStringLiteral("文件中有不是普通文件的条目：") + *unsafe;
         openrefusal::refuse(kExtractFailed, reason, extracted.errorString, filename);
         return -1;
@@ -294,7 +294,14 @@ qint64 ReferenceFiles::importTables(const QString &filename, const QString &fold
         }
         Table buffer = layouts.at(i);
         XmlTableFile::ReadError error;
-        if (XmlTableFile::read(buffer, path, &error) < 0) {
+        if (XmlTableFile::read(buffer, path, &error, openrefusal::kMaxRows[i]) < 0) {
+            if (error.rowsBeyondBound > 0) {
+                openrefusal::refuse(
+                    table.failed,
+                    doclimits::tooManyRows(table.fileName, error.rowsBeyondBound, openrefusal::kMaxRows[i]),
+                    QString(), filename);
+                return -1;
+            }
             MessageService::error(openrefusal::loadFailure(table.failed, table.fileName, buffer, error));
             return -1;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/document/documentlimits.h"
 #include "logic/references/referencecaches.h"
 #include "runtime/table.h"
 #include "runtime/ziparchive.h"
@@ -34,7 +35,7 @@ public:
     // Deletes one file of a reference's folder on cancel; true when it is gone (QFile::remove by default).
     using FileRemover = std::function<bool(const QString &path)>;
     void setFileRemover(FileRemover remover) { m_removeFile = std::move(remover); }
-    // The bounds an unpacking stops at (the archive layer's own by default).
+    // The bounds an unpacking stops at (those of an open by default).
     void setZipLimits(const ZipLimits &limits) { m_zipLimits = limits; }
 
     const ReferenceCaches &caches() const { return m_caches; }
@@ -80,7 +81,7 @@ private:
     QString m_workingFolder;
     PageCloser m_closePage;
     qint64 m_orvid = 0;
-    ZipLimits m_zipLimits;
+    ZipLimits m_zipLimits = doclimits::archiveLimits();
     FileRemover m_removeFile;
 };
 

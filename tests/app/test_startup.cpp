@@ -181,6 +181,32 @@ TEST_F(StartupTest, ExistingProgramIniKeepsItsLines)
     EXPECT_EQ(startedPrograms(), QStringList {updater()});
 }
 
+// A damaged program ini is named and kept aside, untouched, before the start-up writes a fresh one.
+TEST_F(StartupTest, DamagedProgramIniIsNamedAndKeptAside)
+{
+    const QByteArray cases[] = {
+        QByteArray("[config]\r\nweb=\0\x01\x02", 15),
+        QByteArray("[config]\r\nweb=\xff\xfe\xff\r\n"),
+    };
+    for (const QByteArray &damaged : cases) {
+        SCOPED_TRACE(damaged.toHex().toStdString());
+        forgetLastStart();
+        for (const QString &earlier : QDir(root.path()).entryList({"Orvanta.ini.damaged-*"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(QDir(root.path()).filePath(earlier)));
+        ASSERT_TRUE(testsupport::writeAll(ini(), damaged));
+
+        EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);
+
+        const QStringList aside = QDir(root.path()).entryList({"Orvanta.ini.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(testsupport::readAll(QDir(root.path()).filePath(aside.first())), damaged);
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts().first().contains(aside.first()))
+            << messages.texts().first().toStdString();
+        EXPECT_EQ(testsupport::readAll(ini()), QByteArray("[config]\r\nversion=2020.01\r\n[update]\r\n"));
+    }
+}
+
 TEST_F(StartupTest, MakerWebAddressComesFromTheProgramIni)
 {
     EXPECT_EQ(app.open(QString()), StartOutcome::OpenedMainWindow);

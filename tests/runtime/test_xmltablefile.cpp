@@ -230,6 +230,28 @@ TEST(XmlTableFile, ReadsAnEmptyTable)
     EXPECT_EQ(t.rowCount(), 0);
 }
 
+// A reader given a row bound counts the rows before it reads a value: at the bound it reads, beyond it
+// it fails with the count and leaves the table as it was.
+TEST(XmlTableFile, RowBoundIsCheckedBeforeAnyValueIsRead)
+{
+    const QByteArray threeRows = doc("<a><a_row><mc>1</mc></a_row><!-- c --><a_row><mc>2</mc></a_row>"
+                                     "<a_row><mc>3</mc></a_row></a>");
+    const struct
+    {
+        int maxRows;
+        int result;
+        int beyond;
+    } cases[] = {{-1, 3, 0}, {3, 3, 0}, {2, -1, 3}, {0, -1, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.maxRows);
+        Table t = makeTable();
+        XmlTableFile::ReadError error;
+        EXPECT_EQ(XmlTableFile::fromXml(t, threeRows, &error, c.maxRows), c.result);
+        EXPECT_EQ(error.rowsBeyondBound, c.beyond);
+        EXPECT_EQ(t.rowCount(), c.result < 0 ? 0 : c.result);
+    }
+}
+
 TEST(XmlTableFile, RefusesBrokenDocumentsAndDtdsWithoutChangingTheTable)
 {
     const QByteArray cases[] = {

@@ -67,6 +67,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(60)
             return
+        if self.path.startswith("/trickle/"):
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            for _ in range(100):
+                try:
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                except OSError:
+                    return
+                time.sleep(1)
+            return
         if self.path.startswith("/redirect-http/"):
             self.send_response(302)
             self.send_header("Location", f"http://127.0.0.1:{self.http_port}/{self.path[len('/redirect-http/'):]}")

@@ -91,6 +91,7 @@ protected:
         UpdateSettings settings = readUpdateSettings(root.path(), kRunning);
         settings.logFile = logFile();
         settings.timeoutMs = 3000;
+        settings.transferLimitMs = 6000;
         QNetworkAccessManager network;
         UpdatePass pass(&network, settings);
         QObject::connect(&pass, &UpdatePass::progressText, [this](const QString &text) { progress << text; });
@@ -138,6 +139,7 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
         UpdatePass::Outcome outcome;
         QStringList progress; // empty for the no-update case, checked apart
         QString log;
+        QString reason = {}; // the start of the log's second line, when the download failed
     } cases[] = {
         {"newer signed package", [this] { publish(QStringLiteral("2020.02")); },
          UpdatePass::Outcome::Downloaded, found + QStringList {QStringLiteral("成功下载升级包：2020.02\r\n")},
@@ -161,43 +163,52 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
              ASSERT_TRUE(testsupport::writeAll(webPath(QStringLiteral("pkg/") + kPackageName),
                                                kPackage + "rm -rf ~\n"));
          },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("校验和不符")},
         {"signed by another key",
          [this] {
              publish(QStringLiteral("2020.02"), QStringLiteral("/pkg/") + kPackageName, strangerKey());
          },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("签名无效")},
         {"older package replayed under a higher announced version",
          [this] {
              publish(QStringLiteral("2019.12"));
              setDescriptionKey(QStringLiteral("version"), QStringLiteral("2020.02"));
          },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("签名无效")},
         {"broken download",
          [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/broken/pkg/") + kPackageName); },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("网络错误：")},
         {"stalled download",
          [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/stall/pkg/") + kPackageName); },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("超时")},
         {"package redirected to plain http",
          [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/redirect-http/pkg/") + kPackageName); },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("地址不是https")},
         {"package address plain http",
          [this] {
              publish(QStringLiteral("2020.02"));
              setDescriptionKey(QStringLiteral("url"),
                                server.httpBase() + QStringLiteral("/pkg/") + kPackageName);
          },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("地址不是https")},
         {"package missing on the server",
          [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/pkg/gone.run")); },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("HTTP状态 404")},
         {"package name leading out of the updater folder",
          [this] {
              publish(QStringLiteral("2020.02"));
              setDescriptionKey(QStringLiteral("file"), QStringLiteral("../") + kPackageName);
          },
-         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！")},
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("升级包文件名无效")},
         {"package address blank",
          [this] {
              publish(QStringLiteral("2020.02"));
@@ -209,6 +220,25 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
          QStringLiteral(" 获取升级包网址出错。")},
         {"description missing",
          [] {},
+         UpdatePass::Outcome::DescriptionFailed,
+         {},
+         QStringLiteral(" 获取升级配置信息出错！")},
+        {"trickling download: a byte now and then, never stalling",
+         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/trickle/pkg/") + kPackageName); },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("超时")},
+        {"package larger than the description states",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("size"), QStringLiteral("10"));
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("超过大小上限")},
+        {"description beyond its bound",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("pad"), QString(kMaxDescriptionBytes, u'x'));
+         },
          UpdatePass::Outcome::DescriptionFailed,
          {},
          QStringLiteral(" 获取升级配置信息出错！")},
@@ -234,7 +264,13 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
 
         EXPECT_EQ(runPass(), c.outcome);
 
-        EXPECT_EQ(logMessages(), QStringList {c.log});
+        const QStringList logged = logMessages();
+        ASSERT_EQ(logged.size(), c.reason.isEmpty() ? 1 : 2) << logged.join('|').toStdString();
+        EXPECT_EQ(logged.first(), c.log);
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(logged.last().startsWith(QStringLiteral(" 原因：") + c.reason))
+                << logged.last().toStdString();
+        }
         if (c.outcome == UpdatePass::Outcome::NoUpdate) {
             ASSERT_EQ(progress.size(), 2);
             EXPECT_EQ(progress.at(0), QStringLiteral("检索升级包\r\n"));

@@ -166,13 +166,16 @@ w_orv_bjd::w_orv_bjd(QWidget *parent) : QMainWindow(parent)
     statusBar()->setSizeGripEnabled(true);
 
     m_registry = new InstanceRegistry(this);
-    connect(m_registry, &InstanceRegistry::raiseRequested, this, [this] {
+    m_folderRegistry = new InstanceRegistry(this);
+    const auto comeForward = [this] {
         // Back as it was before it was minimized: a maximized window stays maximized.
         if (isMinimized())
             setWindowState(windowState() & ~Qt::WindowMinimized);
         raise();
         activateWindow();
-    });
+    };
+    connect(m_registry, &InstanceRegistry::raiseRequested, this, comeForward);
+    connect(m_folderRegistry, &InstanceRegistry::raiseRequested, this, comeForward);
 
     buildCommands();
     resize(xPixels(kOpenWidth), yPixels(kOpenHeight));
@@ -321,6 +324,16 @@ void w_orv_bjd::setDocumentTitle(const QString &name)
     setWindowTitle(QString(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     if (!m_registry->setTitle(title))
         qWarning("Window title not registered: %s", qUtf8Printable(m_registry->errorString()));
+    registerWorkingFolder();
+}
+
+void w_orv_bjd::registerWorkingFolder()
+{
+    const QString folder = globals().as_tempname;
+    const QString key
+        = folder.isEmpty() || !QFileInfo(folder).isDir() ? QString() : Recovery::folderKey(folder);
+    if (!m_folderRegistry->setTitle(key))
+        qWarning("Working folder not registered: %s", qUtf8Printable(m_folderRegistry->errorString()));
 }
 
 QString w_orv_bjd::untitledName() const
@@ -415,6 +428,7 @@ void w_orv_bjd::endProcess(const QString &extractedFolder)
     }
     m_closed = true;
     (void)m_registry->setTitle({});
+    (void)m_folderRegistry->setTitle({});
     hide();
     if (processEnd())
         processEnd()(1);
@@ -429,6 +443,7 @@ int w_orv_bjd::ue_newfile()
         endProcess();
         return -1;
     }
+    registerWorkingFolder();
     if (m_document->ue_newfile() != 1) {
         endProcess();
         return -1;
@@ -476,6 +491,15 @@ int w_orv_bjd::ue_opentemp()
         // The folder holds a document left behind by a crash: it stays for a later recovery.
         endProcess();
         return -1;
+    }
+    // A recovered document is saved where it came from, under its own name.
+    if (g.as_pathfile.trimmed().isEmpty()) {
+        const HistoryLog::Document known = HistoryLog::documentIn(g.as_tempname);
+        if (!known.path.isEmpty()) {
+            g.as_pathfile = known.path;
+            g.as_filename = known.fileName;
+            g.as_bjdmc = withoutExtension(known.fileName);
+        }
     }
     // A document that was never saved carries no name of its own.
     setDocumentTitle(g.as_bjdmc.trimmed().isEmpty() ? untitledName() : g.as_bjdmc);
@@ -712,6 +736,7 @@ int w_orv_bjd::closequery()
     m_closed = true;
     closeRecoverWindow();
     (void)m_registry->setTitle({});
+    (void)m_folderRegistry->setTitle({});
     // The working folder must not stay the current folder while it is deleted, nor be written meanwhile.
     QDir::setCurrent(g.as_apppath);
     m_document->waitForWorkingCopy();

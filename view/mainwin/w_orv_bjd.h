@@ -148,6 +148,8 @@ private:
     // The window's activate event: current folder, recent files, Edit menu.
     void activated();
     void setDocumentTitle(const QString &name);
+    // Registers the window under its working folder's key (none while it has no folder).
+    void registerWorkingFolder();
     QString untitledName() const;
     void closeRecoverWindow();
     // Falls back to a new untitled document after a command-line argument that gave none.
@@ -170,6 +172,8 @@ private:
     EditDispatch *m_dispatch = nullptr;
     HelpPanel *m_help = nullptr;
     InstanceRegistry *m_registry = nullptr;
+    // The same window under its working folder's key, so that recovery finds the window of a folder.
+    InstanceRegistry *m_folderRegistry = nullptr;
     QPointer<w_recoverfile> m_recoverWindow;
     Clock m_clock;
     // Set once the closing has marked the log row closed, or the process is ending: no later log

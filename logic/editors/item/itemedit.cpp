@@ -9,6 +9,7 @@
 #include "logic/document/calc_days.h"
 #include "logic/document/calc_money.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/picturefiles.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
@@ -557,6 +558,10 @@ bool ItemEdit::takePicture(const QString &path)
     g.as_lastpath = chosen.absolutePath();
     if (!chosen.isFile())
         return false;
+    if (const QString refusal = doclimits::pictureRefusal(path); !refusal.isEmpty()) {
+        MessageService::error(refusal);
+        return false;
+    }
     if (!picturefiles::isReadablePicture(path)) {
         MessageService::error(msg::kNoPicture);
         return false;

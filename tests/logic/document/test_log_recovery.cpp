@@ -139,7 +139,7 @@ TEST_F(LogRecoveryTest, CrashCheckMarksOnlyDocumentsThatCanBeReopenedAndAreNotOp
     workingFolder("orv240305090001");
     ASSERT_TRUE(QFile::link(outside, link));
     InstanceRegistry otherInstance;
-    ASSERT_TRUE(otherInstance.setTitle(kAppName + "︱open"));
+    ASSERT_TRUE(otherInstance.setTitle(Recovery::folderKey(workingFolder("orv240305090004"))));
 
     writeLog({
         {"crashed.orv", workingFolder("orv240305090001")},
@@ -183,29 +183,32 @@ TEST_F(LogRecoveryTest, EveryFolderACrashLeftIsOfferedWhateverItsDocumentIsCalle
     logDocument("", "", untitled);
     logDocument("a.orv", "/x/a.orv", workingFolder("orv240305090004"));
     (void)HistoryLog::load();
+    // Live windows under the same titles in other folders: a new start takes the free untitled name, and
+    // the window a recovery started shows the name of its document.
+    InstanceRegistry newStart;
+    ASSERT_TRUE(newStart.setTitle(kAppName + "︱新建"));
+    InstanceRegistry recoveredA;
+    ASSERT_TRUE(recoveredA.setTitle(kAppName + "︱a"));
 
     const std::unique_ptr<Recovery> recovery = checkAndList();
     QStringList offered;
     for (int row = 1; row <= recovery->rowCount(); ++row)
         offered << recovery->list()->text(row, lc::tempname);
+    ASSERT_EQ(offered.size(), 4);
+
+    // One row at a time: each starts its own folder.
+    while (recovery->rowCount() > 0)
+        ASSERT_TRUE(recovery->recoverOne(1));
+    QStringList started;
+    for (const auto &request : starter.requests())
+        started << request.arguments;
+    EXPECT_EQ(started, offered);
     offered.sort();
     EXPECT_EQ(offered, (QStringList {first, second, untitled, workingFolder("orv240305090004")}));
-
-    const int row
-        = int(recovery->list()->find([&](const Record &r) { return r.text(lc::tempname) == untitled; }));
-    ASSERT_GT(row, 0);
-    ASSERT_TRUE(recovery->recoverOne(row));
-    EXPECT_EQ(starter.requests().size(), 1);
     Table log = HistoryLog::newTable();
     ASSERT_TRUE(HistoryLog::reload(log));
-    int closed = 0;
-    for (int r = 1; r <= log.rowCount(); ++r) {
-        if (log.value(r, lc::hadclose).toInt() == 1) {
-            ++closed;
-            EXPECT_EQ(log.text(r, lc::tempname), untitled);
-        }
-    }
-    EXPECT_EQ(closed, 1);
+    for (int r = 1; r <= log.rowCount(); ++r)
+        EXPECT_EQ(log.value(r, lc::hadclose).toInt(), 1) << r;
 }
 
 // Working folders no row can bring back are offered for deletion: not the window's own, not one a row
@@ -250,7 +253,7 @@ TEST_F(LogRecoveryTest, FoldersNothingCanBringBackAreOfferedForDeletion)
 TEST_F(LogRecoveryTest, OnlyTheNewestNameOfAWorkingFolderIsRecovered)
 {
     InstanceRegistry otherInstance;
-    ASSERT_TRUE(otherInstance.setTitle(kAppName + "︱saved-as-open"));
+    ASSERT_TRUE(otherInstance.setTitle(Recovery::folderKey(workingFolder("orv240305090001"))));
     writeLog({
         {"saved-as-open.orv", workingFolder("orv240305090001")},
         {"crashed.orv", workingFolder("orv240305090002")},
@@ -303,7 +306,7 @@ TEST_F(LogRecoveryTest, DocumentShownMeanwhileIsBroughtForwardInsteadOfStarted)
     writeLog({{"a.orv", workingFolder("orv240305090001")}});
     const std::unique_ptr<Recovery> list = checkAndList();
     InstanceRegistry otherInstance;
-    ASSERT_TRUE(otherInstance.setTitle(kAppName + "︱a"));
+    ASSERT_TRUE(otherInstance.setTitle(Recovery::folderKey(workingFolder("orv240305090001"))));
     int raised = 0;
     QObject::connect(&otherInstance, &InstanceRegistry::raiseRequested, [&raised] { ++raised; });
 

@@ -315,6 +315,72 @@ TEST_F(StoreOpenTest, OlderVersionIsReadThroughItsLayoutsAndSavedAsCurrent)
     EXPECT_EQ(doc->dw_dr_bjd_data()->layout(), "d_orv_bjd_data");
 }
 
+// A document opens however well its files pack, as long as each stays within what a document can hold; a
+// picture beyond its bound is refused with its name.
+TEST_F(StoreOpenTest, ArchiveBoundsFollowWhatADocumentCanHold)
+{
+    Tables packed = simple();
+    for (int i = 1; i <= 40; ++i) {
+        const int row = packed.items.appendRow();
+        packed.items.setValue(row, col::jdid, i);
+        packed.items.setValue(row, col::ssts, 1);
+        packed.items.setValue(row, col::jdmc, QString(30000, u'a'));
+    }
+    storetest::writeDocument(docPath("Packed.orv"), packed);
+    EXPECT_EQ(open(docPath("Packed.orv")), 1) << messages.texts().join('|').toStdString();
+    PostQueue::drain();
+
+    QTemporaryDir dir;
+    simple().write(dir.path());
+    QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"},
+                                             {"big.png", QByteArray(21 * 1024 * 1024, '\0')}};
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+        files.append({name, testsupport::readAll(QDir(dir.path()).filePath(name))});
+    storetest::writeArchive(docPath("Picture.orv"), files);
+    messages.clear();
+    EXPECT_EQ(open(docPath("Picture.orv"), QStringLiteral("orv240315093014")), -1);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().endsWith(QStringLiteral("\n文件中的“big.png”解压后超过 20 MB。")))
+        << messages.texts().first().toStdString();
+}
+
+// A change that takes the document beyond what an open takes is taken back with its reason, so that no
+// file is saved that could not be opened again.
+TEST_F(StoreOpenTest, AChangeBeyondTheBoundsIsTakenBack)
+{
+    doc->ue_newfile();
+    PostQueue::drain();
+    const struct
+    {
+        const char *what;
+        std::function<void(uo_bjd &)> change;
+        QString reason;
+    } cases[] = {
+        {"items beyond their bound",
+         [](uo_bjd &d) {
+             Table &items = *d.dw_orv_bjd_rc_jindian_data();
+             for (int i = 1; i <= doclimits::kMaxItems + 1; ++i)
+                 items.setValue(items.appendRow(), col::jdid, i);
+         },
+         "表 ORV_BJD_RC_JINDIAN_DATA.xml 有 5001 行，超过上限 5000 行。"},
+        {"a text beyond its bound",
+         [](uo_bjd &d) { d.dw_orv_bjd_rc_data()->setValue(1, col::rcmc, QString(40000, u'长')); },
+         "表 ORV_BJD_RC_DATA.xml 第 1 行 rcmc 列的文字有 40000 个字符，超过上限 32768 个。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dayName = doc->dw_orv_bjd_rc_data()->text(1, col::rcmc);
+        const int items = doc->dw_orv_bjd_rc_jindian_data()->rowCount();
+        messages.clear();
+        c.change(*doc);
+        doc->ue_savedo();
+        PostQueue::drain();
+        EXPECT_EQ(messages.texts(), QStringList {"修改后文件超出上限，此修改已撤销。\n" + c.reason});
+        EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), items);
+        EXPECT_EQ(doc->dw_orv_bjd_rc_data()->text(1, col::rcmc), dayName);
+    }
+}
+
 TEST_F(StoreOpenTest, OpeningFailures)
 {
     const QString notArchive = docPath("Broken.orv");
@@ -360,9 +426,9 @@ TEST_F(StoreOpenTest, ArchiveRefusalsGiveTheirReason)
         simple().write(dir.path());
         return QDir(dir.path()).filePath("ORV_BJD_DATA.xml");
     }());
-    // Two megabytes of one byte pack into a few kilobytes.
-    const QByteArray padded = table + QByteArray(2 * 1024 * 1024, ' ');
-    storetest::writeArchive(docPath("Bomb.orv"), {{"ORV_BJD_DATA.xml", padded}});
+    // Two megabytes of one byte pack into a few kilobytes: no template is like that.
+    storetest::writeArchive(docPath("Bomb.orv"),
+                            {{"ORV_BJD_DATA.xml", table}, {"t.doc", QByteArray(2 * 1024 * 1024, ' ')}});
     testsupport::writeAll(docPath("Broken.orv"), "PK\x03\x04 not really");
 
     struct Case
@@ -490,11 +556,13 @@ TEST_F(StoreOpenTest, AStoppedSaveIsOfferedInPlaceOfTheDocumentOrRemoved)
         bool newer; // a complete, newer archive is there
         MessageAnswer answer;
         QString day; // the day name opened
+        QString kept; // where the newer archive stays, when it does
     };
     const Case cases[] = {
-        {"taken", true, MessageAnswer::Yes, "新"},
-        {"declined", true, MessageAnswer::No, "旧"},
-        {"only partial, older and broken ones", false, MessageAnswer::Yes, "旧"},
+        {"taken", true, MessageAnswer::Yes, "新", {}},
+        {"declined", true, MessageAnswer::No, "旧", docPath("Doc（中断保存的较新版本）.orv")},
+        {"declined again", true, MessageAnswer::No, "旧", docPath("Doc（中断保存的较新版本 2）.orv")},
+        {"only partial, older and broken ones", false, MessageAnswer::Yes, "旧", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -512,9 +580,13 @@ TEST_F(StoreOpenTest, AStoppedSaveIsOfferedInPlaceOfTheDocumentOrRemoved)
 
         ASSERT_EQ(open(document), 1) << messages.texts().join('|').toStdString();
         EXPECT_EQ(doc->dw_orv_bjd_rc_data()->text(1, col::rcmc), c.day);
-        EXPECT_EQ(messages.texts().size(), c.newer ? 1 : 0);
+        EXPECT_EQ(messages.texts().size(), (c.newer ? 1 : 0) + (c.kept.isEmpty() ? 0 : 1));
         if (c.newer) {
             EXPECT_TRUE(messages.texts().first().startsWith("“Doc.orv”上次保存时被中断"));
+        }
+        if (!c.kept.isEmpty()) {
+            EXPECT_EQ(messages.texts().last(), "较新的文件已保留为“" + c.kept + "”。");
+            EXPECT_TRUE(QFileInfo::exists(c.kept));
         }
         for (const QString &left : {complete, older, partial, broken})
             EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();

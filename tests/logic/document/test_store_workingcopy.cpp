@@ -4,6 +4,15 @@
 #include "test_store_support.h"
 
 #include "logic/control/undohistory.h"
+#include "logic/control/workingcopy.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace orv;
 using storetest::StoreTest;
@@ -69,6 +78,105 @@ TEST_F(StoreWorkingCopyTest, WhatTheWorkingCopyWritesIsWhatASaveWrites)
     ASSERT_EQ(doc->ue_savefile(0), 1);
     EXPECT_EQ(testsupport::readAll(QDir(globals().as_tempname).filePath("ORV_BJD_RC_DATA.xml")), copied);
     EXPECT_TRUE(copied.contains("<rcid>2</rcid>")) << copied.toStdString();
+}
+
+// An edit writes the table files it changed (and the header, which records the undo step) and leaves the
+// others as they are; each write makes a new file.
+TEST_F(StoreWorkingCopyTest, AnEditWritesOnlyTheTablesItChanged)
+{
+    doc->ue_newfile();
+    PostQueue::drain();
+    doc->waitForWorkingCopy();
+    const QDir folder(globals().as_tempname);
+    const auto inodes = [&folder] {
+        QStringList out;
+        for (const char *name : {"ORV_BJD_DATA.xml", "ORV_BJD_RC_DATA.xml", "ORV_BJD_RC_JINDIAN_DATA.xml",
+                                 "ORV_BJD_SQ_DATA.xml"}) {
+            struct stat info = {};
+            EXPECT_EQ(::stat(QFile::encodeName(folder.filePath(name)).constData(), &info), 0) << name;
+            out << QString::number(info.st_ino);
+        }
+        return out;
+    };
+    const auto renameDay = [this](const QString &name) {
+        doc->dw_orv_bjd_rc_data()->setValue(1, col::rcmc, name);
+        doc->ue_savedo();
+        doc->waitForWorkingCopy();
+    };
+    renameDay(QStringLiteral("一")); // the files follow every table as it is now
+    const QStringList before = inodes();
+    renameDay(QStringLiteral("二"));
+    const QStringList after = inodes();
+
+    EXPECT_NE(after.at(1), before.at(1)); // days
+    EXPECT_EQ(after.at(2), before.at(2)); // items
+    EXPECT_EQ(after.at(3), before.at(3)); // interfaces
+}
+
+// A process killed while its working copy writes leaves one edit's tables, never files of two edits:
+// a child writes edit after edit, each edit marking every table, and is killed at a random moment.
+TEST_F(StoreWorkingCopyTest, AKillDuringAWriteLeavesTheTablesOfOneEdit)
+{
+    doc->ue_newfile();
+    PostQueue::drain();
+    doc->waitForWorkingCopy();
+    const QString folder = globals().as_tempname;
+    WorkingCopy::Tables marked {folder, *doc->dw_orv_bjd_data(), *doc->dw_orv_bjd_rc_data(),
+                                *doc->dw_orv_bjd_rc_jindian_data(), *doc->dw_orv_bjd_sq_data()};
+    // Tables large enough that a write takes a while, the last one largest.
+    for (int i = 1; i <= 300; ++i) {
+        const int row = marked.items.appendRow();
+        marked.items.setValue(row, col::jdid, i);
+        marked.items.setValue(row, col::ssts, 1);
+    }
+    for (int i = 1; i <= 900; ++i)
+        marked.interfaces.setValue(marked.interfaces.appendRow(), col::sqid, i);
+    const auto mark = [](Table &t, const QString &column, const QString &text) {
+        for (int row = 1; row <= t.rowCount(); ++row)
+            t.setValue(row, column, text);
+    };
+
+    for (int kill = 0; kill < 20; ++kill) {
+        SCOPED_TRACE(kill);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            WorkingCopy writer;
+            for (int edit = 1;; ++edit) {
+                const QString text = QStringLiteral("edit%1-%2").arg(kill).arg(edit);
+                mark(marked.header, col::bjdmc, text);
+                mark(marked.days, col::rcmc, text);
+                mark(marked.items, col::jdmc, text);
+                mark(marked.interfaces, col::sqmc, text);
+                writer.write(marked);
+                writer.wait();
+            }
+        }
+        // Past the child's first write, then anywhere in a write.
+        QThread::msleep(300 + QRandomGenerator::global()->bounded(150));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        globals().as_bjdmc.clear(); // the reopen takes the name the header holds
+        uo_bjd reopened;
+        ASSERT_EQ(reopened.ue_opentemp(), 1) << messages.texts().join('|').toStdString();
+        PostQueue::drain();
+        QStringList texts {reopened.dw_orv_bjd_data()->text(1, col::bjdmc)};
+        const struct
+        {
+            const Table &table;
+            const QString &column;
+        } tables[] = {{*reopened.dw_orv_bjd_rc_data(), col::rcmc},
+                      {*reopened.dw_orv_bjd_rc_jindian_data(), col::jdmc},
+                      {*reopened.dw_orv_bjd_sq_data(), col::sqmc}};
+        for (const auto &t : tables) {
+            for (int row = 1; row <= t.table.rowCount(); ++row)
+                texts.append(t.table.text(row, t.column));
+        }
+        texts.removeDuplicates();
+        EXPECT_EQ(texts.size(), 1) << texts.join('|').left(200).toStdString();
+    }
 }
 
 } // namespace

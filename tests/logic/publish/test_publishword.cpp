@@ -658,6 +658,38 @@ TEST_F(Publish, WithoutLibreOfficeDocFilesAreRefusedClearly)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+// A template that carries macros is refused with its reason, and nothing is published from it.
+TEST_F(Publish, TemplatesWithMacrosAreRefused)
+{
+    const QByteArray macroTypes
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+          "<Default Extension=\"rels\" "
+          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Override PartName=\"/word/document.xml\" "
+          "ContentType=\"application/vnd.ms-word.document.macroEnabled.main+xml\"/></Types>";
+    struct Case
+    {
+        QString name;
+        QList<QPair<QString, QByteArray>> parts;
+    };
+    const Case cases[] = {
+        {"t.docm", {{"[Content_Types].xml", macroTypes}}},
+        {"t.dotm", {}},
+        {"code.docx", {{"word/vbaProject.bin", "macro code"}}},
+        {"types.docx", {{"[Content_Types].xml", macroTypes}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(testsupport::writeDocx(work.filePath(c.name), para(run("x")), c.parts));
+        header().setValue(doc->titleRow(), col::scmb, c.name);
+        messages.clear();
+        EXPECT_EQ(publishNow(), -1);
+        EXPECT_EQ(messages.texts(), QStringList {publish::text::macroTemplate(c.name)});
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
+}
+
 TEST_F(Publish, ATemplatePackageIsWrittenAsADocument)
 {
     ASSERT_TRUE(testsupport::writeDocx(

@@ -443,6 +443,14 @@ TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWh
     EXPECT_EQ(reopened->windowTitle(), kTitlePrefix + "Xian");
     EXPECT_EQ(globals().as_tempname, QFileInfo(folder).canonicalFilePath());
     EXPECT_TRUE(reopened->uo_bjdview()->uf_checkmodified());
+    // Saved where it came from, without a dialog.
+    QFile::remove(docPath("Xian.orv"));
+    dialogs.clear();
+    ASSERT_EQ(reopened->ue_save(), 0) << messages.texts().join('|').toStdString();
+    PostQueue::drain();
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(docPath("Xian.orv")));
+    EXPECT_EQ(reopened->windowTitle(), kTitlePrefix + "Xian");
 
     // Shown by a running window: not offered.
     forgetDocument();
