@@ -1,11 +1,13 @@
 #include "test_parts_support.h"
 
+#include "logic/document/documentlimits.h"
 #include "runtime/filedialogservice.h"
 #include "support/testsupport.h"
 #include "view/sheet/parts/dw_orv_jdtp.h"
 #include "view/sheet/parts/dw_rc.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -176,6 +178,20 @@ TEST_F(PicturesTest, AFailedCopyShowsAnErrorAndSetsNothing)
     ASSERT_EQ(messages.texts(), L({"复制图片文件出错！"}));
     EXPECT_EQ(messages.messages().first().title, kTitleError);
     EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("old.jpg"));
+}
+
+TEST_F(PicturesTest, APictureBeyondTheBoundIsRefusedWithItsReason)
+{
+    QFile big(sourceFile);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(doclimits::kMaxPictureBytes + 1));
+    big.close();
+    openDay(2);
+    openPicture();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("tower.jpg")));
+    EXPECT_TRUE(days().text(2, col::rctp).isEmpty());
+    EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.jpg")}), QStringList());
 }
 
 TEST_F(PicturesTest, ACancelledDialogChangesNoDayButRecordsAStep)

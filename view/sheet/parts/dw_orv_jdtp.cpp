@@ -8,6 +8,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/picturefiles.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/filedialogservice.h"
@@ -281,6 +282,11 @@ void dw_orv_jdtp::openPictureFile(int dayRow)
     if (chosen.isEmpty())
         return;
 
+    // A picture beyond the bound would make a document that no open accepts.
+    if (const QString refusal = doclimits::pictureRefusal(chosen); !refusal.isEmpty()) {
+        MessageService::error(refusal);
+        return;
+    }
     const QString folder = g.as_tempname;
     if (QFileInfo(chosen).isFile()) {
         const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
