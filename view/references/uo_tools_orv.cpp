@@ -7,6 +7,7 @@
 #include "logic/toolbox/structuretree.h"
 #include "referencetree.h"
 #include "view/toolbox/treerows.h"
+#include "view/widgets/bandparts.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/treeitemsearch.h"
 #include "view/widgets/uo_icobutton.h"
@@ -24,25 +25,10 @@ namespace {
 const QColor kBand(51, 153, 255);
 const QColor kGreyLine(202, 202, 198);
 
-QRect unitRect(int x, int y, int w, int h)
-{
-    return QRect(xPixels(x), yPixels(y), xPixels(w), yPixels(h));
-}
-
 PicButtonNames buttonNames(const char *up1, const char *up2, const char *up3, const char *tag)
 {
     return {
         QString::fromUtf8(up1), QString::fromUtf8(up2), QString::fromUtf8(up3), QString::fromUtf8(tag), {}};
-}
-
-QFrame *line(QWidget *parent, const QColor &colour)
-{
-    auto *frame = new QFrame(parent);
-    frame->setAutoFillBackground(true);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, colour);
-    frame->setPalette(palette);
-    return frame;
 }
 
 } // namespace
@@ -53,10 +39,10 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     m_find = new QComboBox(this);
     m_find->setEditable(true);
     m_find->setInsertPolicy(QComboBox::NoInsert);
-    m_find->setGeometry(unitRect(50, 140, 1042, 108));
+    m_find->setGeometry(unitsRect(50, 140, 1042, 108));
 
     m_tree = new ReferenceTree(this);
-    m_tree->setGeometry(unitRect(0, 248, 805, 508));
+    m_tree->setGeometry(unitsRect(0, 248, 805, 508));
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     m_tree->setFont(font);
@@ -82,7 +68,7 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     m_bandMarks[1] = new QLabel(this);
     m_bandMarks[1]->setPixmap(bandMark);
     m_bandMarks[1]->setScaledContents(true);
-    m_bandMarks[1]->setGeometry(unitRect(5, 140, 32, 96));
+    m_bandMarks[1]->setGeometry(unitsRect(5, 140, 32, 96));
 
     m_band = new QLabel(this);
     m_band->setAutoFillBackground(true);
@@ -90,22 +76,22 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     bandPalette.setColor(QPalette::Window, kBand);
     bandPalette.setColor(QPalette::WindowText, Qt::white);
     m_band->setPalette(bandPalette);
-    m_band->setGeometry(unitRect(389, 0, 1298, 120));
+    m_band->setGeometry(unitsRect(389, 0, 1298, 120));
     m_hint = new QLabel(QStringLiteral("提示：拖动数据到操作视图可现实引用操作。"), this);
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setPalette(bandPalette);
     m_hint->setAutoFillBackground(true);
     m_hint->setFont(font);
-    m_hint->setGeometry(unitRect(421, 36, 1129, 60));
+    m_hint->setGeometry(unitsRect(421, 36, 1129, 60));
 
     m_close = new uo_icobutton(
         buttonNames("Resource\\minmclose.bmp", "Resource\\minmclose2.bmp", "Resource\\minmclose.bmp", "关闭"),
         appPath, this);
     m_close->move(xPixels(1650), 0);
 
-    m_lineGrey = line(this, kGreyLine);
+    m_lineGrey = bandLine(this, kGreyLine);
     m_lineGrey->setGeometry(0, yPixels(120), xPixels(1202), 1);
-    m_lineWhite = line(this, Qt::white);
+    m_lineWhite = bandLine(this, Qt::white);
     m_lineWhite->setGeometry(0, yPixels(128), xPixels(1202), 1);
 
     // As on the structure page: expand all selects the root, collapse all keeps it open, and the find box
