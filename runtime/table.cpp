@@ -454,6 +454,7 @@ Table Table::emptyCopy() const
     Table copy;
     copy.d = new TableData;
     copy.d->schema = d->schema;
+    copy.touch();
     return copy;
 }
 

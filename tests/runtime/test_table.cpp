@@ -812,6 +812,8 @@ TEST(Table, StampMovesWithEveryWriteAndOnlyThen)
     table.setValue(1, u"name", QStringLiteral("y"));
     EXPECT_NE(copy.stamp(), written);
     EXPECT_NE(table.stamp(), copy.stamp());
+    EXPECT_NE(table.emptyCopy().stamp(), Table().stamp());
+    EXPECT_NE(table.emptyCopy().stamp(), table.emptyCopy().stamp());
     Table target = sampleTable();
     const quint64 empty = target.stamp();
     EXPECT_EQ(table.copyRows(1, 1, Buffer::Primary, target, 0), 1);
