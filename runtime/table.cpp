@@ -2,6 +2,7 @@
 #include "table_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace orv {
@@ -178,6 +179,18 @@ std::shared_ptr<const Schema> makeSchema(const QString &layout, const QList<Colu
         schema->columns.append(Column::fromDef(def));
     }
     return schema;
+}
+
+// True when both lists hold the very same rows in the same order.
+bool sameRows(const QList<RowPtr> &a, const QList<RowPtr> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).constData() != b.at(i).constData())
+            return false;
+    }
+    return true;
 }
 
 // Shared by every default-constructed or moved-from table; its count never drops to zero.
@@ -377,6 +390,18 @@ Table::Table() : d(emptyTableData()) { }
 Table::Table(const QString &layout, const QList<ColumnDef> &columns) : d(new TableData)
 {
     d->schema = makeSchema(layout, columns);
+    touch();
+}
+
+quint64 Table::stamp() const
+{
+    return d->stamp;
+}
+
+void Table::touch()
+{
+    static std::atomic<quint64> last {0};
+    d->stamp = ++last;
 }
 
 Table::~Table() = default;
@@ -429,6 +454,7 @@ Table Table::emptyCopy() const
     Table copy;
     copy.d = new TableData;
     copy.d->schema = d->schema;
+    copy.touch();
     return copy;
 }
 
@@ -459,6 +485,7 @@ int Table::insertRow(int before)
     QList<RowPtr> &rows = d->rows(Buffer::Primary);
     const int at = (before < 1 || before > rows.size()) ? int(rows.size()) : before - 1;
     rows.insert(at, newRow(columnCount()));
+    touch();
     return at + 1;
 }
 
@@ -483,6 +510,7 @@ int Table::appendRow(QList<Value> &&values, const QBitArray &modified, RowStatus
     row->status = status;
     QList<RowPtr> &rows = d->rows(Buffer::Primary);
     rows.append(std::move(row));
+    touch();
     return int(rows.size());
 }
 
@@ -492,6 +520,7 @@ bool Table::deleteRow(int row)
         return false;
     RowPtr taken = d->rows(Buffer::Primary).takeAt(row - 1);
     d->rows(Buffer::Delete).append(std::move(taken));
+    touch();
     return true;
 }
 
@@ -500,6 +529,7 @@ bool Table::discardRows(int first, int last, Buffer buffer)
     if (first < 1 || last < first || last > rowCount(buffer))
         return false;
     d->rows(buffer).remove(first - 1, last - first + 1);
+    touch();
     return true;
 }
 
@@ -508,8 +538,10 @@ bool Table::moveRow(int from, int to)
     const int n = rowCount();
     if (from < 1 || from > n || to < 1 || to > n)
         return false;
-    if (from != to)
+    if (from != to) {
         d->rows(Buffer::Primary).move(from - 1, to - 1);
+        touch();
+    }
     return true;
 }
 
@@ -519,6 +551,7 @@ void Table::reset()
         return;
     for (QList<RowPtr> &rows : d->buffers)
         rows.clear();
+    touch();
 }
 
 Record Table::record(int row, Buffer buffer) const
@@ -556,6 +589,12 @@ bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
     std::optional<Value> stored = storedValue(column, std::move(value));
     if (!stored)
         return false;
+    // Writing again what a written cell holds changes nothing, and leaves the row shared with copies.
+    const RowData *current = std::as_const(d)->rows(buffer).at(row - 1).constData();
+    if (current->modified.testBit(column)
+        && (current->status == RowStatus::NewModified || current->status == RowStatus::Modified)
+        && current->values.at(column) == *stored)
+        return true;
     RowData *data = d->rows(buffer)[row - 1].data();
     data->values[column] = std::move(*stored);
     data->modified.setBit(column);
@@ -563,6 +602,7 @@ bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
         data->status = RowStatus::NewModified;
     else if (data->status == RowStatus::NotModified)
         data->status = RowStatus::Modified;
+    touch();
     return true;
 }
 
@@ -618,6 +658,7 @@ bool Table::setRowStatus(int row, RowStatus status, Buffer buffer)
     data->status = next;
     if (clearFlags)
         data->modified.fill(false);
+    touch();
     return true;
 }
 
@@ -640,15 +681,19 @@ void Table::resetUpdate()
             RowData *data = d->rows(b)[i].data();
             data->status = RowStatus::NotModified;
             data->modified.fill(false);
+            touch();
         }
     }
-    if (rowCount(Buffer::Delete) > 0)
+    if (rowCount(Buffer::Delete) > 0) {
         d->rows(Buffer::Delete).clear();
+        touch();
+    }
 }
 
 void Table::setFilter(RowPredicate predicate)
 {
     d->filter = std::move(predicate);
+    touch();
 }
 
 bool Table::hasFilter() const
@@ -669,8 +714,12 @@ void Table::applyFilter()
         (passes(row) ? primary : filtered).append(row);
     for (const RowPtr &row : std::as_const(d)->rows(Buffer::Filter))
         (passes(row) ? primary : filtered).append(row);
+    if (sameRows(primary, std::as_const(d)->rows(Buffer::Primary))
+        && sameRows(filtered, std::as_const(d)->rows(Buffer::Filter)))
+        return;
     d->rows(Buffer::Primary) = std::move(primary);
     d->rows(Buffer::Filter) = std::move(filtered);
+    touch();
 }
 
 void Table::sort(const RowLess &less)
@@ -678,10 +727,14 @@ void Table::sort(const RowLess &less)
     if (!less || rowCount() < 2)
         return;
     const Schema *schema = d->schema.get();
-    QList<RowPtr> &rows = d->rows(Buffer::Primary);
-    std::stable_sort(rows.begin(), rows.end(), [&](const RowPtr &a, const RowPtr &b) {
+    QList<RowPtr> sorted = std::as_const(d)->rows(Buffer::Primary);
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const RowPtr &a, const RowPtr &b) {
         return less(Record(schema, a.constData()), Record(schema, b.constData()));
     });
+    if (sameRows(sorted, std::as_const(d)->rows(Buffer::Primary)))
+        return;
+    d->rows(Buffer::Primary) = std::move(sorted);
+    touch();
 }
 
 bool Table::reorder(const QList<int> &order)
@@ -695,12 +748,18 @@ bool Table::reorder(const QList<int> &order)
             return false;
         seen[row - 1] = true;
     }
+    bool same = true;
+    for (int i = 0; i < count && same; ++i)
+        same = order.at(i) == i + 1;
+    if (same)
+        return true;
     QList<RowPtr> &rows = d->rows(Buffer::Primary);
     QList<RowPtr> reordered;
     reordered.reserve(count);
     for (const int row : order)
         reordered.append(rows.at(row - 1));
     rows.swap(reordered);
+    touch();
     return true;
 }
 
@@ -786,6 +845,7 @@ int Table::copyRows(int first, int last, Buffer buffer, Table &target, int befor
     const int at = (before < 1 || before > rows.size()) ? int(rows.size()) : before - 1;
     for (int i = 0; i < copies.size(); ++i)
         rows.insert(at + i, copies.at(i));
+    target.touch();
     return int(copies.size());
 }
 
@@ -815,7 +875,11 @@ bool Table::shareRow(int row, const Table &other, int otherRow)
     if (row < 1 || row > rowCount() || otherRow < 1 || otherRow > theirs.size()
         || d->schema != other.d->schema)
         return false;
+    if (std::as_const(d)->rows(Buffer::Primary).at(row - 1).constData()
+        == theirs.at(otherRow - 1).constData())
+        return true;
     d->rows(Buffer::Primary)[row - 1] = theirs.at(otherRow - 1);
+    touch();
     return true;
 }
 
@@ -833,6 +897,7 @@ bool Table::clearValues(int row, const QList<int> &columns)
         if (column >= 0 && column < data.values.size() && !data.values.at(column).isNull())
             data.values[column] = Value();
     }
+    touch();
     return true;
 }
 

@@ -231,7 +231,16 @@ public:
     bool isRowSharedWith(const Table &other, int row, int otherRow) const;
     bool isRowSharedWith(const Table &other, int row, Buffer buffer = Buffer::Primary) const;
 
+    // --- change marks
+    // A mark that every write gives a new value, unique across all tables of the program; a copy
+    // keeps the mark of its source until either side is written. Equal marks therefore mean equal
+    // content, so a view can tell whether a table changed since it last read it.
+    quint64 stamp() const;
+
 private:
+    // Gives the table a new stamp; every member that writes calls it.
+    void touch();
+
     QSharedDataPointer<detail::TableData> d;
 };
 

@@ -66,6 +66,8 @@ struct TableData : QSharedData
     std::shared_ptr<const Schema> schema;
     std::array<QList<RowPtr>, 3> buffers; // indexed by Buffer
     RowPredicate filter;
+    // Table::stamp(): 0 for the shared empty table, else the mark of the last write.
+    quint64 stamp = 0;
 
     const QList<RowPtr> &rows(Buffer b) const { return buffers[static_cast<size_t>(b)]; }
     QList<RowPtr> &rows(Buffer b) { return buffers[static_cast<size_t>(b)]; }

@@ -50,13 +50,27 @@ enum class DocEvent {
     StandardTagsChanged, // the same for a standard template
 };
 
-// The change a refresh chain reports to the views: the event and the steps that ran, in their order.
+// What of the document a change may have written: its tables, and the day view lists the control
+// derives from them (the head count and the title row in use count as the header's).
+enum class DocTable : unsigned {
+    Header = 1,
+    Days = 2,
+    Items = 4,
+    Interfaces = 8,
+    DayLists = 16,
+};
+constexpr unsigned kEveryDocTable = 31;
+
+// The change a refresh chain reports to the views: the event, the steps that ran, in their order, and
+// what was written since the change reported before (every table unless the control tells).
 struct DocChange
 {
     DocEvent event = DocEvent::Refresh;
     QList<RefreshStep> steps;
+    unsigned tables = kEveryDocTable;
 
     bool has(RefreshStep step) const { return steps.contains(step); }
+    bool touches(DocTable table) const { return (tables & unsigned(table)) != 0; }
 };
 
 // The one table of what follows which event, and the run of it on the document control. Steps run one

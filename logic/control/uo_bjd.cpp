@@ -43,7 +43,10 @@ uo_bjd::uo_bjd(QObject *parent)
       m_drItems(makeTable(doctables::newItems())), m_drInterfaces(makeTable(doctables::newInterfaces())),
       m_undoHistory(std::make_unique<UndoHistory>(*this)), m_finder(std::make_unique<TextFinder>(*this)),
       m_textMemo(std::make_unique<TextMemo>()), m_workingCopy(std::make_unique<WorkingCopy>())
-{ }
+{
+    // A view made over the control reads what is there; the first change tells what was written since.
+    m_reported = reportedNow();
+}
 
 uo_bjd::~uo_bjd() = default;
 
@@ -243,8 +246,33 @@ DocChange uo_bjd::uf_refresh(DocEvent event)
 {
     (void)uf_accepttext();
     const DocChange change = RefreshChain::run(*this, event);
-    emit changed(change);
+    emitChanged(change);
     return change;
+}
+
+uo_bjd::Reported uo_bjd::reportedNow() const
+{
+    return {m_header->stamp(), m_days->stamp(), m_items->stamp(), m_interfaces->stamp(),
+            m_headCount,       titleRow(),      m_dayViewLists};
+}
+
+void uo_bjd::emitChanged(DocChange change)
+{
+    Reported now = reportedNow();
+    const auto mark = [&change](bool written, DocTable table) {
+        if (written)
+            change.tables |= unsigned(table);
+    };
+    change.tables = 0;
+    mark(now.header != m_reported.header || now.headCount != m_reported.headCount
+             || now.titleRow != m_reported.titleRow,
+         DocTable::Header);
+    mark(now.days != m_reported.days, DocTable::Days);
+    mark(now.items != m_reported.items, DocTable::Items);
+    mark(now.interfaces != m_reported.interfaces, DocTable::Interfaces);
+    mark(!(now.dayLists == m_reported.dayLists), DocTable::DayLists);
+    m_reported = std::move(now);
+    emit changed(change);
 }
 
 int uo_bjd::uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value)
@@ -263,8 +291,7 @@ int uo_bjd::uf_setvalue(RefreshChain::Part part, int row, const QString &column,
     if (event == DocEvent::DayRegionEdited)
         dayregion::takeRegionOfCity(table, row, value.toString());
     table.setValue(row, column, value);
-    const DocChange change = RefreshChain::run(*this, event);
-    emit changed(change);
+    emitChanged(RefreshChain::run(*this, event));
     return 1;
 }
 

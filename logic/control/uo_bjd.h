@@ -404,6 +404,22 @@ private:
     SharedTable m_drInterfaces;
     ReferenceCaches m_references;
 
+    // Tells the views of a change, with what was written since the change reported before.
+    void emitChanged(DocChange change);
+    // What the views were last told of: the tables' stamps and the derived data they show.
+    struct Reported
+    {
+        quint64 header = 0;
+        quint64 days = 0;
+        quint64 items = 0;
+        quint64 interfaces = 0;
+        int headCount = 0;
+        int titleRow = 0;
+        costing::DayViewLists dayLists;
+    };
+    Reported reportedNow() const;
+    Reported m_reported;
+
     int m_titleRow = 0;
     int m_headCount = 1;
     bool m_debug = false;

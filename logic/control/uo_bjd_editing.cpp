@@ -53,8 +53,13 @@ void uo_bjd::ue_savedo()
         }
         MessageService::error(QStringLiteral("文件超出上限，保存后将无法打开，请减少内容。\n") + beyond);
     }
+    // The step's number, which the undo step writes into the header, is shown by no view: when the
+    // views already know the header, they still do afterwards.
+    const bool headerKnown = m_header->stamp() == m_reported.header;
     if (m_undoHistory->ue_savedo() == 0)
         handOnWorkingCopy();
+    if (headerKnown)
+        m_reported.header = m_header->stamp();
 }
 
 void uo_bjd::handOnWorkingCopy()

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
+
 using namespace orv;
 
 namespace {
@@ -739,4 +741,81 @@ TEST(Table, CopyRowsMakesNewRows)
     EXPECT_EQ(other.text(1, u"label"), "b");
     EXPECT_TRUE(other.value(1, u"total").isNull()); // 3.5 is no whole number
     EXPECT_EQ(other.rowStatus(1), RowStatus::New);
+}
+
+TEST(Table, StampMovesWithEveryWriteAndOnlyThen)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(Table &)> change;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"new value", [](Table &t) { t.setValue(1, u"name", QStringLiteral("x")); }, true},
+        {"first write of the value there", [](Table &t) { t.setValue(1, u"name", QStringLiteral("a")); },
+         true},
+        {"row inserted", [](Table &t) { t.insertRow(1); }, true},
+        {"row deleted", [](Table &t) { t.deleteRow(2); }, true},
+        {"row discarded", [](Table &t) { t.discardRows(1, 1); }, true},
+        {"row moved", [](Table &t) { t.moveRow(1, 3); }, true},
+        {"row kept in place", [](Table &t) { t.moveRow(2, 2); }, false},
+        {"reordered",
+         [](Table &t) {
+             t.reorder({3, 2, 1});
+         },
+         true},
+        {"order kept",
+         [](Table &t) {
+             t.reorder({1, 2, 3});
+         },
+         false},
+        {"sorted anew",
+         [](Table &t) {
+             t.sort({{QStringLiteral("name"), false}});
+         },
+         true},
+        {"sorted as it was",
+         [](Table &t) {
+             t.sort({{QStringLiteral("name"), true}});
+         },
+         false},
+        {"filtered",
+         [](Table &t) {
+             t.setFilter(nameIs(QStringLiteral("b")));
+             t.applyFilter();
+         },
+         true},
+        {"status set", [](Table &t) { t.setRowStatus(1, RowStatus::Modified); }, true},
+        {"status as it was", [](Table &t) { t.setRowStatus(1, RowStatus::NotModified); }, false},
+        {"values cleared", [](Table &t) { t.clearValues(1, {0}); }, true},
+        {"nothing to clear", [](Table &t) { t.clearValues(1, {1}); }, false},
+        {"reset", [](Table &t) { t.reset(); }, true},
+    };
+    for (const Case &c : cases) {
+        Table table = namesTable({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        const quint64 before = table.stamp();
+        c.change(table);
+        EXPECT_EQ(table.stamp() != before, c.writes) << c.what;
+    }
+
+    // A written cell written again with what it holds stays as it was; a copy keeps the stamp until
+    // either side is written, and a write gives a stamp no other table has.
+    Table table = namesTable({QStringLiteral("a")});
+    table.setValue(1, u"name", QStringLiteral("z"));
+    const quint64 written = table.stamp();
+    table.setValue(1, u"name", QStringLiteral("z"));
+    EXPECT_EQ(table.stamp(), written);
+    Table copy = table;
+    EXPECT_EQ(copy.stamp(), written);
+    copy.setValue(1, u"name", QStringLiteral("y"));
+    table.setValue(1, u"name", QStringLiteral("y"));
+    EXPECT_NE(copy.stamp(), written);
+    EXPECT_NE(table.stamp(), copy.stamp());
+    EXPECT_NE(table.emptyCopy().stamp(), Table().stamp());
+    EXPECT_NE(table.emptyCopy().stamp(), table.emptyCopy().stamp());
+    Table target = sampleTable();
+    const quint64 empty = target.stamp();
+    EXPECT_EQ(table.copyRows(1, 1, Buffer::Primary, target, 0), 1);
+    EXPECT_NE(target.stamp(), empty);
 }

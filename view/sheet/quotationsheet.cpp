@@ -59,6 +59,32 @@ SheetLayout::Part layoutPart(Kind kind)
     return SheetLayout::dw_title;
 }
 
+// What each part shows, and so re-reads when a change wrote it. The item list and the price block
+// show figures of the whole document (items, days, header and head count); the item-type band counts
+// the items; the day list shows the day view lists under its days.
+unsigned partInputs(Kind kind)
+{
+    const auto tables = [](std::initializer_list<DocTable> list) {
+        unsigned mask = 0;
+        for (const DocTable table : list)
+            mask |= unsigned(table);
+        return mask;
+    };
+    switch (kind) {
+    case Kind::dw_title:
+        return tables({DocTable::Header});
+    case Kind::dw_rc:
+        return tables({DocTable::Days, DocTable::DayLists});
+    case Kind::dw_orv_bjd_jdbzsm:
+        return tables({DocTable::Header, DocTable::Days, DocTable::Items});
+    case Kind::dw_orv_xmlb_titlebg:
+        return tables({DocTable::Header, DocTable::Items});
+    case Kind::dw_orv_bjd_jdbz:
+        return tables({DocTable::Items, DocTable::Days, DocTable::Header});
+    }
+    return kEveryDocTable;
+}
+
 SheetPart *makeProgramPart(Kind kind, uo_bjd &doc, SheetState &state, QWidget *page)
 {
     switch (kind) {
@@ -173,8 +199,9 @@ QuotationSheet::QuotationSheet(uo_bjd &doc, QWidget *parent, PartFactory factory
         m_pictureList = new dw_orv_jdtp(doc, *days, m_page);
 
     doc.setAcceptText([this] { return uf_accepttext(); });
-    // Each change the document reports: every part reads its tables again, then the sheet stacks them.
-    connect(&doc, &uo_bjd::changed, this, &QuotationSheet::uf_flashallheight);
+    // Each change the document reports: the parts whose tables it wrote read them again, then the sheet
+    // stacks them.
+    connect(&doc, &uo_bjd::changed, this, [this](const DocChange &change) { reloadParts(change.tables); });
     connect(&doc, &uo_bjd::scrollToRcRequested, this, [this](qint64 rcid) {
         ue_scrolltorc(rcid);
         PostQueue::post(this, [this] {
@@ -241,10 +268,16 @@ void QuotationSheet::ue_flashheight()
 
 void QuotationSheet::uf_flashallheight()
 {
+    reloadParts(kEveryDocTable);
+}
+
+void QuotationSheet::reloadParts(unsigned tables)
+{
     // A part whose height changes asks for a relayout of the sheet; the one below covers them all.
     m_inLayout = true;
-    for (SheetPart *each : m_parts) {
-        if (each)
+    for (Kind kind : kKinds) {
+        SheetPart *each = part(kind);
+        if (each && (partInputs(kind) & tables) != 0)
             each->reload();
     }
     m_inLayout = false;

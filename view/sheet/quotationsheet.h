@@ -22,11 +22,12 @@ class uo_bjd;
 // reception standards with prices and totals, the item-type band and the item list, each as tall as
 // its content; the picture list of a day floats over it.
 //
-// The sheet follows the document control: after each change the control reports, the parts re-read
-// their tables and the sheet stacks them again; a scroll request (ue_scrolltorc) brings a day into view, and
-// the control's accept of pending edits asks the parts. The sheet owns the view state its parts and
-// pop-ups share (sheetState()): the focus of a part becomes the find stage, and an edit request of the
-// control (an item, a day, a package) hides the pop-ups before the window's editor opens.
+// The sheet follows the document control: after each change the control reports, the parts that show
+// a table the change wrote re-read it and the sheet stacks them again; a scroll request
+// (ue_scrolltorc) brings a day into view, and the control's accept of pending edits asks the parts.
+// The sheet owns the view state its parts and pop-ups share (sheetState()): the focus of a part
+// becomes the find stage, and an edit request of the control (an item, a day, a package) hides the
+// pop-ups before the window's editor opens.
 class QuotationSheet : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -102,6 +103,8 @@ protected:
 private:
     class Page;
 
+    // Re-reads the parts that show any of `tables` (DocTable flags), then stacks the sheet again.
+    void reloadParts(unsigned tables);
     void relayout();
     void updateScrollBars();
     QList<int> dayPageTops() const;

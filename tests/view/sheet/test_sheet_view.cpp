@@ -154,6 +154,37 @@ TEST_F(SheetViewTest, relayoutAfterTheRefreshChainReadsThePartsAgainOnce)
                            "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload", "figures"}));
 }
 
+TEST_F(SheetViewTest, aChangeReadsAgainOnlyThePartsThatShowWhatItWrote)
+{
+    using Part = RefreshChain::Part;
+    struct Case
+    {
+        const char *what;
+        std::function<void(uo_bjd &)> change;
+        QStringList reloads;
+    };
+    const Case cases[] = {
+        // The head count reaches the figures of the header, the price block and the item list; the
+        // days show none of it.
+        {"head count",
+         [](uo_bjd &d) { (void)d.uf_setvalue(Part::Title, d.titleRow(), col::renshu, Value(12)); },
+         {"title reload", "jdbzsm reload", "titlebg reload", "jdbz reload"}},
+        {"day name",
+         [](uo_bjd &d) { (void)d.uf_setvalue(Part::Days, 1, col::rcmc, Value(QStringLiteral("湖边"))); },
+         {"rc reload", "jdbzsm reload", "jdbz reload"}},
+        // A refresh that writes nothing reads nothing again.
+        {"nothing written", [](uo_bjd &d) { (void)d.uf_refresh(DocEvent::DayPictureChosen); }, {}},
+    };
+    // The first change tells all that was written since the document control was made.
+    (void)doc->uf_refresh(DocEvent::Refresh);
+    for (const Case &c : cases) {
+        log.clear();
+        c.change(*doc);
+        log.removeIf([](const QString &line) { return line.endsWith(QLatin1String(" accept")); });
+        EXPECT_EQ(log, c.reloads) << c.what;
+    }
+}
+
 TEST_F(SheetViewTest, acceptingEditsAsksThePartsInOrderUntilOneRefuses)
 {
     struct Case
