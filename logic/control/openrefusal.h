@@ -14,10 +14,6 @@ class Table;
 // bounds and the same reasons, shown on a second line under the refusal's own message.
 namespace openrefusal {
 
-// The bound of the rows of each table file, by table: header, days, items, interfaces.
-inline constexpr int kMaxRows[]
-    = {doclimits::kMaxHeaderRows, doclimits::kMaxDays, doclimits::kMaxItems, doclimits::kMaxInterfaces};
-
 // Shows `message` with `reason` (when there is one) on a second line, and keeps both with the file and
 // the technical detail in the error report.
 void refuse(const QString &message, const QString &reason, const QString &detail, const QString &file);

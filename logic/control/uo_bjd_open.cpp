@@ -57,7 +57,7 @@ using rowcarry::columnCopies;
 using rowcarry::ColumnCopy;
 using rowcarry::copyColumns;
 
-using openrefusal::kMaxRows;
+using doclimits::kMaxRows;
 using openrefusal::loadFailure;
 
 void refuse(const QString &message, const QString &reason, const QString &detail)

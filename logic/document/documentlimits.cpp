@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace orv::doclimits {
 
 namespace {
@@ -137,15 +139,14 @@ QString exceededAny(const Table &header, const Table &days, const Table &items, 
     {
         const Table &table;
         const QString &file;
-        int rows;
     } tables[] = {
-        {header, docfile::kHeaderFile, kMaxHeaderRows},
-        {days, docfile::kDaysFile, kMaxDays},
-        {items, docfile::kItemsFile, kMaxItems},
-        {interfaces, docfile::kInterfacesFile, kMaxInterfaces},
+        {header, docfile::kHeaderFile},
+        {days, docfile::kDaysFile},
+        {items, docfile::kItemsFile},
+        {interfaces, docfile::kInterfacesFile},
     };
-    for (const auto &t : tables) {
-        const QString beyond = exceeded(t.table, t.file, t.rows);
+    for (std::size_t i = 0; i < std::size(tables); ++i) {
+        const QString beyond = exceeded(tables[i].table, tables[i].file, kMaxRows[i]);
         if (!beyond.isEmpty())
             return beyond;
     }

@@ -21,6 +21,9 @@ inline constexpr qsizetype kMaxTextLength = 32768; // characters of one value of
 
 inline constexpr qint64 kMaxPictureBytes = 20 * 1024 * 1024; // one picture file
 
+// The bound of the rows of each table file, by table: header, days, items, interfaces.
+inline constexpr int kMaxRows[] = {kMaxHeaderRows, kMaxDays, kMaxItems, kMaxInterfaces};
+
 // The largest unpacked size of a document entry whose size follows from the bounds above: a table file
 // at its row bound with every text at its length bound (what this program can write, whatever it packs
 // to), a picture at kMaxPictureBytes. -1 for any other entry, which the archive's ratio rule holds.

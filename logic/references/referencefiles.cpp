@@ -294,11 +294,11 @@ qint64 ReferenceFiles::importTables(const QString &filename, const QString &fold
         }
         Table buffer = layouts.at(i);
         XmlTableFile::ReadError error;
-        if (XmlTableFile::read(buffer, path, &error, openrefusal::kMaxRows[i]) < 0) {
+        if (XmlTableFile::read(buffer, path, &error, doclimits::kMaxRows[i]) < 0) {
             if (error.rowsBeyondBound > 0) {
                 openrefusal::refuse(
                     table.failed,
-                    doclimits::tooManyRows(table.fileName, error.rowsBeyondBound, openrefusal::kMaxRows[i]),
+                    doclimits::tooManyRows(table.fileName, error.rowsBeyondBound, doclimits::kMaxRows[i]),
                     QString(), filename);
                 return -1;
             }
@@ -306,7 +306,7 @@ qint64 ReferenceFiles::importTables(const QString &filename, const QString &fold
             return -1;
         }
         // Held to the bounds of an open before any row reaches the caches.
-        const QString beyond = doclimits::exceeded(buffer, table.fileName, openrefusal::kMaxRows[i]);
+        const QString beyond = doclimits::exceeded(buffer, table.fileName, doclimits::kMaxRows[i]);
         if (!beyond.isEmpty()) {
             openrefusal::refuse(table.failed, beyond, QString(), filename);
             return -1;
