@@ -6,6 +6,7 @@
 #include "configvaluedelegate.h"
 #include "logic/settings/configlistmodel.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/bandparts.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
@@ -51,11 +52,6 @@ public:
 };
 
 // A picture of the program's own, named as the program names it.
-QPixmap programPicture(const QString &name)
-{
-    return QPixmap(uo_picbutton2::pictureFile(globals().as_apppath + QLatin1Char('\\') + name));
-}
-
 } // namespace
 
 struct w_config::Page
@@ -166,10 +162,7 @@ QWidget *w_config::buildPage(ConfigList which)
         p->view->setGeometry(unitsRect(9, 16, 2441, 1388));
     } else {
         p->view->setGeometry(unitsRect(9, 144, 2441, 1260));
-        auto *band = new QLabel(p->widget);
-        band->setGeometry(unitsRect(5, 28, 32, 96));
-        band->setPixmap(programPicture(QStringLiteral("Resource\\bandtitle.jpg")));
-        band->setScaledContents(true);
+        bandPicture(p->widget, QRect(5, 28, 32, 96));
 
         p->find = new QComboBox(p->widget);
         p->find->setEditable(true);

@@ -8,6 +8,7 @@
 #include "logic/toolbox/toolboxplace.h"
 #include "runtime/postqueue.h"
 #include "treerows.h"
+#include "view/widgets/bandparts.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/treeitemsearch.h"
 #include "view/widgets/uo_icobutton.h"
@@ -162,12 +163,8 @@ void w_tools::buildPage()
             m_commands.hooks().referenceFile();
     });
 
-    for (const int y : {16, 140}) {
-        auto *band = new QLabel(m_page);
-        band->setPixmap(QPixmap(resourceFile(QStringLiteral("bandtitle.jpg"))));
-        band->setScaledContents(true);
-        band->setGeometry(unitsRect(5, y, 32, 96));
-    }
+    for (const int y : {16, 140})
+        bandPicture(m_page, QRect(5, y, 32, 96));
     auto *line = new QFrame(m_page);
     line->setObjectName(QStringLiteral("ln_b2"));
     line->setFrameShape(QFrame::HLine);
