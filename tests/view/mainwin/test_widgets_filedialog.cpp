@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,15 +56,24 @@ protected:
         answering.setInterval(10);
         bool noted = false;
         QObject::connect(&answering, &QTimer::timeout, [&] {
-            // A box the dialog raised over itself (a refused answer) would wait for ever: it fails the
-            // test and goes.
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "the file dialog answered with a box: " << box->text().toStdString();
-                box->reject();
+            // Any other window raised over the dialog (a box refusing the answer) would wait for
+            // ever: it fails the test and goes.
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && !qobject_cast<QFileDialog *>(modal)) {
+                ADD_FAILURE() << "the file dialog answered with " << modal->metaObject()->className() << ": "
+                              << modal->windowTitle().toStdString();
+                if (auto *box = qobject_cast<QMessageBox *>(modal))
+                    ADD_FAILURE() << box->text().toStdString();
+                modal->close();
                 return;
             }
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
+            // The modal one, else a shown one the window system has not yet made modal.
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *shown = qobject_cast<QFileDialog *>(widget); !dialog && shown && shown->isVisible())
+                    dialog = shown;
+            }
+            if (!dialog)
                 return;
             if (!noted) {
                 noted = true;
@@ -97,6 +108,11 @@ private:
 void choose(QFileDialog &dialog, const QString &path)
 {
     dialog.selectFile(path);
+    // While its name field has the focus the dialog takes a chosen file only from its file list, which
+    // may still be loading: the name then goes into the field as a user types it.
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (name && !dialog.selectedFiles().contains(path))
+        name->setText(QFileInfo(path).fileName());
     static_cast<QDialog &>(dialog).accept(); // the dialog's own accept is protected
 }
 
