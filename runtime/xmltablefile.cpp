@@ -2,6 +2,7 @@
 
 #include "atomicsave.h"
 #include "table.h"
+#include "xmltablestream.h"
 
 #include <QFile>
 #include <QStringConverter>
@@ -235,31 +236,7 @@ qsizetype firstBadCharacter(const QByteArray &bytes)
     return -1;
 }
 
-// The value of the encoding pseudo-attribute of an XML declaration at the very start, or empty.
-QByteArray declaredEncoding(const QByteArray &xml)
-{
-    if (!xml.startsWith("<?xml") || xml.size() < 6 || !QChar::isSpace(uchar(xml.at(5))))
-        return {};
-    const qsizetype end = xml.indexOf("?>");
-    const QByteArray declaration = xml.left(end < 0 ? qMin<qsizetype>(xml.size(), 256) : end);
-    qsizetype at = declaration.indexOf("encoding");
-    if (at < 0)
-        return {};
-    at += 8;
-    while (at < declaration.size() && QChar::isSpace(uchar(declaration.at(at))))
-        ++at;
-    if (at >= declaration.size() || declaration.at(at) != '=')
-        return {};
-    ++at;
-    while (at < declaration.size() && QChar::isSpace(uchar(declaration.at(at))))
-        ++at;
-    if (at >= declaration.size() || (declaration.at(at) != '"' && declaration.at(at) != '\''))
-        return {};
-    const qsizetype close = declaration.indexOf(declaration.at(at), at + 1);
-    return close < 0 ? QByteArray() : declaration.mid(at + 1, close - at - 1);
-}
-
-bool decodeTo(QStringDecoder &decoder, const QByteArray &bytes, QByteArray *utf8)
+bool decodeTo(QStringDecoder &decoder, QByteArrayView bytes, QByteArray *utf8)
 {
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -272,33 +249,16 @@ bool decodeTo(QStringDecoder &decoder, const QByteArray &bytes, QByteArray *utf8
 // byte order mark or its XML declaration names. False with *error set when that cannot be done.
 bool documentAsUtf8(const QByteArray &xml, QByteArray *utf8, QString *error)
 {
-    const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(xml, u'<');
-    if (detected && *detected != QStringConverter::Utf8) {
-        QStringDecoder decoder(*detected);
-        if (decodeTo(decoder, xml, utf8))
-            return true;
-        *error = QStringLiteral("Encountered incorrectly encoded content.");
+    const XmlEncodingChoice choice = XmlEncodingChoice::of(xml);
+    if (!choice.error.isEmpty()) {
+        *error = choice.error;
         return false;
     }
-    // A UTF-8 byte order mark decides, but the declaration must still name an encoding there is.
-    const bool markedUtf8 = xml.startsWith("\xEF\xBB\xBF");
-    const QByteArray bytes = markedUtf8 ? xml.sliced(3) : xml;
-    const QByteArray encoding = declaredEncoding(bytes);
-    if (encoding.isEmpty() || encoding.compare("UTF-8", Qt::CaseInsensitive) == 0
-        || encoding.compare("UTF8", Qt::CaseInsensitive) == 0) {
-        *utf8 = bytes;
+    if (!choice.decoder) {
+        *utf8 = choice.utf8From == 0 ? xml : xml.sliced(choice.utf8From);
         return true;
     }
-    QStringDecoder decoder(encoding.constData());
-    if (!decoder.isValid()) {
-        *error = QStringLiteral("Encoding %1 is unsupported").arg(QString::fromLatin1(encoding));
-        return false;
-    }
-    if (markedUtf8) {
-        *utf8 = bytes;
-        return true;
-    }
-    if (decodeTo(decoder, xml, utf8))
+    if (decodeTo(*choice.decoder, xml, utf8))
         return true;
     *error = QStringLiteral("Encountered incorrectly encoded content.");
     return false;
@@ -1063,11 +1023,29 @@ bool XmlTableFile::write(const Table &table, const QString &path, QString *error
     return true;
 }
 
-int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error, int maxRows)
+namespace {
+
+// Why the stream stopped a read.
+int streamFailure(const XmlTableStream &stream, XmlTableFile::ReadError *error)
+{
+    if (error) {
+        *error = XmlTableFile::ReadError();
+        error->message = stream.message();
+        error->beyond = stream.beyond();
+        if (stream.beyond() != XmlTableStream::Beyond::Nothing)
+            error->row = stream.row();
+        if (stream.beyond() == XmlTableStream::Beyond::TextLength)
+            error->column = stream.element();
+    }
+    return -1;
+}
+
+// fromXml() without bounds.
+int parseDocument(Table &table, const QByteArray &xml, XmlTableFile::ReadError *error)
 {
     const auto fail = [error](const QString &message) {
         if (error) {
-            *error = ReadError();
+            *error = XmlTableFile::ReadError();
             error->message = message;
         }
         return -1;
@@ -1105,21 +1083,6 @@ int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error,
             = document.load_buffer_inplace(data, size_t(buffer.size()), options, pugi::encoding_utf8);
         if (!parsed)
             return fail(messageAt(source, qsizetype(parsed.offset), QString::fromUtf8(parsed.description())));
-        // Counted before a value is read: a document far beyond the bound is refused at the cost of its
-        // parse.
-        if (maxRows >= 0) {
-            int rows = 0;
-            for (pugi::xml_node row = document.document_element().first_child(); row;
-                 row = row.next_sibling())
-                rows += row.type() == pugi::node_element ? 1 : 0;
-            if (rows > maxRows) {
-                fail(QStringLiteral("The document holds %1 rows, more than %2.").arg(rows).arg(maxRows));
-                if (error)
-                    error->rowsBeyondBound = rows;
-                return -1;
-            }
-        }
-
         // Rows are appended while the tree is read; a fault found later takes them away again.
         TreeReader reader(table, source, data, allBlankText);
         if (reader.readDocument(document))
@@ -1135,6 +1098,18 @@ int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error,
     return fail(QStringLiteral("The document cannot be read."));
 }
 
+} // namespace
+
+int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error, const XmlTableBounds &bounds)
+{
+    if (bounds.any()) {
+        XmlTableStream stream(bounds);
+        if (!stream.append(xml) || !stream.finish())
+            return streamFailure(stream, error);
+    }
+    return parseDocument(table, xml, error);
+}
+
 int XmlTableFile::fromXml(Table &table, const QByteArray &xml, QString *error)
 {
     ReadError fault;
@@ -1144,20 +1119,41 @@ int XmlTableFile::fromXml(Table &table, const QByteArray &xml, QString *error)
     return rows;
 }
 
-int XmlTableFile::read(Table &table, const QString &path, ReadError *error, int maxRows)
+int XmlTableFile::read(Table &table, const QString &path, ReadError *error, const XmlTableBounds &bounds)
 {
     QFile file(path);
     QByteArray xml;
-    if (file.open(QIODevice::ReadOnly))
+    bool read = file.open(QIODevice::ReadOnly);
+    if (read && !bounds.any()) {
         xml = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        read = file.error() == QFileDevice::NoError;
+    } else if (read) {
+        // Checked as it is read: a file far beyond its bounds is refused without being read whole.
+        XmlTableStream stream(bounds);
+        xml.reserve(qMin<qint64>(file.size(), 16 * 1024 * 1024));
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = file.read(chunk.data(), chunk.size());
+            if (n <= 0) {
+                read = n == 0;
+                break;
+            }
+            const QByteArrayView piece(chunk.constData(), n);
+            if (!stream.append(piece))
+                return streamFailure(stream, error);
+            xml.append(piece);
+        }
+        if (read && !stream.finish())
+            return streamFailure(stream, error);
+    }
+    if (!read) {
         if (error) {
             *error = ReadError();
             error->message = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
         }
         return -1;
     }
-    return fromXml(table, xml, error, maxRows);
+    return parseDocument(table, xml, error);
 }
 
 int XmlTableFile::read(Table &table, const QString &path, QString *error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xmltablestream.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -41,8 +43,9 @@ public:
         int row = 0;
         QString column;
         QString text;
-        // For a document with more rows than the reader was allowed: how many it holds (else 0).
-        int rowsBeyondBound = 0;
+        // For a document beyond the bounds the reader was given: which bound it passed, with the row
+        // being read (row) and, for a text, the cell's element as the document spells it (column).
+        XmlTableStream::Beyond beyond = XmlTableStream::Beyond::Nothing;
     };
 
     // The document for the table's primary rows. Empty (with *error set) when the layout or a column
@@ -56,11 +59,13 @@ public:
     // values were then set (status NewModified). Returns the number of rows appended, or -1 with *error
     // set when the document is not well-formed, is refused or holds a value that its column cannot take;
     // the table is then unchanged.
-    // With maxRows >= 0, a document of more rows fails once they are counted, before any value is read.
-    static int fromXml(Table &table, const QByteArray &xml, ReadError *error, int maxRows = -1);
+    // With bounds, the document is held to them before any of it is parsed (XmlTableStream).
+    static int fromXml(Table &table, const QByteArray &xml, ReadError *error,
+                       const XmlTableBounds &bounds = {});
     static int fromXml(Table &table, const QByteArray &xml, QString *error = nullptr);
-    // fromXml() of the file's content; -1 with *error set also when the file cannot be read.
-    static int read(Table &table, const QString &path, ReadError *error, int maxRows = -1);
+    // fromXml() of the file's content; -1 with *error set also when the file cannot be read. With bounds,
+    // the file is held to them as it is read, so that one far beyond them is never read whole.
+    static int read(Table &table, const QString &path, ReadError *error, const XmlTableBounds &bounds = {});
     static int read(Table &table, const QString &path, QString *error = nullptr);
 };
 

@@ -345,44 +345,41 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
             later.insert(plan.at(i).name);
     }
 
-    // Several threads, each with a handle of its own, take the entries largest first: unpacking is
-    // bound by inflating and checksums, not by the disk. A small archive is not worth the threads.
-    QList<qsizetype> largestFirst(plan.size());
-    std::iota(largestFirst.begin(), largestFirst.end(), 0);
-    std::stable_sort(largestFirst.begin(), largestFirst.end(),
-                     [&plan](qsizetype a, qsizetype b) { return plan.at(a).size > plan.at(b).size; });
-    constexpr zip_uint64_t kBytesPerThread = 256 * 1024;
-    const int threads = int(qBound<zip_uint64_t>(1, declaredTotal / kBytesPerThread, kMaxExtractThreads));
+    // Entries the caller checks, and what they inflate to once checked.
+    std::vector<std::unique_ptr<ZipEntryCheck>> checks(size_t(plan.size()));
+    std::vector<QByteArray> held(size_t(plan.size()));
+    QList<qsizetype> checked;
+    for (qsizetype i = 0; limits.entryCheck && i < plan.size(); ++i) {
+        checks[size_t(i)] = limits.entryCheck(plan.at(i).name);
+        if (checks[size_t(i)])
+            checked.append(i);
+    }
 
     const QByteArray archiveName = QFile::encodeName(archivePath);
-    std::atomic<qsizetype> next {0};
-    std::atomic<zip_uint64_t> written {0};
+    std::atomic<zip_uint64_t> inflated {0};
     std::atomic<bool> failed {false};
     QMutex errorLock;
     QString firstError;
+    QString firstEntry;
     Failure firstFailure = Failure::None;
-    std::vector<char> done(size_t(plan.size()), 0); // one element per thread-owned entry
-    const auto stop = [&](const QString &text, Failure failure = Failure::DamagedEntry) {
+    const auto stop = [&](const QString &text, Failure failure = Failure::DamagedEntry,
+                          const QString &entry = QString()) {
         const QMutexLocker locker(&errorLock);
         if (!failed.exchange(true)) {
             firstError = text;
             firstFailure = failure;
+            firstEntry = entry;
         }
     };
 
-    // Each thread has its own QDir: a shared one would be used from several threads at once.
-    const auto extractEntry
-        = [&](zip_t *handle, const QDir &dir, const PlannedEntry &entry, char *buffer) -> bool {
+    // Inflates the entry, handing its bytes to `take` (false stops), and holds it to its declared size and
+    // every entry together to the total bound.
+    const auto inflate = [&](zip_t *handle, const PlannedEntry &entry, char *buffer,
+                             const std::function<bool(const char *, zip_int64_t)> &take) -> bool {
         ZipFilePtr zf(zip_fopen_index(handle, entry.index, 0));
         if (!zf) {
             stop(QStringLiteral("Cannot read %1 in %2: %3")
                      .arg(entry.name, archivePath, zipErrorText(handle)));
-            return false;
-        }
-        QTemporaryFile temp(dir.filePath(QStringLiteral(".unzip-XXXXXX")));
-        if (!temp.open()) {
-            stop(QStringLiteral("Cannot write in %1: %2").arg(folder, temp.errorString()),
-                 Failure::WriteFailed);
             return false;
         }
         zip_uint64_t entryBytes = 0;
@@ -399,20 +396,65 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
                 break;
             entryBytes += static_cast<zip_uint64_t>(n);
             const zip_uint64_t total
-                = written.fetch_add(static_cast<zip_uint64_t>(n)) + static_cast<zip_uint64_t>(n);
+                = inflated.fetch_add(static_cast<zip_uint64_t>(n)) + static_cast<zip_uint64_t>(n);
             // The declared size was what the total was checked against; data beyond it is refused.
             if (entryBytes > entry.size || total > maxTotal) {
                 stop(QStringLiteral("%1 in %2 is larger than it declares").arg(entry.name, archivePath));
                 return false;
             }
-            if (temp.write(buffer, n) != n) {
-                stop(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()),
-                     Failure::WriteFailed);
+            if (!take(buffer, n))
                 return false;
-            }
         }
         if (entryBytes != entry.size) {
             stop(QStringLiteral("%1 in %2 is damaged").arg(entry.name, archivePath));
+            return false;
+        }
+        return true;
+    };
+
+    // Read whole into memory through its check.
+    const auto checkEntry = [&](zip_t *handle, const QDir &, qsizetype at, char *buffer) -> bool {
+        const PlannedEntry &entry = plan.at(at);
+        ZipEntryCheck &check = *checks[size_t(at)];
+        QByteArray &bytes = held[size_t(at)];
+        bytes.reserve(qsizetype(qMin<zip_uint64_t>(entry.size, 16 * 1024 * 1024)));
+        const bool read = inflate(handle, entry, buffer, [&](const char *data, zip_int64_t n) {
+            const QByteArrayView piece(data, qsizetype(n));
+            if (!check.append(piece)) {
+                stop(check.reason(), Failure::Refused, entry.name);
+                return false;
+            }
+            bytes.append(piece);
+            return true;
+        });
+        if (read && !check.finish()) {
+            stop(check.reason(), Failure::Refused, entry.name);
+            return false;
+        }
+        return read;
+    };
+
+    // Written into the folder: a checked entry from memory, any other inflated as it goes.
+    const auto extractEntry = [&](zip_t *handle, const QDir &dir, qsizetype at, char *buffer) -> bool {
+        const PlannedEntry &entry = plan.at(at);
+        QTemporaryFile temp(dir.filePath(QStringLiteral(".unzip-XXXXXX")));
+        if (!temp.open()) {
+            stop(QStringLiteral("Cannot write in %1: %2").arg(folder, temp.errorString()),
+                 Failure::WriteFailed);
+            return false;
+        }
+        const auto write = [&](const char *data, zip_int64_t n) {
+            if (temp.write(data, n) == n)
+                return true;
+            stop(QStringLiteral("Cannot write %1: %2").arg(entry.name, temp.errorString()),
+                 Failure::WriteFailed);
+            return false;
+        };
+        if (checks[size_t(at)]) {
+            const QByteArray bytes = std::exchange(held[size_t(at)], QByteArray());
+            if (!write(bytes.constData(), bytes.size()))
+                return false;
+        } else if (!inflate(handle, entry, buffer, write)) {
             return false;
         }
         if (!temp.flush()) {
@@ -434,37 +476,64 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
         return true;
     };
 
-    parallelFor(
-        threads,
-        [&](qsizetype thread) {
-            // The first thread goes on with the handle that was checked; the others open their own.
-            ZipPtr own;
-            zip_t *handle = za;
-            if (thread > 0) {
-                int openCode = 0;
-                own.reset(zip_open(archiveName.constData(), ZIP_RDONLY, &openCode));
-                if (!own) {
-                    stop(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(openCode)),
-                         Failure::NotAnArchive);
-                    return;
+    // Several threads, each with a handle of its own, take the entries largest first: unpacking is bound
+    // by inflating and checksums, not by the disk. A small archive is not worth the threads.
+    std::vector<char> done(size_t(plan.size()), 0); // one element per thread-owned entry
+    const auto runOver = [&](QList<qsizetype> order, const auto &work) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&plan](qsizetype a, qsizetype b) { return plan.at(a).size > plan.at(b).size; });
+        zip_uint64_t bytes = 0;
+        for (const qsizetype at : order)
+            bytes += plan.at(at).size;
+        constexpr zip_uint64_t kBytesPerThread = 256 * 1024;
+        const int threads = int(qBound<zip_uint64_t>(
+            1, qMin<zip_uint64_t>(bytes / kBytesPerThread, zip_uint64_t(order.size())), kMaxExtractThreads));
+        std::atomic<qsizetype> next {0};
+        parallelFor(
+            threads,
+            [&](qsizetype thread) {
+                // The first thread goes on with the handle that was checked; the others open their own.
+                ZipPtr own;
+                zip_t *handle = za;
+                if (thread > 0) {
+                    int openCode = 0;
+                    own.reset(zip_open(archiveName.constData(), ZIP_RDONLY, &openCode));
+                    if (!own) {
+                        stop(QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(openCode)),
+                             Failure::NotAnArchive);
+                        return;
+                    }
+                    handle = own.get();
                 }
-                handle = own.get();
-            }
-            const QDir dir(folder);
-            std::unique_ptr<char[]> buffer(new char[kCopyBufferSize]);
-            for (qsizetype k = next.fetch_add(1); k < plan.size() && !failed.load(); k = next.fetch_add(1)) {
-                const qsizetype at = largestFirst.at(k);
-                done[size_t(at)] = extractEntry(handle, dir, plan.at(at), buffer.get());
-            }
-        },
-        threads);
+                // Each thread has its own QDir: a shared one would be used from several threads at once.
+                const QDir dir(folder);
+                std::unique_ptr<char[]> buffer(new char[kCopyBufferSize]);
+                for (qsizetype k = next.fetch_add(1); k < order.size() && !failed.load();
+                     k = next.fetch_add(1)) {
+                    const qsizetype at = order.at(k);
+                    done[size_t(at)] = work(handle, dir, at, buffer.get());
+                }
+            },
+            threads);
+    };
+
+    if (!checked.isEmpty())
+        runOver(checked, checkEntry);
+    if (!failed.load()) {
+        std::fill(done.begin(), done.end(), 0);
+        QList<qsizetype> all(plan.size());
+        std::iota(all.begin(), all.end(), 0);
+        runOver(all, extractEntry);
+    }
 
     for (qsizetype i = 0; i < plan.size(); ++i) {
         if (done[size_t(i)])
             result.extracted.append(plan.at(i).name);
     }
-    if (failed.load())
+    if (failed.load()) {
+        result.failedEntry = firstEntry;
         return failWith(firstFailure, firstError);
+    }
     result.ok = true;
     return result;
 }

@@ -1,11 +1,26 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace orv {
+
+// Follows the bytes of one archive entry as they are inflated, and may refuse the archive for them.
+class ZipEntryCheck
+{
+public:
+    virtual ~ZipEntryCheck() = default;
+    // The entry's next bytes. False refuses the archive: nothing more of the entry is read.
+    virtual bool append(QByteArrayView bytes) = 0;
+    // After the entry's last bytes; false refuses the archive.
+    virtual bool finish() = 0;
+    // Why the check refused the archive, in the user's words.
+    virtual QString reason() const = 0;
+};
 
 // An archive can claim anything about itself; extraction stops at these bounds.
 struct ZipLimits
@@ -23,6 +38,10 @@ struct ZipLimits
     // For the entries whose size the caller knows a bound of (it returns one >= 0): that bound holds
     // instead of the ratio, so files that pack very well and that the caller itself writes are taken.
     std::function<qint64(const QString &name)> entryBound;
+    // For the entries the caller checks while they inflate (it returns a check for them, else null): they
+    // are inflated into memory through their checks before any file is written, so that a refusal leaves
+    // nothing of the archive on the disk. Memory holds at most their declared sizes.
+    std::function<std::unique_ptr<ZipEntryCheck>(const QString &name)> entryCheck;
 };
 
 // Flat zip archives: every entry is a file stored under its bare name, with no folders. This is the
@@ -43,6 +62,7 @@ public:
         Encrypted,
         DamagedEntry, // an entry cannot be read, or yields other than it declares
         WriteFailed, // the folder cannot take the files
+        Refused, // a check of limits.entryCheck refused an entry (failedEntry names it, errorString says why)
     };
 
     struct ExtractResult
@@ -84,6 +104,8 @@ public:
     // An entry inflating to more than kRatioFreeSize and more than limits.maxRatio times its packed size
     // fails the extraction as well, as does an encrypted entry; `wanted`, when given, decides by name which
     // of the other entries are written (those it declines are listed in skipped and count for no size).
+    // Entries that limits.entryCheck checks are read whole and accepted by their checks before the first
+    // file is written.
     //
     // Entry names stored without the UTF-8 flag by Chinese Windows tools are read as GBK.
     using NameFilter = std::function<bool(const QString &name)>;

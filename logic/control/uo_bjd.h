@@ -126,8 +126,9 @@ public:
     int ue_savefile(int savetype);
     // Loads the four tables from the table files of the working folder as_tempname into the live
     // tables, through the export/import buffers' layouts, and runs the refresh chain. False after the
-    // failing table's message.
-    bool uf_importorvdata();
+    // failing table's message. Each file is held to the document's bounds as it is read, unless
+    // `boundsChecked` says that it was as it was unpacked.
+    bool uf_importorvdata(bool boundsChecked = false);
     // Opens the document file as_pathfile into the working folder as_tempname. 1 or -1.
     int ue_openfile();
     // Reopens the working folder as_tempname as it stands (after a crash). 1 or -1.

@@ -254,7 +254,7 @@ void uo_bjd::loadRows(int index, const Table &buffer)
     }
 }
 
-bool uo_bjd::uf_importorvdata()
+bool uo_bjd::uf_importorvdata(bool boundsChecked)
 {
     const QString folder = globals().as_tempname;
     const QList<TableFile> files = tableFiles();
@@ -267,10 +267,10 @@ bool uo_bjd::uf_importorvdata()
             return false;
         }
         XmlTableFile::ReadError error;
-        if (XmlTableFile::read(*file.buffer, path, &error, kMaxRows[i]) < 0) {
-            if (error.rowsBeyondBound > 0) {
-                refuse(kLoadMessages[i].failed,
-                       doclimits::tooManyRows(file.fileName, error.rowsBeyondBound, kMaxRows[i]), QString());
+        const XmlTableBounds bounds = boundsChecked ? XmlTableBounds() : doclimits::tableBounds(i);
+        if (XmlTableFile::read(*file.buffer, path, &error, bounds) < 0) {
+            if (error.beyond != XmlTableStream::Beyond::Nothing) {
+                refuse(kLoadMessages[i].failed, doclimits::beyondReason(file.fileName, error), error.message);
                 return false;
             }
             const QString text = loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error);
@@ -318,7 +318,12 @@ int uo_bjd::ue_openfile()
     const ZipArchive::ExtractResult extracted = ZipArchive::extractAll(
         g.as_pathfile, g.as_tempname, doclimits::archiveLimits(), docfile::isDocumentEntry);
     if (!extracted.ok) {
-        refuse(kOpenFailed, doclimits::extractionReason(extracted), extracted.errorString);
+        // A table file refused while it inflated is told as the table's own failure.
+        const int table = extracted.failure == ZipArchive::Failure::Refused
+            ? doclimits::tableIndex(extracted.failedEntry)
+            : -1;
+        refuse(table < 0 ? kOpenFailed : kLoadMessages[table].failed, doclimits::extractionReason(extracted),
+               extracted.errorString);
         return -1;
     }
     if (!docfile::normaliseExtractedNames(g.as_tempname, extracted.extracted)) {
@@ -337,7 +342,8 @@ int uo_bjd::ue_openfile()
         return -1;
 
     g.as_bjdmc = g.as_filename.left(g.as_filename.size() - gf_getfileextname(g.as_filename).size());
-    if (!uf_importorvdata())
+    // The table files were held to their bounds as they were unpacked.
+    if (!uf_importorvdata(true))
         return -1;
 
     g.as_currentpath = g.as_tempname;

@@ -12,6 +12,49 @@ namespace orv::doclimits {
 
 namespace {
 
+// The file name and layout of each table, by table index.
+struct TableFile
+{
+    const QString &file;
+    Table (*layout)();
+};
+
+const TableFile &tableFile(int table)
+{
+    static const TableFile files[] = {
+        {docfile::kHeaderFile, doctables::newHeader},
+        {docfile::kDaysFile, doctables::newDays},
+        {docfile::kItemsFile, doctables::newItems},
+        {docfile::kInterfacesFile, doctables::newInterfaces},
+    };
+    return files[table];
+}
+
+// Holds a table file to its bounds while it inflates.
+class TableEntryCheck : public ZipEntryCheck
+{
+public:
+    explicit TableEntryCheck(int table) : m_table(table), m_stream(tableBounds(table)) { }
+    bool append(QByteArrayView bytes) override { return m_stream.append(bytes); }
+    bool finish() override { return m_stream.finish(); }
+    QString reason() const override
+    {
+        XmlTableFile::ReadError error;
+        error.message = m_stream.message();
+        error.beyond = m_stream.beyond();
+        error.row = m_stream.row();
+        error.column = m_stream.element();
+        const QString &file = tableFile(m_table).file;
+        if (error.beyond != XmlTableStream::Beyond::Nothing)
+            return beyondReason(file, error);
+        return QStringLiteral("表 %1 有误：%2").arg(file, error.message);
+    }
+
+private:
+    const int m_table;
+    XmlTableStream m_stream;
+};
+
 // Bytes a table file takes per row at most: every column a text at its bound, each character written
 // as an XML entity (at most six bytes), with its element's tags.
 qint64 maxRowBytes(const Table &layout)
@@ -52,10 +95,62 @@ qint64 entryBound(const QString &name)
     return -1;
 }
 
+int tableIndex(const QString &name)
+{
+    for (int table = 0; table < int(std::size(kMaxRows)); ++table) {
+        if (name.compare(tableFile(table).file, Qt::CaseInsensitive) == 0)
+            return table;
+    }
+    return -1;
+}
+
+XmlTableBounds tableBounds(int table)
+{
+    XmlTableBounds bounds;
+    bounds.maxRows = kMaxRows[table];
+    bounds.maxTextLength = kMaxTextLength;
+    bounds.maxElementsPerRow = 2 * tableFile(table).layout().columnCount();
+    bounds.markupPerDocument = kTableMarkupPerDocument;
+    bounds.markupPerElement = kTableMarkupPerElement;
+    return bounds;
+}
+
+QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &error)
+{
+    using B = XmlTableStream::Beyond;
+    const int table = tableIndex(fileName);
+    switch (error.beyond) {
+    case B::Rows:
+        return QStringLiteral("表 %1 的行数超过上限 %2 行。")
+            .arg(fileName)
+            .arg(table < 0 ? 0 : kMaxRows[table]);
+    case B::ElementsPerRow:
+        return QStringLiteral("表 %1 第 %2 行的元素超过上限 %3 个。")
+            .arg(fileName)
+            .arg(error.row)
+            .arg(table < 0 ? 0 : tableBounds(table).maxElementsPerRow);
+    case B::TextLength:
+        return QStringLiteral("表 %1 第 %2 行 %3 列的文字超过上限 %4 个字符。")
+            .arg(fileName)
+            .arg(error.row)
+            .arg(error.column)
+            .arg(kMaxTextLength);
+    case B::Markup:
+        return QStringLiteral("表 %1 中数据以外的空白、注释等超过上限，不是有效的表文件。").arg(fileName);
+    case B::Nothing:
+        break;
+    }
+    return QString();
+}
+
 ZipArchive::Limits archiveLimits()
 {
     ZipArchive::Limits limits;
     limits.entryBound = entryBound;
+    limits.entryCheck = [](const QString &name) -> std::unique_ptr<ZipEntryCheck> {
+        const int table = tableIndex(name);
+        return table < 0 ? nullptr : std::make_unique<TableEntryCheck>(table);
+    };
     return limits;
 }
 
@@ -82,6 +177,8 @@ QString extractionReason(const ZipArchive::ExtractResult &result)
         return QStringLiteral("文件中有加密的条目。");
     case F::DamagedEntry:
         return QStringLiteral("文件中有条目已损坏。");
+    case F::Refused:
+        return result.errorString;
     case F::WriteFailed:
     case F::None:
         break;

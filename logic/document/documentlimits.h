@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 
 #include <QString>
@@ -24,11 +25,27 @@ inline constexpr qint64 kMaxPictureBytes = 20 * 1024 * 1024; // one picture file
 // The bound of the rows of each table file, by table: header, days, items, interfaces.
 inline constexpr int kMaxRows[] = {kMaxHeaderRows, kMaxDays, kMaxItems, kMaxInterfaces};
 
+// The markup a table file may hold around its values (XmlTableBounds): this program writes a few dozen
+// bytes around each row and cell and fewer than a hundred before the first row; other writers of the
+// format indent and break lines their own way, which these leave room for several times over.
+inline constexpr qint64 kTableMarkupPerDocument = 64 * 1024;
+inline constexpr qint64 kTableMarkupPerElement = 256;
+
+// The table of a table file's name (any letter case): 0 header, 1 days, 2 items, 3 interfaces; -1 for
+// any other name.
+int tableIndex(const QString &name);
+// The bounds the table file of that table is read within, as it arrives: its rows, its texts, a row's
+// elements (one per column of its layout, and as many again) and the markup around its values.
+XmlTableBounds tableBounds(int table);
+// Why a table file read within tableBounds() was refused for a bound (error.beyond), in the user's words.
+QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &error);
+
 // The largest unpacked size of a document entry whose size follows from the bounds above: a table file
 // at its row bound with every text at its length bound (what this program can write, whatever it packs
 // to), a picture at kMaxPictureBytes. -1 for any other entry, which the archive's ratio rule holds.
 qint64 entryBound(const QString &name);
-// The bounds an archive of a document (opened or referenced) is unpacked within.
+// The bounds an archive of a document (opened or referenced) is unpacked within: its table files are
+// held to tableBounds() while they inflate, before anything is written (ZipLimits::entryCheck).
 ZipArchive::Limits archiveLimits();
 // Why an archive of a document could not be unpacked, in the user's words.
 QString extractionReason(const ZipArchive::ExtractResult &result);

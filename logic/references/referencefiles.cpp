@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace orv {
 
@@ -228,6 +229,11 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
         MessageService::error(kFolderFailed);
         return -1;
     }
+    // A file that is not taken leaves no folder behind, whatever refused it.
+    auto dropFolder = qScopeGuard([&folder] {
+        (void)emptyFolder(folder);
+        (void)QDir().rmdir(folder);
+    });
     QDir::setCurrent(globals().as_apppath);
 
     // The bounds of an open hold here too: only the entries a document keeps are unpacked. An archive
@@ -239,11 +245,14 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
               return docfile::isDocumentEntry(name) || !isPlainName(name);
           });
     if (!extracted.ok || unsafe != extracted.skipped.cend()) {
-        (void)emptyFolder(folder);
-        (void)QDir().rmdir(folder);
         const QString reason = !extracted.ok ? doclimits::extractionReason(extracted)
                                              : QStringLiteral("文件中有不是普通文件的条目：") + *unsafe;
-        openrefusal::refuse(kExtractFailed, reason, extracted.errorString, filename);
+        // A table file refused while it inflated is told as the table's own failure.
+        const int table = !extracted.ok && extracted.failure == ZipArchive::Failure::Refused
+            ? doclimits::tableIndex(extracted.failedEntry)
+            : -1;
+        openrefusal::refuse(table < 0 ? kExtractFailed : kTables[table].failed, reason, extracted.errorString,
+                            filename);
         return -1;
     }
 
@@ -278,7 +287,10 @@ qint64 ReferenceFiles::uf_yyorvfile(const QString &filename)
             buffers.append(std::move(*buffer));
         }
     }
-    return importTables(filename, folder, name, buffers);
+    const qint64 id = importTables(filename, folder, name, buffers);
+    if (id > 0)
+        dropFolder.dismiss();
+    return id;
 }
 
 qint64 ReferenceFiles::importTables(const QString &filename, const QString &folder, const QString &name,
@@ -294,12 +306,10 @@ qint64 ReferenceFiles::importTables(const QString &filename, const QString &fold
         }
         Table buffer = layouts.at(i);
         XmlTableFile::ReadError error;
-        if (XmlTableFile::read(buffer, path, &error, doclimits::kMaxRows[i]) < 0) {
-            if (error.rowsBeyondBound > 0) {
-                openrefusal::refuse(
-                    table.failed,
-                    doclimits::tooManyRows(table.fileName, error.rowsBeyondBound, doclimits::kMaxRows[i]),
-                    QString(), filename);
+        if (XmlTableFile::read(buffer, path, &error, doclimits::tableBounds(i)) < 0) {
+            if (error.beyond != XmlTableStream::Beyond::Nothing) {
+                openrefusal::refuse(table.failed, doclimits::beyondReason(table.fileName, error),
+                                    error.message, filename);
                 return -1;
             }
             MessageService::error(openrefusal::loadFailure(table.failed, table.fileName, buffer, error));

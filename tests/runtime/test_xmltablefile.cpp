@@ -230,25 +230,52 @@ TEST(XmlTableFile, ReadsAnEmptyTable)
     EXPECT_EQ(t.rowCount(), 0);
 }
 
-// A reader given a row bound counts the rows before it reads a value: at the bound it reads, beyond it
-// it fails with the count and leaves the table as it was.
-TEST(XmlTableFile, RowBoundIsCheckedBeforeAnyValueIsRead)
+// A reader given bounds holds the document to them before it reads a value: at the bound it reads, beyond
+// it it fails with the bound and where it was passed, and leaves the table as it was; from a file too.
+TEST(XmlTableFile, BoundsAreHeldBeforeAnyValueIsRead)
 {
     const QByteArray threeRows = doc("<a><a_row><mc>1</mc></a_row><!-- c --><a_row><mc>2</mc></a_row>"
-                                     "<a_row><mc>3</mc></a_row></a>");
+                                     "<a_row><mc>333</mc></a_row></a>");
+    XmlTableBounds rows2;
+    rows2.maxRows = 2;
+    XmlTableBounds rows3 = rows2;
+    rows3.maxRows = 3;
+    XmlTableBounds text2;
+    text2.maxTextLength = 2;
+    XmlTableBounds text3 = text2;
+    text3.maxTextLength = 3;
     const struct
     {
-        int maxRows;
+        const char *what;
+        XmlTableBounds bounds;
         int result;
-        int beyond;
-    } cases[] = {{-1, 3, 0}, {3, 3, 0}, {2, -1, 3}, {0, -1, 3}};
+        XmlTableStream::Beyond beyond;
+        int row;
+        QString column;
+    } cases[] = {
+        {"none", {}, 3, XmlTableStream::Beyond::Nothing, 0, {}},
+        {"rows at the bound", rows3, 3, XmlTableStream::Beyond::Nothing, 0, {}},
+        {"rows beyond", rows2, -1, XmlTableStream::Beyond::Rows, 3, {}},
+        {"text at the bound", text3, 3, XmlTableStream::Beyond::Nothing, 0, {}},
+        {"text beyond", text2, -1, XmlTableStream::Beyond::TextLength, 3, "mc"},
+    };
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("t.xml"));
+    ASSERT_TRUE(testsupport::writeAll(path, threeRows));
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.maxRows);
-        Table t = makeTable();
-        XmlTableFile::ReadError error;
-        EXPECT_EQ(XmlTableFile::fromXml(t, threeRows, &error, c.maxRows), c.result);
-        EXPECT_EQ(error.rowsBeyondBound, c.beyond);
-        EXPECT_EQ(t.rowCount(), c.result < 0 ? 0 : c.result);
+        for (const bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (fromFile ? " (file)" : ""));
+            Table t = makeTable();
+            XmlTableFile::ReadError error;
+            const int read = fromFile ? XmlTableFile::read(t, path, &error, c.bounds)
+                                      : XmlTableFile::fromXml(t, threeRows, &error, c.bounds);
+            EXPECT_EQ(read, c.result);
+            EXPECT_EQ(error.beyond, c.beyond);
+            EXPECT_EQ(error.row, c.row);
+            EXPECT_EQ(error.column, c.column);
+            EXPECT_EQ(t.rowCount(), c.result < 0 ? 0 : c.result);
+            EXPECT_EQ(error.message.isEmpty(), c.result >= 0);
+        }
     }
 }
 

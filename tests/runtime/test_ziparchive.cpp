@@ -400,3 +400,83 @@ TEST_F(ZipArchiveTest, ADamagedEntryAmongManyFailsWithoutLeavingTemporaryFiles)
 }
 
 } // namespace
+
+namespace {
+
+// Takes an entry's bytes and refuses it once it has seen more than `limit` of them, or when it ends.
+class CountingCheck : public orv::ZipEntryCheck
+{
+public:
+    CountingCheck(qint64 limit, bool refuseAtEnd, qint64 *seen)
+        : m_limit(limit), m_refuseAtEnd(refuseAtEnd), m_seen(seen)
+    { }
+    bool append(QByteArrayView bytes) override
+    {
+        *m_seen += bytes.size();
+        return *m_seen <= m_limit;
+    }
+    bool finish() override { return !m_refuseAtEnd; }
+    QString reason() const override { return QStringLiteral("太多了"); }
+
+private:
+    const qint64 m_limit;
+    const bool m_refuseAtEnd;
+    qint64 *const m_seen;
+};
+
+} // namespace
+
+// Entries the caller checks are read into memory through their checks before any file is written: a
+// refusal, even of the last bytes, leaves the folder as it was, and the check saw little more of a large
+// entry than it allowed; accepted, they are written as they were packed, beside the other entries.
+TEST_F(ZipArchiveTest, CheckedEntriesAreTakenWholeBeforeAnythingIsWritten)
+{
+    const QByteArray large(32 * 1024 * 1024, ' ');
+    const QByteArray small = "<t><r/></t>";
+    ASSERT_TRUE(buildArchive(
+        zip(), {{"a.doc", "template"}, {"big.xml", large}, {"small.xml", small}, {"z.jpg", "picture"}}));
+    const struct
+    {
+        const char *what;
+        qint64 limit;
+        bool refuseAtEnd;
+        QString refused; // the entry refused; empty when none is
+    } cases[] = {
+        {"accepted", large.size(), false, {}},
+        {"refused while it inflates", 1024 * 1024, false, "big.xml"},
+        {"refused at its end", large.size(), true, "big.xml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(out()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out()));
+        qint64 seen = 0;
+        qint64 seenSmall = 0;
+        ZipArchive::Limits limits;
+        // Blanks pack far beyond the ratio rule; a table file's size has a bound of its own.
+        limits.entryBound
+            = [](const QString &name) { return name.endsWith(u".xml") ? 64 * 1024 * 1024 : -1; };
+        limits.entryCheck = [&](const QString &name) -> std::unique_ptr<orv::ZipEntryCheck> {
+            if (name == u"big.xml")
+                return std::make_unique<CountingCheck>(c.limit, c.refuseAtEnd, &seen);
+            if (name == u"small.xml")
+                return std::make_unique<CountingCheck>(100, false, &seenSmall);
+            return nullptr;
+        };
+        const ZipArchive::ExtractResult r = ZipArchive::extractAll(zip(), out(), limits);
+        EXPECT_EQ(r.ok, c.refused.isEmpty());
+        if (c.refused.isEmpty()) {
+            EXPECT_EQ(listing(out()), QStringList({"a.doc", "big.xml", "small.xml", "z.jpg"}));
+            EXPECT_EQ(readAll(QDir(out()).filePath("big.xml")), large);
+            EXPECT_EQ(readAll(QDir(out()).filePath("small.xml")), small);
+            EXPECT_EQ(seen, large.size());
+            EXPECT_EQ(seenSmall, small.size());
+        } else {
+            EXPECT_EQ(r.failure, ZipArchive::Failure::Refused);
+            EXPECT_EQ(r.failedEntry, c.refused);
+            EXPECT_EQ(r.errorString, QStringLiteral("太多了"));
+            EXPECT_TRUE(listing(out()).isEmpty());
+            EXPECT_LE(seen, c.limit + 256 * 1024);
+        }
+    }
+}

@@ -483,7 +483,8 @@ TEST_F(StoreOpenTest, EntriesADocumentDoesNotHoldAreNotUnpacked)
 }
 
 // What a document may hold is bounded: a document beyond a bound is refused with the table's own text and
-// the bound it passes, before anything is taken into the tables; one at the bounds of days and text opens.
+// the bound it passes, before anything is taken into the tables and before any of its files is written
+// into the working folder; one at the bounds of days and text opens.
 TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
 {
     const auto withRows = [](Table &table, int rows, const QString &column) {
@@ -506,25 +507,76 @@ TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
     };
     const Case cases[] = {
         {"days", [&](Tables &t) { withRows(t.days, 1, col::rcid); },
-         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 有 32 行，超过上限 31 行。"},
+         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 的行数超过上限 31 行。"},
         {"items", [&](Tables &t) { withRows(t.items, doclimits::kMaxItems + 1, col::jdid); },
-         "获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 有 5001 行，超过上限 5000 行。"},
+         "获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 的行数超过上限 5000 行。"},
         {"interfaces", [&](Tables &t) { withRows(t.interfaces, doclimits::kMaxInterfaces + 1, col::sqid); },
-         "获取接口数据错误！\n表 ORV_BJD_SQ_DATA.xml 有 1001 行，超过上限 1000 行。"},
+         "获取接口数据错误！\n表 ORV_BJD_SQ_DATA.xml 的行数超过上限 1000 行。"},
         {"text",
          [](Tables &t) { t.days.setValue(3, col::rcmc, QString(doclimits::kMaxTextLength + 1, u'长')); },
-         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 3 行 rcmc 列的文字有 32769 个字符，超过上限 32768 "
-         "个。"},
+         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 3 行 rcmc 列的文字超过上限 32768 个字符。"},
     };
+    int folder = 20;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Tables beyond = atBounds;
         c.grow(beyond);
         storetest::writeDocument(docPath("Beyond.orv"), beyond);
         messages.clear();
-        EXPECT_EQ(open(docPath("Beyond.orv")), -1);
+        EXPECT_EQ(open(docPath("Beyond.orv"), QStringLiteral("orv2403150930%1").arg(++folder)), -1);
         EXPECT_EQ(messages.texts(), QStringList({c.message}));
         EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 0);
+        EXPECT_EQ(QDir(globals().as_tempname).entryList(QDir::Files), QStringList({"ORVConfig.ini"}));
+    }
+}
+
+// A table file holds little but its values: one padded with blanks or a comment far beyond the markup a
+// writer puts around them is refused with its reason while it inflates, and nothing of the document is
+// written into the working folder. A working folder holding such a file is refused on a reopen too.
+TEST_F(StoreOpenTest, ATablePaddedBeyondItsMarkupIsRefusedBeforeItIsUnpacked)
+{
+    QTemporaryDir dir;
+    simple().write(dir.path());
+    const QByteArray items = testsupport::readAll(QDir(dir.path()).filePath("ORV_BJD_RC_JINDIAN_DATA.xml"));
+    const qsizetype end = items.lastIndexOf("</");
+    const QByteArray padding(8 * 1024 * 1024, ' ');
+    const struct
+    {
+        const char *what;
+        QByteArray table;
+    } cases[] = {
+        {"blanks", items.left(end) + padding + items.mid(end)},
+        {"comment", items.left(end) + "<!--" + padding + "-->" + items.mid(end)},
+    };
+    int folder = 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"}};
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+            files.append({name,
+                          name == u"ORV_BJD_RC_JINDIAN_DATA.xml"
+                              ? c.table
+                              : testsupport::readAll(QDir(dir.path()).filePath(name))});
+        }
+        storetest::writeArchive(docPath("Padded.orv"), files);
+        messages.clear();
+        EXPECT_EQ(open(docPath("Padded.orv"), QStringLiteral("orv2403150930%1").arg(++folder)), -1);
+        EXPECT_EQ(messages.texts(),
+                  QStringList(
+                      {"获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 中数据以外的空白、注释等超过上限，"
+                       "不是有效的表文件。"}));
+        EXPECT_EQ(QDir(globals().as_tempname).entryList(QDir::Files), QStringList({"ORVConfig.ini"}));
+
+        // The same file in a working folder, as a crash could leave it.
+        for (const auto &[name, content] : std::as_const(files))
+            ASSERT_TRUE(testsupport::writeAll(QDir(globals().as_tempname).filePath(name), content));
+        doc = std::make_unique<uo_bjd>();
+        messages.clear();
+        EXPECT_EQ(doc->ue_opentemp(), -1);
+        EXPECT_EQ(messages.texts(),
+                  QStringList(
+                      {"获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 中数据以外的空白、注释等超过上限，"
+                       "不是有效的表文件。"}));
     }
 }
 

@@ -366,11 +366,11 @@ TEST_F(ReferencesTest, BadFilesGiveTheirMessageAndLeaveTheDocumentAlone)
     } cases[] = {
         {docPath("不存在.orv"), "找不到文件，请确定文件是否存在！", false},
         {notArchive, "获取引用数据出错！\n文件不是压缩包，或已损坏。", false},
-        {noConfig, "获取引用文件配置信息出错，无法引用文件！", true},
-        {configOnly, "找不到文件数据！", true},
+        {noConfig, "获取引用文件配置信息出错，无法引用文件！", false},
+        {configOnly, "找不到文件数据！", false},
         {badDays,
          "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 rcid 列的值“not a number”不是有效的数字。",
-         true},
+         false},
     };
     for (const auto &c : cases) {
         messages.clear();
@@ -399,17 +399,41 @@ TEST_F(ReferencesTest, AReferenceHoldsToTheBoundsOfAnOpenWithItsReasons)
         Tables tables;
         QString message;
     } cases[] = {
-        {"多天", manyDays, "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 有 32 行，超过上限 31 行。"},
+        {"多天", manyDays, "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 的行数超过上限 31 行。"},
         {"长文字", longText,
-         "获取行程项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 jdmc 列的文字有 32769 "
-         "个字符，超过上限 32768 个。"},
+         "获取行程项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 jdmc 列的文字超过上限 32768 "
+         "个字符。"},
     };
     for (const auto &c : cases) {
         messages.clear();
         EXPECT_EQ(refs->uf_yyorvfile(writeReference(QString::fromUtf8(c.name) + ".orv", c.tables)), -1)
             << c.name;
         EXPECT_EQ(messages.texts(), QStringList {c.message}) << c.name;
+        // Refused before anything of it was unpacked or taken: no folder, no rows.
+        EXPECT_FALSE(QFileInfo::exists(refs->folderOf(QString::fromUtf8(c.name)))) << c.name;
+        EXPECT_EQ(cacheRows(), 0) << c.name;
     }
+
+    // A table padded far beyond the markup around its values, refused the same way.
+    {
+        QTemporaryDir dir;
+        referencedTables().write(dir.path());
+        QList<QPair<QString, QByteArray>> files;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+            QByteArray content = testsupport::readAll(QDir(dir.path()).filePath(name));
+            if (name == u"ORV_BJD_RC_DATA.xml")
+                content.insert(content.lastIndexOf("</"), QByteArray(8 * 1024 * 1024, '\n'));
+            files.append({name, content});
+        }
+        files.append({QStringLiteral("ORVConfig.ini"), QByteArray("[Config]\r\nDBversion=202010\r\n")});
+        storetest::writeArchive(docPath("填充.orv"), files);
+    }
+    messages.clear();
+    EXPECT_EQ(refs->uf_yyorvfile(docPath("填充.orv")), -1);
+    EXPECT_EQ(messages.texts(),
+              QStringList {"获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml "
+                           "中数据以外的空白、注释等超过上限，不是有效的表文件。"});
+    EXPECT_FALSE(QFileInfo::exists(refs->folderOf("填充")));
 
     // An entry a document does not keep stays in the archive, as on an open.
     {

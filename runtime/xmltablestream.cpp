@@ -1,0 +1,465 @@
+#include "xmltablestream.h"
+
+#include <QStringConverter>
+#include <QtAlgorithms>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace orv {
+
+namespace {
+
+// Bytes taken and checked at a time: a bound is never passed by more than this before it is noticed.
+constexpr qsizetype kSlice = 64 * 1024;
+// The longest reference the reader accepts ("&#x" and eight digits and ";"); a longer run after "&" is
+// no reference, and counts as text.
+constexpr int kMaxReferenceBytes = 12;
+// Element names kept for the refusal's message.
+constexpr size_t kMaxNameBytes = 256;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The value of the encoding pseudo-attribute of an XML declaration at the very start, or empty.
+QByteArray declaredEncoding(QByteArrayView xml)
+{
+    if (!xml.startsWith("<?xml") || xml.size() < 6 || !QChar::isSpace(uchar(xml.at(5))))
+        return {};
+    const QByteArrayView head = xml.first(std::min(xml.size(), XmlEncodingChoice::kEncodingHead));
+    const qsizetype end = head.indexOf("?>");
+    const QByteArrayView declaration = head.first(end < 0 ? std::min<qsizetype>(head.size(), 256) : end);
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    at += 8;
+    while (at < declaration.size() && QChar::isSpace(uchar(declaration.at(at))))
+        ++at;
+    if (at >= declaration.size() || declaration.at(at) != '=')
+        return {};
+    ++at;
+    while (at < declaration.size() && QChar::isSpace(uchar(declaration.at(at))))
+        ++at;
+    if (at >= declaration.size() || (declaration.at(at) != '"' && declaration.at(at) != '\''))
+        return {};
+    const qsizetype close = declaration.indexOf(declaration.at(at), at + 1);
+    return close < 0 ? QByteArray() : declaration.sliced(at + 1, close - at - 1).toByteArray();
+}
+
+} // namespace
+
+XmlEncodingChoice XmlEncodingChoice::of(QByteArrayView document)
+{
+    XmlEncodingChoice choice;
+    const std::optional<QStringConverter::Encoding> detected
+        = QStringConverter::encodingForData(document, u'<');
+    if (detected && *detected != QStringConverter::Utf8) {
+        choice.decoder = std::make_unique<QStringDecoder>(*detected);
+        return choice;
+    }
+    // A UTF-8 byte order mark decides, but the declaration must still name an encoding there is.
+    const bool markedUtf8 = document.startsWith("\xEF\xBB\xBF");
+    const qsizetype start = markedUtf8 ? 3 : 0;
+    const QByteArray encoding = declaredEncoding(document.sliced(start));
+    if (encoding.isEmpty() || encoding.compare("UTF-8", Qt::CaseInsensitive) == 0
+        || encoding.compare("UTF8", Qt::CaseInsensitive) == 0) {
+        choice.utf8From = start;
+        return choice;
+    }
+    auto decoder = std::make_unique<QStringDecoder>(encoding.constData());
+    if (!decoder->isValid()) {
+        choice.error = QStringLiteral("Encoding %1 is unsupported").arg(QString::fromLatin1(encoding));
+        return choice;
+    }
+    if (markedUtf8)
+        choice.utf8From = start;
+    else
+        choice.decoder = std::move(decoder);
+    return choice;
+}
+
+XmlTableStream::XmlTableStream(const XmlTableBounds &bounds) : m_bounds(bounds) { }
+
+XmlTableStream::~XmlTableStream() = default;
+
+bool XmlTableStream::append(QByteArrayView bytes)
+{
+    while (!failed() && !bytes.isEmpty()) {
+        const QByteArrayView slice = bytes.first(std::min(bytes.size(), kSlice));
+        bytes = bytes.sliced(slice.size());
+        if (take(slice))
+            (void)checkMarkup();
+    }
+    return !failed();
+}
+
+bool XmlTableStream::finish()
+{
+    if (failed())
+        return false;
+    if (m_mode == Mode::Undecided && !decide(true))
+        return false;
+    return checkMarkup();
+}
+
+bool XmlTableStream::take(QByteArrayView bytes)
+{
+    switch (m_mode) {
+    case Mode::Undecided:
+        m_head.append(bytes);
+        return decide(false);
+    case Mode::Utf8:
+        return scan(bytes.data(), bytes.data() + bytes.size());
+    case Mode::Decoded: {
+        const QByteArray utf8 = QString(m_decoder->decode(bytes)).toUtf8();
+        if (m_decoder->hasError())
+            return fail(Beyond::Nothing, QStringLiteral("Encountered incorrectly encoded content."));
+        return scan(utf8.constData(), utf8.constData() + utf8.size());
+    }
+    }
+    return false;
+}
+
+// Chooses the encoding once the first bytes tell it (or the file ends), as the reader does, and reads the
+// bytes held so far.
+bool XmlTableStream::decide(bool atEnd)
+{
+    bool enough = atEnd || m_head.size() >= XmlEncodingChoice::kEncodingHead || m_head.contains("?>");
+    if (!enough && m_head.size() >= 9) {
+        const QByteArrayView body = QByteArrayView(m_head).sliced(m_head.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+        enough = !body.startsWith("<?xml");
+    }
+    if (!enough)
+        return true;
+    XmlEncodingChoice choice = XmlEncodingChoice::of(m_head);
+    if (!choice.error.isEmpty())
+        return fail(Beyond::Nothing, choice.error);
+    const QByteArray head = std::exchange(m_head, QByteArray());
+    if (choice.decoder) {
+        m_decoder = std::move(choice.decoder);
+        m_mode = Mode::Decoded;
+        return take(head);
+    }
+    m_mode = Mode::Utf8;
+    return take(QByteArrayView(head).sliced(choice.utf8From));
+}
+
+bool XmlTableStream::scan(const char *p, const char *const end)
+{
+    m_bytes += end - p;
+    while (p < end && !failed()) {
+        switch (m_state) {
+        case State::Text: {
+            const auto *open = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+            const char *stop = open ? open : end;
+            // Only a cell's own text is a value; text anywhere else is markup.
+            if (m_depth == 3)
+                countText(p, stop, true);
+            p = stop;
+            if (open) {
+                m_state = State::Open;
+                ++p;
+            }
+            break;
+        }
+        case State::Open:
+            if (*p == '/') {
+                m_state = State::EndTag;
+                ++p;
+            } else if (*p == '?') {
+                m_state = State::Pi;
+                m_closing = 0;
+                ++p;
+            } else if (*p == '!') {
+                m_state = State::Bang;
+                m_probe.clear();
+                ++p;
+            } else {
+                m_state = State::StartTag;
+                m_name.clear();
+                m_inName = true;
+                m_freshTag = true;
+                m_quote = 0;
+                m_last = 0;
+            }
+            break;
+        case State::Bang: {
+            m_probe += *p++;
+            const std::string_view probe(m_probe);
+            if (probe == "--") {
+                m_state = State::Comment;
+                m_closing = 0;
+            } else if (probe == "[CDATA[") {
+                m_state = State::CData;
+                m_closing = 0;
+            } else if (probe == "DOCTYPE") {
+                return fail(Beyond::Nothing, QStringLiteral("Document type declarations are not accepted."));
+            } else if (!std::string_view("--").starts_with(probe)
+                       && !std::string_view("[CDATA[").starts_with(probe)
+                       && !std::string_view("DOCTYPE").starts_with(probe)) {
+                m_state = probe.back() == '>' ? State::Text : State::Declaration;
+            }
+            break;
+        }
+        case State::Comment:
+            // Ends at "-->"; m_closing counts the dashes just read.
+            while (p < end) {
+                const char c = *p++;
+                if (c == '>' && m_closing >= 2) {
+                    m_state = State::Text;
+                    break;
+                }
+                m_closing = c == '-' ? std::min(m_closing + 1, 2) : 0;
+            }
+            break;
+        case State::CData:
+            // Ends at "]]>"; m_closing counts the "]" read and not yet taken as text. A cell's section is
+            // its text as it stands.
+            while (p < end) {
+                if (m_closing == 0) {
+                    const auto *bracket = static_cast<const char *>(std::memchr(p, ']', size_t(end - p)));
+                    const char *stop = bracket ? bracket : end;
+                    if (m_depth == 3)
+                        countText(p, stop, false);
+                    p = stop;
+                    if (bracket) {
+                        m_closing = 1;
+                        ++p;
+                    }
+                    continue;
+                }
+                const char c = *p++;
+                if (c == ']') {
+                    ++m_closing;
+                    continue;
+                }
+                const bool closes = c == '>' && m_closing >= 2;
+                if (m_depth == 3) {
+                    const std::string held = std::string(size_t(closes ? m_closing - 2 : m_closing), ']')
+                        + (closes ? std::string() : std::string(1, c));
+                    countText(held.data(), held.data() + held.size(), false);
+                }
+                m_closing = 0;
+                if (closes) {
+                    m_state = State::Text;
+                    break;
+                }
+            }
+            break;
+        case State::Pi:
+            while (p < end) {
+                const char c = *p++;
+                if (c == '>' && m_closing == 1) {
+                    m_state = State::Text;
+                    break;
+                }
+                m_closing = c == '?' ? 1 : 0;
+            }
+            break;
+        case State::Declaration: {
+            const auto *close = static_cast<const char *>(std::memchr(p, '>', size_t(end - p)));
+            p = close ? close + 1 : end;
+            if (close)
+                m_state = State::Text;
+            break;
+        }
+        case State::EndTag: {
+            const auto *close = static_cast<const char *>(std::memchr(p, '>', size_t(end - p)));
+            p = close ? close + 1 : end;
+            if (close) {
+                m_depth = std::max(m_depth - 1, 0);
+                m_state = State::Text;
+            }
+            break;
+        }
+        case State::StartTag:
+            if (std::exchange(m_freshTag, false)) {
+                // Most tags are a name and ">" (or "/>") within the bytes at hand: taken at once.
+                const char *close = p;
+                while (close < end && *close != '>' && *close != '"' && *close != '\'')
+                    ++close;
+                if (close < end && *close == '>') {
+                    const char *nameEnd = p;
+                    while (nameEnd < close && !isBlank(*nameEnd) && *nameEnd != '/')
+                        ++nameEnd;
+                    const char *last = close;
+                    while (last > p && isBlank(last[-1]))
+                        --last;
+                    const bool empty = last > p && last[-1] == '/';
+                    const std::string_view name(p, std::min(size_t(nameEnd - p), kMaxNameBytes));
+                    p = close + 1;
+                    m_state = State::Text;
+                    (void)startElement(empty, name);
+                    break;
+                }
+            }
+            while (p < end) {
+                const char c = *p++;
+                if (m_quote) {
+                    if (c == m_quote)
+                        m_quote = 0;
+                    m_last = c;
+                    continue;
+                }
+                if (c == '>') {
+                    m_state = State::Text;
+                    (void)startElement(m_last == '/', m_name);
+                    break;
+                }
+                if (m_inName) {
+                    if (isBlank(c) || c == '/')
+                        m_inName = false;
+                    else if (m_name.size() < kMaxNameBytes)
+                        m_name += c;
+                }
+                if (c == '"' || c == '\'')
+                    m_quote = c;
+                if (!isBlank(c))
+                    m_last = c;
+            }
+            break;
+        }
+    }
+    return !failed();
+}
+
+// Measures a cell's text as the reader will make it: a line end (CR LF, lone CR) one character, a
+// reference one, a four-byte UTF-8 sequence two, any other character one. A reference to a character
+// beyond U+FFFF (two) counts one: the measure may fall short of the text's length, never beyond it.
+void XmlTableStream::countText(const char *p, const char *end, bool references)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(p);
+    const auto *const e = reinterpret_cast<const unsigned char *>(end);
+    qsizetype length = 0;
+    // What the bytes before left open: a line feed after a carriage return, the rest of a reference.
+    if (s < e && m_afterCarriageReturn && *s == '\n')
+        ++s;
+    m_afterCarriageReturn = false;
+    while (s < e) {
+        if (m_referenceBytes > 0) {
+            const unsigned char c = *s;
+            if (c == ';') {
+                m_referenceBytes = 0;
+                ++s;
+                continue;
+            }
+            if (++m_referenceBytes <= kMaxReferenceBytes) {
+                ++s;
+                continue;
+            }
+            m_referenceBytes = 0;
+        }
+        // Plain bytes, up to a carriage return or a reference: a character for each byte that begins one,
+        // two for a four-byte sequence (a surrogate pair). Sixteen at a time where none of them stops.
+#ifdef __SSE2__
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i ampersand = _mm_set1_epi8(references ? '&' : '\r');
+        const __m128i continuationMask = _mm_set1_epi8(char(0xC0));
+        const __m128i continuation = _mm_set1_epi8(char(0x80));
+        const __m128i fourByteMask = _mm_set1_epi8(char(0xF0));
+        const __m128i fourByte = _mm_set1_epi8(char(0xF0));
+        while (e - s >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i stops
+                = _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, ampersand));
+            if (_mm_movemask_epi8(stops) != 0)
+                break;
+            const int inner
+                = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, continuationMask), continuation));
+            const int leads = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, fourByteMask), fourByte));
+            length += 16 - qPopulationCount(quint32(inner)) + qPopulationCount(quint32(leads));
+            s += 16;
+        }
+#endif
+        for (; s < e; ++s) {
+            const unsigned char c = *s;
+            if (c == '\r' || (c == '&' && references)) [[unlikely]]
+                break;
+            length += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+        }
+        if (s == e)
+            break;
+        ++length;
+        if (*s++ == '\r') {
+            if (s == e)
+                m_afterCarriageReturn = true;
+            else if (*s == '\n')
+                ++s;
+        } else {
+            m_referenceBytes = 1;
+        }
+    }
+    m_cellLength += length;
+    m_textBytes += end - p;
+    if (m_bounds.maxTextLength >= 0 && m_cellLength > m_bounds.maxTextLength) {
+        fail(Beyond::TextLength,
+             QStringLiteral("Row %1: the text of %2 is longer than %3 characters.")
+                 .arg(m_rows)
+                 .arg(element())
+                 .arg(m_bounds.maxTextLength));
+    }
+}
+
+bool XmlTableStream::startElement(bool empty, std::string_view name)
+{
+    ++m_elements;
+    if (m_depth == 1) {
+        ++m_rows;
+        m_rowElements = 0;
+        if (m_bounds.maxRows >= 0 && m_rows > m_bounds.maxRows)
+            return fail(Beyond::Rows,
+                        QStringLiteral("The document holds more than %1 rows.").arg(m_bounds.maxRows));
+    } else if (m_depth >= 2) {
+        ++m_rowElements;
+        if (m_bounds.maxElementsPerRow >= 0 && m_rowElements > m_bounds.maxElementsPerRow)
+            return fail(Beyond::ElementsPerRow,
+                        QStringLiteral("Row %1 holds more than %2 elements.")
+                            .arg(m_rows)
+                            .arg(m_bounds.maxElementsPerRow));
+    }
+    if (m_depth == 2) {
+        m_cellName.assign(name);
+        m_cellLength = 0;
+        m_afterCarriageReturn = false;
+        m_referenceBytes = 0;
+    }
+    if (!empty)
+        ++m_depth;
+    return true;
+}
+
+bool XmlTableStream::checkMarkup()
+{
+    if (failed() || m_bounds.markupPerDocument < 0)
+        return !failed();
+    const qint64 markup = m_bytes - m_textBytes;
+    const qint64 allowed
+        = m_bounds.markupPerDocument + std::max<qint64>(m_bounds.markupPerElement, 0) * m_elements;
+    if (markup <= allowed)
+        return true;
+    return fail(Beyond::Markup,
+                QStringLiteral("Row %1: %2 bytes of markup (tags, blanks, comments) around the values of %3 "
+                               "elements, more than %4.")
+                    .arg(m_rows)
+                    .arg(markup)
+                    .arg(m_elements)
+                    .arg(allowed));
+}
+
+bool XmlTableStream::fail(Beyond beyond, const QString &message)
+{
+    if (!failed()) {
+        m_beyond = beyond;
+        m_message = message;
+    }
+    return false;
+}
+
+} // namespace orv

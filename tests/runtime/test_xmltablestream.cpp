@@ -1,0 +1,225 @@
+#include "runtime/table.h"
+#include "runtime/xmltablefile.h"
+#include "runtime/xmltablestream.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace orv;
+
+namespace {
+
+using Beyond = XmlTableStream::Beyond;
+
+QByteArray doc(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+}
+
+// A table of one row whose cell mc holds `content` as written.
+QByteArray oneCell(const QByteArray &content)
+{
+    return doc("<t>\n <t_row>\n  <mc>" + content + "</mc>\n </t_row>\n</t>\n");
+}
+
+struct Outcome
+{
+    bool ok = true;
+    Beyond beyond = Beyond::Nothing;
+    int row = 0;
+    QString element;
+    qint64 taken = 0; // bytes handed over until the stream refused (all of them when it did not)
+};
+
+// Hands the document over `chunk` bytes at a time (all at once for 0).
+Outcome stream(const QByteArray &xml, const XmlTableBounds &bounds, qsizetype chunk = 0)
+{
+    XmlTableStream s(bounds);
+    Outcome out;
+    const qsizetype step = chunk > 0 ? chunk : qMax<qsizetype>(xml.size(), 1);
+    for (qsizetype at = 0; at < xml.size() && out.ok; at += step) {
+        const QByteArrayView piece = QByteArrayView(xml).sliced(at, qMin(step, xml.size() - at));
+        out.taken += piece.size();
+        out.ok = s.append(piece);
+    }
+    out.ok = out.ok && s.finish();
+    out.beyond = s.beyond();
+    out.row = s.failed() ? s.row() : 0;
+    out.element = s.failed() ? s.element() : QString();
+    EXPECT_EQ(s.failed(), !out.ok);
+    EXPECT_EQ(s.message().isEmpty(), out.ok);
+    return out;
+}
+
+XmlTableBounds textBound(qsizetype length)
+{
+    XmlTableBounds bounds;
+    bounds.maxTextLength = length;
+    return bounds;
+}
+
+} // namespace
+
+// A cell's text is measured as the reader makes it: line ends, references, characters of every width,
+// character data sections, comments and elements inside it. At its length the text passes, one short of it
+// it is refused, however the bytes arrive. A reference to a character beyond U+FFFF (two characters) counts
+// one: the measure never exceeds the text.
+TEST(XmlTableStream, MeasuresACellsTextAsTheReaderReadsIt)
+{
+    const struct
+    {
+        QByteArray content;
+        qsizetype length; // of the text the reader makes of it
+        qsizetype measure; // the stream's
+    } cases[] = {
+        {"abc", 3, 3},
+        {"", 0, 0},
+        {"  ", 2, 2},
+        {"a\r\nb\rc\nd", 7, 7},
+        {"a&#13;\nb", 4, 4},
+        {"中文字", 3, 3},
+        {"\xC3\xA9\xF0\x9F\x98\x80", 3, 3},
+        {"&lt;&amp;&gt;&quot;&apos;", 5, 5},
+        {"&#x4E2D;&#20013;", 2, 2},
+        {"&#x1F600;", 2, 1},
+        {"<![CDATA[x]]y]&<]]>z", 8, 8},
+        {"<![CDATA[]]]]>", 2, 2},
+        {"a<!-- not text -->b", 2, 2},
+        {"a<?pi not text?>b", 2, 2},
+        {"a<i>not its text</i>b<j/>", 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const QByteArray xml = oneCell(c.content);
+        Table t(QStringLiteral("t"), {{QStringLiteral("mc"), QStringLiteral("char(40)")}});
+        QString error;
+        ASSERT_EQ(XmlTableFile::fromXml(t, xml, &error), 1) << error.toStdString();
+        EXPECT_EQ(t.text(1, u"mc").size(), c.length);
+        for (const qsizetype chunk : {0, 1, 2, 3, 5, 7}) {
+            SCOPED_TRACE(chunk);
+            EXPECT_TRUE(stream(xml, textBound(c.measure), chunk).ok);
+            if (c.measure > 0) {
+                const Outcome beyond = stream(xml, textBound(c.measure - 1), chunk);
+                EXPECT_FALSE(beyond.ok);
+                EXPECT_EQ(beyond.beyond, Beyond::TextLength);
+                EXPECT_EQ(beyond.row, 1);
+                EXPECT_EQ(beyond.element, QStringLiteral("mc"));
+            }
+        }
+    }
+}
+
+// Rows are the root's elements and a row's elements are whatever it holds; the refusal names the bound
+// and the row, whether the document arrives whole or a byte at a time.
+TEST(XmlTableStream, CountsRowsAndTheElementsOfEachRow)
+{
+    const QByteArray xml = doc("<t><!-- <r> --><r><a>1</a><b/></r><r x=\"/>\" y='>'><a>2<i/></a></r>"
+                               "<?pi <r>?><r/><![CDATA[<r>]]></t>");
+    const struct
+    {
+        int maxRows;
+        int maxElements;
+        Beyond beyond;
+        int row;
+    } cases[] = {
+        {3, 2, Beyond::Nothing, 0},
+        {2, -1, Beyond::Rows, 3},
+        {-1, 1, Beyond::ElementsPerRow, 1},
+        {0, -1, Beyond::Rows, 1},
+    };
+    for (const auto &c : cases) {
+        for (const qsizetype chunk : {0, 1, 4}) {
+            SCOPED_TRACE(testing::Message() << c.maxRows << "/" << c.maxElements << " chunk " << chunk);
+            XmlTableBounds bounds;
+            bounds.maxRows = c.maxRows;
+            bounds.maxElementsPerRow = c.maxElements;
+            const Outcome out = stream(xml, bounds, chunk);
+            EXPECT_EQ(out.ok, c.beyond == Beyond::Nothing);
+            EXPECT_EQ(out.beyond, c.beyond);
+            EXPECT_EQ(out.row, c.row);
+        }
+    }
+}
+
+// Everything but the cells' texts is markup, and a document holds no more of it than its elements allow:
+// a table padded with blanks, a comment, a processing instruction, a long tag or character data outside a
+// cell is refused once its padding passes the allowance, after little more than that has been handed over.
+// Blanks inside a cell are its text, held by the text bound instead.
+TEST(XmlTableStream, MarkupBeyondWhatTheElementsNeedIsRefusedAsItArrives)
+{
+    XmlTableBounds bounds;
+    bounds.markupPerDocument = 4096;
+    bounds.markupPerElement = 64;
+    const QByteArray rows = " <t_row>\n  <mc>1</mc>\n </t_row>\n <t_row>\n  <mc>2</mc>\n </t_row>\n";
+    constexpr qsizetype kPadding = 8 * 1024 * 1024;
+    const QByteArray blanks(kPadding, ' ');
+    const struct
+    {
+        const char *what;
+        QByteArray xml;
+        bool ok;
+    } cases[] = {
+        {"plain", doc("<t>\n" + rows + "</t>\n"), true},
+        {"blanks between rows", doc("<t>\n" + rows + blanks + rows + "</t>\n"), false},
+        {"blanks before the root", doc(blanks + "<t>\n" + rows + "</t>\n"), false},
+        {"comment", doc("<t>\n" + rows + "<!--" + blanks + "-->" + rows + "</t>\n"), false},
+        {"instruction", doc("<t>\n" + rows + "<?x" + blanks + "?>" + rows + "</t>\n"), false},
+        {"tag", doc("<t>\n <t_row" + blanks + ">\n  <mc>1</mc>\n </t_row>\n</t>\n"), false},
+        {"section outside a cell", doc("<t>\n" + rows + "<![CDATA[" + blanks + "]]></t>\n"), false},
+        {"blanks inside a cell", doc("<t>\n <t_row>\n  <mc>" + blanks + "</mc>\n </t_row>\n</t>\n"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome out = stream(c.xml, bounds, 64 * 1024);
+        EXPECT_EQ(out.ok, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(out.beyond, Beyond::Markup);
+            EXPECT_LT(out.taken, 256 * 1024);
+        }
+    }
+}
+
+// The encoding is taken as the reader takes it, so that texts in UTF-16 or GBK are measured in their
+// characters; an encoding there is none of is refused.
+TEST(XmlTableStream, MeasuresTextInTheDocumentsOwnEncoding)
+{
+    const QString text
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<t><r><mc>五个汉字呀</mc></r></t>");
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QStringEncoder gbk("GBK");
+    const struct
+    {
+        const char *what;
+        QByteArray xml;
+    } cases[] = {
+        {"utf-16", utf16.encode(text.arg(QStringLiteral("UTF-16")))},
+        {"gbk", gbk.encode(text.arg(QStringLiteral("GBK")))},
+        {"utf-8", text.arg(QStringLiteral("UTF-8")).toUtf8()},
+    };
+    for (const auto &c : cases) {
+        for (const qsizetype chunk : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << c.what << " chunk " << chunk);
+            EXPECT_TRUE(stream(c.xml, textBound(5), chunk).ok);
+            const Outcome beyond = stream(c.xml, textBound(4), chunk);
+            EXPECT_EQ(beyond.beyond, Beyond::TextLength);
+        }
+    }
+
+    const Outcome broken = stream(
+        "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?>\n<t><r><mc>x</mc></r></t>", textBound(5), 1);
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(broken.beyond, Beyond::Nothing);
+}
+
+// A document type declaration, which the reader refuses too, is refused as soon as it begins.
+TEST(XmlTableStream, RefusesADocumentTypeDeclarationAtOnce)
+{
+    const QByteArray xml = doc("<!DOCTYPE t [<!ENTITY e \"" + QByteArray(1024 * 1024, 'x') + "\">]><t/>");
+    const Outcome out = stream(xml, textBound(10), 64);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.beyond, Beyond::Nothing);
+    EXPECT_LT(out.taken, 1024);
+}
