@@ -1,11 +1,16 @@
 // The XML table reader, on the document's header and items layouts (texts, whole numbers, decimals and
-// dates): any input is read or refused, and what is read writes and reads back with as many rows.
+// dates): any input is read or refused, and what is read writes and reads back with as many rows. The
+// stream that holds a table file to its bounds as it arrives gives the same answer whether the input
+// comes whole or in pieces (of a size the first byte chooses), and a read within the document's bounds
+// refuses or reads as the stream says.
 
 #include "fuzzsupport.h"
 
 #include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 #include "runtime/table.h"
 #include "runtime/xmltablefile.h"
+#include "runtime/xmltablestream.h"
 
 #include <cstdlib>
 
@@ -28,6 +33,49 @@ void readAndRoundTrip(orv::Table table, const QByteArray &xml)
         std::abort();
 }
 
+struct Streamed
+{
+    bool ok;
+    orv::XmlTableStream::Beyond beyond;
+    int row;
+    QString element;
+
+    bool operator==(const Streamed &) const = default;
+};
+
+Streamed stream(const QByteArray &xml, const orv::XmlTableBounds &bounds, qsizetype piece)
+{
+    orv::XmlTableStream s(bounds);
+    bool ok = true;
+    for (qsizetype at = 0; ok && at < xml.size(); at += piece)
+        ok = s.append(QByteArrayView(xml).sliced(at, qMin(piece, xml.size() - at)));
+    ok = ok && s.finish();
+    if (ok == s.failed() || s.message().isEmpty() == s.failed())
+        std::abort(); // a refusal, and only a refusal, says why
+    return {ok, s.beyond(), ok ? 0 : s.row(), ok ? QString() : s.element()};
+}
+
+void streamAndRead(const QByteArray &xml)
+{
+    // Small bounds, so that inputs of a few kilobytes reach them.
+    orv::XmlTableBounds bounds = orv::doclimits::tableBounds(2);
+    bounds.maxRows = 8;
+    bounds.maxTextLength = 64;
+    bounds.markupPerDocument = 256;
+    bounds.markupPerElement = 32;
+    const qsizetype piece = xml.isEmpty() ? 1 : 1 + uchar(xml.at(0)) % 61;
+    const Streamed whole = stream(xml, bounds, qMax<qsizetype>(xml.size(), 1));
+    if (!(stream(xml, bounds, piece) == whole))
+        std::abort();
+    orv::Table items = orv::doctables::newItems();
+    orv::XmlTableFile::ReadError error;
+    const int rows = orv::XmlTableFile::fromXml(items, xml, &error, bounds);
+    if (!whole.ok && (rows >= 0 || error.beyond != whole.beyond))
+        std::abort();
+    if (rows > bounds.maxRows)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -37,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray xml = fuzzing::bytes(data, size);
     readAndRoundTrip(orv::doctables::newHeader(), xml);
     readAndRoundTrip(orv::doctables::newItems(), xml);
+    streamAndRead(xml);
     return 0;
 }

@@ -15,7 +15,7 @@ namespace orv {
 
 namespace {
 
-// Bytes taken and checked at a time: a bound is never passed by more than this before it is noticed.
+// Bytes taken at a time, so that a file in another encoding is converted a piece at a time.
 constexpr qsizetype kSlice = 64 * 1024;
 // The longest reference the reader accepts ("&#x" and eight digits and ";"); a longer run after "&" is
 // no reference, and counts as text.
@@ -94,8 +94,7 @@ bool XmlTableStream::append(QByteArrayView bytes)
     while (!failed() && !bytes.isEmpty()) {
         const QByteArrayView slice = bytes.first(std::min(bytes.size(), kSlice));
         bytes = bytes.sliced(slice.size());
-        if (take(slice))
-            (void)checkMarkup();
+        (void)take(slice);
     }
     return !failed();
 }
@@ -104,9 +103,7 @@ bool XmlTableStream::finish()
 {
     if (failed())
         return false;
-    if (m_mode == Mode::Undecided && !decide(true))
-        return false;
-    return checkMarkup();
+    return m_mode != Mode::Undecided || decide(true);
 }
 
 bool XmlTableStream::take(QByteArrayView bytes)
@@ -118,9 +115,9 @@ bool XmlTableStream::take(QByteArrayView bytes)
     case Mode::Utf8:
         return scan(bytes.data(), bytes.data() + bytes.size());
     case Mode::Decoded: {
+        // Bytes that do not decode are the reader's to refuse; here they count as the characters the
+        // decoder puts in their place, so that the bounds are passed where they are whatever the pieces.
         const QByteArray utf8 = QString(m_decoder->decode(bytes)).toUtf8();
-        if (m_decoder->hasError())
-            return fail(Beyond::Nothing, QStringLiteral("Encountered incorrectly encoded content."));
         return scan(utf8.constData(), utf8.constData() + utf8.size());
     }
     }
@@ -153,7 +150,8 @@ bool XmlTableStream::decide(bool atEnd)
 
 bool XmlTableStream::scan(const char *p, const char *const end)
 {
-    m_bytes += end - p;
+    // Every byte is a cell's text or markup, taken in the order of the file, so that a bound is passed at
+    // the same byte however the file arrives.
     while (p < end && !failed()) {
         switch (m_state) {
         case State::Text: {
@@ -162,25 +160,23 @@ bool XmlTableStream::scan(const char *p, const char *const end)
             // Only a cell's own text is a value; text anywhere else is markup.
             if (m_depth == 3)
                 countText(p, stop, true);
+            else
+                addMarkup(stop - p);
             p = stop;
-            if (open) {
+            if (open && !failed()) {
                 m_state = State::Open;
                 ++p;
+                addMarkup(1);
             }
             break;
         }
         case State::Open:
-            if (*p == '/') {
-                m_state = State::EndTag;
-                ++p;
-            } else if (*p == '?') {
-                m_state = State::Pi;
+            if (*p == '/' || *p == '?' || *p == '!') {
+                m_state = *p == '/' ? State::EndTag : *p == '?' ? State::Pi : State::Bang;
                 m_closing = 0;
-                ++p;
-            } else if (*p == '!') {
-                m_state = State::Bang;
                 m_probe.clear();
                 ++p;
+                addMarkup(1);
             } else {
                 m_state = State::StartTag;
                 m_name.clear();
@@ -192,13 +188,13 @@ bool XmlTableStream::scan(const char *p, const char *const end)
             break;
         case State::Bang: {
             m_probe += *p++;
+            if (!addMarkup(1))
+                break;
             const std::string_view probe(m_probe);
             if (probe == "--") {
                 m_state = State::Comment;
-                m_closing = 0;
             } else if (probe == "[CDATA[") {
                 m_state = State::CData;
-                m_closing = 0;
             } else if (probe == "DOCTYPE") {
                 return fail(Beyond::Nothing, QStringLiteral("Document type declarations are not accepted."));
             } else if (!std::string_view("--").starts_with(probe)
@@ -208,8 +204,9 @@ bool XmlTableStream::scan(const char *p, const char *const end)
             }
             break;
         }
-        case State::Comment:
+        case State::Comment: {
             // Ends at "-->"; m_closing counts the dashes just read.
+            const char *start = p;
             while (p < end) {
                 const char c = *p++;
                 if (c == '>' && m_closing >= 2) {
@@ -218,16 +215,17 @@ bool XmlTableStream::scan(const char *p, const char *const end)
                 }
                 m_closing = c == '-' ? std::min(m_closing + 1, 2) : 0;
             }
+            addMarkup(p - start);
             break;
+        }
         case State::CData:
-            // Ends at "]]>"; m_closing counts the "]" read and not yet taken as text. A cell's section is
-            // its text as it stands.
-            while (p < end) {
+            // Ends at "]]>"; m_closing counts the "]" read and not yet taken. A cell's section is its text
+            // as it stands; any other section is markup.
+            while (p < end && !failed()) {
                 if (m_closing == 0) {
                     const auto *bracket = static_cast<const char *>(std::memchr(p, ']', size_t(end - p)));
                     const char *stop = bracket ? bracket : end;
-                    if (m_depth == 3)
-                        countText(p, stop, false);
+                    takeSection(p, stop);
                     p = stop;
                     if (bracket) {
                         m_closing = 1;
@@ -241,19 +239,19 @@ bool XmlTableStream::scan(const char *p, const char *const end)
                     continue;
                 }
                 const bool closes = c == '>' && m_closing >= 2;
-                if (m_depth == 3) {
-                    const std::string held = std::string(size_t(closes ? m_closing - 2 : m_closing), ']')
-                        + (closes ? std::string() : std::string(1, c));
-                    countText(held.data(), held.data() + held.size(), false);
-                }
+                const std::string held = std::string(size_t(closes ? m_closing - 2 : m_closing), ']')
+                    + (closes ? std::string() : std::string(1, c));
                 m_closing = 0;
+                takeSection(held.data(), held.data() + held.size());
                 if (closes) {
+                    addMarkup(3);
                     m_state = State::Text;
                     break;
                 }
             }
             break;
-        case State::Pi:
+        case State::Pi: {
+            const char *start = p;
             while (p < end) {
                 const char c = *p++;
                 if (c == '>' && m_closing == 1) {
@@ -262,24 +260,30 @@ bool XmlTableStream::scan(const char *p, const char *const end)
                 }
                 m_closing = c == '?' ? 1 : 0;
             }
+            addMarkup(p - start);
             break;
+        }
         case State::Declaration: {
             const auto *close = static_cast<const char *>(std::memchr(p, '>', size_t(end - p)));
-            p = close ? close + 1 : end;
+            const char *stop = close ? close + 1 : end;
+            addMarkup(stop - p);
+            p = stop;
             if (close)
                 m_state = State::Text;
             break;
         }
         case State::EndTag: {
             const auto *close = static_cast<const char *>(std::memchr(p, '>', size_t(end - p)));
-            p = close ? close + 1 : end;
+            const char *stop = close ? close + 1 : end;
+            addMarkup(stop - p);
+            p = stop;
             if (close) {
                 m_depth = std::max(m_depth - 1, 0);
                 m_state = State::Text;
             }
             break;
         }
-        case State::StartTag:
+        case State::StartTag: {
             if (std::exchange(m_freshTag, false)) {
                 // Most tags are a name and ">" (or "/>") within the bytes at hand: taken at once.
                 const char *close = p;
@@ -294,12 +298,16 @@ bool XmlTableStream::scan(const char *p, const char *const end)
                         --last;
                     const bool empty = last > p && last[-1] == '/';
                     const std::string_view name(p, std::min(size_t(nameEnd - p), kMaxNameBytes));
+                    const char *start = p;
                     p = close + 1;
                     m_state = State::Text;
-                    (void)startElement(empty, name);
+                    if (addMarkup(p - start))
+                        (void)startElement(empty, name);
                     break;
                 }
             }
+            const char *start = p;
+            bool closed = false;
             while (p < end) {
                 const char c = *p++;
                 if (m_quote) {
@@ -309,8 +317,7 @@ bool XmlTableStream::scan(const char *p, const char *const end)
                     continue;
                 }
                 if (c == '>') {
-                    m_state = State::Text;
-                    (void)startElement(m_last == '/', m_name);
+                    closed = true;
                     break;
                 }
                 if (m_inName) {
@@ -324,10 +331,24 @@ bool XmlTableStream::scan(const char *p, const char *const end)
                 if (!isBlank(c))
                     m_last = c;
             }
+            if (addMarkup(p - start) && closed) {
+                m_state = State::Text;
+                (void)startElement(m_last == '/', m_name);
+            }
             break;
+        }
         }
     }
     return !failed();
+}
+
+// The content of a character data section: a cell's text where it stands in a cell, else markup.
+void XmlTableStream::takeSection(const char *p, const char *end)
+{
+    if (m_depth == 3)
+        countText(p, end, false);
+    else
+        addMarkup(end - p);
 }
 
 // Measures a cell's text as the reader will make it: a line end (CR LF, lone CR) one character, a
@@ -397,7 +418,6 @@ void XmlTableStream::countText(const char *p, const char *end, bool references)
         }
     }
     m_cellLength += length;
-    m_textBytes += end - p;
     if (m_bounds.maxTextLength >= 0 && m_cellLength > m_bounds.maxTextLength) {
         fail(Beyond::TextLength,
              QStringLiteral("Row %1: the text of %2 is longer than %3 characters.")
@@ -435,22 +455,22 @@ bool XmlTableStream::startElement(bool empty, std::string_view name)
     return true;
 }
 
-bool XmlTableStream::checkMarkup()
+bool XmlTableStream::addMarkup(qint64 bytes)
 {
+    m_markup += bytes;
     if (failed() || m_bounds.markupPerDocument < 0)
         return !failed();
-    const qint64 markup = m_bytes - m_textBytes;
     const qint64 allowed
         = m_bounds.markupPerDocument + std::max<qint64>(m_bounds.markupPerElement, 0) * m_elements;
-    if (markup <= allowed)
+    if (m_markup <= allowed)
         return true;
-    return fail(Beyond::Markup,
-                QStringLiteral("Row %1: %2 bytes of markup (tags, blanks, comments) around the values of %3 "
-                               "elements, more than %4.")
-                    .arg(m_rows)
-                    .arg(markup)
-                    .arg(m_elements)
-                    .arg(allowed));
+    return fail(
+        Beyond::Markup,
+        QStringLiteral("Row %1: more than %2 bytes of markup (tags, blanks, comments) around the values "
+                       "of %3 elements.")
+            .arg(m_rows)
+            .arg(allowed)
+            .arg(m_elements));
 }
 
 bool XmlTableStream::fail(Beyond beyond, const QString &message)

@@ -31,8 +31,8 @@ struct XmlTableBounds
     qsizetype maxTextLength = -1; // UTF-16 characters of the text of one cell (an element of a row)
     int maxElementsPerRow = -1; // elements inside one row: its cells and whatever they hold
     // Bytes of everything but the cells' texts: tags, blanks between elements, comments, processing
-    // instructions. A writer puts a little markup around each value; a file may hold markupPerDocument
-    // bytes of it, and markupPerElement more for each element read so far.
+    // instructions. A writer puts a little markup around each value: at any byte of the file, the markup
+    // up to it may be markupPerDocument bytes, and markupPerElement more for each element begun before it.
     qint64 markupPerDocument = -1;
     qint64 markupPerElement = -1;
 
@@ -45,8 +45,9 @@ struct XmlTableBounds
 // Follows the bytes of a table file (the form XmlTableFile reads) as they arrive, from a file or an archive,
 // and tells as soon as they pass a bound, so that a file far beyond its bounds is refused after reading
 // little more than the bound allows, never whole. It checks the file's structure only as far as the bounds
-// need it (elements, their nesting, texts, comments, character data); whether the file is well-formed is
-// left to the reader. A document type declaration is refused at once, as the reader refuses it.
+// need it (elements, their nesting, texts, comments, character data); whether the file is well-formed, and
+// whether its characters decode, is left to the reader. A document type declaration is refused at once,
+// as the reader refuses it. Where a bound is passed does not depend on how the bytes are cut into pieces.
 //
 // The file's encoding is taken as the reader takes it (byte order mark, XML declaration, else UTF-8), so
 // that texts are measured in the characters the reader makes of them. A text's measure never exceeds the
@@ -92,7 +93,8 @@ private:
     bool scan(const char *p, const char *end);
     void countText(const char *p, const char *end, bool references);
     bool startElement(bool empty, std::string_view name);
-    bool checkMarkup();
+    void takeSection(const char *p, const char *end);
+    bool addMarkup(qint64 bytes);
     bool fail(Beyond beyond, const QString &message);
 
     const XmlTableBounds m_bounds;
@@ -113,8 +115,7 @@ private:
     int m_closing = 0; // how many bytes of the end of a comment, section or instruction were read
     int m_depth = 0; // elements open
 
-    qint64 m_bytes = 0;
-    qint64 m_textBytes = 0; // of the cells' texts
+    qint64 m_markup = 0; // bytes of all but the cells' texts
     qint64 m_elements = 0;
     int m_rows = 0;
     int m_rowElements = 0;

@@ -223,3 +223,26 @@ TEST(XmlTableStream, RefusesADocumentTypeDeclarationAtOnce)
     EXPECT_EQ(out.beyond, Beyond::Nothing);
     EXPECT_LT(out.taken, 1024);
 }
+
+// Markup is held to what the elements before it allow, byte by byte: padding before the first rows is
+// refused even where the rows after it would allow as much in all, and the refusal falls at the same place
+// however the bytes arrive.
+TEST(XmlTableStream, MarkupIsHeldAtTheByteItPassesTheAllowance)
+{
+    XmlTableBounds bounds;
+    bounds.markupPerDocument = 64;
+    bounds.markupPerElement = 64;
+    QByteArray rows;
+    for (int i = 0; i < 20; ++i)
+        rows += "<r/>";
+    const QByteArray early = "<t>" + QByteArray(200, ' ') + rows + "</t>";
+    const QByteArray late = "<t>" + rows + QByteArray(200, ' ') + "</t>";
+    for (const qsizetype chunk : {0, 1, 7, 64}) {
+        SCOPED_TRACE(chunk);
+        const Outcome refused = stream(early, bounds, chunk);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.beyond, Beyond::Markup);
+        EXPECT_EQ(refused.row, 0);
+        EXPECT_TRUE(stream(late, bounds, chunk).ok);
+    }
+}
