@@ -69,22 +69,11 @@ qint64 maxRowBytes(const Table &layout)
 
 qint64 entryBound(const QString &name)
 {
-    const struct
-    {
-        const QString &file;
-        Table (*layout)();
-        int rows;
-    } tables[] = {
-        {docfile::kHeaderFile, doctables::newHeader, kMaxHeaderRows},
-        {docfile::kDaysFile, doctables::newDays, kMaxDays},
-        {docfile::kItemsFile, doctables::newItems, kMaxItems},
-        {docfile::kInterfacesFile, doctables::newInterfaces, kMaxInterfaces},
-    };
-    for (const auto &table : tables) {
-        if (name.compare(table.file, Qt::CaseInsensitive) == 0)
-            return qMin<qint64>(ZipArchive::Limits::kMaxTotalSize,
-                                1024 + table.rows * maxRowBytes(table.layout()));
-    }
+    if (const int table = tableIndex(name); table >= 0)
+        return qMin<qint64>(ZipArchive::Limits::kMaxTotalSize,
+                            1024 + kMaxRows[table] * maxRowBytes(tableFile(table).layout()));
+    if (name.compare(docfile::kConfigFile, Qt::CaseInsensitive) == 0)
+        return kMaxConfigBytes;
     static const QStringList pictures = {
         QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jfif"), QStringLiteral("png"),
         QStringLiteral("bmp"),  QStringLiteral("gif"),  QStringLiteral("tif"),  QStringLiteral("tiff"),

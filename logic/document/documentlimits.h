@@ -21,6 +21,8 @@ inline constexpr int kMaxHeaderRows = 100; // one is used; older tools left a fe
 inline constexpr qsizetype kMaxTextLength = 32768; // characters of one value of one cell
 
 inline constexpr qint64 kMaxPictureBytes = 20 * 1024 * 1024; // one picture file
+// The document's ini: a few lines of settings (this program writes one key).
+inline constexpr qint64 kMaxConfigBytes = 1024 * 1024;
 
 // The bound of the rows of each table file, by table: header, days, items, interfaces.
 inline constexpr int kMaxRows[] = {kMaxHeaderRows, kMaxDays, kMaxItems, kMaxInterfaces};
@@ -42,7 +44,8 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
 
 // The largest unpacked size of a document entry whose size follows from the bounds above: a table file
 // at its row bound with every text at its length bound (what this program can write, whatever it packs
-// to), a picture at kMaxPictureBytes. -1 for any other entry, which the archive's ratio rule holds.
+// to), a picture at kMaxPictureBytes, the ini at kMaxConfigBytes. -1 for any other entry, which the
+// archive's ratio rule holds.
 qint64 entryBound(const QString &name);
 // The bounds an archive of a document (opened or referenced) is unpacked within: its table files are
 // held to tableBounds() while they inflate, before anything is written (ZipLimits::entryCheck).

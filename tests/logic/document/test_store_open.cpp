@@ -316,7 +316,7 @@ TEST_F(StoreOpenTest, OlderVersionIsReadThroughItsLayoutsAndSavedAsCurrent)
 }
 
 // A document opens however well its files pack, as long as each stays within what a document can hold; a
-// picture beyond its bound is refused with its name.
+// picture or an ini beyond its bound is refused with its name, whatever it packs to.
 TEST_F(StoreOpenTest, ArchiveBoundsFollowWhatADocumentCanHold)
 {
     Tables packed = simple();
@@ -342,6 +342,18 @@ TEST_F(StoreOpenTest, ArchiveBoundsFollowWhatADocumentCanHold)
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts().first().endsWith(QStringLiteral("\n文件中的“big.png”解压后超过 20 MB。")))
         << messages.texts().first().toStdString();
+
+    // Lines no deflate can shrink much, so that only the ini's own bound holds it.
+    QByteArray ini = "[Config]\r\nDBversion=202010\r\n";
+    for (int i = 0; ini.size() <= 2 * 1024 * 1024; ++i)
+        ini += "k" + QByteArray::number(i) + "=" + QByteArray::number(quint64(i) * 2654435761U % 1000003)
+            + "\r\n";
+    files[0].second = ini;
+    files.removeAt(1);
+    storetest::writeArchive(docPath("Ini.orv"), files);
+    messages.clear();
+    EXPECT_EQ(open(docPath("Ini.orv"), QStringLiteral("orv240315093015")), -1);
+    EXPECT_EQ(messages.texts(), QStringList({"打开文件出错！\n文件中的“ORVConfig.ini”解压后超过 1 MB。"}));
 }
 
 // A change that takes the document beyond what an open takes is taken back with its reason, so that no
