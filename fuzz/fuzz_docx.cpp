@@ -28,16 +28,18 @@ const char kRels[]
       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
       "Target=\"word/document.xml\"/></Relationships>";
 
+// Stored as it is: deflating each input would cost more than the walk under test.
 bool addEntry(zip_t *archive, const char *name, const void *data, size_t size)
 {
     zip_source_t *source = zip_source_buffer(archive, data, size, 0);
     if (!source)
         return false;
-    if (zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE);
+    if (index < 0) {
         zip_source_free(source);
         return false;
     }
-    return true;
+    return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0;
 }
 
 bool writePackage(const QString &path, const QByteArray &story)

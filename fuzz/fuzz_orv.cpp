@@ -3,6 +3,11 @@
 // rest is the file as it is; odd, the rest holds the ini and the four table files (in that order,
 // separated by a line "--8<--"), packed here into a document, so that the loading behind the archive is
 // reached as often as the archive itself.
+//
+// The parsers are under test, not the disk: the document and the working folder lie in the scratch folder
+// (in memory where the system has one), nothing is synced, and the working copy that an open hands its
+// tables to afterwards is not written (the working folder is no longer the document's when the open's
+// posted steps run).
 
 #include "fuzzsupport.h"
 
@@ -10,11 +15,12 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/documentfile.h"
 #include "runtime/postqueue.h"
-#include "runtime/ziparchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <zip.h>
 
 #include <cstdlib>
 #include <memory>
@@ -27,6 +33,54 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
+// A zip archive of the files (name, content) made in memory, as a document file holds them. The files are
+// stored as they are: deflating them would cost each input more than reading it, and inflating is reached
+// by the inputs that are archives themselves.
+QByteArray packed(const QList<QPair<QByteArray, QByteArray>> &files)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *archive = memory ? zip_open_from_source(memory, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(memory);
+        return {};
+    }
+    // The archive's source outlives zip_close(), which writes the archive into it.
+    zip_source_keep(memory);
+    bool added = true;
+    for (const auto &[name, content] : files) {
+        zip_source_t *source
+            = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+        const zip_int64_t index
+            = source ? zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) : zip_int64_t(-1);
+        if (index < 0) {
+            zip_source_free(source);
+            added = false;
+            break;
+        }
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0) {
+            added = false;
+            break;
+        }
+    }
+    QByteArray bytes;
+    if (added && zip_close(archive) == 0) {
+        zip_stat_t st;
+        if (zip_source_stat(memory, &st) == 0 && zip_source_open(memory) == 0) {
+            bytes.resize(qsizetype(st.size));
+            if (zip_source_read(memory, bytes.data(), st.size) != zip_int64_t(st.size))
+                bytes.clear();
+            zip_source_close(memory);
+        }
+    } else {
+        zip_discard(archive);
+    }
+    zip_source_free(memory);
+    return bytes;
+}
+
 // The document file for the input; false when the input cannot make one.
 bool makeDocument(const QByteArray &input, const QString &path)
 {
@@ -37,7 +91,9 @@ bool makeDocument(const QByteArray &input, const QString &path)
         return writeFile(path, rest);
     const QStringList names = orv::docfile::requiredNames();
     const QList<QByteArray> parts = rest.split('\n');
-    QList<QByteArray> files(names.size());
+    QList<QPair<QByteArray, QByteArray>> files;
+    for (const QString &name : names)
+        files.append({name.toUtf8(), QByteArray()});
     qsizetype at = 0;
     for (const QByteArray &line : parts) {
         if (line == "--8<--") {
@@ -45,18 +101,10 @@ bool makeDocument(const QByteArray &input, const QString &path)
                 break;
             continue;
         }
-        files[at] += line + '\n';
+        files[at].second += line + '\n';
     }
-    const QString folder = fuzzing::scratchFile(QStringLiteral("parts"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    QStringList paths;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        paths.append(QDir(folder).filePath(names.at(i)));
-        if (!writeFile(paths.last(), files.at(i)))
-            return false;
-    }
-    return orv::ZipArchive::create(path, paths);
+    const QByteArray archive = packed(files);
+    return !archive.isEmpty() && writeFile(path, archive);
 }
 
 } // namespace
@@ -85,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         auto doc = std::make_unique<orv::uo_bjd>();
         (void)doc->ue_openfile();
+        g.as_tempname.clear();
         orv::PostQueue::drain();
     }
     // Whatever the file held, nothing was written beside the working folder.

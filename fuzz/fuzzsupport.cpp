@@ -7,6 +7,7 @@
 #include "runtime/processstarter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -34,6 +35,19 @@ Scratch &scratch()
     return s;
 }
 
+// A scratch folder in memory where the system has one (/dev/shm), so that what an input writes never
+// waits for a disk; the temporary folder otherwise.
+std::unique_ptr<QTemporaryDir> scratchFolder()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (memory.isDir() && memory.isWritable()) {
+        auto folder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/orvanta-fuzz-XXXXXX"));
+        if (folder->isValid())
+            return folder;
+    }
+    return std::make_unique<QTemporaryDir>();
+}
+
 } // namespace
 
 void initialise()
@@ -48,8 +62,8 @@ void initialise()
     // Lives to the end of the process on purpose: destroyed by the exit handlers, it would outlive
     // globals of Qt's own that it still uses.
     s.app = new QGuiApplication(argc, argv);
-    s.program = std::make_unique<QTemporaryDir>();
-    s.documents = std::make_unique<QTemporaryDir>();
+    s.program = scratchFolder();
+    s.documents = scratchFolder();
     // The error report and every other program file go to the scratch program folder.
     qputenv("ORVANTA_APP_ROOT", s.program->path().toLocal8Bit());
     s.messages = std::make_unique<orv::MessageRecorder>();

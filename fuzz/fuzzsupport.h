@@ -1,8 +1,8 @@
 #pragma once
 
 // What every fuzz target shares: a headless application, a scratch program folder and documents folder
-// (so that nothing the code under test writes lands outside them), and message boxes that are recorded
-// and answered with their defaults.
+// (so that nothing the code under test writes lands outside them; in memory where the system has a
+// folder of it), and message boxes that are recorded and answered with their defaults.
 
 #include <QString>
 

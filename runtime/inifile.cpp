@@ -84,12 +84,21 @@ bool IniFile::load()
         m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
         return false;
     }
+    load(std::move(bytes));
+    return true;
+}
+
+void IniFile::load(QByteArray bytes)
+{
+    m_lines.clear();
+    m_bom = false;
+    m_error.clear();
     if (bytes.startsWith(kBom)) {
         m_bom = true;
         bytes.remove(0, kBom.size());
     }
     if (bytes.isEmpty())
-        return true;
+        return;
 
     m_lines = decodeUtf8OrGbk(bytes).split(u'\n');
     // A final line break ends the last line; it does not start an empty one.
@@ -99,7 +108,6 @@ bool IniFile::load()
         if (line.endsWith(u'\r'))
             line.chop(1);
     }
-    return true;
 }
 
 QByteArray IniFile::toBytes() const

@@ -29,6 +29,8 @@ public:
     // Reads the file. A missing file is an empty ini and loads fine; a file that exists but cannot
     // be read returns false and sets errorString(), leaving the object empty.
     [[nodiscard]] bool load();
+    // Takes the ini's text from bytes, as load() takes the file's.
+    void load(QByteArray bytes);
 
     // Writes the file. Returns false and sets errorString() on failure; the previous file then
     // stays as it was.
