@@ -360,9 +360,11 @@ void XmlTableStream::countText(const char *p, const char *end, bool references)
     const auto *const e = reinterpret_cast<const unsigned char *>(end);
     qsizetype length = 0;
     // What the bytes before left open: a line feed after a carriage return, the rest of a reference.
-    if (s < e && m_afterCarriageReturn && *s == '\n')
-        ++s;
-    m_afterCarriageReturn = false;
+    if (s < e) {
+        if (m_afterCarriageReturn && *s == '\n')
+            ++s;
+        m_afterCarriageReturn = false;
+    }
     while (s < e) {
         if (m_referenceBytes > 0) {
             const unsigned char c = *s;
@@ -457,6 +459,9 @@ bool XmlTableStream::startElement(bool empty, std::string_view name)
 
 bool XmlTableStream::addMarkup(qint64 bytes)
 {
+    // Text on either side of markup is text of two nodes: a line feed after it is a line of its own.
+    if (bytes > 0)
+        m_afterCarriageReturn = false;
     m_markup += bytes;
     if (failed() || m_bounds.markupPerDocument < 0)
         return !failed();

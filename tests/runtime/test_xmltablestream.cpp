@@ -90,6 +90,7 @@ TEST(XmlTableStream, MeasuresACellsTextAsTheReaderReadsIt)
         {"a<!-- not text -->b", 2, 2},
         {"a<?pi not text?>b", 2, 2},
         {"a<i>not its text</i>b<j/>", 2, 2},
+        {"a\r<!-- c -->\nb\r<i/>\n", 6, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.content.toStdString());
