@@ -5,9 +5,8 @@
 // reached as often as the archive itself.
 //
 // The parsers are under test, not the disk: the document and the working folder lie in the scratch folder
-// (in memory where the system has one), nothing is synced, and the working copy that an open hands its
-// tables to afterwards is not written (the working folder is no longer the document's when the open's
-// posted steps run).
+// (in memory where the system has one), and nothing is synced: the document is packed here without a
+// sync, and the control keeps no working copy of what it loaded.
 
 #include "fuzzsupport.h"
 
@@ -132,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     g.as_bjdmc.clear();
     {
         auto doc = std::make_unique<orv::uo_bjd>();
+        doc->setKeepsWorkingCopy(false);
         (void)doc->ue_openfile();
-        g.as_tempname.clear();
         orv::PostQueue::drain();
     }
     // Whatever the file held, nothing was written beside the working folder.

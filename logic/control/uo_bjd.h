@@ -186,6 +186,9 @@ public:
     void ue_cleardo();
     // Returns when the working folder's table files are written as last handed on (see ue_savedo).
     void waitForWorkingCopy();
+    // Whether ue_savedo hands the tables on to the working copy (it does by default). A control that only
+    // reads documents and keeps no work (a fuzz target) leaves the disk alone.
+    void setKeepsWorkingCopy(bool keeps) { m_keepsWorkingCopy = keeps; }
     // Brings day rcid into view (0 or below: the last day).
     void ue_scrolltorc(qint64 rcid = 0);
 
@@ -435,6 +438,7 @@ private:
     std::unique_ptr<TextFinder> m_finder;
     std::unique_ptr<TextMemo> m_textMemo;
     std::unique_ptr<WorkingCopy> m_workingCopy;
+    bool m_keepsWorkingCopy = true;
 };
 
 } // namespace orv

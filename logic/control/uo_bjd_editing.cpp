@@ -66,7 +66,7 @@ void uo_bjd::handOnWorkingCopy()
 {
     // Only into a working folder of ours; a control without a document (a failed open) has none.
     const QString folder = globals().as_tempname;
-    if (folder.isEmpty() || !isValidWorkingFolder(folder))
+    if (!m_keepsWorkingCopy || folder.isEmpty() || !isValidWorkingFolder(folder))
         return;
     m_workingCopy->write({folder, *m_header, *m_days, *m_items, *m_interfaces});
 }
