@@ -61,6 +61,14 @@ inline ::testing::AssertionResult clickWhereItStands(QWidget *control, std::opti
     return ::testing::AssertionSuccess();
 }
 
+// A key pressed and released on `widget`, the one with the keyboard focus, then the event loop runs
+// as it does between an operator's keystrokes (an item view keeps a cell's edit on Enter that way).
+inline void pressKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(widget, key, modifiers);
+    orv::PostQueue::drain();
+}
+
 // Chinese text arrives as an input method's commit into the widget that has the caret (after a click
 // has put it there).
 inline void commitText(QWidget *field, const QString &text)
