@@ -69,6 +69,15 @@ inline void pressKey(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifie
     orv::PostQueue::drain();
 }
 
+// Keyboard text typed over what a field holds: a click puts the caret there and Ctrl+A selects it all.
+inline void typeOver(QWidget *field, const QString &text)
+{
+    ASSERT_TRUE(clickWhereItStands(field));
+    pressKey(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    orv::PostQueue::drain();
+}
+
 // Chinese text arrives as an input method's commit into the widget that has the caret (after a click
 // has put it there).
 inline void commitText(QWidget *field, const QString &text)

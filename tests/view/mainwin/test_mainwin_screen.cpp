@@ -168,20 +168,15 @@ TEST_F(MainWindowOnScreen, AddDaysButtonAddsTheTypedDays)
 {
     fillGuilin();
     ASSERT_EQ(days().rowCount(), 5);
-    const auto typeCount = [](w_orv_addrc &d, const QString &count) {
-        ASSERT_TRUE(clickWhereItStands(d.em_1()));
-        QTest::keyClick(d.em_1(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(d.em_1(), count);
-    };
     OnModal<w_orv_addrc> user([&](w_orv_addrc &d) {
         EXPECT_EQ(d.size(), QSize(xPixels(1728), yPixels(728)));
         EXPECT_EQ(d.st_zts()->text().trimmed(), "5");
-        typeCount(d, QStringLiteral("27"));
+        testsupport::typeOver(d.em_1(), QStringLiteral("27"));
         ASSERT_TRUE(clickWhereItStands(d.cb_1()));
         EXPECT_EQ(d.em_1()->text(), "26");
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(days().rowCount(), 5);
-        typeCount(d, QStringLiteral("2"));
+        testsupport::typeOver(d.em_1(), QStringLiteral("2"));
         ASSERT_TRUE(clickWhereItStands(d.cb_1()));
     });
     ASSERT_TRUE(clickToolbar(tb::uo_addxc));
