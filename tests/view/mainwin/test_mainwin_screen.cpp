@@ -14,6 +14,7 @@
 #include "runtime/opener.h"
 #include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
+#include "support/documentwindowtest.h"
 #include "support/guilinquotation.h"
 #include "support/screenuser.h"
 #include "support/testsupport.h"
@@ -56,26 +57,13 @@ namespace {
 // The restored size the window opens at.
 const QSize kOpeningSize(xPixels(4832), yPixels(3312));
 
-class MainWindowOnScreen : public ::testing::Test
+class MainWindowOnScreen : public testsupport::DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(app.isValid() && docs.isValid() && runtimeDir.isValid());
-        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-        resetGlobals();
-        GlobalState &g = globals();
-        g.as_appname = kAppName;
-        g.as_apppath = app.path();
-        g.as_mydocuments = docs.path();
-        g.as_currentpath = docs.path();
-        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
-        m_previousEnd = w_orv_bjd::setProcessEnd([](int code) { ADD_FAILURE() << "process end " << code; });
-
-        window = std::make_unique<w_orv_bjd>();
-        window->ue_opened();
-        PostQueue::drain();
+        DocumentWindowTest::SetUp();
+        startWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_EQ(window->size(), kOpeningSize);
@@ -84,15 +72,8 @@ protected:
 
     void TearDown() override
     {
-        messages.answer(MessageAnswer::No);
-        window.reset();
-        PostQueue::drain();
-        w_orv_bjd::setProcessEnd(m_previousEnd);
-        resetGlobals();
-        if (m_previousRuntimeDir.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
+        EXPECT_TRUE(processEnds.isEmpty());
+        DocumentWindowTest::TearDown();
     }
 
     ::testing::AssertionResult clickToolbar(const QString &name)
@@ -117,19 +98,11 @@ protected:
         return items().find([&name](const Record &r) { return r.text(col::jdmc) == name; });
     }
 
-    testsupport::ScratchAppRoot app;
-    QTemporaryDir docs;
-    QTemporaryDir runtimeDir;
     MessageRecorder messages;
     ProcessStarterRecorder starter;
     FileDialogRecorder dialogs;
     OpenerRecorder opener;
-    std::unique_ptr<w_orv_bjd> window;
     uo_bjd *doc = nullptr;
-
-private:
-    w_orv_bjd::ProcessEnd m_previousEnd;
-    QByteArray m_previousRuntimeDir;
 };
 
 // 查找内容 opens the find dialog beside the window; its 查找 finds the text on the sheet.
