@@ -38,8 +38,7 @@ inline QString describe(const QWidget *w)
 // press and release go to the widget of the window that lies on top there, then the posted work of the
 // click runs. Fails, clicking nothing, when the place is not in sight on the window or another widget
 // covers it.
-inline ::testing::AssertionResult clickWhereItStands(QWidget *control, std::optional<QPoint> point = {},
-                                                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+inline ::testing::AssertionResult clickWhereItStands(QWidget *control, std::optional<QPoint> point = {})
 {
     if (!control)
         return ::testing::AssertionFailure() << "no control";
@@ -56,7 +55,7 @@ inline ::testing::AssertionResult clickWhereItStands(QWidget *control, std::opti
     if (hit != control && !control->isAncestorOf(hit))
         return ::testing::AssertionFailure()
             << name.toStdString() << " is covered by " << screendetail::describe(hit).toStdString();
-    QTest::mouseClick(hit, Qt::LeftButton, modifiers, hit->mapFrom(window, place));
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, place));
     orv::PostQueue::drain();
     return ::testing::AssertionSuccess();
 }
