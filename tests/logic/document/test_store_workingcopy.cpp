@@ -5,7 +5,9 @@
 
 #include "logic/control/undohistory.h"
 #include "logic/control/workingcopy.h"
+#include "logic/document/documentfile.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -152,8 +154,25 @@ TEST_F(StoreWorkingCopyTest, AKillDuringAWriteLeavesTheTablesOfOneEdit)
                 writer.wait();
             }
         }
-        // Past the child's first write, then anywhere in a write.
-        QThread::msleep(300 + QRandomGenerator::global()->bounded(150));
+        // The child's first write is in place once the last table file of a generation, the interfaces,
+        // holds this round's mark; a slow machine gets there later, not never.
+        const QString lastFile = docfile::findFile(folder, docfile::kInterfacesFile);
+        const QByteArray roundMark = QStringLiteral("edit%1-").arg(kill).toUtf8();
+        const QDeadlineTimer deadline(std::chrono::minutes(2));
+        bool written = false;
+        while (!written && !deadline.hasExpired()) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the writer ended by itself";
+            written = testsupport::readAll(lastFile).contains(roundMark);
+            if (!written)
+                QThread::msleep(2);
+        }
+        if (!written)
+            ::kill(child, SIGKILL);
+        ASSERT_TRUE(written) << "no write of the child within two minutes";
+        // The child writes one edit after the other from then on: a pause of a random length puts the
+        // kill anywhere in one of those writes.
+        QThread::usleep(QRandomGenerator::global()->bounded(150000));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

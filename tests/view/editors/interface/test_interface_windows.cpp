@@ -16,6 +16,7 @@
 #include "runtime/postqueue.h"
 #include "support/docxfiles.h"
 #include "support/newdocumenttest.h"
+#include "support/screenuser.h"
 #include "support/testsupport.h"
 #include "view/editors/interface/w_dic_sq.h"
 #include "view/editors/interface/w_orv_sq_edit.h"
@@ -23,18 +24,15 @@
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -43,6 +41,8 @@ namespace {
 
 using namespace orv;
 using namespace testsupport::wml;
+using testsupport::clickWhereItStands;
+using testsupport::OnModal;
 
 class InterfaceWindowsTest : public testsupport::NewDocumentTest
 {
@@ -63,48 +63,11 @@ protected:
 
     Table &interfaces() { return *doc->dw_orv_bjd_sq_data(); }
 
-    // Runs `user` on the interface dialog once it is up, modal, inside the call that opens it; a dialog
-    // that never comes fails the test instead of blocking it.
-    static void onDialog(std::function<void(w_orv_sq_edit &)> user, int tries = 500)
-    {
-        QTimer::singleShot(10, [user, tries] {
-            auto *dialog = qobject_cast<w_orv_sq_edit *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (tries > 0)
-                    onDialog(user, tries - 1);
-                else
-                    ADD_FAILURE() << "no interface dialog";
-                return;
-            }
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            user(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog->done(QDialog::Rejected);
-            }
-        });
-    }
-
-    // A press and release where the control stands on `window`, delivered to whatever lies on top
-    // there. False when nothing of the window is at that place.
-    static bool clickOn(QWidget *window, QWidget *control)
-    {
-        const QPoint centre = control->mapTo(window, control->rect().center());
-        QWidget *hit = window->childAt(centre);
-        if (!hit)
-            return false;
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, centre));
-        PostQueue::drain();
-        return true;
-    }
-
     // Chinese text arrives as an input method's commit, after a click has put the caret in the field.
-    static void type(QWidget *window, QLineEdit *field, const QString &text)
+    static void type(QLineEdit *field, const QString &text)
     {
-        ASSERT_TRUE(clickOn(window, field));
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(field, &commit);
+        ASSERT_TRUE(clickWhereItStands(field));
+        testsupport::commitText(field, text);
     }
 
     // The source chosen with the arrow keys, as a user steps through the list.
@@ -214,16 +177,6 @@ TEST_F(InterfaceWindowsTest, ManagerButtonsAreClickedWhereTheyStand)
     });
     manager->dw_find2()->setEditText("项目清单");
 
-    // Whatever lies on top at the button's centre takes the click, as the pointer would deliver it.
-    const auto clickWhereItStands = [manager](uo_icobutton *button) {
-        const QPoint centre = button->mapTo(manager, button->rect().center());
-        QWidget *hit = manager->childAt(centre);
-        if (!hit)
-            return false;
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(manager, centre));
-        PostQueue::drain();
-        return true;
-    };
     const qint64 firstId = interfaces().integer(manager->currentRow(), col::sqid);
     struct Case
     {
@@ -320,34 +273,35 @@ TEST_F(InterfaceWindowsTest, DialogOpensAtItsSizeWithThePanelsOfItsSource)
         {1, sqsource::kDays, {}}, {2, sqsource::kItems, {}}, {3, "报价单名称", "华东五日游"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source.toStdString());
-        onDialog([&](w_orv_sq_edit &dialog) {
+        OnModal<w_orv_sq_edit> user([&](w_orv_sq_edit &dialog) {
             EXPECT_EQ(dialog.size(), QSize(xPixels(2330), yPixels(1576)));
             EXPECT_EQ(dialog.sjy()->currentText(), c.source);
             EXPECT_EQ(dialog.zdmc()->text(), c.received);
             if (dialog.dw_zdlb()->rowCount() > 0) {
-                ASSERT_TRUE(clickOn(&dialog, dialog.t_zd()));
+                ASSERT_TRUE(clickWhereItStands(dialog.t_zd()));
                 EXPECT_EQ(dialog.shownPanel(), 1);
                 QTableWidget *list = dialog.dw_zdlb();
                 int shown = 0;
                 for (int row = 0; row < list->rowCount(); ++row)
                     shown += list->viewport()->rect().contains(list->visualItemRect(list->item(row, 1)));
                 EXPECT_GE(shown, 10) << "field rows in sight of " << list->rowCount();
-                ASSERT_TRUE(clickOn(&dialog, dialog.sqmc()));
+                ASSERT_TRUE(clickWhereItStands(dialog.sqmc()));
                 EXPECT_EQ(dialog.shownPanel(), 0) << "a click on another cell hides the field list";
 
-                ASSERT_TRUE(clickOn(&dialog, dialog.t_gl()));
+                ASSERT_TRUE(clickWhereItStands(dialog.t_gl()));
                 EXPECT_EQ(dialog.shownPanel(), 2);
                 QStringList offered;
                 for (const QString &column : conditions)
                     if (dialog.filterBox(column)->isVisible())
                         offered << column;
                 EXPECT_EQ(offered, uf_sqfiltercolumns(c.source));
-                ASSERT_TRUE(clickOn(&dialog, dialog.mbsq()));
+                ASSERT_TRUE(clickWhereItStands(dialog.mbsq()));
                 EXPECT_EQ(dialog.shownPanel(), 0) << "a click on another cell hides the filter";
             }
-            ASSERT_TRUE(clickOn(&dialog, dialog.cb_2()));
+            ASSERT_TRUE(clickWhereItStands(dialog.cb_2()));
         });
         EXPECT_EQ(extensions.interfaceEditor(st_editsq {c.sqid, "bjd"}), std::nullopt);
+        EXPECT_TRUE(user.used());
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
@@ -380,15 +334,16 @@ TEST_F(InterfaceWindowsTest, InterfacesMadeInTheDialogArePublished)
     for (const Made &m :
          {Made {"人数", "出团人数", {}, "24"}, Made {"我的行程", sqsource::kDays, "我的模板", {}}}) {
         SCOPED_TRACE(m.name.toStdString());
-        onDialog([&](w_orv_sq_edit &dialog) {
-            type(&dialog, dialog.sqmc(), m.name);
+        OnModal<w_orv_sq_edit> user([&](w_orv_sq_edit &dialog) {
+            type(dialog.sqmc(), m.name);
             chooseSource(dialog, m.source);
             EXPECT_EQ(dialog.zdmc()->text(), m.received);
             if (!m.listTemplate.isEmpty())
-                type(&dialog, dialog.mbsq(), m.listTemplate);
-            ASSERT_TRUE(clickOn(&dialog, dialog.cb_1()));
+                type(dialog.mbsq(), m.listTemplate);
+            ASSERT_TRUE(clickWhereItStands(dialog.cb_1()));
         });
-        ASSERT_TRUE(clickOn(manager, manager->uo_add()));
+        ASSERT_TRUE(clickWhereItStands(manager->uo_add()));
+        EXPECT_TRUE(user.used());
         EXPECT_EQ(interfaces().text(manager->currentRow(), col::sqmc), m.name);
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
