@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -358,7 +359,13 @@ TEST_F(UpdatePassTest, WindowShowsTheNotesAsAPassivePageAndClosesAfterThePass)
                                  "<img src=\"%1\">")
                       .arg(QUrl::fromLocalFile(secret).toString()));
     EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("ran")));
-    EXPECT_FALSE(view->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret)).isValid());
+    // Asked directly, the view answers an empty resource of its own, never the file.
+    EXPECT_EQ(
+        view->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret)).value<QImage>().size(),
+        QSize(1, 1));
+    EXPECT_TRUE(view->loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(secret))
+                    .toString()
+                    .isEmpty());
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("说明")));
     EXPECT_FALSE(view->openLinks());
     EXPECT_FALSE(view->openExternalLinks());
