@@ -22,14 +22,17 @@ QString fileReason(const QString &name, const QString &path, const QString &fold
 {
     if (!templatefiles::isBareFileName(name.trimmed()))
         return QStringLiteral("模板名称中不能含有路径。");
-    if (path.isEmpty())
-        return QStringLiteral("它是指向所在文件夹以外的链接，不能使用。");
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return place == TemplatePlace::Document ? QStringLiteral("报价单中没有这个模板文件。")
-                                                : QStringLiteral("程序的模板文件夹“")
-                + QDir::toNativeSeparators(folder) + QStringLiteral("”中没有这个文件。");
+    const QString missing = place == TemplatePlace::Document ? QStringLiteral("报价单中没有这个模板文件。")
+                                                             : QStringLiteral("程序的模板文件夹“")
+            + QDir::toNativeSeparators(folder) + QStringLiteral("”中没有这个文件。");
+    if (path.isEmpty()) {
+        return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(name)).isSymLink()
+            ? QStringLiteral("它是指向所在文件夹以外的链接，不能使用。")
+            : missing;
     }
+    const QFileInfo info(path);
+    if (!info.exists())
+        return missing;
     if (!info.isFile())
         return QStringLiteral("它不是一个文件。");
     if (!info.isReadable())

@@ -654,6 +654,8 @@ TEST_F(Publish, ATemplateThatCannotBeTakenIsNamedWithItsReason)
     ASSERT_TRUE(testsupport::writeDocx(work.filePath("big.docx"), para(run("x")),
                                        {{"word/styles.xml", QByteArray(40 * 1024 * 1024, ' ')}}));
     writeTemplate(para(run("x")), QStringLiteral("locked.docx"));
+    ASSERT_TRUE(testsupport::writeDocx(out.filePath("elsewhere.docx"), para(run("x"))));
+    ASSERT_TRUE(QFile::link(out.filePath("elsewhere.docx"), work.filePath("link.docx")));
     const QString programFolder = out.filePath(QStringLiteral("templates"));
     ASSERT_TRUE(QDir().mkpath(programFolder));
     struct Case
@@ -670,6 +672,8 @@ TEST_F(Publish, ATemplateThatCannotBeTakenIsNamedWithItsReason)
         {"the default template missing", QString(),
          QStringLiteral("打开模板文件“默认.docx”出错！\n程序的模板文件夹“")
              + QDir::toNativeSeparators(programFolder) + QStringLiteral("”中没有这个文件。")},
+        {"a link leading out of the working folder", QStringLiteral("link.docx"),
+         QStringLiteral("打开模板文件“link.docx”出错！\n它是指向所在文件夹以外的链接，不能使用。")},
         {"a template held open by another program", QStringLiteral("locked.docx"),
          QStringLiteral("打开模板文件“locked.docx”出错！\n文件正被其他程序打开，请将它关闭后再发布。")},
         {"elements nested beyond the bound", QStringLiteral("deep.docx"),
