@@ -1,19 +1,20 @@
 #include "docxdocument.h"
 
 #include "atomicsave.h"
-#include "ziparchive.h"
+#include "xmlshape.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QList>
-#include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <pugixml.hpp>
 #include <zip.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -41,8 +42,6 @@ const QList<QPair<const char *, const char *>> kPictureNamespaces = {
     {"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
 };
 
-// One part may be no larger than this; a package claims what it likes about itself.
-constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024;
 constexpr qint64 kMaxImageSize = 64LL * 1024 * 1024;
 constexpr double kEmuPerPoint = 12700;
 
@@ -360,10 +359,16 @@ struct DocxDocument::Private
 {
     QByteArray package;
     ZipPtr zip;
+    // The texts the trees below are parsed from in place: they live as long as the trees.
+    QByteArray documentText;
+    QByteArray relsText;
+    QByteArray typesText;
     pugi::xml_document document;
     pugi::xml_document rels;
     pugi::xml_document types;
     bool hadRels = false;
+    LoadError loadError;
+    qint64 readBudget = DocxLimits::kMaxReadBytes; // what the parts still to be read may unpack to
 
     struct Bookmark
     {
@@ -391,7 +396,14 @@ struct DocxDocument::Private
 
     pugi::xml_node body() const { return document.document_element().child("w:body"); }
 
-    std::optional<QByteArray> readEntry(const char *name, QString *error) const;
+    bool fail(Failure failure, const QString &part, const QString &detail = {});
+    bool checkDeclaredSizes();
+    // The part's bytes, within the bounds; nothing when the package has no such part. False after
+    // fail() for a part beyond a bound or damaged.
+    bool readPart(const QString &name, std::optional<QByteArray> *bytes);
+    // Builds `tree` from the part's text in place, once its shape is within the bounds. False after
+    // fail().
+    bool parsePart(const QString &name, QByteArray &text, pugi::xml_document &tree);
     void indexBookmarks();
     void forgetBookmarksIn(const pugi::xml_node &node);
     void forget(const QString &name);
@@ -421,122 +433,286 @@ DocxDocument::DocxDocument() : d(std::make_unique<Private>()) { }
 
 DocxDocument::~DocxDocument() = default;
 
-std::optional<QByteArray> DocxDocument::Private::readEntry(const char *name, QString *error) const
+bool DocxDocument::Private::fail(Failure failure, const QString &part, const QString &detail)
 {
-    const zip_int64_t index = zip_name_locate(zip.get(), name, ZIP_FL_NOCASE);
+    loadError = {failure, part, detail};
+    return false;
+}
+
+namespace {
+
+bool isXmlPart(const QString &name)
+{
+    return name.endsWith(u".xml", Qt::CaseInsensitive) || name.endsWith(u".rels", Qt::CaseInsensitive);
+}
+
+QString entryName(zip_t *zip, zip_uint64_t index)
+{
+    return QString::fromUtf8(zip_get_name(zip, index, 0));
+}
+
+// The largest id of a picture ("docPr id=" digits) in a part's text; 0 when it holds none.
+long long largestPictureId(QByteArrayView text)
+{
+    static const QByteArrayView marker("docPr");
+    long long largest = 0;
+    for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
+        qsizetype i = at + marker.size();
+        const qsizetype blanks = i;
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text.at(i))))
+            ++i;
+        if (i == blanks || !text.sliced(i).startsWith("id=\""))
+            continue;
+        i += 4;
+        long long id = 0;
+        const qsizetype digits = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text.at(i))) && id < (1LL << 53))
+            id = id * 10 + (text.at(i++) - '0');
+        if (i > digits && i < text.size() && text.at(i) == '"')
+            largest = std::max(largest, id);
+    }
+    return largest;
+}
+
+// What a failure means, for the technical detail of a report.
+QString failureDetail(DocxDocument::Failure failure)
+{
+    using F = DocxDocument::Failure;
+    switch (failure) {
+    case F::None:
+        break;
+    case F::Unreadable:
+        return QStringLiteral("the file cannot be read");
+    case F::NotAPackage:
+        return QStringLiteral("not a Word package");
+    case F::FileTooLarge:
+        return QStringLiteral("the file is too large");
+    case F::TooManyParts:
+        return QStringLiteral("too many parts");
+    case F::UnpackedTooLarge:
+        return QStringLiteral("the parts unpack to too much");
+    case F::PartTooLarge:
+        return QStringLiteral("the part is too large");
+    case F::ReadTooLarge:
+        return QStringLiteral("the parts to read unpack to too much");
+    case F::TooDeep:
+        return QStringLiteral("elements nested too deep");
+    case F::TooManyElements:
+        return QStringLiteral("too many elements");
+    case F::TooManyAttributes:
+        return QStringLiteral("too many attributes");
+    case F::Doctype:
+        return QStringLiteral("a document type declaration");
+    case F::DamagedPart:
+        return QStringLiteral("damaged");
+    case F::NoMainStory:
+        return QStringLiteral("no main story");
+    case F::BadXml:
+        return QStringLiteral("not well-formed XML");
+    }
+    return {};
+}
+
+// The line of a position in a text, counting from 1.
+qint64 lineAt(const QByteArray &text, std::ptrdiff_t offset)
+{
+    return text.left(qsizetype(std::clamp<std::ptrdiff_t>(offset, 0, text.size()))).count('\n') + 1;
+}
+
+} // namespace
+
+// Every part's declared size, before anything is unpacked: what a part declares is all it is read to.
+bool DocxDocument::Private::checkDeclaredSizes()
+{
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    if (count > DocxLimits::kMaxParts)
+        return fail(Failure::TooManyParts, {}, QStringLiteral("%1 parts").arg(count));
+    qint64 total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const QString name = entryName(zip.get(), zip_uint64_t(i));
+        entries.insert(name.toLower());
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return fail(Failure::DamagedPart, name, QStringLiteral("no size"));
+        const qint64 size = st.size > zip_uint64_t(DocxLimits::kMaxUnpackedBytes)
+            ? DocxLimits::kMaxUnpackedBytes + 1
+            : qint64(st.size);
+        if (isXmlPart(name) && size > DocxLimits::kMaxXmlPartBytes)
+            return fail(Failure::PartTooLarge, name, QStringLiteral("%1 bytes").arg(st.size));
+        total += size;
+        if (total > DocxLimits::kMaxUnpackedBytes)
+            return fail(Failure::UnpackedTooLarge, {}, QStringLiteral("beyond %1 bytes").arg(total));
+    }
+    return true;
+}
+
+bool DocxDocument::Private::readPart(const QString &name, std::optional<QByteArray> *bytes)
+{
+    bytes->reset();
+    const zip_int64_t index = zip_name_locate(zip.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
-        return std::nullopt;
+        return true;
+    const QString stored = entryName(zip.get(), zip_uint64_t(index));
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
-        || qint64(st.size) > kMaxPartSize) {
-        if (error)
-            *error = QStringLiteral("%1 is too large or unreadable").arg(QString::fromUtf8(name));
-        return QByteArray();
-    }
+    if (zip_stat_index(zip.get(), zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return fail(Failure::DamagedPart, stored, QStringLiteral("no size"));
+    if (st.size > zip_uint64_t(DocxLimits::kMaxXmlPartBytes))
+        return fail(Failure::PartTooLarge, stored, QStringLiteral("%1 bytes").arg(st.size));
+    if (qint64(st.size) > readBudget)
+        return fail(Failure::ReadTooLarge, stored, QStringLiteral("%1 bytes").arg(st.size));
+    readBudget -= qint64(st.size);
     zip_file_t *file = zip_fopen_index(zip.get(), zip_uint64_t(index), 0);
-    if (!file) {
-        if (error)
-            *error = QString::fromUtf8(zip_error_strerror(zip_get_error(zip.get())));
-        return QByteArray();
-    }
-    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_fread(file, bytes.data(), st.size);
+    if (!file)
+        return fail(Failure::DamagedPart, stored,
+                    QString::fromUtf8(zip_error_strerror(zip_get_error(zip.get()))));
+    QByteArray read(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(file, read.data(), st.size);
+    const QString why = QString::fromUtf8(zip_error_strerror(zip_file_get_error(file)));
     zip_fclose(file);
-    if (read != zip_int64_t(st.size)) {
-        if (error)
-            *error = QStringLiteral("%1 is damaged").arg(QString::fromUtf8(name));
-        return QByteArray();
+    if (got != zip_int64_t(st.size))
+        return fail(Failure::DamagedPart, stored, why);
+    *bytes = std::move(read);
+    return true;
+}
+
+bool DocxDocument::Private::parsePart(const QString &name, QByteArray &text, pugi::xml_document &tree)
+{
+    // Word writes UTF-8; a part in UTF-16 is measured and parsed as the same text in UTF-8.
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(text, u'<');
+    const bool converted = encoding && *encoding != QStringConverter::Utf8;
+    if (converted) {
+        QStringDecoder decode(*encoding);
+        text = QString(decode(text)).toUtf8();
     }
-    return bytes;
+    const XmlShape shape
+        = measureXml(text, {DocxLimits::kMaxDepth, DocxLimits::kMaxElements, DocxLimits::kMaxAttributes});
+    switch (shape.beyond) {
+    case XmlShape::Beyond::None:
+        break;
+    case XmlShape::Beyond::Depth:
+        return fail(Failure::TooDeep, name);
+    case XmlShape::Beyond::Elements:
+        return fail(Failure::TooManyElements, name);
+    case XmlShape::Beyond::Attributes:
+        return fail(Failure::TooManyAttributes, name);
+    case XmlShape::Beyond::Doctype:
+        return fail(Failure::Doctype, name);
+    }
+    const pugi::xml_parse_result parsed
+        = tree.load_buffer_inplace(text.data(), size_t(text.size()), kParseOptions, pugi::encoding_utf8);
+    if (!parsed)
+        return fail(Failure::BadXml, name,
+                    QStringLiteral("line %1: %2")
+                        .arg(lineAt(text, parsed.offset))
+                        .arg(QString::fromUtf8(parsed.description())));
+    if (converted) {
+        if (pugi::xml_node declaration = tree.first_child();
+            declaration.type() == pugi::node_declaration && declaration.attribute("encoding"))
+            declaration.attribute("encoding") = "UTF-8";
+    }
+    return true;
 }
 
 bool DocxDocument::load(const QString &path, QString *error)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > ZipLimits::kMaxTotalSize)
-        return fail(QStringLiteral("the file is too large"));
     d = std::make_unique<Private>();
-    d->package = file.readAll();
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t *source
-        = zip_source_buffer_create(d->package.constData(), zip_uint64_t(d->package.size()), 0, &zerr);
-    if (!source)
-        return fail(QString::fromUtf8(zip_error_strerror(&zerr)));
-    d->zip.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr));
-    if (!d->zip) {
-        zip_source_free(source);
-        const QString why = QString::fromUtf8(zip_error_strerror(&zerr));
-        zip_error_fini(&zerr);
-        return fail(QStringLiteral("not a Word package (%1)").arg(why));
-    }
-    const zip_int64_t count = zip_get_num_entries(d->zip.get(), 0);
-    if (count > ZipLimits::kMaxEntries)
-        return fail(QStringLiteral("too many parts"));
-    for (zip_int64_t i = 0; i < count; ++i)
-        d->entries.insert(QString::fromUtf8(zip_get_name(d->zip.get(), zip_uint64_t(i), 0)).toLower());
+    const bool loaded = [this, &path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return d->fail(Failure::Unreadable, {}, file.errorString());
+        if (file.size() > DocxLimits::kMaxFileBytes)
+            return d->fail(Failure::FileTooLarge, {}, QStringLiteral("%1 bytes").arg(file.size()));
+        d->package = file.readAll();
+        if (d->package.size() != file.size())
+            return d->fail(Failure::Unreadable, {}, file.errorString());
+        zip_error_t zerr;
+        zip_error_init(&zerr);
+        zip_source_t *source
+            = zip_source_buffer_create(d->package.constData(), zip_uint64_t(d->package.size()), 0, &zerr);
+        if (!source)
+            return d->fail(Failure::NotAPackage, {}, QString::fromUtf8(zip_error_strerror(&zerr)));
+        d->zip.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr));
+        if (!d->zip) {
+            zip_source_free(source);
+            const QString why = QString::fromUtf8(zip_error_strerror(&zerr));
+            zip_error_fini(&zerr);
+            return d->fail(Failure::NotAPackage, {}, why);
+        }
+        if (!d->checkDeclaredSizes())
+            return false;
 
-    QString why;
-    const std::optional<QByteArray> main = d->readEntry(kDocumentPart, &why);
-    if (!main)
-        return fail(QStringLiteral("not a Word package (no word/document.xml)"));
-    if (!why.isEmpty())
-        return fail(why);
-    const pugi::xml_parse_result parsed
-        = d->document.load_buffer(main->constData(), size_t(main->size()), kParseOptions);
-    if (!parsed || !d->body())
-        return fail(QStringLiteral("word/document.xml is not a Word document: %1")
-                        .arg(QString::fromUtf8(parsed.description())));
-    const std::optional<QByteArray> types = d->readEntry(kTypesPart, &why);
-    if (!types || !why.isEmpty()
-        || !d->types.load_buffer(types->constData(), size_t(types->size()), kParseOptions))
-        return fail(QStringLiteral("not a Word package (no content types)"));
-    if (const std::optional<QByteArray> rels = d->readEntry(kRelsPart, &why)) {
-        if (!why.isEmpty() || !d->rels.load_buffer(rels->constData(), size_t(rels->size()), kParseOptions))
-            return fail(QStringLiteral("damaged relationships"));
-        d->hadRels = true;
-    } else {
-        pugi::xml_node decl = d->rels.append_child(pugi::node_declaration);
-        decl.append_attribute("version") = "1.0";
-        decl.append_attribute("encoding") = "UTF-8";
-        decl.append_attribute("standalone") = "yes";
-        d->rels.append_child("Relationships").append_attribute("xmlns") = kRelsNamespace;
-    }
-    for (pugi::xml_node rel : d->rels.document_element().children("Relationship"))
-        d->relIds.insert(QString::fromUtf8(rel.attribute("Id").value()));
-
-    // Picture ids are unique over the main story, headers and footers.
-    long long maxId = 0;
-    for (pugi::xml_node n = d->document.first_child(); n; n = nextInOrder(n)) {
-        if (is(n, "wp:docPr"))
-            maxId = std::max(maxId, n.attribute("id").as_llong());
-        if (n.attribute("relativeHeight"))
-            d->nextRelativeHeight
-                = std::max(d->nextRelativeHeight, n.attribute("relativeHeight").as_llong() + 1);
-    }
-    static const QRegularExpression docPrId(QStringLiteral("docPr\\s+id=\"(\\d+)\""));
-    for (const QString &entry : std::as_const(d->entries)) {
-        if (!entry.startsWith(u"word/header") && !entry.startsWith(u"word/footer"))
-            continue;
-        QString ignored;
-        const std::optional<QByteArray> part = d->readEntry(entry.toUtf8().constData(), &ignored);
+        std::optional<QByteArray> part;
+        const QString documentName = QString::fromLatin1(kDocumentPart);
+        if (!d->readPart(documentName, &part))
+            return false;
         if (!part)
-            continue;
-        auto it = docPrId.globalMatch(QString::fromUtf8(*part));
-        while (it.hasNext())
-            maxId = std::max(maxId, it.next().captured(1).toLongLong());
+            return d->fail(Failure::NoMainStory, documentName);
+        d->documentText = std::move(*part);
+        if (!d->parsePart(documentName, d->documentText, d->document))
+            return false;
+        if (!d->body())
+            return d->fail(Failure::NoMainStory, documentName, QStringLiteral("no w:body"));
+        const QString typesName = QString::fromLatin1(kTypesPart);
+        if (!d->readPart(typesName, &part))
+            return false;
+        if (!part)
+            return d->fail(Failure::NotAPackage, typesName, QStringLiteral("no content types"));
+        d->typesText = std::move(*part);
+        if (!d->parsePart(typesName, d->typesText, d->types))
+            return false;
+        const QString relsName = QString::fromLatin1(kRelsPart);
+        if (!d->readPart(relsName, &part))
+            return false;
+        if (part) {
+            d->relsText = std::move(*part);
+            if (!d->parsePart(relsName, d->relsText, d->rels))
+                return false;
+            d->hadRels = true;
+        } else {
+            pugi::xml_node decl = d->rels.append_child(pugi::node_declaration);
+            decl.append_attribute("version") = "1.0";
+            decl.append_attribute("encoding") = "UTF-8";
+            decl.append_attribute("standalone") = "yes";
+            d->rels.append_child("Relationships").append_attribute("xmlns") = kRelsNamespace;
+        }
+        for (pugi::xml_node rel : d->rels.document_element().children("Relationship"))
+            d->relIds.insert(QString::fromUtf8(rel.attribute("Id").value()));
+
+        // Picture ids are unique over the main story, headers and footers.
+        long long maxId = 0;
+        for (pugi::xml_node n = d->document.first_child(); n; n = nextInOrder(n)) {
+            if (is(n, "wp:docPr"))
+                maxId = std::max(maxId, n.attribute("id").as_llong());
+            if (n.attribute("relativeHeight"))
+                d->nextRelativeHeight
+                    = std::max(d->nextRelativeHeight, n.attribute("relativeHeight").as_llong() + 1);
+        }
+        for (const QString &entry : std::as_const(d->entries)) {
+            if (!entry.startsWith(u"word/header") && !entry.startsWith(u"word/footer"))
+                continue;
+            if (!d->readPart(entry, &part))
+                return false;
+            if (part)
+                maxId = std::max(maxId, largestPictureId(*part));
+        }
+        d->nextDrawingId = maxId + 1;
+        d->indexBookmarks();
+        return true;
+    }();
+    if (!loaded && error) {
+        const LoadError &why = d->loadError;
+        *error = (why.part.isEmpty() ? QString() : why.part + QStringLiteral(": "))
+            + failureDetail(why.failure)
+            + (why.detail.isEmpty() ? QString() : QStringLiteral(" (") + why.detail + u')');
     }
-    d->nextDrawingId = maxId + 1;
-    d->indexBookmarks();
-    return true;
+    return loaded;
+}
+
+const DocxDocument::LoadError &DocxDocument::loadError() const
+{
+    return d->loadError;
 }
 
 bool DocxDocument::save(const QString &path, QString *error) const

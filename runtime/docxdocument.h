@@ -38,6 +38,25 @@ struct DocxPlaceholder
 // Every edit of DocxDocument resolves a bookmark into this range first.
 struct DocxRange;
 
+// What a Word package may hold before it is taken. A package claims what it likes about itself, and
+// a document tree costs far more memory than its text, so each bound is checked before the work it
+// guards: the file's size and the parts' declared sizes before anything is unpacked, the shape of
+// every XML part before a tree is built from it. Real templates stay far below every bound.
+struct DocxLimits
+{
+    static constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024; // the package file
+    static constexpr qint64 kMaxParts = 10000;
+    static constexpr qint64 kMaxUnpackedBytes = 512LL * 1024 * 1024; // all parts together, unpacked
+    static constexpr qint64 kMaxXmlPartBytes = 32LL * 1024 * 1024; // one XML part (.xml, .rels), unpacked
+    // The parts the engine reads (main story, its relationships, the content types, headers and
+    // footers), unpacked together; the others are copied as they are stored.
+    static constexpr qint64 kMaxReadBytes = 64LL * 1024 * 1024;
+    // Within each XML part built as a tree.
+    static constexpr int kMaxDepth = 256;
+    static constexpr qint64 kMaxElements = 1000000;
+    static constexpr qint64 kMaxAttributes = 2000000;
+};
+
 // A Word package (.docx) edited directly: the main story's XML with its relationships and content
 // types. Every other part of the package is written back byte for byte. Bookmark names match without
 // regard to letter case. Headers, footers, foot- and endnotes are not edited.
@@ -49,9 +68,37 @@ public:
     DocxDocument(const DocxDocument &) = delete;
     DocxDocument &operator=(const DocxDocument &) = delete;
 
-    // Reads a package. False (with the reason in *error) for a file that is no zip archive, a damaged
-    // one, one without "word/document.xml", or a main story that is no well-formed XML.
+    // Why a load failed, for a message in the caller's words.
+    enum class Failure {
+        None,
+        Unreadable, // the file cannot be read
+        NotAPackage, // no zip archive, or a damaged one
+        FileTooLarge, // the file is larger than kMaxFileBytes
+        TooManyParts,
+        UnpackedTooLarge, // the parts declare more than kMaxUnpackedBytes together
+        PartTooLarge, // `part` declares more than kMaxXmlPartBytes
+        ReadTooLarge, // the parts the engine reads declare more than kMaxReadBytes together
+        TooDeep, // `part` nests elements deeper than kMaxDepth
+        TooManyElements, // `part` holds more than kMaxElements
+        TooManyAttributes, // `part` holds more than kMaxAttributes
+        Doctype, // `part` carries a document type declaration, which no Word package has
+        DamagedPart, // `part` cannot be unpacked, or yields other than it declares
+        NoMainStory, // no "word/document.xml"
+        BadXml, // `part` is no well-formed XML (`detail` says where and why)
+    };
+    struct LoadError
+    {
+        Failure failure = Failure::None;
+        QString part; // the part that failed, where one did
+        QString detail; // technical detail for a report
+    };
+
+    // Reads a package within DocxLimits. False (with the reason in *error, and in loadError()) for a
+    // file that is no zip archive, a damaged one, one beyond a bound, one without "word/document.xml",
+    // or a main story, relationships or content types that are no well-formed XML.
     [[nodiscard]] bool load(const QString &path, QString *error = nullptr);
+    // Why the last load failed; Failure::None after a load that succeeded.
+    const LoadError &loadError() const;
     // Writes the package to `path` (whole or not at all: a temporary file renamed over it).
     [[nodiscard]] bool save(const QString &path, QString *error = nullptr) const;
 

@@ -1,6 +1,7 @@
 #include "publishword.h"
 
 #include "app/orvanta.h"
+#include "common/apperror.h"
 #include "common/stringhelpers.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/costing/costsheet.h"
@@ -9,6 +10,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/publish/sqfilter.h"
+#include "logic/publish/templaterefusal.h"
 #include "logic/settings/templatefiles.h"
 #include "logic/text/tagtext.h"
 #include "runtime/atomicsave.h"
@@ -319,7 +321,9 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
     }
     QString why;
     if (!word.load(source, &why)) {
-        MessageService::error(text::notAWordFile(shownName));
+        const QString refusal = templateLoadRefusal(shownName, word.loadError());
+        MessageService::error(refusal);
+        appendAppErrorNote(refusal + u'\n' + path + u'\n' + why);
         return false;
     }
     // Code in a template would travel into every published file, where a reader may run it.
@@ -394,21 +398,20 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
     QString scmb = headerRow > 0 ? header.text(headerRow, col::scmb) : QString();
 
     // Template choice: the document's own, else the program's default.
-    QString templatePath;
+    TemplatePlace place = TemplatePlace::Document;
+    QString folder = g.as_tempname;
     if (isBlank(scmb)) {
         scmb = templatefiles::defaultTemplateSetting();
-        if (!isBlank(scmb))
-            templatePath = templatefiles::pathInFolder(templatefiles::programTemplateFolder(), scmb);
-    } else {
-        templatePath = templatefiles::pathInFolder(g.as_tempname, scmb);
+        place = TemplatePlace::Program;
+        folder = templatefiles::programTemplateFolder();
     }
     if (isBlank(scmb)) {
         MessageService::error(text::kNoTemplate);
         return -1;
     }
-    // A name that is no bare name inside its folder counts as a missing file.
-    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile() || !canOpenExclusively(templatePath)) {
-        MessageService::error(text::kTemplateInUse);
+    const QString templatePath = templatefiles::pathInFolder(folder, scmb);
+    if (const QString refusal = templateFileRefusal(scmb, templatePath, folder, place); !refusal.isEmpty()) {
+        MessageService::error(refusal);
         return -1;
     }
 

@@ -15,7 +15,6 @@ namespace publish {
 namespace text {
 inline const QString kDialogTitle = QStringLiteral("发布报价单");
 inline const QString kNoTemplate = QStringLiteral("获取模板文件出错！");
-inline const QString kTemplateInUse = QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。");
 inline const QString kInvalidName = QStringLiteral("文件名无效！");
 inline const QString kExists = QStringLiteral("文件已经存在，是否覆盖？");
 inline const QString kProgress = QStringLiteral("正在发布，可能需要几分钟时间，请稍候……");

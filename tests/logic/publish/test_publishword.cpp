@@ -23,6 +23,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <sys/file.h>
+
 #include <functional>
 
 // Readable texts in failure messages.
@@ -598,15 +600,17 @@ TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
         {"a template outside the working folder",
          QStringLiteral("../") + QFileInfo(out.path()).fileName() + "/outside.docx",
          {},
-         QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。")},
+         QStringLiteral("打开模板文件“../") + QFileInfo(out.path()).fileName()
+             + QStringLiteral("/outside.docx”出错！\n模板名称中不能含有路径。")},
         {"a missing template",
          QStringLiteral("gone.docx"),
          {},
-         QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。")},
+         QStringLiteral("打开模板文件“gone.docx”出错！\n报价单中没有这个模板文件。")},
         {"a text file named .docx",
          QStringLiteral("notword.docx"),
          {},
-         publish::text::notAWordFile(QStringLiteral("notword.docx"))},
+         publish::text::notAWordFile(QStringLiteral("notword.docx"))
+             + QStringLiteral("\n文件不是Word文档（.docx）格式，或已损坏。")},
         {"a bookmark Word could not hold", QStringLiteral("t.docx"),
          para(end(1) + run("x") + start(1, "报价单名称")),
          publish::text::badBookmark(QStringLiteral("报价单名称"))},
@@ -636,6 +640,66 @@ TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
         EXPECT_TRUE(interfaces().value(value, col::mbchk).isNull());
         EXPECT_TRUE(opener.urls().isEmpty());
         dialogs.clearAnswers();
+    }
+}
+
+// A template that cannot be taken is named with the reason: missing where it is looked for, locked by
+// another program, a macro template that a document never carries, or beyond what the program takes
+// (refused before its parts cost more than a few times what they unpack to).
+TEST_F(Publish, ATemplateThatCannotBeTakenIsNamedWithItsReason)
+{
+    const QString deep = QStringLiteral("<w:p>") + QStringLiteral("<w:r>").repeated(300)
+        + QStringLiteral("</w:r>").repeated(300) + QStringLiteral("</w:p>");
+    ASSERT_TRUE(testsupport::writeDocx(work.filePath("deep.docx"), deep));
+    ASSERT_TRUE(testsupport::writeDocx(work.filePath("big.docx"), para(run("x")),
+                                       {{"word/styles.xml", QByteArray(40 * 1024 * 1024, ' ')}}));
+    writeTemplate(para(run("x")), QStringLiteral("locked.docx"));
+    ASSERT_TRUE(testsupport::writeDocx(out.filePath("elsewhere.docx"), para(run("x"))));
+    ASSERT_TRUE(QFile::link(out.filePath("elsewhere.docx"), work.filePath("link.docx")));
+    const QString programFolder = out.filePath(QStringLiteral("templates"));
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    struct Case
+    {
+        const char *what;
+        QString scmb; // blank: the default template "DMoBan"
+        QString message;
+    };
+    const Case cases[] = {
+        {"the document's own template missing", QStringLiteral("gone.docx"),
+         QStringLiteral("打开模板文件“gone.docx”出错！\n报价单中没有这个模板文件。")},
+        {"a macro template named by the document, never unpacked with it", QStringLiteral("宏.docm"),
+         publish::text::macroTemplate(QStringLiteral("宏.docm"))},
+        {"the default template missing", QString(),
+         QStringLiteral("打开模板文件“默认.docx”出错！\n程序的模板文件夹“")
+             + QDir::toNativeSeparators(programFolder) + QStringLiteral("”中没有这个文件。")},
+        {"a link leading out of the working folder", QStringLiteral("link.docx"),
+         QStringLiteral("打开模板文件“link.docx”出错！\n它是指向所在文件夹以外的链接，不能使用。")},
+        {"a template held open by another program", QStringLiteral("locked.docx"),
+         QStringLiteral("打开模板文件“locked.docx”出错！\n文件正被其他程序打开，请将它关闭后再发布。")},
+        {"elements nested beyond the bound", QStringLiteral("deep.docx"),
+         QStringLiteral("模板文件“deep.docx”超出程序能处理的上限，无法发布报价单！\n"
+                        "文件中的“word/document.xml”中元素的嵌套超过 256 层。")},
+        {"a part that inflates beyond the bound", QStringLiteral("big.docx"),
+         QStringLiteral("模板文件“big.docx”超出程序能处理的上限，无法发布报价单！\n"
+                        "文件中的“word/styles.xml”解压后超过 32 MB。")},
+    };
+    globals().as_dcmcpath = programFolder;
+    Table config = refdata::newConfig();
+    const int setting = config.appendRow();
+    config.setValue(setting, refcol::CONFIGID, configid::kDMoBan);
+    config.setValue(setting, refcol::configvalues, QStringLiteral("默认.docx"));
+    globals().ds_config = std::make_shared<Table>(config);
+    QFile locked(work.filePath("locked.docx"));
+    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(locked.handle(), LOCK_SH), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        header().setValue(doc->titleRow(), col::scmb, c.scmb);
+        messages.clear();
+        dialogs.clearAnswers();
+        EXPECT_EQ(publishNow(), -1);
+        EXPECT_EQ(messages.texts(), QStringList {c.message});
+        EXPECT_FALSE(QFileInfo::exists(target));
     }
 }
 
