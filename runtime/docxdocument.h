@@ -4,12 +4,22 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace orv {
+
+// A bookmark's span in another reading of the same document's main story (see
+// DocxDocument::restoreBookmarkSpans).
+struct DocxSpan
+{
+    QString name;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
 
 // A picture size in points.
 struct DocxSize
@@ -119,6 +129,15 @@ public:
     // anchored to their paragraph at their place. Each picture is visited once. Return the count.
     int resizeInlinePictures(const QString &altText, const DocxSize &size);
     int floatInlinePictures(const QString &altText, const DocxSize &size, DocxWrap wrap);
+
+    // Gives bookmarks back the extent that a conversion took from them. `text` is the main story as
+    // Word's binary format stores it (one character a position: paragraph ends '\r', cell and row ends
+    // '\a', pictures, breaks and field marks as their control characters) and `spans` the bookmarks'
+    // positions in it. A bookmark that this package holds as an empty point, or without an end, while
+    // its span is not empty gets its end again where the span ends, found by reading the story from
+    // the bookmark's start along `text`; one whose story reads otherwise stays as it is. Returns the
+    // names whose end was put back.
+    QStringList restoreBookmarkSpans(const QString &text, const QList<DocxSpan> &spans);
 
     // Makes the main story the content type of a plain document (a template's or macro document's
     // package saved as a document).

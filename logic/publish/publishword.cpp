@@ -18,6 +18,7 @@
 #include "runtime/officeconverter.h"
 #include "runtime/opener.h"
 #include "runtime/popupservice.h"
+#include "runtime/wordbinaryfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -294,6 +295,23 @@ void Filler::formatPass()
     m_word.keepText(QStringLiteral("orv"), &orv::text::displayTextPositions);
 }
 
+// LibreOffice's conversion shrinks a bookmark that spans table cells (a list's row block) to a point;
+// the binary file still says where it ends. A file that cannot be read that way keeps the conversion's
+// bookmarks, and what they cannot hold is named when it is filled.
+void restoreSpansFromBinary(const QString &path, DocxDocument &word)
+{
+    WordBinaryFile binary;
+    QString why;
+    if (!binary.load(path, &why)) {
+        qWarning("Bookmarks of %s not read: %s", qUtf8Printable(path), qUtf8Printable(why));
+        return;
+    }
+    QList<DocxSpan> spans;
+    for (const WordBinaryFile::Bookmark &bookmark : binary.bookmarks())
+        spans.append({bookmark.name, bookmark.start, bookmark.end});
+    word.restoreBookmarkSpans(binary.mainText(), spans);
+}
+
 // The template as a Word package: .doc and .dot through LibreOffice into `scratch`. False after the
 // message.
 bool loadTemplate(const QString &path, const QString &shownName, const QString &scratch, DocxDocument &word)
@@ -322,6 +340,8 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
         MessageService::error(text::notAWordFile(shownName));
         return false;
     }
+    if (source != path)
+        restoreSpansFromBinary(path, word);
     // Code in a template would travel into every published file, where a reader may run it.
     if (endsWith(path, ".docm") || endsWith(path, ".dotm") || word.hasMacros()) {
         MessageService::error(text::macroTemplate(shownName));
