@@ -466,15 +466,18 @@ TEST_F(Publish, BookmarksATemplateHoldsOnlyInPartAreNamedInTheFinalMessage)
 }
 
 // Templates as LibreOffice saves them: the test's own template converted to .docx and to .doc by
-// LibreOffice, then published; the results read by LibreOffice and python-docx.
-TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
+// LibreOffice, then published; the results read by LibreOffice and python-docx. The day list's row
+// block spans two table cells and holds the day's picture.
+TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
 {
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     ASSERT_TRUE(testsupport::writePng(work.filePath("sample.png"), 20, 10));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
     for (const QString &name : {QStringLiteral("上海"), QStringLiteral("苏州"), QStringLiteral("杭州")})
-        addDay(name, {}, QStringLiteral("游览<orv项目名称>") + name + QStringLiteral("</orv><orv:执行范围>"));
+        addDay(name, QStringLiteral("day.png"),
+               QStringLiteral("游览<orv项目名称>") + name + QStringLiteral("</orv><orv:执行范围>"));
     addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
     addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
     addInterface(27, QStringLiteral("行程说明"), QStringLiteral("行程说明"), col::rcsmflag,
@@ -501,7 +504,8 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
           "w:w=\"3000\"/></w:tblGrid><w:tr>"
         + cell + para(run("行程")) + "</w:tc>" + cell + para(run("说明")) + "</w:tc></w:tr><w:tr>" + cell
         + para(start(2, "行程模板") + marked(3, "行程名称", run("示例名称"))) + "</w:tc>" + cell
-        + para(marked(4, "行程说明", run("示例说明")) + end(2)) + "</w:tc></w:tr><w:tr>" + cell
+        + para(marked(4, "行程说明", run("示例说明")) + marked(8, "行程图片", run("图")) + end(2))
+        + "</w:tc></w:tr><w:tr>" + cell
         + para(marked(1, "行程安排", run("【插入处】"))) + "</w:tc>" + cell + para({})
         + "</w:tc></w:tr></w:tbl>" + para(run("完")) + start(5, "容器及样式")
         + para(run("样式区") + marked(6, "样式_行程图片", floating))
@@ -526,8 +530,8 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
     }
 
     // Saved as .docx, the container and the row block come back as a start without end and a second
-    // bookmark of the same name: both are whole again. Saved as .doc, the row block is a point in its
-    // first cell: the list is named as not filled.
+    // bookmark of the same name: both are whole again. Saved as .doc, LibreOffice's reading shrinks
+    // the row block to a point in its first cell; the .doc itself still says where it ends.
     QStringList published;
     for (const QString &format : {QStringLiteral("docx"), QStringLiteral("doc")}) {
         SCOPED_TRACE(format.toStdString());
@@ -535,11 +539,11 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
         published << out.filePath(QStringLiteral("from-") + format + QStringLiteral(".docx"));
         messages.clear();
         ASSERT_EQ(publishNow(published.last()), 1) << messages.texts().join(u'|').toStdString();
-        const QString expected = format == u"docx"
-            ? kOk
-            : publish::text::publishedTo(QDir::toNativeSeparators(published.last())) + u'\n'
-                + publish::text::notFilled({QStringLiteral("行程安排")});
-        EXPECT_EQ(messages.texts(), QStringList {expected});
+        EXPECT_EQ(messages.texts(), QStringList {kOk});
+        EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
+        // A picture a day, each in its own row.
+        const QString xml = QString::fromUtf8(testsupport::packagePart(published.last(), "word/document.xml"));
+        EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 3);
     }
     const QStringList texts
         = testsupport::officeTexts(soffice, published, out.filePath(QStringLiteral("read")));
@@ -551,18 +555,20 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
             EXPECT_FALSE(text.contains(QString::fromUtf8(sample))) << sample << "\n" << text.toStdString();
         EXPECT_TRUE(text.startsWith(QStringLiteral("一、行程安排：\n"))) << text.toStdString();
     }
-    // The .docx-saved template: every day as a row of the template's table, no sample left.
-    const QString &fromDocx = texts.first();
-    for (const char *sample : {"示例", "【插入处】"})
-        EXPECT_FALSE(fromDocx.contains(QString::fromUtf8(sample))) << sample << "\n"
-                                                                   << fromDocx.toStdString();
-    for (const QString &line :
-         {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
-        EXPECT_TRUE(fromDocx.contains(line)) << line.toStdString() << "\n" << fromDocx.toStdString();
-    bool available = false;
-    const QList<int> rows = testsupport::pythonDocxTableRows(published.first(), &available);
-    if (available) {
-        EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+    // Either way: every day as a row of the template's table, no sample left.
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(published.at(i).toStdString());
+        for (const char *sample : {"示例", "【插入处】", "图"})
+            EXPECT_FALSE(texts.at(i).contains(QString::fromUtf8(sample))) << sample << "\n"
+                                                                          << texts.at(i).toStdString();
+        for (const QString &line :
+             {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
+            EXPECT_TRUE(texts.at(i).contains(line)) << line.toStdString() << "\n" << texts.at(i).toStdString();
+        bool available = false;
+        const QList<int> rows = testsupport::pythonDocxTableRows(published.at(i), &available);
+        if (available) {
+            EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+        }
     }
 }
 
