@@ -413,6 +413,7 @@ struct DocxDocument::Private
     QString addMedia(const QString &path, QString *error);
     void ensureNamespaces();
     void removeNode(pugi::xml_node node);
+    void removeBlockNodes(const QList<pugi::xml_node> &nodes);
     void splitBefore(pugi::xml_node marker);
     QList<pugi::xml_node> inlinePictures(const QString &altText) const;
 };
@@ -1252,17 +1253,23 @@ bool DocxDocument::removeBlocks(const QString &bookmark)
         if (marker.parent())
             marker.parent().remove_child(marker);
     }
+    d->removeBlockNodes(blocks.nodes);
+    return true;
+}
+
+void DocxDocument::Private::removeBlockNodes(const QList<pugi::xml_node> &nodes)
+{
     QList<pugi::xml_node> containers;
-    for (const pugi::xml_node &node : blocks.nodes) {
+    for (const pugi::xml_node &node : nodes) {
         const pugi::xml_node parent = node.parent();
-        d->removeNode(node);
+        removeNode(node);
         if (!containers.contains(parent))
             containers.append(parent);
     }
     // What holds the blocks stays valid: a table keeps a row, a cell and the body end in a paragraph.
     for (pugi::xml_node parent : containers) {
         if (is(parent, "w:tbl") && !parent.child("w:tr")) {
-            d->removeNode(parent);
+            removeNode(parent);
         } else if (is(parent, "w:body") && !parent.child("w:p") && !parent.child("w:tbl")) {
             if (pugi::xml_node sectPr = parent.child("w:sectPr"))
                 parent.insert_child_before("w:p", sectPr);
@@ -1272,7 +1279,45 @@ bool DocxDocument::removeBlocks(const QString &bookmark)
             parent.append_child("w:p");
         }
     }
-    return true;
+}
+
+int DocxDocument::removeHolders(const QStringList &bookmarks)
+{
+    QList<pugi::xml_node> holders;
+    for (const QString &name : bookmarks) {
+        const auto it = d->bookmarks.constFind(name.toLower());
+        if (it == d->bookmarks.cend() || !it->start.parent())
+            continue;
+        pugi::xml_node holder = ancestorNamed(it->start, "w:tr");
+        if (!holder)
+            holder = ancestorNamed(it->start, "w:p");
+        if (holder && !holders.contains(holder))
+            holders.append(holder);
+    }
+    QList<pugi::xml_node> outer;
+    for (pugi::xml_node holder : std::as_const(holders)) {
+        bool inner = false;
+        for (pugi::xml_node n = holder.parent(); n && !inner; n = n.parent())
+            inner = holders.contains(n);
+        if (inner)
+            continue;
+        if (pugi::xml_node pPr = holder.child("w:pPr"); pPr && pPr.child("w:sectPr")) {
+            // The paragraph ends a section: it stays, empty.
+            d->forgetBookmarksIn(holder);
+            for (pugi::xml_node n = holder.first_child(); n;) {
+                const pugi::xml_node next = n.next_sibling();
+                if (n != pPr)
+                    holder.remove_child(n);
+                n = next;
+            }
+            continue;
+        }
+        outer.append(holder);
+    }
+    d->removeBlockNodes(outer);
+    // An end whose start stood outside went with its holder: the index is read again from the story.
+    d->indexBookmarks();
+    return int(outer.size());
 }
 
 // ---------------------------------------------------------------- formats

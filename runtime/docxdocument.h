@@ -106,6 +106,10 @@ public:
     bool removeRange(const QString &bookmark);
     // Removes the bookmark with the whole paragraphs, tables or rows it covers (a block of copies).
     bool removeBlocks(const QString &bookmark);
+    // Removes, with every bookmark in them, the table row that holds each named bookmark's start, or
+    // its paragraph where no table holds it (a sample block whose extent is lost). A paragraph that
+    // ends a section stays, emptied. Returns how many rows and paragraphs went.
+    int removeHolders(const QStringList &bookmarks);
 
     // The character format (w:rPr as XML) of the first run in the bookmark, or of the run in front of
     // it when it holds none; empty for no format; nothing when the bookmark is missing or invalid.

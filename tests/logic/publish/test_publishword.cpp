@@ -462,7 +462,74 @@ TEST_F(Publish, BookmarksATemplateHoldsOnlyInPartAreNamedInTheFinalMessage)
                      + publish::text::notFilled({QStringLiteral("报价单名称"), QStringLiteral("行程安排"),
                                                  QStringLiteral("容器及样式")})});
     EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), -1);
+    EXPECT_EQ(interfaces().integer(3, col::mbchk), -1) << "the list whose block is a point";
     EXPECT_TRUE(publishedText().contains(QStringLiteral("\n12\n"))); // the head count still went in
+    EXPECT_FALSE(publishedText().contains(QStringLiteral("第"))) << "the sample of the list";
+}
+
+// Nothing meant for the template's author reaches the customer: an interface that cannot be filled
+// loses its placeholder and its sample, is named in the final message, and its mbchk is -1, so that
+// the toolbox shows it as missing.
+TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
+{
+    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
+    header().setValue(doc->titleRow(), col::renshu, 12);
+    const QString heads = QStringLiteral("人数：");
+    // The item list's sample row and its insertion row, in a table of two columns.
+    const QString cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>");
+    auto itemTable = [&](const QString &blockStart, const QString &blockEnd) {
+        return "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+            "<w:tr>" + cell + para(run("项目")) + "</w:tc>" + cell + para(run("金额")) + "</w:tc></w:tr><w:tr>"
+            + cell + para(blockStart + marked(11, "项目名称", run("项占位：名称"))) + "</w:tc>" + cell
+            + para(marked(12, "项目金额", run("项占位：金额")) + blockEnd) + "</w:tc></w:tr><w:tr>" + cell
+            + para(marked(13, "项目清单", run("【项目插入处】"))) + "</w:tc>" + cell + para({})
+            + "</w:tc></w:tr></w:tbl>";
+    };
+    struct Case
+    {
+        const char *what;
+        QString body;
+        QString zdmc; // of the value interface
+        QString message; // the final message's last line
+        bool listFails = true;
+    };
+    const QString valueLine = para(run(heads) + marked(14, "出团人数", run("【人数】")));
+    const QList<Case> cases = {
+        {"a row block reduced to a point, as LibreOffice's conversion leaves it",
+         itemTable(marked(10, "项目模板"), {}) + valueLine, col::renshu,
+         publish::text::notFilled({QStringLiteral("项目清单")})},
+        {"a list whose template block the template lacks", itemTable({}, {}) + valueLine, col::renshu,
+         publish::text::notFilled({QStringLiteral("项目清单")})},
+        {"a value interface saved by an older dialog, without a column",
+         itemTable(start(10, "项目模板"), end(10)) + valueLine, QString(),
+         publish::text::withoutData({QStringLiteral("出团人数")}), false},
+        {"a value interface whose column the header does not have",
+         itemTable(start(10, "项目模板"), end(10)) + valueLine, QStringLiteral("nosuch"),
+         publish::text::withoutData({QStringLiteral("出团人数")}), false},
+    };
+    const int list = addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {},
+                                  QStringLiteral("项目模板"));
+    addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
+    addInterface(38, QStringLiteral("项目金额"), QStringLiteral("项目金额"), QStringLiteral("compute_bjje"), {}, 2);
+    const int value = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTemplate(c.body);
+        interfaces().setValue(value, col::zdmc, c.zdmc);
+        QFile::remove(target);
+        messages.clear();
+        ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+        ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_TRUE(messages.texts().first().startsWith(publish::text::publishedTo(QDir::toNativeSeparators(target))));
+        EXPECT_TRUE(messages.texts().first().endsWith(c.message)) << messages.texts().first().toStdString();
+        EXPECT_EQ(interfaces().integer(list, col::mbchk), c.listFails ? -1 : 1);
+        EXPECT_EQ(interfaces().integer(value, col::mbchk), c.listFails ? 1 : -1);
+        const QString text = publishedText();
+        for (const char *placeholder : {"占位", "【", "】"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(placeholder))) << placeholder << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("外滩")), !c.listFails) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.listFails ? QStringLiteral("人数：12") : QStringLiteral("人数："))) << text.toStdString();
+    }
 }
 
 // Templates as LibreOffice saves them: the test's own template converted to .docx and to .doc by
