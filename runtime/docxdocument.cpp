@@ -1266,15 +1266,21 @@ void DocxDocument::Private::removeBlockNodes(const QList<pugi::xml_node> &nodes)
         if (!containers.contains(parent))
             containers.append(parent);
     }
-    // What holds the blocks stays valid: a table keeps a row, a cell and the body end in a paragraph.
+    // What holds the blocks stays valid: a table keeps a row, a cell and the body end in a paragraph
+    // (the body's last one in front of its section properties).
     for (pugi::xml_node parent : containers) {
         if (is(parent, "w:tbl") && !parent.child("w:tr")) {
             removeNode(parent);
-        } else if (is(parent, "w:body") && !parent.child("w:p") && !parent.child("w:tbl")) {
-            if (pugi::xml_node sectPr = parent.child("w:sectPr"))
-                parent.insert_child_before("w:p", sectPr);
-            else
-                parent.append_child("w:p");
+        } else if (is(parent, "w:body")) {
+            pugi::xml_node last = parent.last_child();
+            while (last && (is(last, "w:sectPr") || isMarker(last)))
+                last = last.previous_sibling();
+            if (!is(last, "w:p")) {
+                if (pugi::xml_node sectPr = parent.child("w:sectPr"))
+                    parent.insert_child_before("w:p", sectPr);
+                else
+                    parent.append_child("w:p");
+            }
         } else if (is(parent, "w:tc") && !is(parent.last_child(), "w:p")) {
             parent.append_child("w:p");
         }

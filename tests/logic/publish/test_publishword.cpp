@@ -783,8 +783,9 @@ TEST_F(Publish, ATemplatePackageIsWrittenAsADocument)
     EXPECT_FALSE(testsupport::packagePart(written, "[Content_Types].xml").contains("template.main+xml"));
 }
 
-// Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
-// a .docx from the program's own default template, a .doc target and a file from a .doc template.
+// The program's default template tells the customer one story, read by python-docx and LibreOffice: the
+// items as quoted, the self-paid ones apart and included in the quote, which says so beside the total
+// of the standard items alone; every amount adds up; every heading has something under it.
 TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
 {
     const QString python = testsupport::pythonWithDocx();
@@ -793,6 +794,7 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     useDefaultTemplate();
     testsupport::fillGuilinQuotation(*doc);
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {kOk});
     const QList<QList<QStringList>> tables = testsupport::docxTables(python, target);
     ASSERT_FALSE(tables.isEmpty());
 
@@ -817,28 +819,43 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     }
     ASSERT_EQ(itemTables.size(), 2) << "the items as quoted and the self-paid options apart";
 
-    // Each item table: the amounts add up to its printed total; an included row has no amount of its own.
+    // The price lines: what the price block shows, per person, and the quote for the group; the
+    // standard items alone beside the figures that include the self-paid ones.
+    const QString standard = QStringLiteral("标配费用（元/人，不含自费项目）");
+    const QString selfPaid = QStringLiteral("自费项目费用（元/人）");
+    const QString cost = QStringLiteral("费用合计（元/人，含自费项目）");
+    const QString quote = QStringLiteral("报价（元/人，含自费项目）");
+    const QString group = QStringLiteral("报价总额（元，按参团人数，含自费项目）");
+    EXPECT_EQ(figures.value(standard), QString::fromUtf8(testsupport::kGuilinFigures.standard));
+    EXPECT_EQ(figures.value(selfPaid), QString::fromUtf8(testsupport::kGuilinFigures.selfPaid));
+    EXPECT_EQ(figures.value(cost), QString::fromUtf8(testsupport::kGuilinFigures.cost));
+    EXPECT_EQ(figures.value(QStringLiteral("优惠金额（元/人）")),
+              QString::fromUtf8(testsupport::kGuilinFigures.discount));
+    EXPECT_EQ(figures.value(quote), QString::fromUtf8(testsupport::kGuilinFigures.quote));
+    EXPECT_EQ(figures.value(group), QString::fromUtf8(testsupport::kGuilinFigures.groupQuote));
+    EXPECT_EQ(number(figures.value(cost)), number(figures.value(standard)) + number(figures.value(selfPaid)));
+    EXPECT_EQ(number(figures.value(cost)) - number(figures.value(QStringLiteral("优惠金额（元/人）"))),
+              number(figures.value(quote)));
+
+    // Each item table: its amounts add up to its line of the quote; an included row has no amount of
+    // its own.
     struct Expected
     {
-        const char *total;
+        QString line;
         QStringList names;
     };
     const Expected expected[] = {
-        {testsupport::kGuilinFigures.standard,
+        {standard,
          {QStringLiteral("阳朔精华套餐"), QStringLiteral("　含：遇龙河竹筏"),
           QStringLiteral("　含：印象刘三姐"), QStringLiteral("桂林宾馆双人间"), QStringLiteral("旅游大巴"),
           QStringLiteral("漓江游船")}},
-        {testsupport::kGuilinFigures.selfPaid, {QStringLiteral("银子岩")}},
+        {selfPaid, {QStringLiteral("银子岩")}},
     };
     for (qsizetype t = 0; t < itemTables.size(); ++t) {
-        SCOPED_TRACE(expected[t].total);
-        const QList<QStringList> &table = itemTables.at(t);
-        const QStringList totalRow = table.last();
-        ASSERT_EQ(totalRow.size(), 2);
-        EXPECT_EQ(totalRow.last(), QString::fromUtf8(expected[t].total));
+        SCOPED_TRACE(expected[t].line.toStdString());
         Decimal sum;
         QStringList names;
-        for (const QStringList &row : table.mid(1, table.size() - 2)) {
+        for (const QStringList &row : itemTables.at(t).mid(1)) {
             ASSERT_EQ(row.size(), 4) << row.join(u'|').toStdString();
             names << row.first();
             if (row.first().startsWith(QStringLiteral("　含：")))
@@ -847,21 +864,8 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
                 sum += number(row.last());
         }
         EXPECT_EQ(names, expected[t].names);
-        EXPECT_EQ(sum, number(totalRow.last()));
+        EXPECT_EQ(sum, number(figures.value(expected[t].line)));
     }
-
-    // The price lines: what the price block shows, per person, and the quote for the group.
-    EXPECT_EQ(figures.value(QStringLiteral("费用合计（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.cost));
-    EXPECT_EQ(figures.value(QStringLiteral("优惠金额（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.discount));
-    EXPECT_EQ(figures.value(QStringLiteral("报价（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.quote));
-    EXPECT_EQ(figures.value(QStringLiteral("报价总额（元，按参团人数）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.groupQuote));
-    EXPECT_EQ(number(figures.value(QStringLiteral("费用合计（元/人）"))),
-              number(QString::fromUtf8(testsupport::kGuilinFigures.standard))
-                  + number(QString::fromUtf8(testsupport::kGuilinFigures.selfPaid)));
     // The words of the sheet, and no internal cost column.
     bool headCount = false;
     for (const QList<QStringList> &table : tables) {
@@ -871,8 +875,38 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
         }
     }
     EXPECT_TRUE(headCount);
+    // The quote's table is the last thing the customer reads, and the story still ends in a paragraph.
+    EXPECT_TRUE(publishedXml().contains(QStringLiteral("</w:tbl><w:p/><w:sectPr>")));
+
+    // As a reader shows the whole file: the self-paid section says its items are in the quote, and
+    // every heading is followed by what it heads.
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the file's text is not read back";
+    const QStringList texts = testsupport::officeTexts(soffice, {target}, out.filePath(QStringLiteral("read")));
+    ASSERT_EQ(texts.size(), 1);
+    const QStringList lines = texts.first().split(u'\n');
+    const QString selfPaidNote = QStringLiteral("以下自费项目的费用已计入报价（含自费项目）。");
+    EXPECT_TRUE(lines.contains(selfPaidNote)) << texts.first().toStdString();
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("另列"))) << texts.first().toStdString();
+    const QStringList headings {QStringLiteral("行程安排"), QStringLiteral("接待标准"), QStringLiteral("标配项目"),
+                                QStringLiteral("自费项目"), QStringLiteral("报价")};
+    QStringList found;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (!headings.contains(line) || found.contains(line))
+            continue;
+        found << line;
+        const QString next = i + 1 < lines.size() ? lines.at(i + 1).trimmed() : QString();
+        EXPECT_FALSE(next.isEmpty() || headings.contains(next)) << line.toStdString() << " heads nothing";
+    }
+    EXPECT_EQ(found, headings) << texts.first().toStdString();
+    for (const char *gone : {"温馨提示", "注意事项", "报价备注"})
+        EXPECT_FALSE(texts.first().contains(QString::fromUtf8(gone))) << gone;
 }
 
+// Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
+// a .docx from the program's own default template, a .doc target and a file from a .doc template.
 TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
 {
     const QString soffice = testsupport::sofficePath();
