@@ -1634,7 +1634,11 @@ void flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &units)
             units.push_back({K::Piece, u'\x1f', n, 0});
         } else if (is(n, "w:fldChar")) {
             const QByteArray type(n.attribute("w:fldCharType").value());
-            units.push_back({K::Piece, type == "begin" ? u'\x13' : type == "separate" ? u'\x14' : u'\x15', n, 0});
+            units.push_back({K::Piece,
+                             type == "begin"          ? u'\x13'
+                                 : type == "separate" ? u'\x14'
+                                                      : u'\x15',
+                             n, 0});
         } else if (is(n, "w:drawing") || is(n, "w:pict") || is(n, "w:object") || is(n, "mc:AlternateContent")
                    || is(n, "w:footnoteReference") || is(n, "w:endnoteReference")
                    || is(n, "w:commentReference")) {
@@ -1800,7 +1804,8 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
         const QString key = r.name.toLower();
         QSet<QByteArray> ids;
         for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
-            if (is(n, "w:bookmarkStart") && QString::fromUtf8(n.attribute("w:name").value()).toLower() == key) {
+            if (is(n, "w:bookmarkStart")
+                && QString::fromUtf8(n.attribute("w:name").value()).toLower() == key) {
                 ids.insert(QByteArray(n.attribute("w:id").value()));
                 if (n != r.start && !obsolete.contains(n.internal_object())) {
                     obsolete.insert(n.internal_object());

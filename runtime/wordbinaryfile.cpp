@@ -212,7 +212,8 @@ std::optional<QByteArray> CompoundFile::stream(const QString &name) const
         if (e.type == 2 && e.name == name) {
             if (e.size > quint64(m_file.size()))
                 return std::nullopt;
-            return e.size < m_miniCutoff ? miniChain(e.start, qint64(e.size)) : chain(e.start, qint64(e.size));
+            return e.size < m_miniCutoff ? miniChain(e.start, qint64(e.size))
+                                         : chain(e.start, qint64(e.size));
         }
         pending << e.left << e.right;
     }
@@ -304,8 +305,8 @@ bool WordBinaryFile::load(const QString &path, QString *error)
             return fail(QStringLiteral("damaged piece table"));
         p += 3 + *size;
     }
-    const std::optional<quint32> plcSize = p < clx->size() && clx->at(p) == 0x02 ? u32At(*clx, p + 1)
-                                                                                  : std::nullopt;
+    const std::optional<quint32> plcSize
+        = p < clx->size() && clx->at(p) == 0x02 ? u32At(*clx, p + 1) : std::nullopt;
     const std::optional<QByteArray> plc = plcSize ? sliceOf(*clx, p + 5, *plcSize) : std::nullopt;
     if (!plc || plc->size() < 4 || (plc->size() - 4) % 12 != 0)
         return fail(QStringLiteral("damaged piece table"));

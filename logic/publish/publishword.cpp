@@ -105,7 +105,8 @@ private:
     bool list(int row, const Field &field);
     // A list that cannot be filled: its anchor's placeholder and what stands of its sample go.
     void dropList(const Field &field, const QString &block, const QList<Field> &fields);
-    bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow, const QList<Field> &fields);
+    bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
+                 const QList<Field> &fields);
     void formatPass();
     void advanceTo(int percent);
 

@@ -108,10 +108,11 @@ TEST_F(WordBinary, FilesThatAreNoWordDocumentAreRefusedWithoutHarm)
 TEST_F(WordBinary, CollapsedBookmarksGetTheirEndWhereTheBinaryTextSaysAndOthersStay)
 {
     const QString body
-        = twoCellTable({cell(run(QStringLiteral("项目"))) + cell(run(QStringLiteral("说明"))),
-                        cell(marked(1, QStringLiteral("行块")) + marked(2, QStringLiteral("名称"), run("名称")))
-                            + cell(run(QStringLiteral("说明")) + marked(3, QStringLiteral("说明字段"))),
-                        cell(marked(4, QStringLiteral("插入处"))) + cell({})})
+        = twoCellTable(
+              {cell(run(QStringLiteral("项目"))) + cell(run(QStringLiteral("说明"))),
+               cell(marked(1, QStringLiteral("行块")) + marked(2, QStringLiteral("名称"), run("名称")))
+                   + cell(run(QStringLiteral("说明")) + marked(3, QStringLiteral("说明字段"))),
+               cell(marked(4, QStringLiteral("插入处"))) + cell({})})
         + para(marked(5, QStringLiteral("段中"), {}) + run(QStringLiteral("甲乙丙丁")))
         + para(marked(6, QStringLiteral("完整"), run(QStringLiteral("保留"))) + run(QStringLiteral("后")))
         + para(marked(7, QStringLiteral("不符"), {}) + run(QStringLiteral("别的字")));
@@ -124,12 +125,13 @@ TEST_F(WordBinary, CollapsedBookmarksGetTheirEndWhereTheBinaryTextSaysAndOthersS
     DocxDocument word;
     load(word, body);
     const QStringList restored = word.restoreBookmarkSpans(
-        text, {{QStringLiteral("行块"), row, row + 5},
-               {QStringLiteral("段中"), middle, middle + 2},
-               {QStringLiteral("完整"), kept, kept + 1},
-               // Read from the bookmark's place, the story has no paragraph end in front of 别.
-               {QStringLiteral("不符"), other - 1, other + 2},
-               {QStringLiteral("未知"), 0, 2}});
+        text,
+        {{QStringLiteral("行块"), row, row + 5},
+         {QStringLiteral("段中"), middle, middle + 2},
+         {QStringLiteral("完整"), kept, kept + 1},
+         // Read from the bookmark's place, the story has no paragraph end in front of 别.
+         {QStringLiteral("不符"), other - 1, other + 2},
+         {QStringLiteral("未知"), 0, 2}});
     EXPECT_EQ(restored, (QStringList {QStringLiteral("行块"), QStringLiteral("段中")}));
     EXPECT_TRUE(word.hasBookmark(QStringLiteral("行块")));
     EXPECT_FALSE(word.bookmarkState(QStringLiteral("行块")).point);
@@ -150,11 +152,12 @@ TEST_F(WordBinary, OnlyAMatchingStoryMovesAnEnd)
     DocxDocument word;
     load(word, body);
     // The binary text says 丙丁 where the story holds 甲乙: nothing moves.
-    EXPECT_TRUE(word.restoreBookmarkSpans(QStringLiteral("丙丁\r"), {{QStringLiteral("点"), 0, 2}}).isEmpty());
+    EXPECT_TRUE(
+        word.restoreBookmarkSpans(QStringLiteral("丙丁\r"), {{QStringLiteral("点"), 0, 2}}).isEmpty());
     EXPECT_TRUE(word.bookmarkState(QStringLiteral("点")).point);
     // Spans outside the text are passed over.
-    EXPECT_TRUE(word.restoreBookmarkSpans(QStringLiteral("甲乙\r"), {{QStringLiteral("点"), 1, 9},
-                                                                     {QStringLiteral("点"), 2, 1}})
+    EXPECT_TRUE(word.restoreBookmarkSpans(QStringLiteral("甲乙\r"),
+                                          {{QStringLiteral("点"), 1, 9}, {QStringLiteral("点"), 2, 1}})
                     .isEmpty());
 }
 
@@ -166,16 +169,19 @@ TEST_F(WordBinary, ALibreOfficeDocKeepsTheRowBlockThatItsConversionLoses)
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    const QString body = para(run(QStringLiteral("行程")))
-        + twoCellTable({cell(run(QStringLiteral("名称"))) + cell(run(QStringLiteral("说明"))),
-                        cell(start(1, QStringLiteral("行程模板")) + marked(2, QStringLiteral("行程名称"), run("示例名称")))
-                            + cell(marked(3, QStringLiteral("行程说明"), run(QStringLiteral("示例说明"))) + end(1)),
-                        cell(marked(4, QStringLiteral("行程安排"), run(QStringLiteral("【插入处】")))) + cell({})})
+    const QString body
+        = para(run(QStringLiteral("行程")))
+        + twoCellTable(
+              {cell(run(QStringLiteral("名称"))) + cell(run(QStringLiteral("说明"))),
+               cell(start(1, QStringLiteral("行程模板"))
+                    + marked(2, QStringLiteral("行程名称"), run("示例名称")))
+                   + cell(marked(3, QStringLiteral("行程说明"), run(QStringLiteral("示例说明"))) + end(1)),
+               cell(marked(4, QStringLiteral("行程安排"), run(QStringLiteral("【插入处】")))) + cell({})})
         + para(run(QStringLiteral("完")));
     ASSERT_TRUE(testsupport::writeDocx(path(QStringLiteral("source.docx")), body));
-    const QByteArray doc = testsupport::convertWithOffice(soffice, path(QStringLiteral("source.docx")),
-                                                          QStringLiteral("doc"), QStringLiteral("doc"),
-                                                          path(QStringLiteral("office")));
+    const QByteArray doc
+        = testsupport::convertWithOffice(soffice, path(QStringLiteral("source.docx")), QStringLiteral("doc"),
+                                         QStringLiteral("doc"), path(QStringLiteral("office")));
     ASSERT_FALSE(doc.isEmpty());
     ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("t.doc")), doc));
 
@@ -200,8 +206,7 @@ TEST_F(WordBinary, ALibreOfficeDocKeepsTheRowBlockThatItsConversionLoses)
     ASSERT_TRUE(word.removeBlocks(QStringLiteral("行程模板")));
     word.finishBlockCopies(QStringLiteral("行程安排"));
     // The heading row and the two copies; the sample row and the insertion row are gone.
-    EXPECT_EQ(word.text(),
-              QStringLiteral("行程\n名称\n说明\n示例名称\n示例说明\n示例名称\n示例说明\n完"));
+    EXPECT_EQ(word.text(), QStringLiteral("行程\n名称\n说明\n示例名称\n示例说明\n示例名称\n示例说明\n完"));
     EXPECT_EQ(word.documentXml().count("</w:tr>"), 3);
 
     // Cut short, or with a byte changed in every stretch: refused or read, never a fault.

@@ -479,8 +479,9 @@ TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
     const QString cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>");
     auto itemTable = [&](const QString &blockStart, const QString &blockEnd) {
         return "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
-            "<w:tr>" + cell + para(run("项目")) + "</w:tc>" + cell + para(run("金额")) + "</w:tc></w:tr><w:tr>"
-            + cell + para(blockStart + marked(11, "项目名称", run("项占位：名称"))) + "</w:tc>" + cell
+               "<w:tr>"
+            + cell + para(run("项目")) + "</w:tc>" + cell + para(run("金额")) + "</w:tc></w:tr><w:tr>" + cell
+            + para(blockStart + marked(11, "项目名称", run("项占位：名称"))) + "</w:tc>" + cell
             + para(marked(12, "项目金额", run("项占位：金额")) + blockEnd) + "</w:tc></w:tr><w:tr>" + cell
             + para(marked(13, "项目清单", run("【项目插入处】"))) + "</w:tc>" + cell + para({})
             + "</w:tc></w:tr></w:tbl>";
@@ -510,7 +511,8 @@ TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
     const int list = addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {},
                                   QStringLiteral("项目模板"));
     addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
-    addInterface(38, QStringLiteral("项目金额"), QStringLiteral("项目金额"), QStringLiteral("compute_bjje"), {}, 2);
+    addInterface(38, QStringLiteral("项目金额"), QStringLiteral("项目金额"), QStringLiteral("compute_bjje"),
+                 {}, 2);
     const int value = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -520,15 +522,18 @@ TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
         messages.clear();
         ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
         ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'|').toStdString();
-        EXPECT_TRUE(messages.texts().first().startsWith(publish::text::publishedTo(QDir::toNativeSeparators(target))));
+        EXPECT_TRUE(messages.texts().first().startsWith(
+            publish::text::publishedTo(QDir::toNativeSeparators(target))));
         EXPECT_TRUE(messages.texts().first().endsWith(c.message)) << messages.texts().first().toStdString();
         EXPECT_EQ(interfaces().integer(list, col::mbchk), c.listFails ? -1 : 1);
         EXPECT_EQ(interfaces().integer(value, col::mbchk), c.listFails ? 1 : -1);
         const QString text = publishedText();
         for (const char *placeholder : {"占位", "【", "】"})
-            EXPECT_FALSE(text.contains(QString::fromUtf8(placeholder))) << placeholder << "\n" << text.toStdString();
+            EXPECT_FALSE(text.contains(QString::fromUtf8(placeholder))) << placeholder << "\n"
+                                                                        << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("外滩")), !c.listFails) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.listFails ? QStringLiteral("人数：12") : QStringLiteral("人数："))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.listFails ? QStringLiteral("人数：12") : QStringLiteral("人数：")))
+            << text.toStdString();
     }
 }
 
@@ -572,9 +577,8 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
         + cell + para(run("行程")) + "</w:tc>" + cell + para(run("说明")) + "</w:tc></w:tr><w:tr>" + cell
         + para(start(2, "行程模板") + marked(3, "行程名称", run("示例名称"))) + "</w:tc>" + cell
         + para(marked(4, "行程说明", run("示例说明")) + marked(8, "行程图片", run("图")) + end(2))
-        + "</w:tc></w:tr><w:tr>" + cell
-        + para(marked(1, "行程安排", run("【插入处】"))) + "</w:tc>" + cell + para({})
-        + "</w:tc></w:tr></w:tbl>" + para(run("完")) + start(5, "容器及样式")
+        + "</w:tc></w:tr><w:tr>" + cell + para(marked(1, "行程安排", run("【插入处】"))) + "</w:tc>" + cell
+        + para({}) + "</w:tc></w:tr></w:tbl>" + para(run("完")) + start(5, "容器及样式")
         + para(run("样式区") + marked(6, "样式_行程图片", floating))
         + para(marked(7, "样式_行程说明", run("示例文字", "<w:b/>"))) + end(5);
     const QString source = out.filePath(QStringLiteral("office/source.docx"));
@@ -609,7 +613,8 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
         EXPECT_EQ(messages.texts(), QStringList {kOk});
         EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
         // A picture a day, each in its own row.
-        const QString xml = QString::fromUtf8(testsupport::packagePart(published.last(), "word/document.xml"));
+        const QString xml
+            = QString::fromUtf8(testsupport::packagePart(published.last(), "word/document.xml"));
         EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 3);
     }
     const QStringList texts
@@ -630,7 +635,8 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
                                                                           << texts.at(i).toStdString();
         for (const QString &line :
              {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
-            EXPECT_TRUE(texts.at(i).contains(line)) << line.toStdString() << "\n" << texts.at(i).toStdString();
+            EXPECT_TRUE(texts.at(i).contains(line)) << line.toStdString() << "\n"
+                                                    << texts.at(i).toStdString();
         bool available = false;
         const QList<int> rows = testsupport::pythonDocxTableRows(published.at(i), &available);
         if (available) {
@@ -883,14 +889,16 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; the file's text is not read back";
-    const QStringList texts = testsupport::officeTexts(soffice, {target}, out.filePath(QStringLiteral("read")));
+    const QStringList texts
+        = testsupport::officeTexts(soffice, {target}, out.filePath(QStringLiteral("read")));
     ASSERT_EQ(texts.size(), 1);
     const QStringList lines = texts.first().split(u'\n');
     const QString selfPaidNote = QStringLiteral("以下自费项目的费用已计入报价（含自费项目）。");
     EXPECT_TRUE(lines.contains(selfPaidNote)) << texts.first().toStdString();
     EXPECT_FALSE(texts.first().contains(QStringLiteral("另列"))) << texts.first().toStdString();
-    const QStringList headings {QStringLiteral("行程安排"), QStringLiteral("接待标准"), QStringLiteral("标配项目"),
-                                QStringLiteral("自费项目"), QStringLiteral("报价")};
+    const QStringList headings {QStringLiteral("行程安排"), QStringLiteral("接待标准"),
+                                QStringLiteral("标配项目"), QStringLiteral("自费项目"),
+                                QStringLiteral("报价")};
     QStringList found;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
