@@ -913,6 +913,38 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
         EXPECT_FALSE(texts.first().contains(QString::fromUtf8(gone))) << gone;
 }
 
+// The default template saved as .doc by LibreOffice, as an operator may keep it: its item lists' row
+// blocks span four table cells, and the customer gets the same tables as from the .docx.
+TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
+{
+    const QString python = testsupport::pythonWithDocx();
+    const QString soffice = testsupport::sofficePath();
+    if (python.isEmpty() || soffice.isEmpty())
+        GTEST_SKIP() << "python-docx or LibreOffice is not installed; the published files are not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QList<QList<QStringList>> fromDocx = testsupport::docxTables(python, target);
+
+    const QByteArray saved = testsupport::convertWithOffice(
+        soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"), QStringLiteral("doc"),
+        QStringLiteral("doc"), out.filePath(QStringLiteral("save")));
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("own.doc")), saved));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("own.doc"));
+    const QString fromDoc = out.filePath(QStringLiteral("from-doc.docx"));
+    messages.clear();
+    ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {kOk});
+    EXPECT_EQ(testsupport::docxTables(python, fromDoc), fromDocx);
+    const QStringList texts
+        = testsupport::officeTexts(soffice, {fromDoc}, out.filePath(QStringLiteral("read")));
+    ASSERT_EQ(texts.size(), 1);
+    for (const char *sample : {"项目名称", "样式", "<orv"})
+        EXPECT_FALSE(texts.first().contains(QString::fromUtf8(sample))) << sample;
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("银子岩")));
+}
+
 // Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
 // a .docx from the program's own default template, a .doc target and a file from a .doc template.
 TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
