@@ -4,12 +4,22 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace orv {
+
+// A bookmark's span in another reading of the same document's main story (see
+// DocxDocument::restoreBookmarkSpans).
+struct DocxSpan
+{
+    QString name;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
 
 // A picture size in points.
 struct DocxSize
@@ -143,6 +153,10 @@ public:
     bool removeRange(const QString &bookmark);
     // Removes the bookmark with the whole paragraphs, tables or rows it covers (a block of copies).
     bool removeBlocks(const QString &bookmark);
+    // Removes, with every bookmark in them, the table row that holds each named bookmark's start, or
+    // its paragraph where no table holds it (a sample block whose extent is lost). A paragraph that
+    // ends a section stays, emptied. Returns how many rows and paragraphs went.
+    int removeHolders(const QStringList &bookmarks);
 
     // The character format (w:rPr as XML) of the first run in the bookmark, or of the run in front of
     // it when it holds none; empty for no format; nothing when the bookmark is missing or invalid.
@@ -166,6 +180,15 @@ public:
     // anchored to their paragraph at their place. Each picture is visited once. Return the count.
     int resizeInlinePictures(const QString &altText, const DocxSize &size);
     int floatInlinePictures(const QString &altText, const DocxSize &size, DocxWrap wrap);
+
+    // Gives bookmarks back the extent that a conversion took from them. `text` is the main story as
+    // Word's binary format stores it (one character a position: paragraph ends '\r', cell and row ends
+    // '\a', pictures, breaks and field marks as their control characters) and `spans` the bookmarks'
+    // positions in it. A bookmark that this package holds as an empty point, or without an end, while
+    // its span is not empty gets its end again where the span ends, found by reading the story from
+    // the bookmark's start along `text`; one whose story reads otherwise stays as it is. Returns the
+    // names whose end was put back.
+    QStringList restoreBookmarkSpans(const QString &text, const QList<DocxSpan> &spans);
 
     // Makes the main story the content type of a plain document (a template's or macro document's
     // package saved as a document).

@@ -60,6 +60,11 @@ inline QString notFilled(const QStringList &interfaces)
     return QStringLiteral("模板中以下接口的书签不完整（可能是另存模板时被改动），没有填写：")
         + interfaces.join(QStringLiteral("、"));
 }
+inline QString withoutData(const QStringList &interfaces)
+{
+    return QStringLiteral("以下接口没有设定要发布的数据（可能由旧版本的接口窗口保存），没有填写：")
+        + interfaces.join(QStringLiteral("、")) + QStringLiteral("。请在接口窗口中重新选择它的数据源。");
+}
 inline QString notOpened(const QString &why)
 {
     return QStringLiteral("无法在本机打开它")
@@ -91,7 +96,8 @@ bool isPictureColumn(const QString &layout, const QString &column);
 // with the document's interfaces, written under the name the user chooses in the save dialog (a .docx
 // file, or a .doc file through LibreOffice) and opened with the desktop's word processor.
 // 1 published (also when the file could not be opened here, or some interfaces could not be filled:
-// the final message then says where the file is and what went wrong); 0 cancelled (dialog, or No to
+// the final message then says where the file is and what went wrong; the placeholder and sample of an
+// interface that could not be filled do not stay, and its `mbchk` is -1); 0 cancelled (dialog, or No to
 // replacing a file); -1 after a message. Nothing is
 // written, and the interfaces' `mbchk` stay as they were, unless every step succeeded; the file goes
 // to a temporary name first and replaces an existing one only when complete.

@@ -442,4 +442,16 @@ TEST_F(Docx, RemovingARangeTakesWholeBlocksOrTheContentOfItsParagraph)
     EXPECT_EQ(roundTrip()->text(), QStringLiteral("留\n前后"));
 }
 
+// A story whose last paragraphs went with a range ends in a paragraph again, not in a table: readers
+// show a table at the very end as a row that no template has.
+TEST_F(Docx, AStoryEndsInAParagraphWhateverWasRemoved)
+{
+    open(para(run("前")) + table({para(run("报价"))}) + start(1, "容器及样式") + para(run("样式"))
+         + para(run("末") + end(1)));
+    ASSERT_TRUE(doc.removeRange(QStringLiteral("容器及样式")));
+    // In front of the section properties the test's packages carry.
+    EXPECT_TRUE(xml().contains(QStringLiteral("</w:tbl><w:p/><w:sectPr/></w:body>"))) << xml().toStdString();
+    EXPECT_EQ(roundTrip()->text(), QStringLiteral("前\n报价\n"));
+}
+
 } // namespace

@@ -464,19 +464,94 @@ TEST_F(Publish, BookmarksATemplateHoldsOnlyInPartAreNamedInTheFinalMessage)
                      + publish::text::notFilled({QStringLiteral("报价单名称"), QStringLiteral("行程安排"),
                                                  QStringLiteral("容器及样式")})});
     EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), -1);
+    EXPECT_EQ(interfaces().integer(3, col::mbchk), -1) << "the list whose block is a point";
     EXPECT_TRUE(publishedText().contains(QStringLiteral("\n12\n"))); // the head count still went in
+    EXPECT_FALSE(publishedText().contains(QStringLiteral("第"))) << "the sample of the list";
+}
+
+// Nothing meant for the template's author reaches the customer: an interface that cannot be filled
+// loses its placeholder and its sample, is named in the final message, and its mbchk is -1, so that
+// the toolbox shows it as missing.
+TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
+{
+    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
+    header().setValue(doc->titleRow(), col::renshu, 12);
+    const QString heads = QStringLiteral("人数：");
+    // The item list's sample row and its insertion row, in a table of two columns.
+    const QString cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>");
+    auto itemTable = [&](const QString &blockStart, const QString &blockEnd) {
+        return "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+               "<w:tr>"
+            + cell + para(run("项目")) + "</w:tc>" + cell + para(run("金额")) + "</w:tc></w:tr><w:tr>" + cell
+            + para(blockStart + marked(11, "项目名称", run("项占位：名称"))) + "</w:tc>" + cell
+            + para(marked(12, "项目金额", run("项占位：金额")) + blockEnd) + "</w:tc></w:tr><w:tr>" + cell
+            + para(marked(13, "项目清单", run("【项目插入处】"))) + "</w:tc>" + cell + para({})
+            + "</w:tc></w:tr></w:tbl>";
+    };
+    struct Case
+    {
+        const char *what;
+        QString body;
+        QString zdmc; // of the value interface
+        QString message; // the final message's last line
+        bool listFails = true;
+    };
+    const QString valueLine = para(run(heads) + marked(14, "出团人数", run("【人数】")));
+    const QList<Case> cases = {
+        {"a row block reduced to a point, as LibreOffice's conversion leaves it",
+         itemTable(marked(10, "项目模板"), {}) + valueLine, col::renshu,
+         publish::text::notFilled({QStringLiteral("项目清单")})},
+        {"a list whose template block the template lacks", itemTable({}, {}) + valueLine, col::renshu,
+         publish::text::notFilled({QStringLiteral("项目清单")})},
+        {"a value interface saved by an older dialog, without a column",
+         itemTable(start(10, "项目模板"), end(10)) + valueLine, QString(),
+         publish::text::withoutData({QStringLiteral("出团人数")}), false},
+        {"a value interface whose column the header does not have",
+         itemTable(start(10, "项目模板"), end(10)) + valueLine, QStringLiteral("nosuch"),
+         publish::text::withoutData({QStringLiteral("出团人数")}), false},
+    };
+    const int list = addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {},
+                                  QStringLiteral("项目模板"));
+    addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
+    addInterface(38, QStringLiteral("项目金额"), QStringLiteral("项目金额"), QStringLiteral("compute_bjje"),
+                 {}, 2);
+    const int value = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTemplate(c.body);
+        interfaces().setValue(value, col::zdmc, c.zdmc);
+        QFile::remove(target);
+        messages.clear();
+        ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+        ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_TRUE(messages.texts().first().startsWith(
+            publish::text::publishedTo(QDir::toNativeSeparators(target))));
+        EXPECT_TRUE(messages.texts().first().endsWith(c.message)) << messages.texts().first().toStdString();
+        EXPECT_EQ(interfaces().integer(list, col::mbchk), c.listFails ? -1 : 1);
+        EXPECT_EQ(interfaces().integer(value, col::mbchk), c.listFails ? 1 : -1);
+        const QString text = publishedText();
+        for (const char *placeholder : {"占位", "【", "】"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(placeholder))) << placeholder << "\n"
+                                                                        << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("外滩")), !c.listFails) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.listFails ? QStringLiteral("人数：12") : QStringLiteral("人数：")))
+            << text.toStdString();
+    }
 }
 
 // Templates as LibreOffice saves them: the test's own template converted to .docx and to .doc by
-// LibreOffice, then published; the results read by LibreOffice and python-docx.
-TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
+// LibreOffice, then published; the results read by LibreOffice and python-docx. The day list's row
+// block spans two table cells and holds the day's picture.
+TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
 {
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     ASSERT_TRUE(testsupport::writePng(work.filePath("sample.png"), 20, 10));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
     for (const QString &name : {QStringLiteral("上海"), QStringLiteral("苏州"), QStringLiteral("杭州")})
-        addDay(name, {}, QStringLiteral("游览<orv项目名称>") + name + QStringLiteral("</orv><orv:执行范围>"));
+        addDay(name, QStringLiteral("day.png"),
+               QStringLiteral("游览<orv项目名称>") + name + QStringLiteral("</orv><orv:执行范围>"));
     addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
     addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
     addInterface(27, QStringLiteral("行程说明"), QStringLiteral("行程说明"), col::rcsmflag,
@@ -503,9 +578,9 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
           "w:w=\"3000\"/></w:tblGrid><w:tr>"
         + cell + para(run("行程")) + "</w:tc>" + cell + para(run("说明")) + "</w:tc></w:tr><w:tr>" + cell
         + para(start(2, "行程模板") + marked(3, "行程名称", run("示例名称"))) + "</w:tc>" + cell
-        + para(marked(4, "行程说明", run("示例说明")) + end(2)) + "</w:tc></w:tr><w:tr>" + cell
-        + para(marked(1, "行程安排", run("【插入处】"))) + "</w:tc>" + cell + para({})
-        + "</w:tc></w:tr></w:tbl>" + para(run("完")) + start(5, "容器及样式")
+        + para(marked(4, "行程说明", run("示例说明")) + marked(8, "行程图片", run("图")) + end(2))
+        + "</w:tc></w:tr><w:tr>" + cell + para(marked(1, "行程安排", run("【插入处】"))) + "</w:tc>" + cell
+        + para({}) + "</w:tc></w:tr></w:tbl>" + para(run("完")) + start(5, "容器及样式")
         + para(run("样式区") + marked(6, "样式_行程图片", floating))
         + para(marked(7, "样式_行程说明", run("示例文字", "<w:b/>"))) + end(5);
     const QString source = out.filePath(QStringLiteral("office/source.docx"));
@@ -528,8 +603,8 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
     }
 
     // Saved as .docx, the container and the row block come back as a start without end and a second
-    // bookmark of the same name: both are whole again. Saved as .doc, the row block is a point in its
-    // first cell: the list is named as not filled.
+    // bookmark of the same name: both are whole again. Saved as .doc, LibreOffice's reading shrinks
+    // the row block to a point in its first cell; the .doc itself still says where it ends.
     QStringList published;
     for (const QString &format : {QStringLiteral("docx"), QStringLiteral("doc")}) {
         SCOPED_TRACE(format.toStdString());
@@ -537,11 +612,12 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
         published << out.filePath(QStringLiteral("from-") + format + QStringLiteral(".docx"));
         messages.clear();
         ASSERT_EQ(publishNow(published.last()), 1) << messages.texts().join(u'|').toStdString();
-        const QString expected = format == u"docx"
-            ? kOk
-            : publish::text::publishedTo(QDir::toNativeSeparators(published.last())) + u'\n'
-                + publish::text::notFilled({QStringLiteral("行程安排")});
-        EXPECT_EQ(messages.texts(), QStringList {expected});
+        EXPECT_EQ(messages.texts(), QStringList {kOk});
+        EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
+        // A picture a day, each in its own row.
+        const QString xml
+            = QString::fromUtf8(testsupport::packagePart(published.last(), "word/document.xml"));
+        EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 3);
     }
     const QStringList texts
         = testsupport::officeTexts(soffice, published, out.filePath(QStringLiteral("read")));
@@ -553,18 +629,21 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
             EXPECT_FALSE(text.contains(QString::fromUtf8(sample))) << sample << "\n" << text.toStdString();
         EXPECT_TRUE(text.startsWith(QStringLiteral("一、行程安排：\n"))) << text.toStdString();
     }
-    // The .docx-saved template: every day as a row of the template's table, no sample left.
-    const QString &fromDocx = texts.first();
-    for (const char *sample : {"示例", "【插入处】"})
-        EXPECT_FALSE(fromDocx.contains(QString::fromUtf8(sample))) << sample << "\n"
-                                                                   << fromDocx.toStdString();
-    for (const QString &line :
-         {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
-        EXPECT_TRUE(fromDocx.contains(line)) << line.toStdString() << "\n" << fromDocx.toStdString();
-    bool available = false;
-    const QList<int> rows = testsupport::pythonDocxTableRows(published.first(), &available);
-    if (available) {
-        EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+    // Either way: every day as a row of the template's table, no sample left.
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(published.at(i).toStdString());
+        for (const char *sample : {"示例", "【插入处】", "图"})
+            EXPECT_FALSE(texts.at(i).contains(QString::fromUtf8(sample))) << sample << "\n"
+                                                                          << texts.at(i).toStdString();
+        for (const QString &line :
+             {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
+            EXPECT_TRUE(texts.at(i).contains(line)) << line.toStdString() << "\n"
+                                                    << texts.at(i).toStdString();
+        bool available = false;
+        const QList<int> rows = testsupport::pythonDocxTableRows(published.at(i), &available);
+        if (available) {
+            EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+        }
     }
 }
 
@@ -774,8 +853,9 @@ TEST_F(Publish, ATemplatePackageIsWrittenAsADocument)
     EXPECT_FALSE(testsupport::packagePart(written, "[Content_Types].xml").contains("template.main+xml"));
 }
 
-// Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
-// a .docx from the program's own default template, a .doc target and a file from a .doc template.
+// The program's default template tells the customer one story, read by python-docx and LibreOffice: the
+// items as quoted, the self-paid ones apart and included in the quote, which says so beside the total
+// of the standard items alone; every amount adds up; every heading has something under it.
 TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
 {
     const QString python = testsupport::pythonWithDocx();
@@ -784,6 +864,7 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     useDefaultTemplate();
     testsupport::fillGuilinQuotation(*doc);
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {kOk});
     const QList<QList<QStringList>> tables = testsupport::docxTables(python, target);
     ASSERT_FALSE(tables.isEmpty());
 
@@ -808,28 +889,43 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     }
     ASSERT_EQ(itemTables.size(), 2) << "the items as quoted and the self-paid options apart";
 
-    // Each item table: the amounts add up to its printed total; an included row has no amount of its own.
+    // The price lines: what the price block shows, per person, and the quote for the group; the
+    // standard items alone beside the figures that include the self-paid ones.
+    const QString standard = QStringLiteral("标配费用（元/人，不含自费项目）");
+    const QString selfPaid = QStringLiteral("自费项目费用（元/人）");
+    const QString cost = QStringLiteral("费用合计（元/人，含自费项目）");
+    const QString quote = QStringLiteral("报价（元/人，含自费项目）");
+    const QString group = QStringLiteral("报价总额（元，按参团人数，含自费项目）");
+    EXPECT_EQ(figures.value(standard), QString::fromUtf8(testsupport::kGuilinFigures.standard));
+    EXPECT_EQ(figures.value(selfPaid), QString::fromUtf8(testsupport::kGuilinFigures.selfPaid));
+    EXPECT_EQ(figures.value(cost), QString::fromUtf8(testsupport::kGuilinFigures.cost));
+    EXPECT_EQ(figures.value(QStringLiteral("优惠金额（元/人）")),
+              QString::fromUtf8(testsupport::kGuilinFigures.discount));
+    EXPECT_EQ(figures.value(quote), QString::fromUtf8(testsupport::kGuilinFigures.quote));
+    EXPECT_EQ(figures.value(group), QString::fromUtf8(testsupport::kGuilinFigures.groupQuote));
+    EXPECT_EQ(number(figures.value(cost)), number(figures.value(standard)) + number(figures.value(selfPaid)));
+    EXPECT_EQ(number(figures.value(cost)) - number(figures.value(QStringLiteral("优惠金额（元/人）"))),
+              number(figures.value(quote)));
+
+    // Each item table: its amounts add up to its line of the quote; an included row has no amount of
+    // its own.
     struct Expected
     {
-        const char *total;
+        QString line;
         QStringList names;
     };
     const Expected expected[] = {
-        {testsupport::kGuilinFigures.standard,
+        {standard,
          {QStringLiteral("阳朔精华套餐"), QStringLiteral("　含：遇龙河竹筏"),
           QStringLiteral("　含：印象刘三姐"), QStringLiteral("桂林宾馆双人间"), QStringLiteral("旅游大巴"),
           QStringLiteral("漓江游船")}},
-        {testsupport::kGuilinFigures.selfPaid, {QStringLiteral("银子岩")}},
+        {selfPaid, {QStringLiteral("银子岩")}},
     };
     for (qsizetype t = 0; t < itemTables.size(); ++t) {
-        SCOPED_TRACE(expected[t].total);
-        const QList<QStringList> &table = itemTables.at(t);
-        const QStringList totalRow = table.last();
-        ASSERT_EQ(totalRow.size(), 2);
-        EXPECT_EQ(totalRow.last(), QString::fromUtf8(expected[t].total));
+        SCOPED_TRACE(expected[t].line.toStdString());
         Decimal sum;
         QStringList names;
-        for (const QStringList &row : table.mid(1, table.size() - 2)) {
+        for (const QStringList &row : itemTables.at(t).mid(1)) {
             ASSERT_EQ(row.size(), 4) << row.join(u'|').toStdString();
             names << row.first();
             if (row.first().startsWith(QStringLiteral("　含：")))
@@ -838,21 +934,8 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
                 sum += number(row.last());
         }
         EXPECT_EQ(names, expected[t].names);
-        EXPECT_EQ(sum, number(totalRow.last()));
+        EXPECT_EQ(sum, number(figures.value(expected[t].line)));
     }
-
-    // The price lines: what the price block shows, per person, and the quote for the group.
-    EXPECT_EQ(figures.value(QStringLiteral("费用合计（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.cost));
-    EXPECT_EQ(figures.value(QStringLiteral("优惠金额（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.discount));
-    EXPECT_EQ(figures.value(QStringLiteral("报价（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.quote));
-    EXPECT_EQ(figures.value(QStringLiteral("报价总额（元，按参团人数）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.groupQuote));
-    EXPECT_EQ(number(figures.value(QStringLiteral("费用合计（元/人）"))),
-              number(QString::fromUtf8(testsupport::kGuilinFigures.standard))
-                  + number(QString::fromUtf8(testsupport::kGuilinFigures.selfPaid)));
     // The words of the sheet, and no internal cost column.
     bool headCount = false;
     for (const QList<QStringList> &table : tables) {
@@ -862,8 +945,72 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
         }
     }
     EXPECT_TRUE(headCount);
+    // The quote's table is the last thing the customer reads, and the story still ends in a paragraph.
+    EXPECT_TRUE(publishedXml().contains(QStringLiteral("</w:tbl><w:p/><w:sectPr>")));
+
+    // As a reader shows the whole file: the self-paid section says its items are in the quote, and
+    // every heading is followed by what it heads.
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the file's text is not read back";
+    const QStringList texts
+        = testsupport::officeTexts(soffice, {target}, out.filePath(QStringLiteral("read")));
+    ASSERT_EQ(texts.size(), 1);
+    const QStringList lines = texts.first().split(u'\n');
+    const QString selfPaidNote = QStringLiteral("以下自费项目的费用已计入报价（含自费项目）。");
+    EXPECT_TRUE(lines.contains(selfPaidNote)) << texts.first().toStdString();
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("另列"))) << texts.first().toStdString();
+    const QStringList headings {QStringLiteral("行程安排"), QStringLiteral("接待标准"),
+                                QStringLiteral("标配项目"), QStringLiteral("自费项目"),
+                                QStringLiteral("报价")};
+    QStringList found;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (!headings.contains(line) || found.contains(line))
+            continue;
+        found << line;
+        const QString next = i + 1 < lines.size() ? lines.at(i + 1).trimmed() : QString();
+        EXPECT_FALSE(next.isEmpty() || headings.contains(next)) << line.toStdString() << " heads nothing";
+    }
+    EXPECT_EQ(found, headings) << texts.first().toStdString();
+    for (const char *gone : {"温馨提示", "注意事项", "报价备注"})
+        EXPECT_FALSE(texts.first().contains(QString::fromUtf8(gone))) << gone;
 }
 
+// The default template saved as .doc by LibreOffice, as an operator may keep it: its item lists' row
+// blocks span four table cells, and the customer gets the same tables as from the .docx.
+TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
+{
+    const QString python = testsupport::pythonWithDocx();
+    const QString soffice = testsupport::sofficePath();
+    if (python.isEmpty() || soffice.isEmpty())
+        GTEST_SKIP() << "python-docx or LibreOffice is not installed; the published files are not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QList<QList<QStringList>> fromDocx = testsupport::docxTables(python, target);
+
+    const QByteArray saved = testsupport::convertWithOffice(
+        soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"), QStringLiteral("doc"),
+        QStringLiteral("doc"), out.filePath(QStringLiteral("save")));
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("own.doc")), saved));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("own.doc"));
+    const QString fromDoc = out.filePath(QStringLiteral("from-doc.docx"));
+    messages.clear();
+    ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {kOk});
+    EXPECT_EQ(testsupport::docxTables(python, fromDoc), fromDocx);
+    const QStringList texts
+        = testsupport::officeTexts(soffice, {fromDoc}, out.filePath(QStringLiteral("read")));
+    ASSERT_EQ(texts.size(), 1);
+    for (const char *sample : {"项目名称", "样式", "<orv"})
+        EXPECT_FALSE(texts.first().contains(QString::fromUtf8(sample))) << sample;
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("银子岩")));
+}
+
+// Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
+// a .docx from the program's own default template, a .doc target and a file from a .doc template.
 TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
 {
     const QString soffice = testsupport::sofficePath();
