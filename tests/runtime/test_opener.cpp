@@ -1,12 +1,15 @@
 #include "runtime/opener.h"
 
 #include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -187,38 +190,151 @@ TEST(Opener, SetupInstallsThePackageOfTheDesktopOpener)
     EXPECT_TRUE(packages.contains(kDesktopOpenerPackage)) << packages.join(' ').toStdString();
 }
 
-// The desktop's own opener, stood in for by a script on the PATH: its exit status decides.
-TEST_F(OpenerFiles, TheDesktopOpenersExitStatusDecidesWhetherTheFileWasOpened)
+// The desktop's own opener, stood in for by a script on the PATH. It notes the file it was given and
+// its process id, and waits until the test releases it before it ends the way the case says.
+class DesktopOpenerStandIn
+{
+public:
+    explicit DesktopOpenerStandIn(const char *ending)
+    {
+        m_valid = m_bin.isValid()
+            && testsupport::writeAll(
+                      file(kDesktopOpener),
+                      QByteArray("#!/bin/sh\n"
+                                 "dir=$(dirname \"$0\")\n"
+                                 "printf '%s' \"$1\" > \"$dir/asked\"\n"
+                                 "printf '%s' \"$$\" > \"$dir/pid\"\n"
+                                 // Released by the test; a test that died releases it after a minute.
+                                 "i=0\n"
+                                 "while [ ! -e \"$dir/release\" ] && [ $i -lt 1200 ]; do sleep 0.05; "
+                                 "i=$((i+1)); done\n")
+                          + ending + "\n")
+            && QFile::setPermissions(file(kDesktopOpener),
+                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Only the stand-in is found: the PATH holds its folder and the shell's.
+        m_oldPath = qgetenv("PATH");
+        qputenv("PATH", (m_bin.path() + QStringLiteral(":/bin:/usr/bin")).toLocal8Bit());
+    }
+    ~DesktopOpenerStandIn()
+    {
+        release();
+        qputenv("PATH", m_oldPath);
+    }
+    DesktopOpenerStandIn(const DesktopOpenerStandIn &) = delete;
+    DesktopOpenerStandIn &operator=(const DesktopOpenerStandIn &) = delete;
+
+    bool isValid() const { return m_valid; }
+    QString file(const QString &name) const { return QDir(m_bin.path()).filePath(name); }
+    // What it was asked to open; empty until it has started.
+    QByteArray asked() const { return testsupport::readAll(file("asked")); }
+    void release() const { (void)testsupport::writeAll(file("release"), "go"); }
+    // Its process has ended and the program has taken note of it.
+    bool gone() const
+    {
+        const QByteArray pid = testsupport::readAll(file("pid"));
+        return !pid.isEmpty() && !QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid));
+    }
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_oldPath;
+    bool m_valid = false;
+};
+
+// The opener hands the file on and returns while the desktop's opener is still at work; its verdict
+// counts whenever it comes: an exit other than 0, or a crash, tells the caller's handler with the
+// file's place, and an exit with 0 tells nobody.
+TEST_F(OpenerFiles, TheDesktopOpenersVerdictComesWheneverItEndsWithoutHoldingTheCaller)
 {
     struct Case
     {
         const char *what;
-        const char *script; // empty: no xdg-open on the PATH
-        OpenResult::Failure expected;
+        const char *ending;
+        bool opened;
     };
     const Case cases[] = {
-        {"opened", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/asked\"\nexit 0\n", OpenResult::None},
-        {"no application for the type", "#!/bin/sh\nexit 3\n", OpenResult::NotOpened},
-        {"failed", "#!/bin/sh\nexit 4\n", OpenResult::NotOpened},
-        {"killed", "#!/bin/sh\nkill -9 $$\n", OpenResult::NotOpened},
+        {"opened", "exit 0", true},
+        {"no application for the type", "exit 3", false},
+        {"failed", "exit 4", false},
+        {"killed", "kill -9 $$", false},
     };
-    const QByteArray oldPath = qgetenv("PATH");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir bin;
-        ASSERT_TRUE(bin.isValid());
-        const QString opener = QDir(bin.path()).filePath(kDesktopOpener);
-        ASSERT_TRUE(testsupport::writeAll(opener, c.script));
-        ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        // Only the stand-in is found: the PATH holds its folder and the shell's.
-        qputenv("PATH", (bin.path() + QStringLiteral(":/bin:/usr/bin")).toLocal8Bit());
-        const OpenResult result = Opener::openFile(path("plan.pdf"), kDocumentKinds);
-        qputenv("PATH", oldPath);
-        EXPECT_EQ(result.failure, c.expected);
-        if (c.expected == OpenResult::None)
-            EXPECT_EQ(testsupport::readAll(QDir(bin.path()).filePath("asked")),
-                      path("plan.pdf").toLocal8Bit());
-        else
-            EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(path("plan.pdf"))));
+        DesktopOpenerStandIn standIn(c.ending);
+        ASSERT_TRUE(standIn.isValid());
+        QList<OpenResult> late;
+        const OpenResult result = Opener::openFile(path("plan.pdf"), kDocumentKinds,
+                                                   [&late](const OpenResult &failure) { late << failure; });
+        EXPECT_EQ(result.failure, OpenResult::None);
+        EXPECT_TRUE(result.message.isEmpty());
+        // Returned, and the stand-in is still waiting to be released: nobody waited for it.
+        QTRY_VERIFY_WITH_TIMEOUT(!standIn.asked().isEmpty(), 30000);
+        EXPECT_EQ(standIn.asked(), path("plan.pdf").toLocal8Bit());
+        EXPECT_FALSE(standIn.gone());
+        PostQueue::drain();
+        EXPECT_TRUE(late.isEmpty());
+
+        standIn.release();
+        if (c.opened) {
+            QTRY_VERIFY_WITH_TIMEOUT(standIn.gone(), 30000);
+            PostQueue::drain();
+            EXPECT_TRUE(late.isEmpty());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(late.size(), 1, 30000);
+            EXPECT_EQ(late.first().failure, OpenResult::NotOpened);
+            EXPECT_EQ(late.first().message,
+                      QStringLiteral("没有程序能打开“") + QDir::toNativeSeparators(path("plan.pdf"))
+                          + QStringLiteral("”，请为这类文件设置默认程序。"));
+            PostQueue::drain();
+            EXPECT_EQ(late.size(), 1) << "told once";
+        }
     }
+}
+
+// A caller with no handler of its own: the late failure shows its message in an error box.
+TEST_F(OpenerFiles, ALateFailureWithoutAHandlerIsShownInAnErrorBox)
+{
+    MessageRecorder messages;
+    DesktopOpenerStandIn standIn("exit 3");
+    ASSERT_TRUE(standIn.isValid());
+    ASSERT_TRUE(Opener::openFile(path("plan.pdf"), kDocumentKinds));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    standIn.release();
+    QTRY_COMPARE_WITH_TIMEOUT(messages.messages().size(), 1, 30000);
+    EXPECT_EQ(messages.messages().first().title, kTitleError);
+    EXPECT_TRUE(messages.texts().first().contains(QDir::toNativeSeparators(path("plan.pdf"))));
+}
+
+// A verdict given at once, inside the call that hands the file on, still reaches the handler only
+// after the caller has had its answer, from the event loop, and after a box the caller opened next.
+TEST_F(OpenerFiles, ALateFailureReachesItsHandlerOnlyAfterTheCallerHasHadItsAnswer)
+{
+    OpenerRecorder recorder;
+    MessageRecorder messages;
+    QStringList order;
+    const OpenResult result
+        = Opener::openFile(path("plan.pdf"), kDocumentKinds, [&order](const OpenResult &late) {
+              order << QStringLiteral("late: ") + late.message;
+          });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(recorder.waitingCount(), 1);
+    recorder.answerLater(OpenResult::NotOpened);
+    EXPECT_EQ(recorder.waitingCount(), 0);
+    EXPECT_TRUE(order.isEmpty());
+    messages.setDuringBox([&order](const MessageRequest &r) { order << r.text; });
+    MessageService::notice(QStringLiteral("已发布"));
+    PostQueue::drain();
+    EXPECT_EQ(
+        order,
+        (QStringList {QStringLiteral("已发布"),
+                      QStringLiteral("late: 没有程序能打开“") + QDir::toNativeSeparators(path("plan.pdf"))
+                          + QStringLiteral("”，请为这类文件设置默认程序。")}));
+
+    // An opening the desktop took tells nobody.
+    order.clear();
+    ASSERT_TRUE(Opener::openFile(path("plan.pdf"), kDocumentKinds,
+                                 [&order](const OpenResult &) { order << "late"; }));
+    recorder.answerLater(OpenResult::None);
+    PostQueue::drain();
+    EXPECT_TRUE(order.isEmpty());
 }

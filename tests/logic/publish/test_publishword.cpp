@@ -37,6 +37,11 @@ using namespace orv;
 using namespace testsupport::wml;
 
 const QString kOk = QStringLiteral("已成功发布报价单！");
+// The final message of a publication that went through names where the file is.
+QString done(const QString &target)
+{
+    return kOk + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(target);
+}
 
 class Publish : public testsupport::NewDocumentTest
 {
@@ -281,7 +286,7 @@ TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
 {
     valueScenario();
     ASSERT_EQ(publishNow(), 1);
-    EXPECT_EQ(messages.texts(), QStringList {kOk});
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
     // The progress pop-up, its bar moved on to the end, never past it.
     ASSERT_FALSE(popups.calls().isEmpty());
     EXPECT_EQ(popups.calls().first(), QStringLiteral("progress: 正在发布，可能需要几分钟时间，请稍候……"));
@@ -425,6 +430,21 @@ TEST_F(Publish, AFileNoApplicationOpensIsStillPublishedAndSaysWhereItIs)
         EXPECT_TRUE(QFileInfo(target).isFile());
         EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), 1);
     }
+
+    // The desktop takes the file and says only after the run that nothing opened it: the run has
+    // told where the file is, and the operator hears then that it could not be opened here.
+    QFile::remove(target);
+    messages.clear();
+    opener.setAnswer(OpenResult::None);
+    EXPECT_EQ(publishNow(), 1);
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+    opener.answerLater(OpenResult::NotOpened);
+    PostQueue::drain();
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages().at(1).title, kTitleError);
+    EXPECT_EQ(messages.texts().at(1),
+              QStringLiteral("报价单已发布到") + shown + QStringLiteral("。\n无法在本机打开它：")
+                  + answers.first().second);
 }
 
 TEST_F(Publish, AListWithoutRowsLeavesNeitherItsPlaceholderNorItsSample)
@@ -536,7 +556,7 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
         messages.clear();
         ASSERT_EQ(publishNow(published.last()), 1) << messages.texts().join(u'|').toStdString();
         const QString expected = format == u"docx"
-            ? kOk
+            ? done(published.last())
             : publish::text::publishedTo(QDir::toNativeSeparators(published.last())) + u'\n'
                 + publish::text::notFilled({QStringLiteral("行程安排")});
         EXPECT_EQ(messages.texts(), QStringList {expected});
