@@ -2,6 +2,7 @@
 
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "support/desktopopenerstandin.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -190,57 +191,6 @@ TEST(Opener, SetupInstallsThePackageOfTheDesktopOpener)
     EXPECT_TRUE(packages.contains(kDesktopOpenerPackage)) << packages.join(' ').toStdString();
 }
 
-// The desktop's own opener, stood in for by a script on the PATH. It notes the file it was given and
-// its process id, and waits until the test releases it before it ends the way the case says.
-class DesktopOpenerStandIn
-{
-public:
-    explicit DesktopOpenerStandIn(const char *ending)
-    {
-        m_valid = m_bin.isValid()
-            && testsupport::writeAll(
-                      file(kDesktopOpener),
-                      QByteArray("#!/bin/sh\n"
-                                 "dir=$(dirname \"$0\")\n"
-                                 "printf '%s' \"$1\" > \"$dir/asked\"\n"
-                                 "printf '%s' \"$$\" > \"$dir/pid\"\n"
-                                 // Released by the test; a test that died releases it after a minute.
-                                 "i=0\n"
-                                 "while [ ! -e \"$dir/release\" ] && [ $i -lt 1200 ]; do sleep 0.05; "
-                                 "i=$((i+1)); done\n")
-                          + ending + "\n")
-            && QFile::setPermissions(file(kDesktopOpener),
-                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // Only the stand-in is found: the PATH holds its folder and the shell's.
-        m_oldPath = qgetenv("PATH");
-        qputenv("PATH", (m_bin.path() + QStringLiteral(":/bin:/usr/bin")).toLocal8Bit());
-    }
-    ~DesktopOpenerStandIn()
-    {
-        release();
-        qputenv("PATH", m_oldPath);
-    }
-    DesktopOpenerStandIn(const DesktopOpenerStandIn &) = delete;
-    DesktopOpenerStandIn &operator=(const DesktopOpenerStandIn &) = delete;
-
-    bool isValid() const { return m_valid; }
-    QString file(const QString &name) const { return QDir(m_bin.path()).filePath(name); }
-    // What it was asked to open; empty until it has started.
-    QByteArray asked() const { return testsupport::readAll(file("asked")); }
-    void release() const { (void)testsupport::writeAll(file("release"), "go"); }
-    // Its process has ended and the program has taken note of it.
-    bool gone() const
-    {
-        const QByteArray pid = testsupport::readAll(file("pid"));
-        return !pid.isEmpty() && !QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid));
-    }
-
-private:
-    QTemporaryDir m_bin;
-    QByteArray m_oldPath;
-    bool m_valid = false;
-};
-
 // The opener hands the file on and returns while the desktop's opener is still at work; its verdict
 // counts whenever it comes: an exit other than 0, or a crash, tells the caller's handler with the
 // file's place, and an exit with 0 tells nobody.
@@ -260,7 +210,7 @@ TEST_F(OpenerFiles, TheDesktopOpenersVerdictComesWheneverItEndsWithoutHoldingThe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        DesktopOpenerStandIn standIn(c.ending);
+        testsupport::DesktopOpenerStandIn standIn(c.ending);
         ASSERT_TRUE(standIn.isValid());
         QList<OpenResult> late;
         const OpenResult result = Opener::openFile(path("plan.pdf"), kDocumentKinds,
@@ -295,7 +245,7 @@ TEST_F(OpenerFiles, TheDesktopOpenersVerdictComesWheneverItEndsWithoutHoldingThe
 TEST_F(OpenerFiles, ALateFailureWithoutAHandlerIsShownInAnErrorBox)
 {
     MessageRecorder messages;
-    DesktopOpenerStandIn standIn("exit 3");
+    testsupport::DesktopOpenerStandIn standIn("exit 3");
     ASSERT_TRUE(standIn.isValid());
     ASSERT_TRUE(Opener::openFile(path("plan.pdf"), kDocumentKinds));
     EXPECT_TRUE(messages.messages().isEmpty());
