@@ -18,6 +18,9 @@ using namespace orv;
 
 namespace {
 
+// How long a stand-in of the desktop's opener is given to start or end: generous, for a loaded machine.
+constexpr int kWaitMs = 30000;
+
 const QStringList kDocumentKinds = {"docx", "doc", "dot", "dotx", "xls", "xlsx", "chm", "pdf", "html"};
 
 class OpenerFiles : public ::testing::Test
@@ -218,7 +221,7 @@ TEST_F(OpenerFiles, TheDesktopOpenersVerdictComesWheneverItEndsWithoutHoldingThe
         EXPECT_EQ(result.failure, OpenResult::None);
         EXPECT_TRUE(result.message.isEmpty());
         // Returned, and the stand-in is still waiting to be released: nobody waited for it.
-        QTRY_VERIFY_WITH_TIMEOUT(!standIn.asked().isEmpty(), 30000);
+        ASSERT_TRUE(QTest::qWaitFor([&standIn] { return !standIn.asked().isEmpty(); }, kWaitMs));
         EXPECT_EQ(standIn.asked(), path("plan.pdf").toLocal8Bit());
         EXPECT_FALSE(standIn.gone());
         PostQueue::drain();
@@ -226,11 +229,11 @@ TEST_F(OpenerFiles, TheDesktopOpenersVerdictComesWheneverItEndsWithoutHoldingThe
 
         standIn.release();
         if (c.opened) {
-            QTRY_VERIFY_WITH_TIMEOUT(standIn.gone(), 30000);
+            ASSERT_TRUE(QTest::qWaitFor([&standIn] { return standIn.gone(); }, kWaitMs));
             PostQueue::drain();
             EXPECT_TRUE(late.isEmpty());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(late.size(), 1, 30000);
+            ASSERT_TRUE(QTest::qWaitFor([&late] { return !late.isEmpty(); }, kWaitMs));
             EXPECT_EQ(late.first().failure, OpenResult::NotOpened);
             EXPECT_EQ(late.first().message,
                       QStringLiteral("没有程序能打开“") + QDir::toNativeSeparators(path("plan.pdf"))
@@ -250,7 +253,8 @@ TEST_F(OpenerFiles, ALateFailureWithoutAHandlerIsShownInAnErrorBox)
     ASSERT_TRUE(Opener::openFile(path("plan.pdf"), kDocumentKinds));
     EXPECT_TRUE(messages.messages().isEmpty());
     standIn.release();
-    QTRY_COMPARE_WITH_TIMEOUT(messages.messages().size(), 1, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.messages().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages().first().title, kTitleError);
     EXPECT_TRUE(messages.texts().first().contains(QDir::toNativeSeparators(path("plan.pdf"))));
 }

@@ -32,6 +32,9 @@ using namespace orv;
 
 namespace {
 
+// How long the stand-in of the desktop's opener is given to start or end: generous, for a loaded machine.
+constexpr int kWaitMs = 30000;
+
 class MainwinOpenerTest : public ::testing::Test
 {
 protected:
@@ -143,14 +146,15 @@ TEST_F(MainwinOpenerTest, PublishingExportAndManualNeverWaitForTheDesktopAndSayW
         // The command has ended with the desktop's opener still at work on the file.
         const QStringList done = c.done.isEmpty() ? QStringList() : QStringList {c.done};
         EXPECT_EQ(messages.texts(), done);
-        QTRY_VERIFY_WITH_TIMEOUT(!standIn.asked().isEmpty(), 30000);
+        ASSERT_TRUE(QTest::qWaitFor([&standIn] { return !standIn.asked().isEmpty(); }, kWaitMs));
         EXPECT_EQ(standIn.asked(), c.file.toLocal8Bit());
         EXPECT_FALSE(standIn.gone());
         EXPECT_EQ(messages.texts(), done);
 
         // It gives up: the operator is told, with the file's place.
         standIn.release();
-        QTRY_COMPARE_WITH_TIMEOUT(messages.messages().size(), done.size() + 1, 30000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.messages().size() > done.size(); }, kWaitMs));
+        EXPECT_EQ(messages.messages().size(), done.size() + 1);
         EXPECT_EQ(messages.messages().last().title, kTitleError);
         EXPECT_EQ(messages.texts().last(), c.late);
     }
