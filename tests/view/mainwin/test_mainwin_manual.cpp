@@ -9,13 +9,12 @@
 #include "runtime/messageservice.h"
 #include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
+#include "support/documentwindowtest.h"
 #include "support/testsupport.h"
 #include "view/editing/w_orv_clearjg.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/maintoolbar.h"
-#include "view/mainwin/w_orv_bjd.h"
-#include "view/mainwin/w_recoverfile.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
 #include "view/toolbox/w_tools.h"
@@ -52,83 +51,26 @@ QString manualSection(const QString &chapter, const QString &heading)
     return text.mid(start, end < 0 ? -1 : end - start);
 }
 
-class MainwinManualTest : public ::testing::Test
+class MainwinManualTest : public testsupport::DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(docs.isValid() && runtimeDir.isValid());
-        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-        resetGlobals();
-        GlobalState &g = globals();
-        g.as_appname = kAppName;
-        g.as_apppath = app.path();
-        g.as_profile = QDir(app.path()).filePath(QStringLiteral("Orvanta.ini"));
-        g.as_mydocuments = docs.path();
-        g.as_currentpath = docs.path();
-        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
-        m_previousEnd = w_orv_bjd::setProcessEnd([](int) {});
-        window = std::make_unique<w_orv_bjd>();
-        window->resize(1200, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->ue_opened();
-        PostQueue::drain();
+        DocumentWindowTest::SetUp();
+        startWindow();
     }
 
     void TearDown() override
     {
         dialog.reset();
-        window.reset();
-        PostQueue::drain();
-        w_orv_bjd::setProcessEnd(m_previousEnd);
-        resetGlobals();
-        if (m_previousRuntimeDir.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
+        DocumentWindowTest::TearDown();
     }
 
     uo_bjd &doc() { return *window->uo_bjdview(); }
 
-    // A press and release where the control stands on its window, delivered to whatever lies there.
-    static void clickOn(QWidget *control)
-    {
-        QWidget *top = control->window();
-        const QPoint point = control->mapTo(top, control->rect().center());
-        QWidget *hit = top->childAt(point);
-        ASSERT_NE(hit, nullptr);
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(top, point));
-    }
-
-    // Runs `user` on the modal dialog once it is up; a dialog that never comes fails the test.
-    template<typename Dialog> static void onDialog(std::function<void(Dialog &)> user, int tries = 500)
-    {
-        QTimer::singleShot(10, [user, tries] {
-            auto *open = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            if (!open) {
-                if (tries > 0)
-                    onDialog<Dialog>(user, tries - 1);
-                else
-                    ADD_FAILURE() << "no dialog";
-                return;
-            }
-            user(*open);
-        });
-    }
-
-    testsupport::ScratchAppRoot app;
-    QTemporaryDir docs;
-    QTemporaryDir runtimeDir;
     MessageRecorder messages;
     PopupRecorder popups;
-    std::unique_ptr<w_orv_bjd> window;
     std::unique_ptr<w_orv_jd_edit> dialog;
-
-private:
-    QByteArray m_previousRuntimeDir;
-    w_orv_bjd::ProcessEnd m_previousEnd;
 };
 
 // 6.2: the 清除价格 dialog offers the two kinds of item prices and nothing else; the manual names
@@ -136,7 +78,7 @@ private:
 TEST_F(MainwinManualTest, TheClearPricesDialogIsWhatTheManualDescribes)
 {
     QStringList choices;
-    onDialog<w_orv_clearjg>([&choices](w_orv_clearjg &clear) {
+    onModal<w_orv_clearjg>([&choices](w_orv_clearjg &clear) {
         for (const QCheckBox *box : clear.findChildren<QCheckBox *>())
             choices << box->text();
         clear.reject();

@@ -11,12 +11,11 @@
 #include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
 #include "support/desktopopenerstandin.h"
+#include "support/documentwindowtest.h"
 #include "support/docxfiles.h"
 #include "support/testsupport.h"
 #include "view/mainwin/maintoolbar.h"
 #include "view/mainwin/toolcommands.h"
-#include "view/mainwin/w_orv_bjd.h"
-#include "view/mainwin/w_recoverfile.h"
 #include "view/widgets/uo_icobutton.h"
 
 #include <QDir>
@@ -35,66 +34,20 @@ namespace {
 // How long the stand-in of the desktop's opener is given to start or end: generous, for a loaded machine.
 constexpr int kWaitMs = 30000;
 
-class MainwinOpenerTest : public ::testing::Test
+class MainwinOpenerTest : public testsupport::DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(docs.isValid() && runtimeDir.isValid() && out.isValid());
-        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-        resetGlobals();
-        GlobalState &g = globals();
-        g.as_appname = kAppName;
-        g.as_apppath = app.path();
-        g.as_profile = QDir(app.path()).filePath(QStringLiteral("Orvanta.ini"));
-        g.as_mydocuments = docs.path();
-        g.as_currentpath = docs.path();
-        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
-        m_previousEnd = w_orv_bjd::setProcessEnd([](int) {});
-        window = std::make_unique<w_orv_bjd>();
-        window->resize(1200, 900);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->ue_opened();
-        PostQueue::drain();
+        ASSERT_TRUE(out.isValid());
+        DocumentWindowTest::SetUp();
+        startWindow();
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        PostQueue::drain();
-        w_orv_bjd::setProcessEnd(m_previousEnd);
-        resetGlobals();
-        if (m_previousRuntimeDir.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
-    }
-
-    // A press and release where the toolbar button stands, delivered to whatever lies there.
-    void clickToolbar(const QString &name)
-    {
-        QWidget *button = window->toolbar()->button(name);
-        ASSERT_NE(button, nullptr);
-        const QPoint centre = button->mapTo(window.get(), button->rect().center());
-        QWidget *hit = window->childAt(centre);
-        ASSERT_NE(hit, nullptr);
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window.get(), centre));
-    }
-
-    testsupport::ScratchAppRoot app;
-    QTemporaryDir docs;
-    QTemporaryDir runtimeDir;
     QTemporaryDir out;
     MessageRecorder messages;
     FileDialogRecorder dialogs;
     PopupRecorder popups;
-    std::unique_ptr<w_orv_bjd> window;
-
-private:
-    QByteArray m_previousRuntimeDir;
-    w_orv_bjd::ProcessEnd m_previousEnd;
 };
 
 TEST_F(MainwinOpenerTest, PublishingExportAndManualNeverWaitForTheDesktopAndSayWhereTheFileIs)
@@ -121,12 +74,12 @@ TEST_F(MainwinOpenerTest, PublishingExportAndManualNeverWaitForTheDesktopAndSayW
     const QString published = out.filePath(QStringLiteral("报价.docx"));
     const QString sheet = out.filePath(QStringLiteral("报价核算表.xls"));
     const Case cases[] = {
-        {"publish", published, [&] { clickToolbar(tb::uo_word); },
+        {"publish", published, [&] { clickOn(window->toolbar()->button(tb::uo_word)); },
          QStringLiteral("已成功发布报价单！\n文件位置：") + native(published),
          QStringLiteral("报价单已发布到“") + native(published)
              + QStringLiteral("”。\n无法在本机打开它：没有程序能打开“") + native(published)
              + QStringLiteral("”") + noApplication},
-        {"cost sheet", sheet, [&] { clickToolbar(tb::uo_hsb); },
+        {"cost sheet", sheet, [&] { clickOn(window->toolbar()->button(tb::uo_hsb)); },
          QStringLiteral("已成功导出核算表！\n文件位置：") + native(sheet),
          QStringLiteral("核算表已导出到“") + native(sheet)
              + QStringLiteral("”，但无法在本机打开它。\n没有程序能打开“") + native(sheet)

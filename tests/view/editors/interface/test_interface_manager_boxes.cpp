@@ -8,19 +8,18 @@
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "support/documentwindowtest.h"
 #include "support/testsupport.h"
 #include "view/editors/interface/w_dic_sq.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/maintoolbar.h"
 #include "view/mainwin/w_orv_bjd.h"
-#include "view/mainwin/w_recoverfile.h"
 #include "view/widgets/uo_icobutton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,88 +40,42 @@ struct SeenBox
     QWindow *transientParent = nullptr;
 };
 
-class InterfaceManagerBoxesTest : public ::testing::Test
+class InterfaceManagerBoxesTest : public testsupport::DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(docs.isValid() && runtimeDir.isValid());
-        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-        resetGlobals();
-        GlobalState &g = globals();
-        g.as_appname = kAppName;
-        g.as_apppath = app.path();
-        g.as_profile = QDir(app.path()).filePath(QStringLiteral("Orvanta.ini"));
-        g.as_mydocuments = docs.path();
-        g.as_currentpath = docs.path();
-        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
-        m_previousEnd = w_orv_bjd::setProcessEnd([](int) {});
+        DocumentWindowTest::SetUp();
         FirstPaint::reset();
         // The document window as the program opens it, with the boxes' window of last resort.
-        window = w_orv_bjd::open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window.reset(w_orv_bjd::open());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         PostQueue::drain();
     }
 
     void TearDown() override
     {
-        delete window;
-        PostQueue::drain();
+        DocumentWindowTest::TearDown();
         MessageService::setParentWindow(nullptr);
-        w_orv_bjd::setProcessEnd(m_previousEnd);
-        resetGlobals();
-        if (m_previousRuntimeDir.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
     }
 
-    // A press and release where the control stands on its window, delivered to whatever lies there.
-    static void clickOn(QWidget *control, QPoint at = {})
+    // Notes the next message box once it is up and answers it with a click on `answer`.
+    static void onBox(SeenBox &seen, QMessageBox::StandardButton answer)
     {
-        QWidget *top = control->window();
-        const QPoint point = control->mapTo(top, at.isNull() ? control->rect().center() : at);
-        QWidget *hit = top->childAt(point);
-        ASSERT_NE(hit, nullptr);
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(top, point));
-    }
-
-    // Notes the next message box once it is up and answers it with a click on `answer`; a box that
-    // never comes fails the test instead of blocking it.
-    static void onBox(SeenBox &seen, QMessageBox::StandardButton answer, int tries = 500)
-    {
-        QTimer::singleShot(10, [&seen, answer, tries] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box) {
-                if (tries > 0)
-                    onBox(seen, answer, tries - 1);
-                else
-                    ADD_FAILURE() << "no message box";
-                return;
-            }
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-            seen.text = box->text();
-            seen.parent = box->parentWidget();
-            seen.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
-            QAbstractButton *button = box->button(answer);
+        onModal<QMessageBox>([&seen, answer](QMessageBox &box) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+            seen.text = box.text();
+            seen.parent = box.parentWidget();
+            seen.transientParent = box.windowHandle() ? box.windowHandle()->transientParent() : nullptr;
+            QAbstractButton *button = box.button(answer);
             if (!button) {
                 ADD_FAILURE() << "the box has no such button";
-                box->done(QMessageBox::Cancel);
+                box.done(QMessageBox::Cancel);
                 return;
             }
             QTest::mouseClick(button, Qt::LeftButton);
         });
     }
-
-    testsupport::ScratchAppRoot app;
-    QTemporaryDir docs;
-    QTemporaryDir runtimeDir;
-    QPointer<w_orv_bjd> window;
-
-private:
-    QByteArray m_previousRuntimeDir;
-    w_orv_bjd::ProcessEnd m_previousEnd;
 };
 
 TEST_F(InterfaceManagerBoxesTest, TheManagersBoxesStandWithTheManager)
