@@ -549,15 +549,20 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
         problems << text::notFilled(filler.unfilled());
     if (!filler.withoutData().isEmpty())
         problems << text::withoutData(filler.withoutData());
-    if (const OpenResult opened = Opener::openFile(target, templatefiles::wordExtensions()); !opened) {
+    // The desktop may say only later that nothing opened the file; the operator hears it then.
+    const QString shownTarget = QDir::toNativeSeparators(target);
+    const auto notOpenedLater = [shownTarget](const OpenResult &late) {
+        MessageService::error(text::publishedTo(shownTarget) + u'\n' + text::notOpened(late.message));
+    };
+    if (const OpenResult opened = Opener::openFile(target, templatefiles::wordExtensions(), notOpenedLater);
+        !opened) {
         qWarning("Published file not opened: %s", qUtf8Printable(opened.errorString));
         problems << text::notOpened(opened.message);
     }
     if (problems.isEmpty())
-        MessageService::notice(text::kDone);
+        MessageService::notice(text::kDone + u'\n' + fileLocationLine(target));
     else
-        MessageService::notice(text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
-                               + problems.join(u'\n'));
+        MessageService::notice(text::publishedTo(shownTarget) + u'\n' + problems.join(u'\n'));
     return 1;
 }
 

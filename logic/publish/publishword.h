@@ -96,8 +96,9 @@ bool isPictureColumn(const QString &layout, const QString &column);
 // with the document's interfaces, written under the name the user chooses in the save dialog (a .docx
 // file, or a .doc file through LibreOffice) and opened with the desktop's word processor.
 // 1 published (also when the file could not be opened here, or some interfaces could not be filled:
-// the final message then says where the file is and what went wrong; the placeholder and sample of an
-// interface that could not be filled do not stay, and its `mbchk` is -1); 0 cancelled (dialog, or No to
+// the final message always says where the file is, and what went wrong; the placeholder and sample of
+// an interface that could not be filled do not stay, and its `mbchk` is -1; when the desktop reports
+// only after the run that nothing opened the file, an error box says so then); 0 cancelled (dialog, or No to
 // replacing a file); -1 after a message. Nothing is
 // written, and the interfaces' `mbchk` stay as they were, unless every step succeeded; the file goes
 // to a temporary name first and replaces an existing one only when complete.

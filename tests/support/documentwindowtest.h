@@ -6,17 +6,24 @@
 
 #include "app/orvanta.h"
 #include "runtime/postqueue.h"
+#include "support/screenuser.h"
 #include "support/testsupport.h"
 #include "view/mainwin/w_orv_bjd.h"
+#include "view/mainwin/w_recoverfile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QList>
 #include <QSize>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -61,6 +68,40 @@ protected:
         window->ue_opened();
         orv::PostQueue::drain();
         return window.get();
+    }
+
+    // The window shown as the operator has it (1200×900, exposed) before its opening, its start-up work done.
+    void showWindow()
+    {
+        window = std::make_unique<orv::w_orv_bjd>();
+        window->resize(1200, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->ue_opened();
+        orv::PostQueue::drain();
+    }
+
+    // A click where the control stands on its window (at `at` inside it, else at its centre).
+    static void clickOn(QWidget *control, QPoint at = {})
+    {
+        ASSERT_TRUE(clickWhereItStands(control, at.isNull() ? std::nullopt : std::optional<QPoint>(at)));
+    }
+
+    // Runs `user` on the modal window of type Modal once it is up, inside the call that opened it; one
+    // that never comes fails the test instead of blocking it.
+    template<typename Modal> static void onModal(std::function<void(Modal &)> user, int tries = 500)
+    {
+        QTimer::singleShot(10, [user, tries] {
+            auto *open = qobject_cast<Modal *>(QApplication::activeModalWidget());
+            if (!open) {
+                if (tries > 0)
+                    onModal<Modal>(user, tries - 1);
+                else
+                    ADD_FAILURE() << "no modal window";
+                return;
+            }
+            user(*open);
+        });
     }
 
     ScratchAppRoot app;

@@ -39,6 +39,11 @@ using namespace orv;
 using namespace testsupport::wml;
 
 const QString kOk = QStringLiteral("已成功发布报价单！");
+// The final message of a publication that went through names where the file is.
+QString done(const QString &target)
+{
+    return kOk + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(target);
+}
 
 class Publish : public testsupport::NewDocumentTest
 {
@@ -283,7 +288,7 @@ TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
 {
     valueScenario();
     ASSERT_EQ(publishNow(), 1);
-    EXPECT_EQ(messages.texts(), QStringList {kOk});
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
     // The progress pop-up, its bar moved on to the end, never past it.
     ASSERT_FALSE(popups.calls().isEmpty());
     EXPECT_EQ(popups.calls().first(), QStringLiteral("progress: 正在发布，可能需要几分钟时间，请稍候……"));
@@ -427,6 +432,21 @@ TEST_F(Publish, AFileNoApplicationOpensIsStillPublishedAndSaysWhereItIs)
         EXPECT_TRUE(QFileInfo(target).isFile());
         EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), 1);
     }
+
+    // The desktop takes the file and says only after the run that nothing opened it: the run has
+    // told where the file is, and the operator hears then that it could not be opened here.
+    QFile::remove(target);
+    messages.clear();
+    opener.setAnswer(OpenResult::None);
+    EXPECT_EQ(publishNow(), 1);
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+    opener.answerLater(OpenResult::NotOpened);
+    PostQueue::drain();
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages().at(1).title, kTitleError);
+    EXPECT_EQ(messages.texts().at(1),
+              QStringLiteral("报价单已发布到") + shown + QStringLiteral("。\n无法在本机打开它：")
+                  + answers.first().second);
 }
 
 TEST_F(Publish, AListWithoutRowsLeavesNeitherItsPlaceholderNorItsSample)
@@ -612,7 +632,7 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
         published << out.filePath(QStringLiteral("from-") + format + QStringLiteral(".docx"));
         messages.clear();
         ASSERT_EQ(publishNow(published.last()), 1) << messages.texts().join(u'|').toStdString();
-        EXPECT_EQ(messages.texts(), QStringList {kOk});
+        EXPECT_EQ(messages.texts(), QStringList {done(published.last())});
         EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
         // A picture a day, each in its own row.
         const QString xml
@@ -864,7 +884,7 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     useDefaultTemplate();
     testsupport::fillGuilinQuotation(*doc);
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(messages.texts(), QStringList {kOk});
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
     const QList<QList<QStringList>> tables = testsupport::docxTables(python, target);
     ASSERT_FALSE(tables.isEmpty());
 
@@ -999,7 +1019,7 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
     const QString fromDoc = out.filePath(QStringLiteral("from-doc.docx"));
     messages.clear();
     ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(messages.texts(), QStringList {kOk});
+    EXPECT_EQ(messages.texts(), QStringList {done(fromDoc)});
     EXPECT_EQ(testsupport::docxTables(python, fromDoc), fromDocx);
     const QStringList texts
         = testsupport::officeTexts(soffice, {fromDoc}, out.filePath(QStringLiteral("read")));
