@@ -215,6 +215,8 @@ TEST_F(TextPalettes, DayOrderKeepsItsShapeWhateverTheNamesHold)
 TEST_F(TextPalettes, DayPaletteQuestionsSettingsAndEditRequests)
 {
     openDay("<orv:城市>", 0);
+    doc->ue_savedo(); // the template as the day holds it is a step to go back to
+    PostQueue::drain();
     dw_bq_rcxm &palette = palettes->dayPalette();
     click(palette, "b_config");
     EXPECT_EQ(opened, QStringList({"AXCBQ"}));
@@ -226,7 +228,12 @@ TEST_F(TextPalettes, DayPaletteQuestionsSettingsAndEditRequests)
     messages.answer(MessageAnswer::Yes);
     click(palette, "b_clear");
     EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "");
-    EXPECT_EQ(undoSteps, steps);
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsm), "");
+    // The clearing is one undo step of its own, which an undo takes back alone.
+    EXPECT_EQ(undoSteps, steps + 1);
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "<orv:城市>");
     EXPECT_EQ(messages.texts(),
               QStringList({"您确定要清除行程安排的内容吗？", "您确定要清除行程安排的内容吗？"}));
 
