@@ -295,7 +295,8 @@ public:
     // The undo history and the text finder of the document.
     UndoHistory &undoHistory() const { return *m_undoHistory; }
     TextFinder &finder() const { return *m_finder; }
-    // One step back or forward in the undo history; a full refresh is posted. 0 done, -1 nothing to do.
+    // One step back or forward in the undo history, after the sheet's pending edit has been accepted as a
+    // step of its own; a full refresh is posted. 0 done, -1 nothing to do or the pending edit refused.
     int ue_undo();
     int ue_redo();
     // Editing commands (view/editing/documentcommands.h). Each asks first; -1 refused, 0 done or

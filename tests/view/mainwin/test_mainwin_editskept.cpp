@@ -4,6 +4,8 @@
 // question. The window at its opening size, its controls clicked where they stand.
 
 #include "logic/document/test_store_support.h"
+#include "support/documentwindowtest.h"
+#include "support/modaldialog.h"
 
 #include "logic/control/undohistory.h"
 #include "logic/document/documentfile.h"
@@ -14,8 +16,6 @@
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/maintoolbar.h"
-#include "view/mainwin/w_orv_bjd.h"
-#include "view/mainwin/w_recoverfile.h"
 #include "view/references/referencetree.h"
 #include "view/references/uo_tools_orv.h"
 #include "view/sheet/parts/sheetview.h"
@@ -34,7 +34,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
@@ -43,42 +42,16 @@ using namespace orv;
 
 namespace {
 
-class EditsKeptTest : public ::testing::Test
+class EditsKeptTest : public testsupport::DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(docs.isValid() && runtimeDir.isValid());
-        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-        resetGlobals();
-        GlobalState &g = globals();
-        g.as_appname = kAppName;
-        g.as_apppath = app.path();
-        g.as_profile = QDir(app.path()).filePath(QStringLiteral("Orvanta.ini"));
-        g.as_mydocuments = docs.path();
-        g.as_currentpath = docs.path();
-        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
-        m_previousEnd = w_orv_bjd::setProcessEnd([](int) {});
-        // At the size it opens with.
-        window = std::make_unique<w_orv_bjd>();
-        window->ue_opened();
-        PostQueue::drain();
+        DocumentWindowTest::SetUp();
+        startWindow();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         PostQueue::drain();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        PostQueue::drain();
-        w_orv_bjd::setProcessEnd(m_previousEnd);
-        resetGlobals();
-        if (m_previousRuntimeDir.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
     }
 
     uo_bjd &doc() const { return *window->uo_bjdview(); }
@@ -134,43 +107,10 @@ protected:
         PostQueue::drain();
     }
 
-    // Runs `user` on the modal dialog of type T once it is up, inside the call that opens it; a
-    // dialog that never comes fails the test instead of blocking it.
-    template<typename T> static void onDialog(std::function<void(T &)> user, int tries = 500)
-    {
-        QTimer::singleShot(10, [user, tries] {
-            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (tries > 0)
-                    onDialog<T>(user, tries - 1);
-                else
-                    ADD_FAILURE() << "no dialog";
-                return;
-            }
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            user(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog->done(QDialog::Rejected);
-            }
-        });
-    }
-
     int interfaceNamed(const QString &name) const
     {
         return interfaces().find([&name](const Record &r) { return r.text(col::sqmc) == name; });
     }
-
-    testsupport::ScratchAppRoot app;
-    QTemporaryDir docs;
-    QTemporaryDir runtimeDir;
-    MessageRecorder messages;
-    FileDialogRecorder dialogs;
-    std::unique_ptr<w_orv_bjd> window;
-
-private:
-    QByteArray m_previousRuntimeDir;
-    w_orv_bjd::ProcessEnd m_previousEnd;
 };
 
 // Rename a day, then add an interface in the manager: one undo takes back the interface alone, the next
@@ -186,7 +126,7 @@ TEST_F(EditsKeptTest, InterfaceEditsAreUndoneOneStepAtATimeBesideTheSheetsEdits)
     auto *manager = qobject_cast<w_dic_sq *>(window->commands()->interfaceManager());
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
-    onDialog<w_orv_sq_edit>([](w_orv_sq_edit &dialog) {
+    testsupport::onModalDialog<w_orv_sq_edit>([](w_orv_sq_edit &dialog) {
         clickOn(dialog.sqmc());
         type(dialog.sqmc(), QStringLiteral("我的人数"));
         QComboBox *source = dialog.sjy();
@@ -238,6 +178,28 @@ TEST_F(EditsKeptTest, InterfaceEditsAreUndoneOneStepAtATimeBesideTheSheetsEdits)
     EXPECT_GT(interfaceNamed(QStringLiteral("我的人数")), 0);
 }
 
+// A name being typed when 撤销 is clicked is the last thing done: the undo takes back that typing, not
+// the edit before it, and 恢复 brings the typing back.
+TEST_F(EditsKeptTest, UndoWhileTypingTakesBackTheTyping)
+{
+    renameDay(1, QStringLiteral("抵达桂林"));
+    clickObject(dayList(), 1, col::rcmc);
+    auto *editor = qobject_cast<QLineEdit *>(dayList().editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    type(editor, QStringLiteral("漓江精华游"));
+
+    clickToolbar(tb::uo_undo);
+    EXPECT_EQ(days().text(1, col::rcmc).toStdString(), "抵达桂林");
+    EXPECT_FALSE(dayList().isEditing());
+    clickToolbar(tb::uo_redo);
+    EXPECT_EQ(days().text(1, col::rcmc).toStdString(), "漓江精华游");
+    clickToolbar(tb::uo_undo);
+    clickToolbar(tb::uo_undo);
+    EXPECT_EQ(days().text(1, col::rcmc).toStdString(), "");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
 // A day changed in the day dialog (编辑) or the arrangement dialog (its 早餐) since the last save is
 // replaced by a dropped reference day only after the question, as a day typed into on the sheet is.
 TEST_F(EditsKeptTest, ADayChangedInItsDialogsIsNotReplacedByADroppedDayWithoutTheQuestion)
@@ -281,7 +243,7 @@ TEST_F(EditsKeptTest, ADayChangedInItsDialogsIsNotReplacedByADroppedDayWithoutTh
     const QList<Case> cases {
         {"day dialog", QStringLiteral("p_edit"),
          [] {
-             onDialog<w_orv_rc_edit>([](w_orv_rc_edit &dialog) {
+             testsupport::onModalDialog<w_orv_rc_edit>([](w_orv_rc_edit &dialog) {
                  clickOn(dialog.flag(col::zc));
                  clickOn(dialog.cb_ok());
              });
@@ -289,7 +251,7 @@ TEST_F(EditsKeptTest, ADayChangedInItsDialogsIsNotReplacedByADroppedDayWithoutTh
          col::zc},
         {"arrangement dialog", QStringLiteral("compute_ifzc"),
          [] {
-             onDialog<w_orv_rcjd_edit>([](w_orv_rcjd_edit &dialog) {
+             testsupport::onModalDialog<w_orv_rcjd_edit>([](w_orv_rcjd_edit &dialog) {
                  clickOn(dialog.text());
                  type(dialog.text(), QStringLiteral("酒店自助早餐"));
                  clickOn(dialog.cb_ok());

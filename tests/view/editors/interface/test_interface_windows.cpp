@@ -16,6 +16,7 @@
 #include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
 #include "support/docxfiles.h"
+#include "support/modaldialog.h"
 #include "support/newdocumenttest.h"
 #include "support/testsupport.h"
 #include "view/editors/interface/w_dic_sq.h"
@@ -64,26 +65,10 @@ protected:
 
     Table &interfaces() { return *doc->dw_orv_bjd_sq_data(); }
 
-    // Runs `user` on the interface dialog once it is up, modal, inside the call that opens it; a dialog
-    // that never comes fails the test instead of blocking it.
-    static void onDialog(std::function<void(w_orv_sq_edit &)> user, int tries = 500)
+    // Runs `user` on the interface dialog once it is up, modal, inside the call that opens it.
+    static void onDialog(std::function<void(w_orv_sq_edit &)> user)
     {
-        QTimer::singleShot(10, [user, tries] {
-            auto *dialog = qobject_cast<w_orv_sq_edit *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (tries > 0)
-                    onDialog(user, tries - 1);
-                else
-                    ADD_FAILURE() << "no interface dialog";
-                return;
-            }
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            user(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog->done(QDialog::Rejected);
-            }
-        });
+        testsupport::onModalDialog<w_orv_sq_edit>(std::move(user));
     }
 
     // A press and release where the control stands on `window`, delivered to whatever lies on top
