@@ -203,8 +203,9 @@ public:
     // Exports the cost sheet through uf_outputexcel and returns its result (1 or -1).
     int ue_outpuths();
     // Opens the interface editor for interface sqid (a negative id asks for a new one) with pwname
-    // "bjd". A close value of 1 or more posts ue_flashdata. Emits editSqClosed with the close value
-    // (0 when the editor gave none) in every case.
+    // "bjd". A close value of 1 or more runs the refresh of an interface edit (InterfacesEdited: the
+    // toolbox follows, one undo step). Emits editSqClosed with the close value (0 when the editor gave
+    // none) in every case.
     void ue_editsq(int sqid);
     // Deletes interface sqid after the user's Yes (uf_delsq) and posts ue_flashdata; an id below 1
     // does nothing at all.
@@ -229,8 +230,9 @@ public:
     // Emits flashDataRequested (the main window rebuilds the toolbox tree when it is open).
     void ue_flashdata();
 
-    // Deletes interface sqid and its field rows after asking. -1 for an id below 1 or a missing
-    // interface (after "无法找到该接口！"), 0 otherwise (also when the user answered No). No undo step.
+    // Deletes interface sqid and its field rows after asking, then runs the refresh of an interface edit
+    // (one undo step). -1 for an id below 1 or a missing interface (after "无法找到该接口！"), 0
+    // otherwise (also when the user answered No).
     int uf_delsq(int sqid);
     // The publishing and cost-sheet commands as installed (0 and -1 while none is installed).
     int uf_outputword();
@@ -293,7 +295,8 @@ public:
     // The undo history and the text finder of the document.
     UndoHistory &undoHistory() const { return *m_undoHistory; }
     TextFinder &finder() const { return *m_finder; }
-    // One step back or forward in the undo history; a full refresh is posted. 0 done, -1 nothing to do.
+    // One step back or forward in the undo history, after the sheet's pending edit has been accepted as a
+    // step of its own; a full refresh is posted. 0 done, -1 nothing to do or the pending edit refused.
     int ue_undo();
     int ue_redo();
     // Editing commands (view/editing/documentcommands.h). Each asks first; -1 refused, 0 done or

@@ -84,6 +84,10 @@ void uo_bjd::ue_cleardo()
 
 int uo_bjd::ue_undo()
 {
+    // A value still being typed is the last thing done: taken first, it is the step this undo takes
+    // back, instead of being written over the restored tables as an edit after them.
+    if (uf_accepttext() != 0)
+        return -1;
     const int result = m_undoHistory->ue_undo();
     if (result == 0)
         handOnWorkingCopy();
@@ -92,6 +96,10 @@ int uo_bjd::ue_undo()
 
 int uo_bjd::ue_redo()
 {
+    // A value still being typed is an edit after the current step: taken first, it is kept, and as a
+    // new edit it ends what could be redone.
+    if (uf_accepttext() != 0)
+        return -1;
     const int result = m_undoHistory->ue_redo();
     if (result == 0)
         handOnWorkingCopy();

@@ -6,6 +6,7 @@
 
 #include "app/orvanta.h"
 #include "runtime/postqueue.h"
+#include "support/modaldialog.h"
 #include "support/screenuser.h"
 #include "support/testsupport.h"
 #include "view/mainwin/w_orv_bjd.h"
@@ -17,11 +18,9 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,23 +84,6 @@ protected:
     static void clickOn(QWidget *control, QPoint at = {})
     {
         ASSERT_TRUE(clickWhereItStands(control, at.isNull() ? std::nullopt : std::optional<QPoint>(at)));
-    }
-
-    // Runs `user` on the modal window of type Modal once it is up, inside the call that opened it; one
-    // that never comes fails the test instead of blocking it.
-    template<typename Modal> static void onModal(std::function<void(Modal &)> user, int tries = 500)
-    {
-        QTimer::singleShot(10, [user, tries] {
-            auto *open = qobject_cast<Modal *>(QApplication::activeModalWidget());
-            if (!open) {
-                if (tries > 0)
-                    onModal<Modal>(user, tries - 1);
-                else
-                    ADD_FAILURE() << "no modal window";
-                return;
-            }
-            user(*open);
-        });
     }
 
     ScratchAppRoot app;

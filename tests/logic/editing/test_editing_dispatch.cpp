@@ -168,11 +168,12 @@ TEST_F(DispatchTest, TheToolboxFollowsWhenItIsOpen)
     doc->ue_flashdata();
     EXPECT_EQ(drained(), L({"flashdata"}));
 
-    // A saved interface: once through the control's own half, once through the window's.
+    // A saved interface: its undo step, then the toolbox once through the edit's refresh and once
+    // through the window's half.
     toolboxOpen = true;
     doc->setInterfaceEditor([](const st_editsq &) { return std::optional<int>(4); });
     doc->ue_editsq(4);
-    EXPECT_EQ(drained(), L({"flashdata", "toolbox", "toolbox"}));
+    EXPECT_EQ(drained(), L({"savedo", "toolbox", "toolbox"}));
     doc->setInterfaceEditor([](const st_editsq &) { return std::optional<int>(); });
     doc->ue_editsq(4);
     EXPECT_TRUE(drained().isEmpty());

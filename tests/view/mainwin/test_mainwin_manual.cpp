@@ -78,7 +78,7 @@ protected:
 TEST_F(MainwinManualTest, TheClearPricesDialogIsWhatTheManualDescribes)
 {
     QStringList choices;
-    onModal<w_orv_clearjg>([&choices](w_orv_clearjg &clear) {
+    testsupport::onModalDialog<w_orv_clearjg>([&choices](w_orv_clearjg &clear) {
         for (const QCheckBox *box : clear.findChildren<QCheckBox *>())
             choices << box->text();
         clear.reject();

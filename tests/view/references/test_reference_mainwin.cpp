@@ -8,8 +8,6 @@
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/maintoolbar.h"
-#include "view/mainwin/w_orv_bjd.h"
-#include "view/mainwin/w_recoverfile.h"
 #include "view/references/uo_tools_orv.h"
 #include "view/toolbox/w_tools.h"
 

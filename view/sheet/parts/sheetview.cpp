@@ -232,10 +232,12 @@ void SheetView::relayout()
     ensureLayout(width());
     if (m_editor) {
         const SheetObject *object = findObject(m_editRow, m_editColumn);
+        // A cell that the view no longer draws (its row left code view, as when a tag palette closes)
+        // takes what was typed into it, as when the focus leaves the field: nothing typed is dropped.
         if (object)
             m_editor->setGeometry(object->rect);
         else
-            cancelEdit();
+            (void)commitEdit();
     }
     update();
 }

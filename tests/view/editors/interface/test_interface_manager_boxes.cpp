@@ -62,7 +62,7 @@ protected:
     // Notes the next message box once it is up and answers it with a click on `answer`.
     static void onBox(SeenBox &seen, QMessageBox::StandardButton answer)
     {
-        onModal<QMessageBox>([&seen, answer](QMessageBox &box) {
+        testsupport::onModalDialog<QMessageBox>([&seen, answer](QMessageBox &box) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
             seen.text = box.text();
             seen.parent = box.parentWidget();

@@ -3,6 +3,7 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/editors/interface/interfacemanager.h"
@@ -15,6 +16,7 @@
 #include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
 #include "support/docxfiles.h"
+#include "support/modaldialog.h"
 #include "support/newdocumenttest.h"
 #include "support/screenuser.h"
 #include "support/testsupport.h"
@@ -111,9 +113,14 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
     PostQueue::drain();
     EXPECT_EQ(messages.texts(), QStringList {"不能删除系统内置接口。"});
 
-    // The editor saves a new interface: the list shows it as the current row, the toolbox is told.
+    // The editor saves a new interface: the list shows it as the current row, the toolbox is told and
+    // the edit is an undo step of its own.
     int flashes = 0;
     QObject::connect(doc.get(), &uo_bjd::flashDataRequested, [&flashes] { ++flashes; });
+    QObject::connect(doc.get(), &uo_bjd::changed, [&flashes](const DocChange &change) {
+        flashes += change.has(RefreshStep::Toolbox) ? 1 : 0;
+    });
+    const int steps = doc->undoHistory().stepCount();
     QList<st_editsq> opened;
     manager.setEditorOpener([&](const st_editsq &p, w_dic_sq &) -> std::optional<int> {
         opened << p;
@@ -127,6 +134,7 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
     EXPECT_EQ(opened.first(), (st_editsq {0, "sqlb"}));
     EXPECT_EQ(manager.currentRow(), interfaces().rowCount());
     EXPECT_EQ(flashes, 1);
+    EXPECT_EQ(doc->undoHistory().stepCount(), steps + 1);
 
     // Edit: after the sort the edited interface is selected again by its id.
     manager.setCurrentRow(1);
