@@ -48,6 +48,9 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     m_tree->setFont(font);
+    m_tree->setDragPicture(
+        QIcon(uo_picbutton2::pictureFile(appPath + QStringLiteral("\\Resource\\dragicon.ico")))
+            .pixmap(QSize(32, 32)));
 
     m_expandAll = new uo_icobutton(buttonNames("Resource\\minyyexp.bmp", "Resource\\minyyexp2.bmp",
                                                "Resource\\minyyexp.bmp", "全部展开"),

@@ -15,12 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDrag>
 #include <QFocusEvent>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 
 using namespace orv;
@@ -218,6 +220,40 @@ TEST_F(ReferencePagesTest, NodesGiveTheirDragRecordAndOnlyDraggableOnesAPayload)
     EXPECT_FALSE(tree->nodeClicked(cost));
     EXPECT_EQ(tree->st_dropdata().droptype, "HSBJ");
     EXPECT_EQ(tree->dragPayload(), nullptr);
+}
+
+// Pressing a node and moving the pointer on drags it as the operator does: the drag carries the node's
+// record and shows the program's own drag picture beside the pointer.
+TEST_F(ReferencePagesTest, ADraggedNodeShowsTheProgramsDragPicture)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    tabs->show();
+    tabs->setCurrentWidget(pages->pageNamed("甲"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs.get()));
+    ReferenceTree *tree = pages->pageNamed("甲")->tv_1();
+    tree->expandAll();
+    QTreeWidgetItem *day = itemWithData(tree, "RCID2");
+    ASSERT_TRUE(day);
+    const QPoint press = tree->visualItemRect(day).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(tree->viewport(), press + QPoint(QApplication::startDragDistance() + 10, 4));
+
+    auto *drag = tree->findChild<QDrag *>();
+    ASSERT_NE(drag, nullptr);
+    auto *record = dynamic_cast<const ToolsDropMimeData *>(drag->mimeData());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->record().data, "RCID2");
+    const QImage shown = drag->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(32, 32));
+    const QImage drawn
+        = QIcon(app.path() + QStringLiteral("/data/resource/dragicon.ico")).pixmap(QSize(32, 32)).toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
+    // The picture stands beside the pointer, not under its tip.
+    EXPECT_LT(drag->hotSpot().x(), 0);
+    EXPECT_LT(drag->hotSpot().y(), 0);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, press);
 }
 
 TEST_F(ReferencePagesTest, ThePageLaysItselfOutToItsSize)
