@@ -84,6 +84,9 @@ private:
     void placeFilterBoxes();
     void takeText(QLineEdit *edit, const QString &column);
     void takeFilter(const QString &column);
+    // The entry (from 1) a region list of the filter opens at: where a country or province chosen
+    // pointed, once, or the region the interface holds; the empty entry when it holds none.
+    int regionEntry(const QString &column);
 
     std::unique_ptr<InterfaceEdit> m_form;
     bool m_ready = false;
@@ -112,6 +115,8 @@ private:
     };
     QList<FilterBox> m_filterBoxes;
     QString m_filterSource;
+    QString m_pointedColumn;
+    int m_pointedRow = 0;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };

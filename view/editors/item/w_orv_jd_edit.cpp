@@ -18,6 +18,7 @@
 #include "logic/text/itemtext.h"
 #include "runtime/postqueue.h"
 #include "view/editors/closeanswer.h"
+#include "view/editors/regioncombos.h"
 #include "view/listlook.h"
 #include "view/windowcolour.h"
 
@@ -85,28 +86,6 @@ QString toStored(QString text)
 {
     return text.replace(kCrLf, kLf).replace(kLf, kCrLf);
 }
-
-// A region drop-down opens on the row of its list that the dialog asks for, without changing the
-// value: the remembered region, or where a country or province change pointed.
-class RegionCombo : public QComboBox
-{
-public:
-    RegionCombo(std::function<int()> row, QWidget *parent) : QComboBox(parent), m_row(std::move(row)) { }
-
-    void showPopup() override
-    {
-        QComboBox::showPopup();
-        const int row = m_row ? m_row() : 0;
-        if (row >= 1 && row <= count()) {
-            const QModelIndex index = model()->index(row - 1, modelColumn());
-            view()->scrollTo(index, QAbstractItemView::PositionAtTop);
-            view()->setCurrentIndex(index);
-        }
-    }
-
-private:
-    std::function<int()> m_row;
-};
 
 // A region drop-down of the form (country, province, city), or the edit field inside one.
 bool isRegionField(const QObject *watched)

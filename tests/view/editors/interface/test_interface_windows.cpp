@@ -5,6 +5,7 @@
 #include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
+#include "logic/editors/interface/interfaceedit.h"
 #include "logic/editors/interface/interfacemanager.h"
 #include "logic/publish/publishword.h"
 #include "logic/publish/sqfilter.h"
@@ -23,6 +24,7 @@
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -30,6 +32,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -349,6 +353,83 @@ TEST_F(InterfaceWindowsTest, DialogOpensAtItsSizeWithThePanelsOfItsSource)
         });
         EXPECT_EQ(extensions.interfaceEditor(st_editsq {c.sqid, "bjd"}), std::nullopt);
     }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+// The filter's region lists as the operator uses them, over the shipped regions: a country chosen from
+// its list moves on to 省份, whose list opens at that country's first province; a province moves on to
+// 城市 the same way; a city brings its country and province; and 国家 and 省份 open their lists at the
+// value chosen.
+TEST_F(InterfaceWindowsTest, FilterRegionsLeadFromCountryToProvinceToCity)
+{
+    ASSERT_EQ(wf_dq(), 0);
+    ASSERT_GT(globals().ds_dic_dq->rowCount(), 100);
+    w_orv_sq_edit dialog(doc->dw_orv_bjd_sq_data(), st_editsq {0, "sqlb"});
+    ASSERT_TRUE(dialog.isReady());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    chooseSource(dialog, sqsource::kItems);
+    ASSERT_TRUE(clickOn(&dialog, dialog.t_gl()));
+    ASSERT_EQ(dialog.shownPanel(), 2);
+    QComboBox *guo = dialog.filterBox(col::guo);
+    QComboBox *sheng = dialog.filterBox(col::sheng);
+    QComboBox *sscs = dialog.filterBox(col::sscs);
+    ASSERT_TRUE(guo && sheng && sscs && guo->isVisible() && sheng->isVisible() && sscs->isVisible());
+
+    // A click on the box's arrow opens its list: the entry it opens at, which must be in sight.
+    const auto openList = [](QComboBox *box) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect arrow
+            = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+        EXPECT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); }));
+        return box->view();
+    };
+    const auto opensAt = [&](QComboBox *box) {
+        QAbstractItemView *list = openList(box);
+        const QModelIndex current = list->currentIndex();
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(current)))
+            << current.data().toString().toStdString() << " out of sight";
+        box->hidePopup();
+        return current.data().toString();
+    };
+    const auto pick = [&](QComboBox *box, const QString &entry) {
+        QAbstractItemView *list = openList(box);
+        const QModelIndex index = list->model()->index(box->findText(entry), 0);
+        ASSERT_TRUE(index.isValid()) << entry.toStdString();
+        // The pointer over the entry makes it the list's current one; Enter takes it.
+        list->scrollTo(index);
+        QTest::mouseMove(list->viewport(), list->visualRect(index).center());
+        ASSERT_EQ(list->currentIndex(), index);
+        QTest::keyClick(list, Qt::Key_Return);
+        PostQueue::drain();
+        ASSERT_FALSE(list->isVisible());
+    };
+    const auto focused = [](QComboBox *box) {
+        QWidget *focus = QApplication::focusWidget();
+        return focus == box || (focus && focus == box->lineEdit());
+    };
+
+    pick(guo, QStringLiteral("日本"));
+    EXPECT_EQ(dialog.form().text(col::guo), "日本");
+    EXPECT_TRUE(focused(sheng));
+    EXPECT_EQ(opensAt(sheng), "东京都");
+    pick(sheng, QStringLiteral("北海道"));
+    EXPECT_EQ(dialog.form().text(col::sheng), "北海道");
+    EXPECT_TRUE(focused(sscs));
+    EXPECT_EQ(opensAt(sscs), "札幌");
+    pick(sscs, QStringLiteral("丽江"));
+    EXPECT_EQ(dialog.form().text(col::guo) + dialog.form().text(col::sheng), "中国云南省");
+    EXPECT_EQ(guo->currentText(), "中国");
+    EXPECT_EQ(sheng->currentText(), "云南省");
+    EXPECT_EQ(opensAt(guo), "中国");
+    EXPECT_EQ(opensAt(sheng), "云南省");
+    // The value chosen stays in the box after its list was only looked at.
+    EXPECT_EQ(sheng->currentText(), "云南省");
+    EXPECT_EQ(sscs->currentText(), "丽江");
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
