@@ -11,6 +11,7 @@
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 #include "support/newdocumenttest.h"
+#include "support/regionboxes.h"
 #include "view/editors/day/w_orv_rc_edit.h"
 #include "view/mainwin/extensions.h"
 #include "view/sheet/parts/dw_rc.h"
@@ -148,6 +149,27 @@ TEST_F(DayDialogTest, TheDaysEditButtonOpensTheDialogAndOkSavesTheDayInPlace)
     ASSERT_EQ(doc->ue_undo(), 0);
     PostQueue::drain();
     EXPECT_EQ(savedRows(), before);
+}
+
+// A country chosen moves on to the province, whose list opens at that country's first province, and a
+// province to the city the same way, over the shipped regions.
+TEST_F(DayDialogTest, ACountryOrProvinceChosenOpensTheNextListAtItsRegion)
+{
+    globals().ds_dic_dq = testsupport::shippedRegions();
+    w_orv_rc_edit &d = openDialog(dayId(1));
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto *guo = qobject_cast<QComboBox *>(d.field(col::guo));
+    auto *sheng = qobject_cast<QComboBox *>(d.field(col::sheng));
+    auto *sscs = qobject_cast<QComboBox *>(d.field(col::sscs));
+    ASSERT_TRUE(guo && sheng && sscs);
+    testsupport::pickFromList(guo, QStringLiteral("日本"));
+    EXPECT_TRUE(testsupport::hasFocus(sheng));
+    EXPECT_EQ(testsupport::listOpensAt(sheng), "东京都");
+    testsupport::pickFromList(sheng, QStringLiteral("北海道"));
+    EXPECT_TRUE(testsupport::hasFocus(sscs));
+    EXPECT_EQ(testsupport::listOpensAt(sscs), "札幌");
+    EXPECT_EQ(sheng->currentText(), "北海道");
 }
 
 TEST_F(DayDialogTest, RefusedInputsKeepTheDialogOpenAndTheDayUnchanged)

@@ -209,7 +209,7 @@ void w_orv_sq_edit::build()
             box->addItems(m_form->kinds());
         } else {
             box = isRegion(column)
-                ? new RegionCombo([this, name = column] { return regionEntry(name); }, m_filter)
+                ? new RegionCombo(m_filter, [this, name = column] { return regionEntry(name); })
                 : new QComboBox(m_filter);
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
@@ -420,21 +420,23 @@ void w_orv_sq_edit::takeFilter(const QString &column)
     refresh();
     // A country moves on to the provinces, a province to the cities, whose list then opens at the first
     // entry of the region chosen.
-    if (QComboBox *next = region.nextColumn.isEmpty() ? nullptr : filterBox(region.nextColumn)) {
-        m_pointedColumn = region.nextColumn;
-        m_pointedRow = region.listRow;
+    auto *next
+        = qobject_cast<RegionCombo *>(region.nextColumn.isEmpty() ? nullptr : filterBox(region.nextColumn));
+    if (next) {
+        next->pointAt(regionEntry(region.listRow));
         next->setFocus();
     }
 }
 
-int w_orv_sq_edit::regionEntry(const QString &column)
+int w_orv_sq_edit::regionEntry(int listRow)
 {
-    const bool pointed = m_pointedColumn == column && m_pointedRow > 0;
-    const int row = pointed ? m_pointedRow : m_form->regions().rowOf(column, m_form->text(column));
-    m_pointedRow = 0;
-    m_pointedColumn.clear();
     // Behind the empty entry that stands for any region.
-    return row + 1;
+    return listRow + 1;
+}
+
+int w_orv_sq_edit::regionEntry(const QString &column) const
+{
+    return regionEntry(m_form->regions().rowOf(column, m_form->text(column)));
 }
 
 void w_orv_sq_edit::cb_1_clicked()

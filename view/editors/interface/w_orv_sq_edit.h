@@ -84,9 +84,10 @@ private:
     void placeFilterBoxes();
     void takeText(QLineEdit *edit, const QString &column);
     void takeFilter(const QString &column);
-    // The entry (from 1) a region list of the filter opens at: where a country or province chosen
-    // pointed, once, or the region the interface holds; the empty entry when it holds none.
-    int regionEntry(const QString &column);
+    // The entry (from 1) of a region box that shows row `listRow` of its region list, and the entry a
+    // box's list opens at: the region the interface holds (the empty entry when it holds none).
+    static int regionEntry(int listRow);
+    int regionEntry(const QString &column) const;
 
     std::unique_ptr<InterfaceEdit> m_form;
     bool m_ready = false;
@@ -115,8 +116,6 @@ private:
     };
     QList<FilterBox> m_filterBoxes;
     QString m_filterSource;
-    QString m_pointedColumn;
-    int m_pointedRow = 0;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };

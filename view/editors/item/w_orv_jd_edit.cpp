@@ -244,16 +244,9 @@ QComboBox *w_orv_jd_edit::comboField(const QString &column, bool editable)
 {
     const bool region
         = sameColumn(column, col::guo) || sameColumn(column, col::sheng) || sameColumn(column, col::sscs);
-    QComboBox *combo = region ? new RegionCombo(
-                           [this, column] {
-                               const bool pointed = sameColumn(m_regionColumn, column) && m_regionRow > 0;
-                               const int row = pointed ? m_regionRow : m_edit.rememberedRegionRow(column);
-                               m_regionRow = 0;
-                               m_regionColumn.clear();
-                               return row;
-                           },
-                           nullptr)
-                              : new QComboBox;
+    QComboBox *combo = region
+        ? new RegionCombo(nullptr, [this, column] { return m_edit.rememberedRegionRow(column); })
+        : new QComboBox;
     combo->setObjectName(column);
     combo->setEditable(editable);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -812,10 +805,10 @@ bool w_orv_jd_edit::commit(const QString &column, const QString &text)
     const std::optional<ItemEdit::FieldEffect> effect = m_edit.setFormValue(column, stored);
     refresh();
     if (effect && !effect->nextColumn.isEmpty()) {
-        m_regionColumn = effect->nextColumn;
-        m_regionRow = effect->listRow;
-        if (QWidget *next = field(effect->nextColumn))
+        if (auto *next = qobject_cast<RegionCombo *>(field(effect->nextColumn))) {
+            next->pointAt(effect->listRow);
             next->setFocus();
+        }
     }
     return effect.has_value();
 }

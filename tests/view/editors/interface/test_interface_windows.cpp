@@ -17,6 +17,7 @@
 #include "runtime/postqueue.h"
 #include "support/docxfiles.h"
 #include "support/newdocumenttest.h"
+#include "support/regionboxes.h"
 #include "support/testsupport.h"
 #include "view/editors/interface/w_dic_sq.h"
 #include "view/editors/interface/w_orv_sq_edit.h"
@@ -24,7 +25,6 @@
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -32,8 +32,6 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -362,8 +360,7 @@ TEST_F(InterfaceWindowsTest, DialogOpensAtItsSizeWithThePanelsOfItsSource)
 // value chosen.
 TEST_F(InterfaceWindowsTest, FilterRegionsLeadFromCountryToProvinceToCity)
 {
-    ASSERT_EQ(wf_dq(), 0);
-    ASSERT_GT(globals().ds_dic_dq->rowCount(), 100);
+    globals().ds_dic_dq = testsupport::shippedRegions();
     w_orv_sq_edit dialog(doc->dw_orv_bjd_sq_data(), st_editsq {0, "sqlb"});
     ASSERT_TRUE(dialog.isReady());
     dialog.show();
@@ -377,56 +374,23 @@ TEST_F(InterfaceWindowsTest, FilterRegionsLeadFromCountryToProvinceToCity)
     QComboBox *sscs = dialog.filterBox(col::sscs);
     ASSERT_TRUE(guo && sheng && sscs && guo->isVisible() && sheng->isVisible() && sscs->isVisible());
 
-    // A click on the box's arrow opens its list: the entry it opens at, which must be in sight.
-    const auto openList = [](QComboBox *box) {
-        QStyleOptionComboBox option;
-        option.initFrom(box);
-        option.editable = box->isEditable();
-        const QRect arrow
-            = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
-        EXPECT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); }));
-        return box->view();
-    };
-    const auto opensAt = [&](QComboBox *box) {
-        QAbstractItemView *list = openList(box);
-        const QModelIndex current = list->currentIndex();
-        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(current)))
-            << current.data().toString().toStdString() << " out of sight";
-        box->hidePopup();
-        return current.data().toString();
-    };
-    const auto pick = [&](QComboBox *box, const QString &entry) {
-        QAbstractItemView *list = openList(box);
-        const QModelIndex index = list->model()->index(box->findText(entry), 0);
-        ASSERT_TRUE(index.isValid()) << entry.toStdString();
-        // The pointer over the entry makes it the list's current one; Enter takes it.
-        list->scrollTo(index);
-        QTest::mouseMove(list->viewport(), list->visualRect(index).center());
-        ASSERT_EQ(list->currentIndex(), index);
-        QTest::keyClick(list, Qt::Key_Return);
-        PostQueue::drain();
-        ASSERT_FALSE(list->isVisible());
-    };
-    const auto focused = [](QComboBox *box) {
-        QWidget *focus = QApplication::focusWidget();
-        return focus == box || (focus && focus == box->lineEdit());
-    };
-
-    pick(guo, QStringLiteral("日本"));
+    using testsupport::hasFocus;
+    using testsupport::listOpensAt;
+    using testsupport::pickFromList;
+    pickFromList(guo, QStringLiteral("日本"));
     EXPECT_EQ(dialog.form().text(col::guo), "日本");
-    EXPECT_TRUE(focused(sheng));
-    EXPECT_EQ(opensAt(sheng), "东京都");
-    pick(sheng, QStringLiteral("北海道"));
+    EXPECT_TRUE(hasFocus(sheng));
+    EXPECT_EQ(listOpensAt(sheng), "东京都");
+    pickFromList(sheng, QStringLiteral("北海道"));
     EXPECT_EQ(dialog.form().text(col::sheng), "北海道");
-    EXPECT_TRUE(focused(sscs));
-    EXPECT_EQ(opensAt(sscs), "札幌");
-    pick(sscs, QStringLiteral("丽江"));
+    EXPECT_TRUE(hasFocus(sscs));
+    EXPECT_EQ(listOpensAt(sscs), "札幌");
+    pickFromList(sscs, QStringLiteral("丽江"));
     EXPECT_EQ(dialog.form().text(col::guo) + dialog.form().text(col::sheng), "中国云南省");
     EXPECT_EQ(guo->currentText(), "中国");
     EXPECT_EQ(sheng->currentText(), "云南省");
-    EXPECT_EQ(opensAt(guo), "中国");
-    EXPECT_EQ(opensAt(sheng), "云南省");
+    EXPECT_EQ(listOpensAt(guo), "中国");
+    EXPECT_EQ(listOpensAt(sheng), "云南省");
     // The value chosen stays in the box after its list was only looked at.
     EXPECT_EQ(sheng->currentText(), "云南省");
     EXPECT_EQ(sscs->currentText(), "丽江");
