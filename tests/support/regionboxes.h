@@ -76,4 +76,19 @@ inline bool hasFocus(QComboBox *box)
     return focus && (focus == box || focus == box->lineEdit());
 }
 
+// A country and then a province chosen from the shipped regions: each moves the focus on to the next
+// box, whose list opens at the first entry of the region chosen.
+inline void chooseCountryThenProvince(QComboBox *guo, QComboBox *sheng, QComboBox *sscs)
+{
+    ASSERT_TRUE(guo && sheng && sscs);
+    pickFromList(guo, QStringLiteral("日本"));
+    EXPECT_TRUE(hasFocus(sheng));
+    EXPECT_EQ(listOpensAt(sheng), QStringLiteral("东京都"));
+    pickFromList(sheng, QStringLiteral("北海道"));
+    EXPECT_TRUE(hasFocus(sscs));
+    EXPECT_EQ(listOpensAt(sscs), QStringLiteral("札幌"));
+    EXPECT_EQ(guo->currentText(), QStringLiteral("日本"));
+    EXPECT_EQ(sheng->currentText(), QStringLiteral("北海道"));
+}
+
 } // namespace testsupport

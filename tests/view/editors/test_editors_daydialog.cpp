@@ -159,17 +159,10 @@ TEST_F(DayDialogTest, ACountryOrProvinceChosenOpensTheNextListAtItsRegion)
     w_orv_rc_edit &d = openDialog(dayId(1));
     QApplication::setActiveWindow(&d);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    auto *guo = qobject_cast<QComboBox *>(d.field(col::guo));
-    auto *sheng = qobject_cast<QComboBox *>(d.field(col::sheng));
-    auto *sscs = qobject_cast<QComboBox *>(d.field(col::sscs));
-    ASSERT_TRUE(guo && sheng && sscs);
-    testsupport::pickFromList(guo, QStringLiteral("日本"));
-    EXPECT_TRUE(testsupport::hasFocus(sheng));
-    EXPECT_EQ(testsupport::listOpensAt(sheng), "东京都");
-    testsupport::pickFromList(sheng, QStringLiteral("北海道"));
-    EXPECT_TRUE(testsupport::hasFocus(sscs));
-    EXPECT_EQ(testsupport::listOpensAt(sscs), "札幌");
-    EXPECT_EQ(sheng->currentText(), "北海道");
+    testsupport::chooseCountryThenProvince(qobject_cast<QComboBox *>(d.field(col::guo)),
+                                           qobject_cast<QComboBox *>(d.field(col::sheng)),
+                                           qobject_cast<QComboBox *>(d.field(col::sscs)));
+    EXPECT_EQ(d.edit().formValue(col::sheng).toString(), "北海道");
 }
 
 TEST_F(DayDialogTest, RefusedInputsKeepTheDialogOpenAndTheDayUnchanged)

@@ -13,6 +13,7 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/testsupport.h"
+#include "test_toolbox_support.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/maintoolbar.h"
@@ -110,22 +111,8 @@ protected:
         return data;
     }
 
-    // The toolbox's tree node by node, as the operator reads it: depth, data, label and picture (which
-    // nodes stand open is the operator's own, not the document's).
-    QStringList shownTree() const
-    {
-        QStringList shown;
-        for (QTreeWidgetItemIterator it(toolbox()->tv_1()); *it; ++it) {
-            int depth = 0;
-            for (const QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
-                ++depth;
-            shown << QStringLiteral("%1 %2 %3 %4")
-                         .arg(depth)
-                         .arg(w_tools::dataOf(*it), (*it)->text(0))
-                         .arg(w_tools::pictureOf(*it));
-        }
-        return shown;
-    }
+    // The toolbox's tree as the operator reads it (which nodes stand open is the operator's own).
+    QStringList shownTree() const { return toolboxtest::shownTree(*toolbox()->tv_1()); }
 
     SheetView &part(Kind kind) const { return *qobject_cast<SheetView *>(window->sheet()->part(kind)); }
 

@@ -374,18 +374,10 @@ TEST_F(InterfaceWindowsTest, FilterRegionsLeadFromCountryToProvinceToCity)
     QComboBox *sscs = dialog.filterBox(col::sscs);
     ASSERT_TRUE(guo && sheng && sscs && guo->isVisible() && sheng->isVisible() && sscs->isVisible());
 
-    using testsupport::hasFocus;
     using testsupport::listOpensAt;
-    using testsupport::pickFromList;
-    pickFromList(guo, QStringLiteral("日本"));
-    EXPECT_EQ(dialog.form().text(col::guo), "日本");
-    EXPECT_TRUE(hasFocus(sheng));
-    EXPECT_EQ(listOpensAt(sheng), "东京都");
-    pickFromList(sheng, QStringLiteral("北海道"));
-    EXPECT_EQ(dialog.form().text(col::sheng), "北海道");
-    EXPECT_TRUE(hasFocus(sscs));
-    EXPECT_EQ(listOpensAt(sscs), "札幌");
-    pickFromList(sscs, QStringLiteral("丽江"));
+    testsupport::chooseCountryThenProvince(guo, sheng, sscs);
+    EXPECT_EQ(dialog.form().text(col::guo) + dialog.form().text(col::sheng), "日本北海道");
+    testsupport::pickFromList(sscs, QStringLiteral("丽江"));
     EXPECT_EQ(dialog.form().text(col::guo) + dialog.form().text(col::sheng), "中国云南省");
     EXPECT_EQ(guo->currentText(), "中国");
     EXPECT_EQ(sheng->currentText(), "云南省");
