@@ -69,10 +69,11 @@ inline void pickFromList(QComboBox *box, const QString &entry)
     ASSERT_FALSE(list->isVisible());
 }
 
-// Whether the box, or the edit field inside it, has the keyboard focus.
+// Whether the box, or the edit field inside it, is where its window's keys go (the window itself may
+// not be the active one while a list that was open hands activation back).
 inline bool hasFocus(QComboBox *box)
 {
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = box->window()->focusWidget();
     return focus && (focus == box || focus == box->lineEdit());
 }
 

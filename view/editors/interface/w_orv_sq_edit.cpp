@@ -246,8 +246,10 @@ void w_orv_sq_edit::build()
     m_ok->setObjectName(QStringLiteral("cb_1"));
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_cancel->setObjectName(QStringLiteral("cb_2"));
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Enter in a field or a filter box takes its value; it never presses a button (a panel would come
+    // up or the conditions be cleared).
+    for (QPushButton *button : {m_showFields, m_showFilter, m_clearAll, m_ok, m_cancel})
+        button->setAutoDefault(false);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     top->addLayout(buttons);

@@ -386,6 +386,20 @@ TEST_F(InterfaceWindowsTest, FilterRegionsLeadFromCountryToProvinceToCity)
     // The value chosen stays in the box after its list was only looked at.
     EXPECT_EQ(sheng->currentText(), "云南省");
     EXPECT_EQ(sscs->currentText(), "丽江");
+
+    // A country typed and taken with Enter leads on the same way: Enter presses no button, so the filter
+    // stays up with its conditions.
+    ASSERT_TRUE(clickOn(&dialog, guo->lineEdit()));
+    QTest::keyClick(guo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("泰国"));
+    QApplication::sendEvent(guo->lineEdit(), &commit);
+    QTest::keyClick(guo->lineEdit(), Qt::Key_Return);
+    PostQueue::drain();
+    EXPECT_EQ(dialog.shownPanel(), 2);
+    EXPECT_EQ(dialog.form().text(col::guo), "泰国");
+    EXPECT_TRUE(testsupport::hasFocus(sheng));
+    EXPECT_EQ(listOpensAt(sheng), "曼谷");
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
