@@ -179,12 +179,17 @@ TEST_F(DispatchTest, TheToolboxFollowsWhenItIsOpen)
     EXPECT_TRUE(drained().isEmpty());
 }
 
-TEST_F(DispatchTest, TheToolboxFollowsEveryChangeThatRebuiltTheItemLists)
+TEST_F(DispatchTest, TheToolboxFollowsEveryChangeThatWroteTheDocument)
 {
     doc->uf_refresh(DocEvent::PricesCleared);
     mark();
     EXPECT_EQ(drained(), L({"xmlist", "hs", "savedo", "|", "toolbox"}));
-    // A new title rebuilds no item list: the tree stays as it is.
+    // A new title rebuilds no item list, yet the tree's root shows it.
+    ASSERT_TRUE(doc->dw_orv_bjd_data()->setValue(doc->titleRow(), col::bjdmc, QStringLiteral("桂林三日游")));
+    doc->uf_refresh(DocEvent::TitleEdited);
+    mark();
+    EXPECT_EQ(drained(), L({"rcsm", "savedo", "|", "toolbox"}));
+    // A change that wrote nothing leaves the tree as it is.
     doc->uf_refresh(DocEvent::TitleEdited);
     mark();
     EXPECT_EQ(drained(), L({"rcsm", "savedo", "|"}));

@@ -18,6 +18,7 @@
 #include "logic/text/itemtext.h"
 #include "runtime/postqueue.h"
 #include "view/editors/closeanswer.h"
+#include "view/editors/regioncombos.h"
 #include "view/listlook.h"
 #include "view/windowcolour.h"
 
@@ -85,28 +86,6 @@ QString toStored(QString text)
 {
     return text.replace(kCrLf, kLf).replace(kLf, kCrLf);
 }
-
-// A region drop-down opens on the row of its list that the dialog asks for, without changing the
-// value: the remembered region, or where a country or province change pointed.
-class RegionCombo : public QComboBox
-{
-public:
-    RegionCombo(std::function<int()> row, QWidget *parent) : QComboBox(parent), m_row(std::move(row)) { }
-
-    void showPopup() override
-    {
-        QComboBox::showPopup();
-        const int row = m_row ? m_row() : 0;
-        if (row >= 1 && row <= count()) {
-            const QModelIndex index = model()->index(row - 1, modelColumn());
-            view()->scrollTo(index, QAbstractItemView::PositionAtTop);
-            view()->setCurrentIndex(index);
-        }
-    }
-
-private:
-    std::function<int()> m_row;
-};
 
 // A region drop-down of the form (country, province, city), or the edit field inside one.
 bool isRegionField(const QObject *watched)
@@ -265,16 +244,9 @@ QComboBox *w_orv_jd_edit::comboField(const QString &column, bool editable)
 {
     const bool region
         = sameColumn(column, col::guo) || sameColumn(column, col::sheng) || sameColumn(column, col::sscs);
-    QComboBox *combo = region ? new RegionCombo(
-                           [this, column] {
-                               const bool pointed = sameColumn(m_regionColumn, column) && m_regionRow > 0;
-                               const int row = pointed ? m_regionRow : m_edit.rememberedRegionRow(column);
-                               m_regionRow = 0;
-                               m_regionColumn.clear();
-                               return row;
-                           },
-                           nullptr)
-                              : new QComboBox;
+    QComboBox *combo = region
+        ? new RegionCombo(nullptr, [this, column] { return m_edit.rememberedRegionRow(column); })
+        : new QComboBox;
     combo->setObjectName(column);
     combo->setEditable(editable);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -833,10 +805,10 @@ bool w_orv_jd_edit::commit(const QString &column, const QString &text)
     const std::optional<ItemEdit::FieldEffect> effect = m_edit.setFormValue(column, stored);
     refresh();
     if (effect && !effect->nextColumn.isEmpty()) {
-        m_regionColumn = effect->nextColumn;
-        m_regionRow = effect->listRow;
-        if (QWidget *next = field(effect->nextColumn))
+        if (auto *next = qobject_cast<RegionCombo *>(field(effect->nextColumn))) {
+            next->pointAt(effect->listRow);
             next->setFocus();
+        }
     }
     return effect.has_value();
 }

@@ -124,8 +124,6 @@ private:
     std::optional<int> m_closingValue;
     bool m_loading = false;
     bool m_opened = false;
-    int m_regionRow = 0; // list row the next region drop-down shows, from a country or province change
-    QString m_regionColumn;
 
     QHash<QString, QWidget *> m_fields; // by lower-case column
     QStringList m_lineColumns;

@@ -6,6 +6,7 @@
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
+#include "logic/editors/interface/interfaceedit.h"
 #include "logic/editors/interface/interfacemanager.h"
 #include "logic/publish/publishword.h"
 #include "logic/publish/sqfilter.h"
@@ -18,6 +19,7 @@
 #include "support/docxfiles.h"
 #include "support/modaldialog.h"
 #include "support/newdocumenttest.h"
+#include "support/regionboxes.h"
 #include "support/screenuser.h"
 #include "support/testsupport.h"
 #include "view/editors/interface/w_dic_sq.h"
@@ -311,6 +313,55 @@ TEST_F(InterfaceWindowsTest, DialogOpensAtItsSizeWithThePanelsOfItsSource)
         EXPECT_EQ(extensions.interfaceEditor(st_editsq {c.sqid, "bjd"}), std::nullopt);
         EXPECT_TRUE(user.used());
     }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+// The filter's region lists as the operator uses them, over the shipped regions: a country chosen from
+// its list moves on to 省份, whose list opens at that country's first province; a province moves on to
+// 城市 the same way; a city brings its country and province; and 国家 and 省份 open their lists at the
+// value chosen.
+TEST_F(InterfaceWindowsTest, FilterRegionsLeadFromCountryToProvinceToCity)
+{
+    globals().ds_dic_dq = testsupport::shippedRegions();
+    w_orv_sq_edit dialog(doc->dw_orv_bjd_sq_data(), st_editsq {0, "sqlb"});
+    ASSERT_TRUE(dialog.isReady());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    chooseSource(dialog, sqsource::kItems);
+    ASSERT_TRUE(clickWhereItStands(dialog.t_gl()));
+    ASSERT_EQ(dialog.shownPanel(), 2);
+    QComboBox *guo = dialog.filterBox(col::guo);
+    QComboBox *sheng = dialog.filterBox(col::sheng);
+    QComboBox *sscs = dialog.filterBox(col::sscs);
+    ASSERT_TRUE(guo && sheng && sscs && guo->isVisible() && sheng->isVisible() && sscs->isVisible());
+
+    using testsupport::listOpensAt;
+    testsupport::chooseCountryThenProvince(guo, sheng, sscs);
+    EXPECT_EQ(dialog.form().text(col::guo) + dialog.form().text(col::sheng), "日本北海道");
+    testsupport::pickFromList(sscs, QStringLiteral("丽江"));
+    EXPECT_EQ(dialog.form().text(col::guo) + dialog.form().text(col::sheng), "中国云南省");
+    EXPECT_EQ(guo->currentText(), "中国");
+    EXPECT_EQ(sheng->currentText(), "云南省");
+    EXPECT_EQ(listOpensAt(guo), "中国");
+    EXPECT_EQ(listOpensAt(sheng), "云南省");
+    // The value chosen stays in the box after its list was only looked at.
+    EXPECT_EQ(sheng->currentText(), "云南省");
+    EXPECT_EQ(sscs->currentText(), "丽江");
+
+    // A country typed and taken with Enter leads on the same way: Enter presses no button, so the filter
+    // stays up with its conditions.
+    ASSERT_TRUE(clickWhereItStands(guo->lineEdit()));
+    QTest::keyClick(guo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("泰国"));
+    QApplication::sendEvent(guo->lineEdit(), &commit);
+    QTest::keyClick(guo->lineEdit(), Qt::Key_Return);
+    PostQueue::drain();
+    EXPECT_EQ(dialog.shownPanel(), 2);
+    EXPECT_EQ(dialog.form().text(col::guo), "泰国");
+    EXPECT_TRUE(testsupport::hasFocus(sheng));
+    EXPECT_EQ(listOpensAt(sheng), "曼谷");
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
