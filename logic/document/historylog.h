@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace orv {
 
 // The layout of the history log and its columns. One row per logged document.
@@ -41,8 +43,8 @@ struct RecentFiles
 };
 
 // The history log shared by every instance: <program>/data/log/202010.xml (gs_logfile), held in the
-// global store ds_log. Instances share the file without a lock: every write re-reads the file, changes
-// the rows of one document and replaces the whole file (atomically), so the last writer wins.
+// global store ds_log. Instances share the file: every write re-reads the file, changes the rows of one
+// document and replaces the whole file (atomically), one instance at a time (update()).
 class HistoryLog
 {
 public:
@@ -87,6 +89,10 @@ public:
     static bool reload(Table &log);
     // Saves the log to gs_logfile; false when the file could not be replaced.
     static bool save(const Table &log);
+    // Reloads the log (reload()), hands it to `change` and saves it, while no other instance's update of
+    // gs_logfile runs: instances started together each write their row, and none of them drops another's.
+    // An update that waits too long for the others goes on without them. False when the save failed.
+    static bool update(Table &log, const std::function<void(Table &)> &change);
 };
 
 } // namespace orv

@@ -166,23 +166,23 @@ QString Recovery::fileText(int row) const
 void Recovery::markHandled(int first, int last)
 {
     using namespace loglayout;
-    Table &log = logStore();
-    (void)HistoryLog::reload(log);
-    for (int row = first; row <= last; ++row) {
-        const QString name = m_list->text(row, orvname);
-        const QString path = m_list->text(row, pathname);
-        const QString folder = m_list->text(row, tempname);
-        // Plain values: quotes and apostrophes in names are ordinary characters. A document may have rows
-        // in several working folders (and one never saved has no path): the folder tells them apart.
-        const int found = log.find([&name, &path, &folder](const Record &r) {
-            return r.text(orvname) == name && r.text(pathname) == path && r.text(tempname) == folder;
-        });
-        if (found > 0) {
-            log.setValue(found, hadclose, 1);
-            log.setValue(found, haderror, 0);
+    (void)HistoryLog::update(logStore(), [&](Table &log) {
+        for (int row = first; row <= last; ++row) {
+            const QString name = m_list->text(row, orvname);
+            const QString path = m_list->text(row, pathname);
+            const QString folder = m_list->text(row, tempname);
+            // Plain values: quotes and apostrophes in names are ordinary characters. A document may have
+            // rows in several working folders (and one never saved has no path): the folder tells them
+            // apart.
+            const int found = log.find([&name, &path, &folder](const Record &r) {
+                return r.text(orvname) == name && r.text(pathname) == path && r.text(tempname) == folder;
+            });
+            if (found > 0) {
+                log.setValue(found, hadclose, 1);
+                log.setValue(found, haderror, 0);
+            }
         }
-    }
-    (void)HistoryLog::save(log);
+    });
 }
 
 bool Recovery::recoverOne(int row)
