@@ -6,6 +6,7 @@
 #include "common/stringhelpers.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/document/interruptedsave.h"
 #include "logic/document/picturefiles.h"
@@ -27,6 +28,7 @@ namespace orv {
 namespace {
 
 const QString kSaveFailed = QStringLiteral("保存文件出错！");
+const QString kBeyondBounds = QStringLiteral("文件超出上限，无法保存，请减少内容。\n");
 
 // Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
 // could write anyway (as root), as for the save itself.
@@ -78,6 +80,13 @@ int uo_bjd::ue_savefile(int savetype)
 
     if (uf_checkinput() != 0)
         return -1;
+    // A file that its next open would refuse is never written: the reason names what to shorten, and the
+    // document stays as it is, unsaved.
+    if (const QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
+        !beyond.isEmpty()) {
+        MessageService::error(kBeyondBounds + beyond);
+        return -1;
+    }
     if (!QFileInfo(g.as_tempname).isDir() || !isWorkingFolderPath(g.as_tempname)) {
         MessageService::error(QStringLiteral("文件缓存目录无效，无法保存文件！"));
         return -1;

@@ -3,8 +3,11 @@
 
 #include "app/firstpaint.h"
 #include "app/orvanta.h"
+#include "logic/control/refreshchain.h"
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/historylog.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/filedialogservice.h"
@@ -13,6 +16,7 @@
 #include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
 #include "runtime/xmltablefile.h"
+#include "runtime/ziparchive.h"
 #include "support/testsupport.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maincommands.h"
@@ -21,6 +25,7 @@
 #include "view/mainwin/w_message.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
+#include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
 
 #include <QAction>
@@ -460,6 +465,110 @@ TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWh
     w_orv_bjd *next = start();
     ASSERT_NE(next->recoverWindow(), nullptr);
     EXPECT_EQ(next->recoverWindow()->rowCount(), 1);
+}
+
+// A text within its bound is taken whatever its generated text adds, and every file a save writes opens
+// again: a day name near the bound, typed into the day list, makes a day text beyond it; a note of many
+// lines is longer in its file than in the document.
+TEST_F(MainwinWindowTest, TextsWithinTheirBoundAreTakenSavedAndOpenedAgain)
+{
+    w_orv_bjd *window = start();
+    window->show();
+    PostQueue::drain();
+    uo_bjd *doc = window->uo_bjdview();
+    ASSERT_EQ(doc->uf_setvalue(
+                  RefreshChain::Part::Days, 1, col::rcsmcode,
+                  Value(QStringLiteral("第<orv:所属天数>天：<orv:行程名称>。全天游览，含午餐和晚餐。"))),
+              1);
+    PostQueue::drain();
+    const QString dayName(doclimits::kMaxTextLength - 28, u'长');
+    const QString lines = QStringLiteral("行\r\n").repeated(10000);
+
+    auto *days = qobject_cast<SheetView *>(window->sheet()->part(QuotationSheet::PartKind::dw_rc));
+    ASSERT_NE(days, nullptr);
+    const QRect name = days->objectRect(1, col::rcmc);
+    ASSERT_FALSE(name.isEmpty());
+    QTest::mouseClick(days, Qt::LeftButton, {}, name.center());
+    PostQueue::drain();
+    ASSERT_TRUE(days->isEditing());
+    days->setEditorText(dayName);
+    QTest::keyClick(days->editor(), Qt::Key_Return);
+    PostQueue::drain();
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Days, 1, col::tbts, Value(lines)), 1);
+    PostQueue::drain();
+
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(doc->dw_orv_bjd_rc_data()->text(1, col::rcmc), dayName);
+    EXPECT_GT(doc->dw_orv_bjd_rc_data()->text(1, col::rcsmflag).size(), doclimits::kMaxTextLength);
+
+    chooseFile(docPath("Long.orv"));
+    emit window->toolbar()->button(tb::uo_save)->ue_clicked();
+    PostQueue::drain();
+    ASSERT_EQ(window->windowTitle(), kTitlePrefix + "Long") << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(window->close());
+    forgetDocument();
+
+    w_orv_bjd *reopened = start(docPath("Long.orv"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_EQ(reopened->uo_bjdview()->dw_orv_bjd_rc_data()->text(1, col::rcmc), dayName);
+    EXPECT_EQ(reopened->uo_bjdview()->dw_orv_bjd_rc_data()->text(1, col::tbts), lines);
+}
+
+// A document whose texts grow beyond their bound as it opens (an item template that expands to more than
+// a generated text may hold) opens with the reason; its save is refused with the field named as the user
+// sees it, and the file stays as it was, opening again.
+TEST_F(MainwinWindowTest, ADocumentBeyondItsBoundsAtItsOpenIsNotSavedAndItsFileStillOpens)
+{
+    Table header = doctables::newHeader();
+    header.setValue(header.appendRow(), col::bjdmc, QStringLiteral("Wide"));
+    Table days = doctables::newDays();
+    const int day = days.appendRow();
+    days.setValue(day, col::rcid, 1);
+    days.setValue(day, col::ssts, 1);
+    Table items = doctables::newItems();
+    const int item = items.appendRow();
+    items.setValue(item, col::jdid, 1);
+    items.setValue(item, col::jdmc, QString(30000, u'名'));
+    items.setValue(item, col::jdsm, QStringLiteral("<orv:项目名称>").repeated(10));
+    items.setValue(item, col::ifsx, 0);
+    QTemporaryDir packed;
+    const QDir dir(packed.path());
+    ASSERT_TRUE(XmlTableFile::write(header, dir.filePath("ORV_BJD_DATA.xml")));
+    ASSERT_TRUE(XmlTableFile::write(days, dir.filePath("ORV_BJD_RC_DATA.xml")));
+    ASSERT_TRUE(XmlTableFile::write(items, dir.filePath("ORV_BJD_RC_JINDIAN_DATA.xml")));
+    ASSERT_TRUE(XmlTableFile::write(doctables::newInterfaces(), dir.filePath("ORV_BJD_SQ_DATA.xml")));
+    ASSERT_TRUE(testsupport::writeAll(dir.filePath("ORVConfig.ini"), "[Config]\r\nDBversion=202010\r\n"));
+    const QString file = docPath("Wide.orv");
+    QStringList entries;
+    for (const QString &name : dir.entryList(QDir::Files))
+        entries << dir.filePath(name);
+    ASSERT_TRUE(ZipArchive::create(file, entries));
+    const QByteArray onDisk = testsupport::readAll(file);
+    const QString reason
+        = "项目“" + QString(20, u'名') + "…”的“项目说明”有 300000 个字符，超过上限 262144 个。";
+
+    w_orv_bjd *window = start(file);
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_EQ(messages.texts().join('|').toStdString(),
+              ("文件超出上限，减少内容后才能保存。\n" + reason).toStdString());
+
+    messages.clear();
+    emit window->toolbar()->button(tb::uo_save)->ue_clicked();
+    PostQueue::drain();
+    EXPECT_EQ(messages.texts().join('|').toStdString(),
+              ("文件超出上限，无法保存，请减少内容。\n" + reason).toStdString());
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    EXPECT_EQ(testsupport::readAll(file), onDisk);
+
+    EXPECT_TRUE(window->close());
+    forgetDocument();
+    messages.clear();
+    w_orv_bjd *reopened = start(file);
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_EQ(messages.texts().join('|').toStdString(),
+              ("文件超出上限，减少内容后才能保存。\n" + reason).toStdString());
+    EXPECT_EQ(reopened->uo_bjdview()->dw_orv_bjd_rc_jindian_data()->rowCount(), 1);
 }
 
 TEST_F(MainwinWindowTest, RecentEntryOpensInAnUntouchedWindowElseInANewInstance)
