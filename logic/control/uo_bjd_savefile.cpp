@@ -30,6 +30,11 @@ namespace {
 const QString kSaveFailed = QStringLiteral("保存文件出错！");
 const QString kBeyondBounds = QStringLiteral("文件超出上限，无法保存，请减少内容。\n");
 
+QString fileInUse(const QString &path)
+{
+    return QStringLiteral("覆盖“") + path + QStringLiteral("”文件出错！如果文件已经打开，请将它关闭。");
+}
+
 // Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
 // could write anyway (as root), as for the save itself.
 QString unwritableTarget(const QString &path)
@@ -93,7 +98,10 @@ int uo_bjd::ue_savefile(int savetype)
     }
     const int headerRow = titleRow();
 
-    if (g.as_pathfile.trimmed().isEmpty() || savetype == 1) {
+    // A file that another window holds is that window's to write: this document goes under a name of its
+    // own, chosen in the dialog.
+    const bool ownFile = !g.as_pathfile.trimmed().isEmpty() && m_claim.claim(g.as_pathfile);
+    if (!ownFile || savetype == 1) {
         QString initialName;
         if (headerRow > 0) {
             const QString name = m_header->text(headerRow, col::bjdmc);
@@ -136,10 +144,13 @@ int uo_bjd::ue_savefile(int savetype)
                 return 0;
             g.as_currentpath = chosen.absolutePath();
             if (!canOpenExclusively(answer.path)) {
-                MessageService::error(QStringLiteral("覆盖“") + answer.path
-                                      + QStringLiteral("”文件出错！如果文件已经打开，请将它关闭。"));
+                MessageService::error(fileInUse(answer.path));
                 return -1;
             }
+        }
+        if (!m_claim.claim(answer.path)) {
+            MessageService::error(fileInUse(answer.path));
+            return -1;
         }
         g.as_filename = answer.fileName;
         g.as_bjdmc = g.as_filename.left(g.as_filename.size() - gf_getfileextname(g.as_filename).size());

@@ -59,6 +59,11 @@ public:
     // The recent-files list of a log sorted newest first.
     static RecentFiles recentFiles(const Table &log);
 
+    // The logflags of record() for an open document whose working folder holds nothing that its file (or,
+    // never saved, a new document) does not: its row's hadclose stays empty, so that a crash of its window
+    // offers nothing to recover. From its first change on, the document is recorded with 0.
+    static constexpr int kUnedited = -1;
+
     // Records the open document (as_filename, as_pathfile, as_tempname) as the newest row, with hadclose =
     // logflags (0 open, 1 closing; any other value leaves it empty) and haderror 0, and saves the log
     // after re-reading gs_logfile. A saved document is keyed on its full path: rows of that path go,

@@ -46,19 +46,24 @@ QStringList Recovery::abandonedFolders(const Table &log, const QString &ownFolde
         const QString resolved = QFileInfo(path).canonicalFilePath();
         return resolved.isEmpty() ? path : resolved;
     };
+    // A folder that a row says holds an edit may yet be recovered; one that holds none (hadclose empty)
+    // has nothing to bring back once its window is gone.
     QSet<QString> named;
     for (int row = 1; row <= log.rowCount(); ++row) {
         const Value closed = log.value(row, hadclose);
-        if (closed.isNull() || closed.toInt() != 1)
+        if (!closed.isNull() && closed.toInt() != 1)
             named.insert(canonical(log.text(row, tempname)));
     }
+    const QStringList live = InstanceRegistry::list();
+    const QSet<QString> shown(live.cbegin(), live.cend());
     const QString own = ownFolder.isEmpty() ? QString() : canonical(ownFolder);
     QStringList folders;
     const QDir root(workingFoldersRoot());
     for (const QFileInfo &entry :
          root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
         const QString path = entry.absoluteFilePath();
-        if (!isValidWorkingFolder(path) || canonical(path) == own || named.contains(canonical(path)))
+        if (!isValidWorkingFolder(path) || canonical(path) == own || named.contains(canonical(path))
+            || shown.contains(folderKey(path)))
             continue;
         if (entry.lastModified().secsTo(now) < kAbandonedAfterSeconds)
             continue;

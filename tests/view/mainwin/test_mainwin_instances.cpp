@@ -3,6 +3,9 @@
 // with the windows of this test.
 
 #include "app/orvanta.h"
+#include "logic/control/refreshchain.h"
+#include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
 #include "logic/document/historylog.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/filedialogservice.h"
@@ -12,6 +15,8 @@
 #include "runtime/processstarter.h"
 #include "runtime/xmltablefile.h"
 #include "support/testsupport.h"
+#include "view/mainwin/maintoolbar.h"
+#include "view/mainwin/uo_pcibutton.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
 
@@ -20,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,7 +178,7 @@ TEST_F(MainwinInstancesTest, DocumentsOpenedTogetherEachOpenInAFolderOfTheirOwn)
         const QString name = QStringLiteral("Trip%1").arg(i);
         ASSERT_TRUE(QFile::copy(original, docPath(name + ".orv")));
         titles << kTitlePrefix + name;
-        files << name + ".orv:0";
+        files << name + ".orv:"; // open, no edit yet
     }
     // All six at the start of a second, so that their folders are named in the same one.
     ASSERT_TRUE(QTest::qWaitFor([] { return QTime::currentTime().msec() < 50; }, 2000));
@@ -195,6 +201,72 @@ TEST_F(MainwinInstancesTest, DocumentsOpenedTogetherEachOpenInAFolderOfTheirOwn)
         },
         kStartTimeoutMs))
         << logMarks().join('|').toStdString();
+}
+
+// A document left open by a crash is recovered while its file is open in another instance: the window
+// that brings it back shows a copy, says so, and asks for a name at its first save; it never saves over
+// the file the other window shows.
+TEST_F(MainwinInstancesTest, ADocumentRecoveredWhileItsFileIsOpenElsewhereComesBackAsACopy)
+{
+    const QString file = savedDocument("Guilin.orv");
+    const QByteArray onDisk = testsupport::readAll(file);
+    // Opened, a day renamed, and the window gone in a crash.
+    w_orv_bjd *crashed = start(file);
+    uo_bjd *doc = crashed->uo_bjdview();
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Days, 1, col::rcmc, Value(QStringLiteral("漓江一日"))), 1);
+    PostQueue::drain();
+    doc->waitForWorkingCopy();
+    const QString folder = globals().as_tempname;
+    windows.clear();
+
+    // The file opened again, by another instance.
+    startProgram(file);
+    ASSERT_TRUE(waitForWindows({kTitlePrefix + "Guilin"}))
+        << InstanceRegistry::list().join('|').toStdString();
+
+    // The next start offers the crashed folder; a click on it starts an instance on it, as this one.
+    w_orv_bjd *next = start();
+    ASSERT_NE(next->recoverWindow(), nullptr);
+    ASSERT_EQ(next->recoverWindow()->rowCount(), 1);
+    QTableWidget *list = next->recoverWindow()->dw_errorfile();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    PostQueue::drain();
+    ASSERT_EQ(starter.requests().size(), 1);
+    ASSERT_EQ(starter.requests().first().arguments.size(), 1);
+    EXPECT_EQ(QFileInfo(starter.requests().first().arguments.first()).canonicalFilePath(),
+              QFileInfo(folder).canonicalFilePath());
+    messages.clear();
+    w_orv_bjd *recovered = start(starter.requests().first().arguments.first());
+
+    EXPECT_EQ(recovered->windowTitle(), kTitlePrefix + "Guilin（副本）");
+    EXPECT_EQ(messages.texts(),
+              QStringList {"“" + file + "”已在另一个窗口中打开，此窗口中的是它的副本，保存时请另选文件名。"});
+    EXPECT_EQ(recovered->uo_bjdview()->dw_orv_bjd_rc_data()->text(1, col::rcmc), "漓江一日");
+
+    // Its first save asks for a name; the other window's file is refused.
+    messages.clear();
+    dialogs.clear();
+    dialogs.answer(file);
+    messages.answer(MessageAnswer::Yes); // replace the existing file?
+    emit recovered->toolbar()->button(tb::uo_save)->ue_clicked();
+    PostQueue::drain();
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(messages.texts(),
+              (QStringList {"    “" + file + "”  已经存在，是否覆盖？",
+                            "覆盖“" + file + "”文件出错！如果文件已经打开，请将它关闭。"}));
+    EXPECT_EQ(testsupport::readAll(file), onDisk);
+    EXPECT_EQ(recovered->windowTitle(), kTitlePrefix + "Guilin（副本）");
+
+    // Under a name of its own it is saved, and is that file's window from then on.
+    messages.clear();
+    dialogs.answer(docPath("Guilin2.orv"));
+    emit recovered->toolbar()->button(tb::uo_save)->ue_clicked();
+    PostQueue::drain();
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(recovered->windowTitle(), kTitlePrefix + "Guilin2");
+    EXPECT_TRUE(QFileInfo(docPath("Guilin2.orv")).isFile());
+    EXPECT_EQ(testsupport::readAll(file), onDisk);
 }
 
 } // namespace

@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -136,11 +138,15 @@ protected:
         return docPath(name);
     }
 
+    // A change typed into the title band, through the control's entry for typed values; its posted work
+    // done.
     static void modify(w_orv_bjd *window)
     {
         uo_bjd *doc = window->uo_bjdview();
-        ASSERT_TRUE(
-            doc->dw_orv_bjd_data()->setValue(doc->titleRow(), QStringLiteral("bjdmc"), QStringLiteral("改")));
+        ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Title, doc->titleRow(), QStringLiteral("bjdmc"),
+                                   Value(QStringLiteral("改"))),
+                  1);
+        PostQueue::drain();
     }
 
     // "name:hadclose" of each row of the log file, newest first; empty when there is no file.
@@ -235,7 +241,8 @@ TEST_F(MainwinWindowTest, OpenedWindowIsPaintedBeforeItsDocumentIsMadeAndThenGet
     EXPECT_EQ(watch.titleAtFirstPaint, kAppName);
     EXPECT_EQ(window->windowTitle(), kTitlePrefix + "新建");
     EXPECT_TRUE(isValidWorkingFolder(globals().as_tempname));
-    EXPECT_EQ(logMarks(), QStringList {"新建:0"});
+    // Logged by its folder, holding no edit yet.
+    EXPECT_EQ(logMarks(), QStringList {"新建:"});
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
 
@@ -255,7 +262,7 @@ TEST_F(MainwinWindowTest, SavingLogsTheDocumentAndClosingMarksItClosedAndDeletes
 
     EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Guilin & Yangshuo");
     EXPECT_TRUE(InstanceRegistry::find(kTitlePrefix + "Guilin & Yangshuo"));
-    EXPECT_EQ(logMarks(), QStringList {"Guilin & Yangshuo.orv:0"});
+    EXPECT_EQ(logMarks(), QStringList {"Guilin & Yangshuo.orv:"});
     EXPECT_FALSE(window->m_lognone()->isVisible());
     EXPECT_TRUE(window->m_log(1)->isVisible());
     EXPECT_EQ(window->m_log(1)->text(), "Guilin && Yangshuo.orv");
@@ -430,7 +437,7 @@ TEST_F(MainwinWindowTest, DocumentFileOnTheCommandLineOpensAndIsLogged)
     EXPECT_EQ(globals().as_pathfile, file);
     EXPECT_EQ(globals().as_filename, "Beijing.orv");
     EXPECT_FALSE(window->uo_bjdview()->uf_checkmodified());
-    EXPECT_EQ(logMarks(), QStringList {"Beijing.orv:0"});
+    EXPECT_EQ(logMarks(), QStringList {"Beijing.orv:"});
 }
 
 TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWhileNotShown)
@@ -440,6 +447,7 @@ TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWh
     chooseFile(docPath("Xian.orv"));
     ASSERT_EQ(first->ue_save(), 0);
     PostQueue::drain();
+    modify(first);
     crash(first);
     ASSERT_EQ(logMarks(), QStringList {"Xian.orv:0"});
 
@@ -458,6 +466,7 @@ TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWh
     EXPECT_EQ(reopened->windowTitle(), kTitlePrefix + "Xian");
 
     // Shown by a running window: not offered.
+    modify(reopened);
     forgetDocument();
     EXPECT_EQ(start()->recoverWindow(), nullptr);
 
@@ -465,6 +474,61 @@ TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWh
     w_orv_bjd *next = start();
     ASSERT_NE(next->recoverWindow(), nullptr);
     EXPECT_EQ(next->recoverWindow()->rowCount(), 1);
+}
+
+// Only a working folder that holds an edit is offered after a crash: a new window never edited, or a
+// document opened or saved and not changed since, leaves nothing to recover.
+TEST_F(MainwinWindowTest, ACrashedWindowIsOfferedForRecoveryOnlyWhenItHoldsAnEdit)
+{
+    const QString file = savedDocument("Dali.orv");
+    struct Case
+    {
+        const char *what;
+        QString argument;
+        std::function<void(w_orv_bjd *)> use;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"a new window never edited", {}, [](w_orv_bjd *) {}, false},
+        {"a document opened and not changed", file, [](w_orv_bjd *) {}, false},
+        {"a document saved and not changed since",
+         {},
+         [this](w_orv_bjd *w) {
+             modify(w);
+             chooseFile(docPath("Saved.orv"));
+             ASSERT_EQ(w->ue_save(), 0);
+             PostQueue::drain();
+         },
+         false},
+        {"a new window edited", {}, [](w_orv_bjd *w) { modify(w); }, true},
+        {"a document opened and changed", file, [](w_orv_bjd *w) { modify(w); }, true},
+        {"a document changed after its save",
+         {},
+         [this](w_orv_bjd *w) {
+             chooseFile(docPath("Saved.orv"));
+             ASSERT_EQ(w->ue_save(), 0);
+             PostQueue::drain();
+             modify(w);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(HistoryLog::filePath(app.path()));
+        QFile::remove(docPath("Saved.orv"));
+        w_orv_bjd *window = start(c.argument);
+        c.use(window);
+        window->uo_bjdview()->waitForWorkingCopy();
+        crash(window);
+
+        w_orv_bjd *next = start();
+        ASSERT_EQ(next->recoverWindow() != nullptr, c.offered);
+        if (c.offered) {
+            EXPECT_EQ(next->recoverWindow()->rowCount(), 1);
+        }
+        windows.clear();
+        forgetDocument();
+    }
 }
 
 // A text within its bound is taken whatever its generated text adds, and every file a save writes opens
@@ -582,7 +646,7 @@ TEST_F(MainwinWindowTest, RecentEntryOpensInAnUntouchedWindowElseInANewInstance)
     PostQueue::drain();
     EXPECT_EQ(untouched->windowTitle(), kTitlePrefix + "Lhasa");
     EXPECT_TRUE(starter.requests().isEmpty());
-    EXPECT_EQ(logMarks(), QStringList {"Lhasa.orv:0"});
+    EXPECT_EQ(logMarks(), QStringList {"Lhasa.orv:"});
 
     untouched->close();
     forgetDocument();
@@ -735,14 +799,16 @@ TEST_F(MainwinWindowTest, PostedWorkRunsInTheOrderOfTheCommands)
     w_orv_bjd *crashed = start();
     chooseFile(docPath("Kunming.orv"));
     ASSERT_EQ(crashed->ue_save(), 0);
-    EXPECT_EQ(logMarks(), QStringList {"新建:0"}) << "the log write is posted";
+    EXPECT_EQ(logMarks(), QStringList {"新建:"}) << "the log write is posted";
     PostQueue::drain();
+    EXPECT_EQ(logMarks(), QStringList {"Kunming.orv:"});
+    modify(crashed);
     EXPECT_EQ(logMarks(), QStringList {"Kunming.orv:0"});
     crash(crashed);
 
     // New: the log row of the new document, the toolbox, then the crash check.
     w_orv_bjd *fresh = start({}, recordingToolbox);
-    EXPECT_EQ(trace, QStringList {"opentools log=新建:0,Kunming.orv:0 recover=0"});
+    EXPECT_EQ(trace, QStringList {"opentools log=新建:,Kunming.orv:0 recover=0"});
     EXPECT_NE(fresh->recoverWindow(), nullptr);
     EXPECT_TRUE(fresh->menu()->m_toolswin()->isChecked());
     fresh->recoverWindow()->close();
@@ -753,7 +819,7 @@ TEST_F(MainwinWindowTest, PostedWorkRunsInTheOrderOfTheCommands)
     forgetDocument();
     const QString file = savedDocument("Dalian.orv");
     start(file, recordingToolbox);
-    EXPECT_EQ(trace, QStringList {"opentools log=Dalian.orv:0,Kunming.orv:0 recover=0"});
+    EXPECT_EQ(trace, QStringList {"opentools log=Dalian.orv:,Kunming.orv:0 recover=0"});
 }
 
 TEST_F(MainwinWindowTest, ClosingAsksAlsoWhenATemplateChangedOnDisk)
@@ -815,8 +881,6 @@ TEST_F(MainwinWindowTest, UndoStateShowsOnButtonsAndMenuItems)
     EXPECT_TRUE(undo->p_1()->picturename().endsWith("wbmundo3.bmp"));
 
     modify(window);
-    window->uo_bjdview()->ue_savedo();
-    PostQueue::drain();
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_TRUE(m_undo->isEnabled());
     EXPECT_TRUE(undo->p_1()->picturename().endsWith("wbmundo.bmp"));
@@ -871,7 +935,7 @@ TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowTheItemEditorAndSayWhatIsMis
     window->menu()->item("m_saveas")->trigger();
     PostQueue::drain();
     EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Qingdao");
-    EXPECT_EQ(logMarks(), QStringList {"Qingdao.orv:0"});
+    EXPECT_EQ(logMarks(), QStringList {"Qingdao.orv:"});
 
     window->menu()->item("m_new")->trigger();
     ASSERT_EQ(starter.requests().size(), 1);
