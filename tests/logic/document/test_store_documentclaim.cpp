@@ -19,27 +19,12 @@ namespace {
 class StoreDocumentClaimTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(docs.isValid() && runtimeDir.isValid());
-        m_previous = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        if (m_previous.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previous);
-    }
+    void SetUp() override { ASSERT_TRUE(docs.isValid() && runtimeDir.isValid()); }
 
     QString docPath(const QString &name) const { return QDir(docs.path()).filePath(name); }
 
     QTemporaryDir docs;
-    QTemporaryDir runtimeDir;
-
-private:
-    QByteArray m_previous;
+    testsupport::ScratchRuntimeDir runtimeDir;
 };
 
 TEST_F(StoreDocumentClaimTest, AFileHasOneWindowThatWritesIt)

@@ -52,8 +52,6 @@ protected:
         ASSERT_TRUE(QDir().mkpath(documents()));
         ASSERT_TRUE(QDir().mkpath(QDir(appRoot.path()).filePath("data/log")));
         m_previousCurrent = QDir::currentPath();
-        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
         resetGlobals();
         GlobalState &g = globals();
         g.as_appname = kAppName;
@@ -74,10 +72,6 @@ protected:
         w_orv_bjd::setProcessEnd(m_previousEnd);
         QDir::setCurrent(m_previousCurrent);
         resetGlobals();
-        if (m_previousRuntimeDir.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
     }
 
     QString documents() const { return QDir(home.path()).filePath("Documents"); }
@@ -153,7 +147,7 @@ protected:
     }
 
     QTemporaryDir home;
-    QTemporaryDir runtimeDir;
+    testsupport::ScratchRuntimeDir runtimeDir;
     testsupport::ScratchAppRoot appRoot;
     MessageRecorder messages;
     ProcessStarterRecorder starter;
@@ -164,7 +158,6 @@ protected:
 private:
     w_orv_bjd::ProcessEnd m_previousEnd;
     QString m_previousCurrent;
-    QByteArray m_previousRuntimeDir;
 };
 
 // A file manager opens a selection of documents by starting the program once for each, all in the same
