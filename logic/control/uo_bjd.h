@@ -3,6 +3,7 @@
 #include "logic/control/refreshchain.h"
 #include "logic/costing/costingfigures.h"
 #include "logic/document/doccontext.h"
+#include "logic/document/documentclaim.h"
 #include "logic/document/ststructs.h"
 #include "logic/publish/sqfilter.h"
 #include "logic/references/referencecaches.h"
@@ -120,10 +121,17 @@ public:
     int uf_checkinput();
     // True when the document changed since it was created, loaded or saved.
     bool uf_checkmodified();
+    // The same without accepting the sheet's pending edits first: what the tables hold now.
+    bool hasChanges() const;
     // Saves the document: savetype 1 always asks for a file, any other value asks only when the
-    // document has none yet (as_pathfile blank). 1 saved, 0 cancelled, -1 failed (message shown; the
-    // previous file at the target stays as it was and the document stays modified).
+    // document has none yet (as_pathfile blank) or another window holds its file (documentClaim()). 1
+    // saved, 0 cancelled, -1 failed (message shown; the previous file at the target stays as it was and
+    // the document stays modified). A document that its next open would refuse (beyond the bounds of
+    // documentlimits.h) is not saved, nor over a file that another window holds; the file saved is
+    // claimed for this window.
     int ue_savefile(int savetype);
+    // The file this document is the one writer of, among the windows of every instance.
+    DocumentClaim &documentClaim() { return m_claim; }
     // Loads the four tables from the table files of the working folder as_tempname into the live
     // tables, through the export/import buffers' layouts, and runs the refresh chain. False after the
     // failing table's message.
@@ -437,6 +445,7 @@ private:
     std::unique_ptr<TextFinder> m_finder;
     std::unique_ptr<TextMemo> m_textMemo;
     std::unique_ptr<WorkingCopy> m_workingCopy;
+    DocumentClaim m_claim;
 };
 
 } // namespace orv

@@ -51,7 +51,7 @@ void uo_bjd::ue_savedo()
             handOnWorkingCopy();
             return;
         }
-        MessageService::error(QStringLiteral("文件超出上限，保存后将无法打开，请减少内容。\n") + beyond);
+        MessageService::error(QStringLiteral("文件超出上限，减少内容后才能保存。\n") + beyond);
     }
     // The step's number, which the undo step writes into the header, is shown by no view: when the
     // views already know the header, they still do afterwards.

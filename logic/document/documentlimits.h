@@ -18,6 +18,10 @@ inline constexpr int kMaxItems = 5000; // items, sub-items, packages and members
 inline constexpr int kMaxInterfaces = 1000;
 inline constexpr int kMaxHeaderRows = 100; // one is used; older tools left a few more
 inline constexpr qsizetype kMaxTextLength = 32768; // characters of one value of one cell
+// Characters of one text the document generates from others (doctables::generated*Columns): room for a
+// value at kMaxTextLength with what its template and tags add, and for the texts of a day's items in the
+// day's text.
+inline constexpr qsizetype kMaxGeneratedTextLength = 8 * kMaxTextLength;
 
 inline constexpr qint64 kMaxPictureBytes = 20 * 1024 * 1024; // one picture file
 
@@ -35,13 +39,24 @@ QString extractionReason(const ZipArchive::ExtractResult &result);
 // Why a picture file cannot go into a document (too large), or an empty text when it can.
 QString pictureRefusal(const QString &path);
 
+// The bound of one value of `column` in the table stored as `fileName` (a document table file, in any
+// letter case): kMaxGeneratedTextLength for a generated text, kMaxTextLength for any other. The open, a
+// change and the save hold every text to it, measured as the document holds the text (a line break
+// counts once, however a table file writes it).
+qsizetype textBound(const QString &fileName, const QString &column);
+// The name under which the user sees `column` of the table stored as `fileName` ("行程安排", "项目说明"),
+// or the column's own name for one that no window names.
+QString fieldName(const QString &fileName, const QString &column);
+
 // Why a table of `rows` rows read from `fileName` cannot be taken into a document whose bound is maxRows.
 QString tooManyRows(const QString &fileName, int rows, int maxRows);
 // Why the table read from `fileName` cannot be taken into a document, or an empty text when it can.
-// `maxRows` is the bound of the table's rows; every text value is held to kMaxTextLength.
+// `maxRows` is the bound of the table's rows; every text value is held to its textBound(), its line-break
+// markers counting as the line breaks they stand for.
 QString exceeded(const Table &table, const QString &fileName, int maxRows);
 
-// Why the four tables of a document, as they are, could not be opened once saved, or an empty text.
+// Why the four tables of a document, as they are, could not be opened once saved, or an empty text: in
+// the user's words, naming the day, item or interface and the field as the user sees them.
 QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces);
 
 } // namespace doclimits
