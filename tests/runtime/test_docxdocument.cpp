@@ -51,4 +51,50 @@ TEST_F(DocxPackage, OtherPartsAreCopiedByteForByte)
         QString::fromUtf8(testsupport::packagePart(path("out.docx"), "word/document.xml")).contains("值"));
 }
 
+// A template or a macro document published as a document: the package says whether it carries macros,
+// and its main story takes a plain document's content type.
+TEST_F(DocxPackage, MacrosAreFoundAndTheMainStoryBecomesAPlainDocument)
+{
+    const auto types = [](const char *mainType) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                          "<Default Extension=\"rels\" "
+                          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                          "<Override PartName=\"/word/document.xml\" ContentType=\"")
+            + mainType + "\"/></Types>";
+    };
+    const char *kTemplate
+        = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
+    const char *kMacroTemplate = "application/vnd.ms-word.template.macroEnabledTemplate.main+xml";
+    const char *kDocument
+        = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+    struct Case
+    {
+        const char *what;
+        QList<QPair<QString, QByteArray>> parts;
+        bool macros;
+    };
+    const QList<Case> cases = {
+        {"a template", {{"[Content_Types].xml", types(kTemplate)}}, false},
+        {"a macro-enabled template", {{"[Content_Types].xml", types(kMacroTemplate)}}, true},
+        {"a template with a macro project",
+         {{"[Content_Types].xml", types(kTemplate)}, {"word/vbaProject.bin", "macros"}},
+         true},
+        {"a document with a macro project elsewhere", {{"customXml/VBAPROJECT.bin", "macros"}}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(para(run("x")), c.parts);
+        EXPECT_EQ(doc.hasMacros(), c.macros);
+        doc.setDocumentContentType();
+        ASSERT_TRUE(doc.save(path("out.docx")));
+        const QByteArray written = testsupport::packagePart(path("out.docx"), "[Content_Types].xml");
+        EXPECT_TRUE(written.contains(QByteArray("ContentType=\"") + kDocument + '"'))
+            << written.toStdString();
+        EXPECT_FALSE(written.contains(kTemplate));
+        EXPECT_FALSE(written.contains(kMacroTemplate));
+    }
+}
+
 } // namespace

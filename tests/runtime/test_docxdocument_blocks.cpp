@@ -127,4 +127,22 @@ TEST_F(DocxBlocks, AStoryEndsInAParagraphWhateverWasRemoved)
     EXPECT_EQ(roundTrip()->text(), QStringLiteral("前\n报价\n"));
 }
 
+// Sample blocks whose extent is lost go with what holds their start, and every bookmark in it: the table
+// row, or the paragraph where no table holds it. A paragraph that ends a section stays, emptied.
+TEST_F(DocxBlocks, HoldersOfLostBlocksGoWithTheBookmarksInThem)
+{
+    open(para(run("留")) + table({para(start(1, "行块") + run("样行")), para(run("第二行"))})
+         + para(start(2, "段块") + run("样段") + start(3, "内") + end(3)) + "<w:p><w:pPr><w:sectPr/></w:pPr>"
+         + start(4, "节块") + run("节末") + "</w:p>" + para(run("尾")));
+    EXPECT_EQ(doc.removeHolders({QStringLiteral("行块"), QStringLiteral("段块"), QStringLiteral("节块"),
+                                 QStringLiteral("无此")}),
+              2);
+    EXPECT_EQ(doc.text(), QStringLiteral("留\n第二行\n\n尾"));
+    for (const char *name : {"行块", "段块", "内", "节块"})
+        EXPECT_FALSE(doc.bookmarkState(QString::fromUtf8(name)).exists) << name;
+    EXPECT_TRUE(xml().contains(QStringLiteral("<w:p><w:pPr><w:sectPr/></w:pPr></w:p>")))
+        << xml().toStdString();
+    EXPECT_EQ(roundTrip()->text(), QStringLiteral("留\n第二行\n\n尾"));
+}
+
 } // namespace
