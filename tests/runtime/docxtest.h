@@ -22,6 +22,7 @@ inline void PrintTo(const QString &text, std::ostream *out)
 namespace docxtest {
 
 using namespace orv;
+using namespace testsupport::wml;
 
 class DocxTest : public ::testing::Test
 {

@@ -9,10 +9,6 @@
 namespace {
 
 using namespace docxtest;
-using testsupport::wml::end;
-using testsupport::wml::para;
-using testsupport::wml::run;
-using testsupport::wml::start;
 
 class DocxPackage : public DocxTest
 {

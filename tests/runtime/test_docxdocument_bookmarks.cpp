@@ -5,11 +5,6 @@
 namespace {
 
 using namespace docxtest;
-using testsupport::wml::end;
-using testsupport::wml::para;
-using testsupport::wml::run;
-using testsupport::wml::start;
-using testsupport::wml::table;
 
 class DocxBookmarks : public DocxTest
 {

@@ -10,10 +10,6 @@
 namespace {
 
 using namespace docxtest;
-using testsupport::wml::end;
-using testsupport::wml::para;
-using testsupport::wml::run;
-using testsupport::wml::start;
 
 // An inline picture already in a template, with its alternative text.
 QString picture(int id, const QString &alt, int cx = 1270000, int cy = 762000, bool floating = false,

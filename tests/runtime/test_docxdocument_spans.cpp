@@ -8,7 +8,6 @@
 namespace {
 
 using namespace docxtest;
-using namespace testsupport::wml;
 
 class DocxSpans : public DocxTest
 {
