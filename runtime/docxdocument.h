@@ -70,6 +70,10 @@ struct DocxLimits
 // A Word package (.docx) edited directly: the main story's XML with its relationships and content
 // types. Every other part of the package is written back byte for byte. Bookmark names match without
 // regard to letter case. Headers, footers, foot- and endnotes are not edited.
+//
+// One file per concern: the package (docxdocument.cpp), bookmarks (_bookmarks), runs and formats
+// (_runs), blocks (_blocks), pictures (_pictures) and bookmark spans (_spans), sharing the state of
+// docxdocument_p.h.
 class DocxDocument
 {
 public:
