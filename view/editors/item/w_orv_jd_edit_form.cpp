@@ -34,9 +34,7 @@ namespace orv {
 
 using namespace jdedit;
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : QDialog(parent)
 {
