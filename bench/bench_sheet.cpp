@@ -1,15 +1,38 @@
-// The quotation sheet as the operator waits for it: the document window shown offscreen at 1600×1000
-// with the toolbox beside it as it opens by itself, opening the large document until its sheet and
-// toolbox are painted, and one edit of each kind (the head count, a price in the
-// item list, a day's template, a day moved down) until the sheet shows it, each at once, twice and four
-// times the items of the large document (the benchmark's argument).
-// Goals: one edit within a frame (16 ms) including the sheet; open to painted sheet within 100 ms; both
-// growing at most linearly with the items.
+// The quotation sheet as the operator waits for it, measured from the operator's action to the screen
+// done: the document window shown offscreen at 1600×1000 with the toolbox beside it, as it opens by
+// itself, and the large document at once, twice and four times its items (the benchmark's argument).
+//
+// - BM_OpenToPaintedSheet: the window made and shown as the start-up shows it, its first paint, then the
+//   document opened into it, until its sheet and the toolbox's tree are painted.
+// - BM_EditHeadCount, BM_EditItemPrice, BM_EditDayTemplate: a value typed into the sheet part's own
+//   editor, as the operator clicks into the field and types (not timed), then the key that commits it
+//   (Enter; Ctrl+Enter in a multi-line template), timed from that key press. The value goes in as the
+//   operator's does: the part's editor, the document control's one entry for edits, its refresh chain.
+// - BM_MoveDayDown: a click on 下移 of a day, timed from the click.
+// The place acted on is scrolled into view first, as the operator sees it.
+//
+// "Screen done" (screendone.h): every call the action posted has run (the toolbox's update of its tree
+// among them), Qt's posted events with the windows' paints and backing-store flushes have been delivered,
+// and a round of the event loop found nothing left. The offscreen backing store leaves out only what a
+// window server adds on a real screen (the copy to the server).
+//
+// Counters, per action: window_cpu_ms (CPU of the windows' thread while timed), other_cpu_ms (CPU of the
+// other threads from the action until the working copy it handed on is written: mostly that copy),
+// sheet_paints (paint passes of the window that reached the sheet's visible area), sheet_kpixels (thousands
+// of its pixels they painted) and sheet_paint_ms (from the action to the first of them; for the open, from
+// the start of the document's open, after the window's first paint); for the open also window_shown_ms
+// (from the start until the empty window is painted, before the document is opened into it).
+//
+// Goals: every edit within 16 ms at 1× and 40 ms at 4×, its cost growing with the rows it changes, not
+// with the document; open to a painted sheet within 100 ms at 4×.
 //
 // Run: QT_QPA_PLATFORM=offscreen <build>/bench/bin/bench_sheet [--benchmark_repetitions=5 ...]
+// Profile one edit or the open alone: valgrind --tool=callgrind --toggle-collect='*actUntilScreenDone*'
+// (or '*openWindow*') <build>/bench/bin/bench_sheet --benchmark_filter='BM_EditHeadCount/scale:1$'
 
 #include "benchprocess.h"
 #include "largedocument.h"
+#include "screendone.h"
 
 #include "app/orvanta.h"
 #include "logic/control/refreshchain.h"
@@ -33,12 +56,16 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -46,7 +73,6 @@ namespace {
 
 using namespace orv;
 using namespace benchdoc;
-using Part = RefreshChain::Part;
 
 constexpr int kScales[] = {1, 2, 4};
 
@@ -141,28 +167,85 @@ bool boxesShown(benchmark::State &state)
     return true;
 }
 
-// What the operator sees: everything posted has run and the windows have painted what changed, once,
-// as the event loop paints them.
-void paintSheet(w_orv_bjd &)
+bool toolboxShown(w_orv_bjd &window)
 {
-    PostQueue::drain();
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
+    const QWidget *toolbox = window.commands()->toolbox();
+    return toolbox && toolbox->isVisible();
 }
 
-// A document window started on the document file, shown at a desktop's size and painted.
-std::unique_ptr<w_orv_bjd> openWindow(const QString &file)
+// The sheet's area of the window: what its scroll area shows.
+QWidget *sheetArea(w_orv_bjd &window)
 {
+    return window.sheet()->viewport();
+}
+
+// What one timed action cost beyond its real time, summed over the iterations.
+struct ActionCosts
+{
+    double windowCpu = 0;
+    double otherCpu = 0;
+    double sheetPaints = 0;
+    double sheetPixels = 0;
+    double sheetPaintMs = 0;
+
+    void report(benchmark::State &state) const
+    {
+        const auto average
+            = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
+        state.counters["window_cpu_ms"] = average(windowCpu);
+        state.counters["other_cpu_ms"] = average(otherCpu);
+        state.counters["sheet_paints"] = average(sheetPaints);
+        state.counters["sheet_kpixels"] = average(sheetPixels / 1000);
+        state.counters["sheet_paint_ms"] = average(sheetPaintMs);
+    }
+};
+
+// The clocks at the start of a timed action; taken while the timing is paused.
+struct ActionStart
+{
+    double thread = threadCpuMs();
+    double process = processCpuMs();
+};
+
+// After a timed action: waits, not timed, for the working copy it handed on, and adds what it cost.
+void addCosts(ActionCosts &costs, const ActionStart &start, double threadDone, const PaintWatch &paints,
+              uo_bjd &doc)
+{
+    doc.waitForWorkingCopy();
+    const double thread = threadCpuMs();
+    const double process = processCpuMs();
+    costs.windowCpu += threadDone - start.thread;
+    costs.otherCpu += (process - start.process) - (thread - start.thread);
+    costs.sheetPaints += paints.passes();
+    costs.sheetPixels += double(paints.pixels());
+    costs.sheetPaintMs += qMax(0.0, paints.firstPaintMs());
+}
+
+// The document window as the start-up opens it, at a desktop's size: made and shown, its first paint,
+// then the document file opened into it, until the screen is done. The sheet's paints are watched from
+// the open of the document on. A function of its own, so that a profiler can collect the open alone.
+[[gnu::noinline]] std::unique_ptr<w_orv_bjd>
+openWindow(const QString &file, std::unique_ptr<PaintWatch> *paints = nullptr, double *shownMs = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
     GlobalState &g = globals();
     g.as_command = file;
     g.as_tempname.clear();
     auto window = std::make_unique<w_orv_bjd>();
     const QDateTime when = scene->nextClock();
     window->setClock([when] { return when; });
-    window->ue_opened();
     window->resize(1600, 1000);
     window->show();
-    paintSheet(*window);
+    (void)untilScreenDone();
+    if (shownMs)
+        *shownMs += double(clock.nsecsElapsed()) / 1e6;
+    if (paints) {
+        *paints = std::make_unique<PaintWatch>(sheetArea(*window));
+        (*paints)->arm();
+    }
+    window->ue_opened();
+    (void)untilScreenDone();
     return window;
 }
 
@@ -174,24 +257,26 @@ void closeWindow(std::unique_ptr<w_orv_bjd> &window)
     window->uo_bjdview()->ue_resetupdate();
     window->close();
     window.reset();
-    PostQueue::drain();
-}
-
-bool toolboxShown(w_orv_bjd &window)
-{
-    const QWidget *toolbox = window.commands()->toolbox();
-    return toolbox && toolbox->isVisible();
+    (void)untilScreenDone();
 }
 
 void BM_OpenToPaintedSheet(benchmark::State &state)
 {
     const QString file = scene->documentFile(int(state.range(0)));
+    ActionCosts costs;
+    double shownMs = 0;
     for (auto _ : state) {
-        std::unique_ptr<w_orv_bjd> window = openWindow(file);
         state.PauseTiming();
+        const ActionStart start;
+        std::unique_ptr<PaintWatch> paints;
+        state.ResumeTiming();
+        std::unique_ptr<w_orv_bjd> window = openWindow(file, &paints, &shownMs);
+        const double threadDone = threadCpuMs();
+        state.PauseTiming();
+        addCosts(costs, start, threadDone, *paints, *window->uo_bjdview());
+        paints.reset();
         const bool failed = boxesShown(state)
             || window->uo_bjdview()->dw_orv_bjd_rc_data()->rowCount() != kDays || !toolboxShown(*window);
-
         closeWindow(window);
         state.ResumeTiming();
         if (failed) {
@@ -199,59 +284,190 @@ void BM_OpenToPaintedSheet(benchmark::State &state)
             break;
         }
     }
+    costs.report(state);
+    state.counters["window_shown_ms"] = benchmark::Counter(shownMs, benchmark::Counter::kAvgIterations);
 }
 
-// Runs `edit(doc, n)` once per iteration on a window opened beforehand, until the sheet is painted.
-template<typename Edit> void runEdits(benchmark::State &state, Edit edit)
+// ------------------------------------------------------------------ the operator's actions
+
+SheetView &sheetView(w_orv_bjd &window, QuotationSheet::PartKind kind)
+{
+    return *qobject_cast<SheetView *>(window.sheet()->part(kind));
+}
+
+// Scrolls the sheet just enough to show an object of a row, as the operator scrolls to it.
+void showObject(w_orv_bjd &window, SheetView &view, int row, const QString &object)
+{
+    const QRect rect = view.objectRect(row, object);
+    window.sheet()->showPageArea(view.y() + rect.top(), rect.height());
+}
+
+// A click of the operator's mouse where an object of a row stands.
+bool clickObject(SheetView &view, int row, const QString &object)
+{
+    const QRect rect = view.objectRect(row, object);
+    if (rect.isEmpty())
+        return false;
+    QTest::mouseClick(&view, Qt::LeftButton, {}, rect.center());
+    return true;
+}
+
+// One edit: prepared and typed while the timing is paused, then `act` (the key press or click) timed
+// until the screen is done; `done` tells whether the document took it.
+struct Edit
+{
+    std::function<void()> act;
+    std::function<bool()> done;
+};
+
+// Clicks into the field of an object of a row, as the operator does, and types `text` into the editor
+// that opens there; the returned edit commits it with its key (Enter, or Ctrl+Enter in a multi-line
+// editor). Nothing (an edit without act) when no editor took the typing.
+Edit typeInto(w_orv_bjd &window, SheetView &view, int row, const QString &object, const QString &text,
+              std::function<bool()> done)
+{
+    showObject(window, view, row, object);
+    if (!clickObject(view, row, object))
+        return {};
+    (void)untilScreenDone();
+    QWidget *editor = view.editor();
+    QWidget *focus = QApplication::focusWidget();
+    if (!editor || !focus || (focus != editor && !editor->isAncestorOf(focus)))
+        return {};
+    view.setEditorText(text);
+    const bool multiline = qobject_cast<QPlainTextEdit *>(editor) != nullptr;
+    return {[focus, multiline] {
+                QTest::keyClick(focus, Qt::Key_Return, multiline ? Qt::ControlModifier : Qt::NoModifier);
+            },
+            std::move(done)};
+}
+
+// The timed part of an edit: the operator's action until the screen is done. A function of its own, so
+// that a profiler can collect it alone.
+[[gnu::noinline]] bool actUntilScreenDone(const std::function<void()> &act)
+{
+    act();
+    return untilScreenDone();
+}
+
+// Opens a window on the document of the benchmark's scale and times `prepare(window, n)`'s edit once
+// per iteration, the window active as when the operator works in it.
+template<typename Prepare> void runEdits(benchmark::State &state, Prepare prepare)
 {
     std::unique_ptr<w_orv_bjd> window = openWindow(scene->documentFile(int(state.range(0))));
-    uo_bjd &doc = *window->uo_bjdview();
     if (!toolboxShown(*window)) {
         state.SkipWithError("the toolbox did not open");
         closeWindow(window);
         return;
     }
+    window->activateWindow();
+    (void)untilScreenDone();
+    uo_bjd &doc = *window->uo_bjdview();
+    PaintWatch paints(sheetArea(*window));
+    ActionCosts costs;
     int n = 0;
     for (auto _ : state) {
-        if (edit(doc, ++n) != 1 || boxesShown(state)) {
-            state.SkipWithError("the edit was refused");
+        state.PauseTiming();
+        const Edit edit = prepare(*window, ++n);
+        if (!edit.act || boxesShown(state)) {
+            state.SkipWithError("no editor took the typing");
             break;
         }
-        paintSheet(*window);
+        (void)untilScreenDone();
+        const ActionStart start;
+        paints.arm();
+        state.ResumeTiming();
+        const bool settled = actUntilScreenDone(edit.act);
+        const double threadDone = threadCpuMs();
+        state.PauseTiming();
+        addCosts(costs, start, threadDone, paints, doc);
+        if (!settled || !edit.done() || boxesShown(state)) {
+            state.SkipWithError(settled ? "the edit was not taken" : "the screen never settled");
+            break;
+        }
+        state.ResumeTiming();
     }
+    costs.report(state);
     closeWindow(window);
+}
+
+// A value other than the one a field holds: the first of `first`, `first + 1`, ….
+int otherThan(qint64 current, int first)
+{
+    return current == first ? first + 1 : first;
 }
 
 void BM_EditHeadCount(benchmark::State &state)
 {
-    runEdits(state, [](uo_bjd &doc, int n) {
-        return doc.uf_setvalue(Part::Title, doc.titleRow(), col::renshu, 20 + n % 10);
+    runEdits(state, [](w_orv_bjd &window, int n) {
+        uo_bjd &doc = *window.uo_bjdview();
+        const Table &header = *doc.dw_orv_bjd_data();
+        const int row = doc.titleRow();
+        const int count = otherThan(header.integer(row, col::renshu), 20 + n % 10);
+        return typeInto(window, sheetView(window, QuotationSheet::PartKind::dw_title), 1, col::renshu,
+                        QString::number(count),
+                        [&header, row, count] { return header.integer(row, col::renshu) == count; });
     });
 }
 
 void BM_EditItemPrice(benchmark::State &state)
 {
-    runEdits(state, [](uo_bjd &doc, int n) {
-        const int row = 1 + (n * 37) % doc.dw_orv_bjd_jdbz()->rowCount();
-        return doc.uf_setvalue(Part::Items, row, col::mpjg, Decimal(100 + n % 500));
+    runEdits(state, [](w_orv_bjd &window, int n) -> Edit {
+        SheetView &view = sheetView(window, QuotationSheet::PartKind::dw_orv_bjd_jdbz);
+        const Table &items = *window.uo_bjdview()->dw_orv_bjd_rc_jindian_data();
+        const int rows = view.rowCount();
+        // Package rows show no price of their own: the next row that does.
+        for (int k = 0; k < rows; ++k) {
+            const int row = 1 + (n * 37 + k) % rows;
+            if (view.objectRect(row, col::mpjg).isEmpty())
+                continue;
+            const qint64 jdid = items.integer(row, col::jdid);
+            const int price = otherThan(items.decimal(row, col::mpjg).toInt64(), 100 + n % 500);
+            return typeInto(window, view, row, col::mpjg, QString::number(price), [&items, jdid, price] {
+                const int at = items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+                return at > 0 && items.decimal(at, col::mpjg) == Decimal(price);
+            });
+        }
+        return {};
     });
 }
 
 void BM_EditDayTemplate(benchmark::State &state)
 {
-    runEdits(state, [](uo_bjd &doc, int n) {
+    runEdits(state, [](w_orv_bjd &window, int n) -> Edit {
+        SheetView &view = sheetView(window, QuotationSheet::PartKind::dw_rc);
+        const Table &days = *window.uo_bjdview()->dw_orv_bjd_rc_data();
         const int row = 1 + (n * 7) % kDays;
-        const QString code
-            = n % 2 ? QStringLiteral("<orv:行程名称>\r\n<orv:行程项目列表>") : QStringLiteral("<orv:自动>");
-        return doc.uf_setvalue(Part::Days, row, col::rcsmcode, code);
+        // 标签 opens the day's template in place, in its multi-line editor.
+        showObject(window, view, row, QStringLiteral("b_menu"));
+        if (!clickObject(view, row, QStringLiteral("b_menu")))
+            return {};
+        (void)untilScreenDone();
+        const QString plain = QStringLiteral("<orv:自动>");
+        const QString listed = QStringLiteral("<orv:行程名称>\n<orv:行程项目列表>");
+        const QString code = days.text(row, col::rcsmcode) == plain ? listed : plain;
+        const qint64 rcid = days.integer(row, col::rcid);
+        const QString stored = QString(code).replace(u'\n', QStringLiteral("\r\n"));
+        return typeInto(window, view, row, col::rcsmcode, code, [&days, rcid, stored] {
+            const int at = days.find([rcid](const Record &r) { return r.integer(col::rcid) == rcid; });
+            return at > 0 && days.text(at, col::rcsmcode) == stored;
+        });
     });
 }
 
 void BM_MoveDayDown(benchmark::State &state)
 {
-    runEdits(state, [](uo_bjd &doc, int n) {
+    runEdits(state, [](w_orv_bjd &window, int n) -> Edit {
+        SheetView &view = sheetView(window, QuotationSheet::PartKind::dw_rc);
+        const Table &days = *window.uo_bjdview()->dw_orv_bjd_rc_data();
         const int row = 1 + (n * 5) % (kDays - 1);
-        return doc.uf_rcdown(row) > 0 ? 1 : 0;
+        const QString button = QStringLiteral("p_down");
+        showObject(window, view, row, button);
+        if (view.objectRect(row, button).isEmpty())
+            return {};
+        const qint64 rcid = days.integer(row, col::rcid);
+        return {[&view, row, button] { (void)clickObject(view, row, button); },
+                [&days, row, rcid] { return days.integer(row + 1, col::rcid) == rcid; }};
     });
 }
 
@@ -294,7 +510,12 @@ int main(int argc, char **argv)
             ->Arg(4)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->MeasureProcessCPUTime();
+            ->MeasureProcessCPUTime()
+            // The first open and edits of a process pay for what Qt loads once (fonts, editors' styles);
+            // the start-up benchmark measures those. An open at 4× takes a few hundred milliseconds:
+            // enough of them for a steady figure.
+            ->MinWarmUpTime(0.5)
+            ->MinTime(1.5);
     }
     benchmark::RegisterBenchmark("BM_FitLongLine", BM_FitLongLine)
         ->ArgName("quarters")

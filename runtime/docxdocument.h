@@ -4,12 +4,22 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace orv {
+
+// A bookmark's span in another reading of the same document's main story (see
+// DocxDocument::restoreBookmarkSpans).
+struct DocxSpan
+{
+    QString name;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
 
 // A picture size in points.
 struct DocxSize
@@ -38,9 +48,32 @@ struct DocxPlaceholder
 // Every edit of DocxDocument resolves a bookmark into this range first.
 struct DocxRange;
 
+// What a Word package may hold before it is taken. A package claims what it likes about itself, and
+// a document tree costs far more memory than its text, so each bound is checked before the work it
+// guards: the file's size and the parts' declared sizes before anything is unpacked, the shape of
+// every XML part before a tree is built from it. Real templates stay far below every bound.
+struct DocxLimits
+{
+    static constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024; // the package file
+    static constexpr qint64 kMaxParts = 10000;
+    static constexpr qint64 kMaxUnpackedBytes = 512LL * 1024 * 1024; // all parts together, unpacked
+    static constexpr qint64 kMaxXmlPartBytes = 32LL * 1024 * 1024; // one XML part (.xml, .rels), unpacked
+    // The parts the engine reads (main story, its relationships, the content types, headers and
+    // footers), unpacked together; the others are copied as they are stored.
+    static constexpr qint64 kMaxReadBytes = 64LL * 1024 * 1024;
+    // Within each XML part built as a tree.
+    static constexpr int kMaxDepth = 256;
+    static constexpr qint64 kMaxElements = 1000000;
+    static constexpr qint64 kMaxAttributes = 2000000;
+};
+
 // A Word package (.docx) edited directly: the main story's XML with its relationships and content
 // types. Every other part of the package is written back byte for byte. Bookmark names match without
 // regard to letter case. Headers, footers, foot- and endnotes are not edited.
+//
+// One file per concern: the package (docxdocument.cpp), bookmarks (_bookmarks), runs and formats
+// (_runs), blocks (_blocks), pictures (_pictures) and bookmark spans (_spans), sharing the state of
+// docxdocument_p.h.
 class DocxDocument
 {
 public:
@@ -49,9 +82,37 @@ public:
     DocxDocument(const DocxDocument &) = delete;
     DocxDocument &operator=(const DocxDocument &) = delete;
 
-    // Reads a package. False (with the reason in *error) for a file that is no zip archive, a damaged
-    // one, one without "word/document.xml", or a main story that is no well-formed XML.
+    // Why a load failed, for a message in the caller's words.
+    enum class Failure {
+        None,
+        Unreadable, // the file cannot be read
+        NotAPackage, // no zip archive, or a damaged one
+        FileTooLarge, // the file is larger than kMaxFileBytes
+        TooManyParts,
+        UnpackedTooLarge, // the parts declare more than kMaxUnpackedBytes together
+        PartTooLarge, // `part` declares more than kMaxXmlPartBytes
+        ReadTooLarge, // the parts the engine reads declare more than kMaxReadBytes together
+        TooDeep, // `part` nests elements deeper than kMaxDepth
+        TooManyElements, // `part` holds more than kMaxElements
+        TooManyAttributes, // `part` holds more than kMaxAttributes
+        Doctype, // `part` carries a document type declaration, which no Word package has
+        DamagedPart, // `part` cannot be unpacked, or yields other than it declares
+        NoMainStory, // no "word/document.xml"
+        BadXml, // `part` is no well-formed XML (`detail` says where and why)
+    };
+    struct LoadError
+    {
+        Failure failure = Failure::None;
+        QString part; // the part that failed, where one did
+        QString detail; // technical detail for a report
+    };
+
+    // Reads a package within DocxLimits. False (with the reason in *error, and in loadError()) for a
+    // file that is no zip archive, a damaged one, one beyond a bound, one without "word/document.xml",
+    // or a main story, relationships or content types that are no well-formed XML.
     [[nodiscard]] bool load(const QString &path, QString *error = nullptr);
+    // Why the last load failed; Failure::None after a load that succeeded.
+    const LoadError &loadError() const;
     // Writes the package to `path` (whole or not at all: a temporary file renamed over it).
     [[nodiscard]] bool save(const QString &path, QString *error = nullptr) const;
 
@@ -96,6 +157,10 @@ public:
     bool removeRange(const QString &bookmark);
     // Removes the bookmark with the whole paragraphs, tables or rows it covers (a block of copies).
     bool removeBlocks(const QString &bookmark);
+    // Removes, with every bookmark in them, the table row that holds each named bookmark's start, or
+    // its paragraph where no table holds it (a sample block whose extent is lost). A paragraph that
+    // ends a section stays, emptied. Returns how many rows and paragraphs went.
+    int removeHolders(const QStringList &bookmarks);
 
     // The character format (w:rPr as XML) of the first run in the bookmark, or of the run in front of
     // it when it holds none; empty for no format; nothing when the bookmark is missing or invalid.
@@ -119,6 +184,15 @@ public:
     // anchored to their paragraph at their place. Each picture is visited once. Return the count.
     int resizeInlinePictures(const QString &altText, const DocxSize &size);
     int floatInlinePictures(const QString &altText, const DocxSize &size, DocxWrap wrap);
+
+    // Gives bookmarks back the extent that a conversion took from them. `text` is the main story as
+    // Word's binary format stores it (one character a position: paragraph ends '\r', cell and row ends
+    // '\a', pictures, breaks and field marks as their control characters) and `spans` the bookmarks'
+    // positions in it. A bookmark that this package holds as an empty point, or without an end, while
+    // its span is not empty gets its end again where the span ends, found by reading the story from
+    // the bookmark's start along `text`; one whose story reads otherwise stays as it is. Returns the
+    // names whose end was put back.
+    QStringList restoreBookmarkSpans(const QString &text, const QList<DocxSpan> &spans);
 
     // Makes the main story the content type of a plain document (a template's or macro document's
     // package saved as a document).

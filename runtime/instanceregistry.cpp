@@ -146,22 +146,40 @@ bool InstanceRegistry::isRegistered() const
 
 bool InstanceRegistry::setTitle(const QString &title)
 {
+    return registerTitle(title, false) == Claim::Claimed;
+}
+
+InstanceRegistry::Claim InstanceRegistry::claim(const QString &title)
+{
+    return registerTitle(title, true);
+}
+
+InstanceRegistry::Claim InstanceRegistry::registerTitle(const QString &title, bool exclusive)
+{
     if (m_server && title == m_title)
-        return true;
+        return Claim::Claimed;
     dropEntry();
     m_errorString.clear();
     if (title.isEmpty())
-        return true;
+        return Claim::Claimed;
 
     const QString folder = registryFolder(&m_errorString);
     if (folder.isEmpty())
-        return false;
+        return Claim::Failed;
     // Held while a slot is chosen and taken, so two instances never take the same one: a server
     // listening on a taken slot would silently replace the other's.
     QLockFile lock(QDir(folder).filePath(kLockName));
     if (!lock.tryLock(kLockTimeoutMs)) {
         m_errorString = QStringLiteral("The instance folder %1 is locked").arg(folder);
-        return false;
+        return Claim::Failed;
+    }
+    if (exclusive) {
+        for (int slot = 0; slot < kSlotsPerTitle; ++slot) {
+            if (answers(serverPath(folder, title, slot))) {
+                m_errorString = QStringLiteral("Another window holds %1").arg(title);
+                return Claim::Taken;
+            }
+        }
     }
     for (int slot = 0; slot < kSlotsPerTitle; ++slot) {
         const QString path = serverPath(folder, title, slot);
@@ -175,20 +193,20 @@ bool InstanceRegistry::setTitle(const QString &title)
         server->setMaxPendingConnections(kMaxConnections);
         if (!server->listen(path)) {
             m_errorString = server->errorString();
-            return false;
+            return Claim::Failed;
         }
         // The title file is written after the server listens, so a title file whose server does not
         // answer is always one left behind.
         if (!writeTitleFile(titleFile, title, &m_errorString))
-            return false;
+            return Claim::Failed;
         connect(server.get(), &QLocalServer::newConnection, this, &InstanceRegistry::acceptConnections);
         m_server = std::move(server);
         m_title = title;
         m_titleFile = titleFile;
-        return true;
+        return Claim::Claimed;
     }
     m_errorString = QStringLiteral("Too many windows are titled %1").arg(title);
-    return false;
+    return Claim::Failed;
 }
 
 void InstanceRegistry::dropEntry()

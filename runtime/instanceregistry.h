@@ -33,6 +33,18 @@ public:
     // only drops the entry. Returns false and sets errorString() when the entry cannot be made; the
     // window then has no entry at all.
     bool setTitle(const QString &title);
+    // What claim() did.
+    enum class Claim {
+        Claimed, // this registry holds the title now (also when it held it already)
+        Taken, // another live window holds it; this registry has no entry
+        Failed, // no entry could be made (errorString()); nobody can tell who holds the title
+    };
+    // Registers the window under `title` as setTitle() does, but only when no live window of any
+    // instance (another registry of this process included) is registered under it: the test and the
+    // registration are one step for all instances, so of two claiming at once only one gets the title.
+    // Drops the entry for any earlier title.
+    Claim claim(const QString &title);
+
     // The title the window is registered under; empty when it has no entry.
     QString title() const { return m_title; }
     bool isRegistered() const;
@@ -53,6 +65,8 @@ signals:
     void raiseRequested();
 
 private:
+    // setTitle() and claim(): with `exclusive`, a title that a live window holds is not taken.
+    Claim registerTitle(const QString &title, bool exclusive);
     void dropEntry();
     void acceptConnections();
 

@@ -41,9 +41,43 @@ QMessageBox::StandardButton toButton(MessageAnswer a)
     return QMessageBox::Ok;
 }
 
+// A window that a box may stand with: shown, and no pop-up, tooltip or splash that goes away by
+// itself.
+bool holdsBoxes(const QWidget *window)
+{
+    if (!window || !window->isVisible() || window->isMinimized())
+        return false;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The window that raised the box, which the box stays with (its parent, so the window manager keeps
+// the box over that window and gives the window back its place when the box goes): the modal dialog
+// in front when there is one, else the window the operator works in, else the document window. A
+// window that cannot hold the box (a pop-up menu, a wait pop-up hidden for the box) hands it to the
+// window it belongs to. A box given to the document window whatever raised it took that window to
+// the front over the tool window the operator was working in.
+QWidget *boxParent()
+{
+    for (QWidget *candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        for (QWidget *window = candidate; window;
+             window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+            if (holdsBoxes(window))
+                return window;
+        }
+    }
+    return parentWindow();
+}
+
 MessageAnswer showGui(const MessageRequest &r)
 {
-    QMessageBox box(parentWindow());
+    QMessageBox box(boxParent());
     box.setWindowTitle(r.title);
     box.setTextFormat(Qt::PlainText);
     box.setText(r.text);

@@ -53,7 +53,9 @@ public:
 
     // Replaces the handler; returns the previous one. An empty handler restores the GUI boxes.
     static Handler setHandler(Handler handler);
-    // Parent window of GUI boxes (may be null).
+    // The window a GUI box stays with when no window of the program is in front (may be null). A box
+    // otherwise stays with the window that raised it: the modal dialog in front, else the active
+    // window.
     static void setParentWindow(QWidget *parent);
 };
 

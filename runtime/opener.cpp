@@ -1,12 +1,16 @@
 #include "opener.h"
 
 #include "messageservice.h"
+#include "postqueue.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <memory>
+#include <utility>
 
 namespace orv {
 
@@ -18,18 +22,18 @@ Opener::Backend &currentBackend()
     return backend;
 }
 
-// How long xdg-open is given to say that it found no application. Most desktops hand the file on and
-// return at once; the generic fallback waits for the application, which still running means opened.
-constexpr int kOpenerAnswerMs = 3000;
-
 // xdg-open answers with its exit status whether an application took the target (Qt's own call only
-// tells that xdg-open started). Without xdg-open, Qt's other launchers are tried, and xdg-open is
-// named as what is missing.
-OpenResult::Failure desktopOpen(const QUrl &url)
+// tells that xdg-open started). It may take seconds to give up (the generic desktop tries one
+// program after another), and on some desktops it runs as long as the application: nothing waits
+// for it, its verdict comes whenever it ends. Without xdg-open, Qt's other launchers are tried, and
+// xdg-open is named as what is missing.
+OpenResult::Failure desktopOpen(const QUrl &url, const Opener::LateAnswer &later)
 {
     const QString program = QStandardPaths::findExecutable(kDesktopOpener);
     if (program.isEmpty())
         return QDesktopServices::openUrl(url) ? OpenResult::None : OpenResult::NoOpener;
+    // No parent: the process object outlives every window, and an opener still running when the
+    // program ends is left running with the application it started.
     auto *process = new QProcess;
     process->setProgram(program);
     // A file goes as its absolute path, never as something that could read as an option.
@@ -37,19 +41,23 @@ OpenResult::Failure desktopOpen(const QUrl &url)
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    auto answered = std::make_shared<bool>(false);
+    const auto answer = [process, later, answered](OpenResult::Failure failure) {
+        if (std::exchange(*answered, true))
+            return;
+        process->deleteLater();
+        later(failure);
+    };
+    QObject::connect(process, &QProcess::finished, process, [answer](int code, QProcess::ExitStatus status) {
+        answer(status == QProcess::NormalExit && code == 0 ? OpenResult::None : OpenResult::NotOpened);
+    });
+    // A crash also ends in finished(); only a start that failed ends here alone.
+    QObject::connect(process, &QProcess::errorOccurred, process, [answer](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            answer(OpenResult::NotOpened);
+    });
     process->start();
-    if (!process->waitForStarted()) {
-        delete process;
-        return OpenResult::NotOpened;
-    }
-    if (!process->waitForFinished(kOpenerAnswerMs)) {
-        // The application runs in the opener's place: opened. The process object goes when it ends.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        return OpenResult::None;
-    }
-    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-    delete process;
-    return opened ? OpenResult::None : OpenResult::NotOpened;
+    return OpenResult::None;
 }
 
 OpenResult refuse(const QString &text)
@@ -57,28 +65,45 @@ OpenResult refuse(const QString &text)
     return {OpenResult::Refused, text, {}};
 }
 
-// `target` is the file path or the address as the user knows it.
-OpenResult hand(const QUrl &url, const QString &target, bool isFile)
+// What the user reads when the desktop did not open the target. `target` is the file path or the
+// address as the user knows it.
+OpenResult notOpened(OpenResult::Failure failure, const QUrl &url, const QString &target, bool isFile)
 {
-    const Opener::Backend &backend = currentBackend();
-    const OpenResult::Failure failure = backend ? backend(url) : desktopOpen(url);
-    switch (failure) {
-    case OpenResult::None:
-        return {OpenResult::None, {}, {}};
-    case OpenResult::NoOpener:
+    if (failure == OpenResult::NoOpener)
         return {
             OpenResult::NoOpener,
             QStringLiteral("%1 is not installed; %2 not opened").arg(kDesktopOpener, url.toDisplayString()),
             missingOpenerMessage(QStringLiteral("“") + target + QStringLiteral("”"))};
-    case OpenResult::Refused:
-    case OpenResult::NotOpened:
-        break;
-    }
     const QString message = isFile
         ? QStringLiteral("没有程序能打开“") + target + QStringLiteral("”，请为这类文件设置默认程序。")
         : QStringLiteral("没有程序能打开网址“") + target + QStringLiteral("”，请设置默认的网页浏览器。");
     return {OpenResult::NotOpened, QStringLiteral("No application could open %1").arg(url.toDisplayString()),
             message};
+}
+
+OpenResult hand(const QUrl &url, const QString &target, bool isFile, Opener::LateFailure lateFailure)
+{
+    // The verdict may come from inside the backend's call (a start that failed at once): posted, it
+    // reaches the caller's handler only after the caller has had its answer.
+    const Opener::LateAnswer later
+        = [url, target, isFile, lateFailure = std::move(lateFailure)](OpenResult::Failure failure) {
+              if (failure == OpenResult::None)
+                  return;
+              const OpenResult result = notOpened(failure, url, target, isFile);
+              PostQueue::post(nullptr, [lateFailure, result] {
+                  if (lateFailure) {
+                      qWarning("Not opened: %s", qUtf8Printable(result.errorString));
+                      lateFailure(result);
+                  } else {
+                      Opener::report(result);
+                  }
+              });
+          };
+    const Opener::Backend &backend = currentBackend();
+    const OpenResult::Failure failure = backend ? backend(url, later) : desktopOpen(url, later);
+    if (failure == OpenResult::None)
+        return {OpenResult::None, {}, {}};
+    return notOpened(failure == OpenResult::Refused ? OpenResult::NotOpened : failure, url, target, isFile);
 }
 
 bool extensionAllowed(const QString &suffix, const QStringList &allowedExtensions)
@@ -96,7 +121,8 @@ bool extensionAllowed(const QString &suffix, const QStringList &allowedExtension
 
 } // namespace
 
-OpenResult Opener::openFile(const QString &path, const QStringList &allowedExtensions)
+OpenResult Opener::openFile(const QString &path, const QStringList &allowedExtensions,
+                            LateFailure lateFailure)
 {
     if (path.isEmpty())
         return refuse(QStringLiteral("No file to open"));
@@ -110,10 +136,11 @@ OpenResult Opener::openFile(const QString &path, const QStringList &allowedExten
         return refuse(QStringLiteral("%1 is not a regular file").arg(path));
     if (!extensionAllowed(info.suffix(), allowedExtensions))
         return refuse(QStringLiteral("%1 is not a kind of file that may be opened").arg(path));
-    return hand(QUrl::fromLocalFile(info.absoluteFilePath()), QDir::toNativeSeparators(path), true);
+    return hand(QUrl::fromLocalFile(info.absoluteFilePath()), QDir::toNativeSeparators(path), true,
+                std::move(lateFailure));
 }
 
-OpenResult Opener::openWebAddress(const QString &address)
+OpenResult Opener::openWebAddress(const QString &address, LateFailure lateFailure)
 {
     const QString trimmed = address.trimmed();
     if (trimmed.isEmpty())
@@ -123,7 +150,7 @@ OpenResult Opener::openWebAddress(const QString &address)
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || url.host().isEmpty())
         return refuse(QStringLiteral("%1 is not an http or https address").arg(trimmed));
-    return hand(url, trimmed, false);
+    return hand(url, trimmed, false, std::move(lateFailure));
 }
 
 void Opener::report(const OpenResult &result)
@@ -147,10 +174,17 @@ QString missingOpenerMessage(const QString &target)
         + kDesktopOpenerPackage + QStringLiteral("。");
 }
 
+QString fileLocationLine(const QString &path)
+{
+    return QStringLiteral("文件位置：") + QDir::toNativeSeparators(path);
+}
+
 OpenerRecorder::OpenerRecorder()
 {
-    m_previous = Opener::setBackend([this](const QUrl &url) {
+    m_previous = Opener::setBackend([this](const QUrl &url, const Opener::LateAnswer &later) {
         m_urls.append(url);
+        if (m_answer == OpenResult::None)
+            m_waiting.append(later);
         return m_answer;
     });
 }
@@ -158,6 +192,12 @@ OpenerRecorder::OpenerRecorder()
 OpenerRecorder::~OpenerRecorder()
 {
     Opener::setBackend(std::move(m_previous));
+}
+
+void OpenerRecorder::answerLater(OpenResult::Failure answer)
+{
+    for (const Opener::LateAnswer &later : std::exchange(m_waiting, {}))
+        later(answer);
 }
 
 } // namespace orv

@@ -420,12 +420,12 @@ void XmlTableStream::countText(const char *p, const char *end, bool references)
         }
     }
     m_cellLength += length;
-    if (m_bounds.maxTextLength >= 0 && m_cellLength > m_bounds.maxTextLength) {
+    if (m_cellBound >= 0 && m_cellLength > m_cellBound) {
         fail(Beyond::TextLength,
              QStringLiteral("Row %1: the text of %2 is longer than %3 characters.")
                  .arg(m_rows)
                  .arg(element())
-                 .arg(m_bounds.maxTextLength));
+                 .arg(m_cellBound));
     }
 }
 
@@ -448,6 +448,7 @@ bool XmlTableStream::startElement(bool empty, std::string_view name)
     }
     if (m_depth == 2) {
         m_cellName.assign(name);
+        m_cellBound = cellBound(name);
         m_cellLength = 0;
         m_afterCarriageReturn = false;
         m_referenceBytes = 0;
@@ -455,6 +456,25 @@ bool XmlTableStream::startElement(bool empty, std::string_view name)
     if (!empty)
         ++m_depth;
     return true;
+}
+
+qsizetype XmlTableStream::cellBound(std::string_view name)
+{
+    if (m_bounds.cellTextLength.isEmpty())
+        return m_bounds.maxTextLength;
+    // Looked up once per name: a table repeats the same few names in every row.
+    const std::string key(name);
+    if (const auto known = m_cellBounds.find(key); known != m_cellBounds.end())
+        return known->second;
+    const size_t colon = name.find(':');
+    const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+    const qsizetype bound = m_bounds.cellTextLength.value(
+        QString::fromUtf8(local.data(), qsizetype(local.size())).toCaseFolded(), m_bounds.maxTextLength);
+    // Names beyond these are looked up each time: a file of ever new names does not grow the memory.
+    constexpr size_t kMaxKnownNames = 1024;
+    if (m_cellBounds.size() < kMaxKnownNames)
+        m_cellBounds.emplace(key, bound);
+    return bound;
 }
 
 bool XmlTableStream::addMarkup(qint64 bytes)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringDecoder>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace orv {
 
@@ -29,6 +31,9 @@ struct XmlTableBounds
 {
     int maxRows = -1; // elements directly under the root
     qsizetype maxTextLength = -1; // UTF-16 characters of the text of one cell (an element of a row)
+    // The bound of the cells named so instead of maxTextLength: by the local name of the cell's element
+    // (after any prefix), case-folded, as the reader matches cells to columns.
+    QHash<QString, qsizetype> cellTextLength;
     int maxElementsPerRow = -1; // elements inside one row: its cells and whatever they hold
     // Bytes of everything but the cells' texts: tags, blanks between elements, comments, processing
     // instructions. A writer puts a little markup around each value: at any byte of the file, the markup
@@ -93,6 +98,7 @@ private:
     bool scan(const char *p, const char *end);
     void countText(const char *p, const char *end, bool references);
     bool startElement(bool empty, std::string_view name);
+    qsizetype cellBound(std::string_view name);
     void takeSection(const char *p, const char *end);
     bool addMarkup(qint64 bytes);
     bool fail(Beyond beyond, const QString &message);
@@ -121,6 +127,8 @@ private:
     int m_rowElements = 0;
     std::string m_cellName;
     qsizetype m_cellLength = 0;
+    qsizetype m_cellBound = -1; // the text bound of the cell being read
+    std::unordered_map<std::string, qsizetype> m_cellBounds; // by element name as spelled, once looked up
     bool m_afterCarriageReturn = false;
     int m_referenceBytes = 0; // bytes of the reference being read, 0 outside one
 };

@@ -24,6 +24,8 @@ const QString kDescriptionPath = QStringLiteral("/QVUpdate/QVUpdate.ini");
 const QString kReleaseNotesPath = QStringLiteral("/log.html");
 const QString kPartSuffix = QStringLiteral(".part");
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kDescriptionFailed = QStringLiteral(" 获取升级配置信息出错！");
+constexpr qint64 kPackageBufferBytes = 1024 * 1024;
 
 bool isBlank(const QString &text)
 {
@@ -58,12 +60,16 @@ UpdateSettings readUpdateSettings(const QString &appPath, const QString &running
 
 void writeUpdateLog(const QString &logFile, const QString &message)
 {
+    // One line per entry, whatever line end a message brings along.
+    QString line = message;
+    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
+        line.chop(1);
     QFile file(logFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     const QDateTime now = QDateTime::currentDateTime();
     const QString entry = now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-        + now.toString(QStringLiteral("hh:mm:ss")) + message + kCrLf;
+        + now.toString(QStringLiteral("hh:mm:ss")) + line + kCrLf;
     (void)file.write(entry.toUtf8());
 }
 
@@ -82,12 +88,16 @@ const char *const kFailureProperty = "orvFailure";
 // Why a finished reply brought no whole body, for the log.
 QString failureReason(const QNetworkReply &reply)
 {
+    // An error page, whatever its size or speed, says what the server answered; a redirect that was
+    // not followed says where it led.
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400)
+        return QStringLiteral("HTTP状态 %1").arg(status);
     const QString own = reply.property(kFailureProperty).toString();
     if (!own.isEmpty())
         return own;
     if (!isHttps(reply.url()) || reply.error() == QNetworkReply::InsecureRedirectError)
         return QStringLiteral("地址不是https");
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status >= 300))
         return QStringLiteral("HTTP状态 %1").arg(status);
     if (reply.error() == QNetworkReply::TimeoutError
@@ -141,7 +151,7 @@ QNetworkReply *UpdatePass::get(const QUrl &url)
     return m_network->get(request);
 }
 
-void UpdatePass::limit(QNetworkReply *reply, qint64 maxBytes)
+void UpdatePass::limit(QNetworkReply *reply, qint64 maxBytes, int limitMs)
 {
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
         if (received > maxBytes || total > maxBytes) {
@@ -150,7 +160,7 @@ void UpdatePass::limit(QNetworkReply *reply, qint64 maxBytes)
         }
     });
     // The stall rule alone lets a server that sends a byte now and then hold the pass for ever.
-    QTimer::singleShot(m_settings.transferLimitMs, reply, [reply] {
+    QTimer::singleShot(limitMs, reply, [reply] {
         reply->setProperty(kFailureProperty, QStringLiteral("超时"));
         reply->abort();
     });
@@ -161,18 +171,19 @@ void UpdatePass::start()
     fetchReleaseNotes();
 
     const QString copy = descriptionCopy();
-    if (QFileInfo::exists(copy) && !QFile::remove(copy)) {
-        log(QStringLiteral(" 删除旧升级配置信息出错！\r\n"));
+    if (QFile old(copy); old.exists() && !old.remove()) {
+        logFailure(QStringLiteral(" 删除旧升级配置信息出错！"), old.errorString());
         stop(Outcome::OldCopyNotDeleted);
         return;
     }
     m_reply = get(QUrl(m_settings.server + kDescriptionPath));
     if (!m_reply) {
-        log(QStringLiteral(" 获取升级配置信息出错！\r\n"));
+        logFailure(kDescriptionFailed, QStringLiteral("地址不是https"));
         stop(Outcome::DescriptionFailed);
         return;
     }
-    limit(m_reply, kMaxDescriptionBytes);
+    // A small text: it has seconds to come, not the minutes a package may take.
+    limit(m_reply, kMaxDescriptionBytes, m_settings.descriptionLimitMs);
     connect(m_reply, &QNetworkReply::finished, this, &UpdatePass::descriptionArrived);
 }
 
@@ -182,7 +193,7 @@ void UpdatePass::fetchReleaseNotes()
     m_notes = get(QUrl(m_settings.server + kReleaseNotesPath));
     if (!m_notes)
         return;
-    limit(m_notes, kMaxReleaseNotesBytes);
+    limit(m_notes, kMaxReleaseNotesBytes, m_settings.transferLimitMs);
     connect(m_notes, &QNetworkReply::finished, this, [this, reply = m_notes] {
         reply->deleteLater();
         if (replySucceeded(*reply) && reply->bytesAvailable() <= kMaxReleaseNotesBytes)
@@ -197,14 +208,22 @@ void UpdatePass::descriptionArrived()
     m_reply = nullptr;
 
     const QString copy = descriptionCopy();
-    bool stored = false;
-    if (replySucceeded(*reply) && reply->bytesAvailable() <= kMaxDescriptionBytes) {
+    QString reason;
+    if (!replySucceeded(*reply)) {
+        reason = failureReason(*reply);
+    } else if (reply->bytesAvailable() > kMaxDescriptionBytes) {
+        reason = QStringLiteral("超过大小上限");
+    } else {
         QFile file(copy);
         const QByteArray body = reply->readAll();
-        stored = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(body) == body.size();
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size()
+            || !file.flush())
+            reason = QStringLiteral("写入升级配置信息出错：") + file.errorString();
+        else if (!QFileInfo::exists(copy))
+            reason = QStringLiteral("写入升级配置信息出错");
     }
-    if (!stored || !QFileInfo::exists(copy)) {
-        log(QStringLiteral(" 获取升级配置信息出错！\r\n"));
+    if (!reason.isEmpty()) {
+        logFailure(kDescriptionFailed, reason);
         stop(Outcome::DescriptionFailed);
         return;
     }
@@ -227,7 +246,7 @@ void UpdatePass::descriptionArrived()
         emit progressText(now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
                           + now.toString(QStringLiteral("hh:mm:ss"))
                           + QStringLiteral(" 没有发现新的升级包。\r\n"));
-        log(QStringLiteral(" 没有发现新的升级包。\r\n"));
+        log(QStringLiteral(" 没有发现新的升级包。"));
         deleteDescriptionCopy();
         stop(Outcome::NoUpdate);
         return;
@@ -236,7 +255,7 @@ void UpdatePass::descriptionArrived()
 
     if (isBlank(url)) {
         emit progressText(QStringLiteral("获取升级包网址出错！\r\n"));
-        log(QStringLiteral(" 获取升级包网址出错。\r\n"));
+        log(QStringLiteral(" 获取升级包网址出错。"));
         deleteDescriptionCopy();
         stop(Outcome::NoPackageAddress);
         return;
@@ -263,7 +282,11 @@ void UpdatePass::descriptionArrived()
     const qint64 stated
         = description.value(kUpdateSection, QStringLiteral("size")).trimmed().toLongLong(&sized);
     m_maxPackage = sized && stated >= 0 ? std::min(stated, kMaxPackageBytes) : kMaxPackageBytes;
-    limit(m_reply, m_maxPackage);
+    limit(m_reply, m_maxPackage, m_settings.transferLimitMs);
+    // The package is written as it arrives; what has not been written yet waits in the reply, and no
+    // more than this: the network is read only as fast as the disk takes it, so memory never grows
+    // with the package.
+    m_reply->setReadBufferSize(kPackageBufferBytes);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdatePass::downloadProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         const QByteArray chunk = m_reply->readAll();
@@ -293,7 +316,7 @@ void UpdatePass::packageArrived()
             reason = QStringLiteral("写入升级包出错");
         else if (completePackage(&reason)) {
             emit progressText(QStringLiteral("成功下载升级包：") + m_record.version + kCrLf);
-            log(QStringLiteral(" 成功下载升级包：") + m_record.version + kCrLf);
+            log(QStringLiteral(" 成功下载升级包：") + m_record.version);
             deleteDescriptionCopy();
             // Not tested, as no one is there to tell: an unrecorded package is fetched again next time.
             (void)writeUpdateRecord(QDir(m_settings.appPath).filePath(kProgramIni), m_record);
@@ -344,8 +367,7 @@ void UpdatePass::finishDownloadFailed(const QString &reason)
         m_part.reset();
     }
     emit progressText(QStringLiteral("下载升级包出错！\r\n"));
-    log(QStringLiteral(" 下载升级包出错！\r\n"));
-    log(QStringLiteral(" 原因：") + reason + kCrLf);
+    logFailure(QStringLiteral(" 下载升级包出错！"), reason);
     deleteDescriptionCopy();
     stop(Outcome::DownloadFailed);
 }
@@ -353,6 +375,12 @@ void UpdatePass::finishDownloadFailed(const QString &reason)
 void UpdatePass::log(const QString &message) const
 {
     writeUpdateLog(m_settings.logFile, message);
+}
+
+void UpdatePass::logFailure(const QString &message, const QString &reason) const
+{
+    log(message);
+    log(QStringLiteral(" 原因：") + reason);
 }
 
 void UpdatePass::deleteDescriptionCopy() const

@@ -35,6 +35,7 @@ struct UpdateSettings
     QList<QSslCertificate> extraCaCertificates; // trusted beside the system's
     int timeoutMs = 30000; // a transfer that stalls this long fails
     int transferLimitMs = 15 * 60 * 1000; // a transfer that has not ended after this long fails
+    int descriptionLimitMs = 20000; // the same for the update description, a text of a few lines
 };
 
 // What the pass takes from the server at most; a transfer that goes beyond fails while it arrives.
@@ -46,8 +47,9 @@ inline constexpr qint64 kMaxPackageBytes = 512 * 1024 * 1024; // and no more tha
 // certificate authorities from kUpdateCaFile, the log "log.txt" in the current folder.
 UpdateSettings readUpdateSettings(const QString &appPath, const QString &runningVersion);
 
-// Appends one entry to the updater log: date "yyyy-MM-dd", a blank, time "hh:mm:ss" and message,
-// then CR LF. A log that cannot be written loses the entry without a word.
+// Appends one entry to the updater log as one line: date "yyyy-MM-dd", a blank, time "hh:mm:ss" and
+// message (a line end it carries is not doubled), then CR LF. A log that cannot be written loses the
+// entry without a word.
 void writeUpdateLog(const QString &logFile, const QString &message);
 
 // One update pass: shows the server's release notes, fetches the update description, and when the
@@ -97,9 +99,11 @@ private:
     bool completePackage(QString *reason);
     // Logs the failure and, on a line of its own, why it failed.
     void finishDownloadFailed(const QString &reason);
-    // Ends the reply when more than maxBytes come or the transfer outlasts transferLimitMs.
-    void limit(QNetworkReply *reply, qint64 maxBytes);
+    // Ends the reply when more than maxBytes come or the transfer outlasts limitMs.
+    void limit(QNetworkReply *reply, qint64 maxBytes, int limitMs);
     void log(const QString &message) const;
+    // Logs a failure's message and, as the next entry, " 原因：" and why it failed.
+    void logFailure(const QString &message, const QString &reason) const;
     void deleteDescriptionCopy() const;
     void stop(Outcome outcome);
     // A request for an https address, or nullptr (and no request) for any other address.

@@ -4,6 +4,7 @@
 #include "common/windowunits.h"
 
 #include <QCloseEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -24,18 +25,44 @@ void paintBackground(QWidget *widget)
     widget->setAutoFillBackground(true);
 }
 
+// An empty resource of the kind asked for: a value, so that nothing goes on to look for the file.
+QVariant emptyResource(int type)
+{
+    switch (type) {
+    case QTextDocument::ImageResource: {
+        QImage nothing(1, 1, QImage::Format_ARGB32);
+        nothing.fill(Qt::transparent);
+        return nothing;
+    }
+    case QTextDocument::StyleSheetResource:
+        return QString();
+    default:
+        return QByteArray();
+    }
+}
+
+class PassiveDocument : public QTextDocument
+{
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl &) override { return emptyResource(type); }
+};
+
 } // namespace
 
 ReleaseNotesView::ReleaseNotesView(QWidget *parent) : QTextBrowser(parent)
 {
+    setDocument(new PassiveDocument(this));
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
 }
 
-QVariant ReleaseNotesView::loadResource(int, const QUrl &)
+QVariant ReleaseNotesView::loadResource(int type, const QUrl &)
 {
-    return {};
+    return emptyResource(type);
 }
 
 w_qvupdater::w_qvupdater(UpdateSettings settings, int closeDelayMs, QWidget *parent) : QWidget(parent)

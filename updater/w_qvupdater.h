@@ -14,7 +14,10 @@ class QProgressBar;
 namespace orv {
 
 // The release notes come from the network, so they are shown as a passive page: no scripts (the
-// browser runs none), no link followed, and no resource loaded, local files least of all.
+// browser runs none), no link followed, and no resource loaded by any path, local files least of all.
+// The page's document answers every resource itself (style sheets, pictures, backgrounds) with an empty
+// one: a document asked for a resource its view gives no value for reads the named file itself, and
+// a picture without a value is read from its file by the painter.
 class ReleaseNotesView : public QTextBrowser
 {
     Q_OBJECT

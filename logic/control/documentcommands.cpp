@@ -205,6 +205,7 @@ int DocumentCommands::uf_delsq(qint64 sqid)
     const RowPredicate isField = numberIs(col::sssqid, sqid);
     for (int field = interfaces.find(isField); field > 0; field = interfaces.find(isField))
         interfaces.deleteRow(field);
+    (void)m_doc.uf_refresh(DocEvent::InterfacesEdited);
     return 0;
 }
 

@@ -28,7 +28,7 @@ public:
     // Deletes item jdid with its sub-items; a package row with its members and their sub-items.
     int uf_delxm(qint64 jdid);
     // Deletes interface sqid with its field rows after the user's Yes. Field rows and built-in
-    // interfaces are refused as the interface manager refuses them (interfaceDeletable), -1. No undo step.
+    // interfaces are refused as the interface manager refuses them (interfaceDeletable), -1.
     int uf_delsq(qint64 sqid);
     // Clears the unit prices of the standard items (1), the self-paid items (2) or all items (3), or the
     // discount (4) or the quoted total (5). 0 when the header's figure for the code is not above zero or

@@ -23,12 +23,18 @@ EditDispatch::EditDispatch(uo_bjd &doc, QObject *parent) : QObject(parent), m_do
             [this](int rcid, const QString &lx) { ue_editrcjd(rcid, lx); });
     connect(&doc, &uo_bjd::editSqClosed, this, &EditDispatch::ue_editsqClosed);
     connect(&doc, &uo_bjd::flashDataRequested, this, &EditDispatch::ue_flashdata);
-    // The toolbox follows every chain that rebuilt the item lists or asked for it.
     connect(&doc, &uo_bjd::changed, this, [this](const DocChange &change) {
-        if (change.has(RefreshStep::ItemLists) || change.has(RefreshStep::Toolbox))
+        if (toolboxFollows(change))
             ue_flashdata();
     });
     connect(&doc, &uo_bjd::scrollToRcRequested, this, &EditDispatch::ue_scrolltorc);
+}
+
+bool EditDispatch::toolboxFollows(const DocChange &change)
+{
+    // The tree shows every table of the document, so no written table may be left out of it; the item
+    // lists rebuilt or a step that asks for the tree count as well.
+    return change.tables != 0 || change.has(RefreshStep::ItemLists) || change.has(RefreshStep::Toolbox);
 }
 
 std::optional<int> EditDispatch::noEditor()

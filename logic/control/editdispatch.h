@@ -11,6 +11,7 @@
 namespace orv {
 
 class uo_bjd;
+struct DocChange;
 struct st_rcxm;
 
 // The document window's half of the edit requests of its document control: it opens the item, package,
@@ -47,6 +48,11 @@ public:
     void setDayArrangementEditor(DayArrangementEditor editor) { m_dayArrangementEditor = std::move(editor); }
     // Whether the toolbox window is open; without it the toolbox counts as closed.
     void setToolboxOpen(std::function<bool()> open) { m_toolboxOpen = std::move(open); }
+
+    // Whether the toolbox follows a change of the document: every change that wrote one of its tables
+    // (the tree shows them all, the title and each day's order included), and every chain that rebuilt
+    // the item lists or asked for the tree.
+    static bool toolboxFollows(const DocChange &change);
 
     // Placeholder of an editor that does not exist yet: opens nothing and gives no closing value.
     static std::optional<int> noEditor();

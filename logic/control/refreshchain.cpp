@@ -51,6 +51,7 @@ const QHash<DocEvent, QList<RefreshStep>> &sequences()
         {DocEvent::DayItemsReordered, {S::DayTexts, S::UndoStep}},
         {DocEvent::DayTagsChanged, {S::DayTexts, S::UndoStep}},
         {DocEvent::StandardTagsChanged, {S::StandardTexts, S::UndoStep}},
+        {DocEvent::InterfacesEdited, {S::Toolbox, S::UndoStep}},
     };
     return table;
 }

@@ -48,6 +48,9 @@ enum class DocEvent {
     DayItemsReordered, // the day tag palette moved an item of the day
     DayTagsChanged, // a tag inserted into a day template, or the template turned into fixed text
     StandardTagsChanged, // the same for a standard template
+    // An interface added, changed or deleted (the interface manager, its dialog, the toolbox): a step
+    // of its own, so that an undo takes back that edit alone and never one made before or after it.
+    InterfacesEdited,
 };
 
 // What of the document a change may have written: its tables, and the day view lists the control

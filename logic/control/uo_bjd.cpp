@@ -122,6 +122,11 @@ bool uo_bjd::uf_checkmodified()
 {
     // A pending edit that the sheet refuses does not stop the test.
     (void)uf_accepttext();
+    return hasChanges();
+}
+
+bool uo_bjd::hasChanges() const
+{
     for (const SharedTable &table : {m_header, m_days, m_items, m_interfaces}) {
         if (table->modifiedCount() > 0 || table->deletedCount() > 0)
             return true;

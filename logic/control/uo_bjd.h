@@ -3,6 +3,7 @@
 #include "logic/control/refreshchain.h"
 #include "logic/costing/costingfigures.h"
 #include "logic/document/doccontext.h"
+#include "logic/document/documentclaim.h"
 #include "logic/document/ststructs.h"
 #include "logic/publish/sqfilter.h"
 #include "logic/references/referencecaches.h"
@@ -120,10 +121,17 @@ public:
     int uf_checkinput();
     // True when the document changed since it was created, loaded or saved.
     bool uf_checkmodified();
+    // The same without accepting the sheet's pending edits first: what the tables hold now.
+    bool hasChanges() const;
     // Saves the document: savetype 1 always asks for a file, any other value asks only when the
-    // document has none yet (as_pathfile blank). 1 saved, 0 cancelled, -1 failed (message shown; the
-    // previous file at the target stays as it was and the document stays modified).
+    // document has none yet (as_pathfile blank) or another window holds its file (documentClaim()). 1
+    // saved, 0 cancelled, -1 failed (message shown; the previous file at the target stays as it was and
+    // the document stays modified). A document that its next open would refuse (beyond the bounds of
+    // documentlimits.h) is not saved, nor over a file that another window holds; the file saved is
+    // claimed for this window.
     int ue_savefile(int savetype);
+    // The file this document is the one writer of, among the windows of every instance.
+    DocumentClaim &documentClaim() { return m_claim; }
     // Loads the four tables from the table files of the working folder as_tempname into the live
     // tables, through the export/import buffers' layouts, and runs the refresh chain. False after the
     // failing table's message. Each file is held to the document's bounds as it is read, unless
@@ -207,8 +215,9 @@ public:
     // Exports the cost sheet through uf_outputexcel and returns its result (1 or -1).
     int ue_outpuths();
     // Opens the interface editor for interface sqid (a negative id asks for a new one) with pwname
-    // "bjd". A close value of 1 or more posts ue_flashdata. Emits editSqClosed with the close value
-    // (0 when the editor gave none) in every case.
+    // "bjd". A close value of 1 or more runs the refresh of an interface edit (InterfacesEdited: the
+    // toolbox follows, one undo step). Emits editSqClosed with the close value (0 when the editor gave
+    // none) in every case.
     void ue_editsq(int sqid);
     // Deletes interface sqid after the user's Yes (uf_delsq) and posts ue_flashdata; an id below 1
     // does nothing at all.
@@ -233,8 +242,9 @@ public:
     // Emits flashDataRequested (the main window rebuilds the toolbox tree when it is open).
     void ue_flashdata();
 
-    // Deletes interface sqid and its field rows after asking. -1 for an id below 1 or a missing
-    // interface (after "无法找到该接口！"), 0 otherwise (also when the user answered No). No undo step.
+    // Deletes interface sqid and its field rows after asking, then runs the refresh of an interface edit
+    // (one undo step). -1 for an id below 1 or a missing interface (after "无法找到该接口！"), 0
+    // otherwise (also when the user answered No).
     int uf_delsq(int sqid);
     // The publishing and cost-sheet commands as installed (0 and -1 while none is installed).
     int uf_outputword();
@@ -297,7 +307,8 @@ public:
     // The undo history and the text finder of the document.
     UndoHistory &undoHistory() const { return *m_undoHistory; }
     TextFinder &finder() const { return *m_finder; }
-    // One step back or forward in the undo history; a full refresh is posted. 0 done, -1 nothing to do.
+    // One step back or forward in the undo history, after the sheet's pending edit has been accepted as a
+    // step of its own; a full refresh is posted. 0 done, -1 nothing to do or the pending edit refused.
     int ue_undo();
     int ue_redo();
     // Editing commands (view/editing/documentcommands.h). Each asks first; -1 refused, 0 done or
@@ -439,6 +450,7 @@ private:
     std::unique_ptr<TextMemo> m_textMemo;
     std::unique_ptr<WorkingCopy> m_workingCopy;
     bool m_keepsWorkingCopy = true;
+    DocumentClaim m_claim;
 };
 
 } // namespace orv

@@ -184,7 +184,7 @@ void uo_bjd::ue_editsq(int sqid)
     const std::optional<int> closed = m_interfaceEditor ? m_interfaceEditor(parameter) : std::nullopt;
     const int closeValue = closed.value_or(0);
     if (closeValue >= 1)
-        PostQueue::post(this, [this] { ue_flashdata(); });
+        (void)uf_refresh(DocEvent::InterfacesEdited);
     emit editSqClosed(closeValue);
 }
 

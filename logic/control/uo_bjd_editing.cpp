@@ -51,7 +51,7 @@ void uo_bjd::ue_savedo()
             handOnWorkingCopy();
             return;
         }
-        MessageService::error(QStringLiteral("文件超出上限，保存后将无法打开，请减少内容。\n") + beyond);
+        MessageService::error(QStringLiteral("文件超出上限，减少内容后才能保存。\n") + beyond);
     }
     // The step's number, which the undo step writes into the header, is shown by no view: when the
     // views already know the header, they still do afterwards.
@@ -84,6 +84,10 @@ void uo_bjd::ue_cleardo()
 
 int uo_bjd::ue_undo()
 {
+    // A value still being typed is the last thing done: taken first, it is the step this undo takes
+    // back, instead of being written over the restored tables as an edit after them.
+    if (uf_accepttext() != 0)
+        return -1;
     const int result = m_undoHistory->ue_undo();
     if (result == 0)
         handOnWorkingCopy();
@@ -92,6 +96,10 @@ int uo_bjd::ue_undo()
 
 int uo_bjd::ue_redo()
 {
+    // A value still being typed is an edit after the current step: taken first, it is kept, and as a
+    // new edit it ends what could be redone.
+    if (uf_accepttext() != 0)
+        return -1;
     const int result = m_undoHistory->ue_redo();
     if (result == 0)
         handOnWorkingCopy();

@@ -6,6 +6,7 @@
 #include "common/stringhelpers.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/document/interruptedsave.h"
 #include "logic/document/picturefiles.h"
@@ -27,6 +28,12 @@ namespace orv {
 namespace {
 
 const QString kSaveFailed = QStringLiteral("保存文件出错！");
+const QString kBeyondBounds = QStringLiteral("文件超出上限，无法保存，请减少内容。\n");
+
+QString fileInUse(const QString &path)
+{
+    return QStringLiteral("覆盖“") + path + QStringLiteral("”文件出错！如果文件已经打开，请将它关闭。");
+}
 
 // Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
 // could write anyway (as root), as for the save itself.
@@ -78,13 +85,23 @@ int uo_bjd::ue_savefile(int savetype)
 
     if (uf_checkinput() != 0)
         return -1;
+    // A file that its next open would refuse is never written: the reason names what to shorten, and the
+    // document stays as it is, unsaved.
+    if (const QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
+        !beyond.isEmpty()) {
+        MessageService::error(kBeyondBounds + beyond);
+        return -1;
+    }
     if (!QFileInfo(g.as_tempname).isDir() || !isWorkingFolderPath(g.as_tempname)) {
         MessageService::error(QStringLiteral("文件缓存目录无效，无法保存文件！"));
         return -1;
     }
     const int headerRow = titleRow();
 
-    if (g.as_pathfile.trimmed().isEmpty() || savetype == 1) {
+    // A file that another window holds is that window's to write: this document goes under a name of its
+    // own, chosen in the dialog.
+    const bool ownFile = !g.as_pathfile.trimmed().isEmpty() && m_claim.claim(g.as_pathfile);
+    if (!ownFile || savetype == 1) {
         QString initialName;
         if (headerRow > 0) {
             const QString name = m_header->text(headerRow, col::bjdmc);
@@ -127,10 +144,13 @@ int uo_bjd::ue_savefile(int savetype)
                 return 0;
             g.as_currentpath = chosen.absolutePath();
             if (!canOpenExclusively(answer.path)) {
-                MessageService::error(QStringLiteral("覆盖“") + answer.path
-                                      + QStringLiteral("”文件出错！如果文件已经打开，请将它关闭。"));
+                MessageService::error(fileInUse(answer.path));
                 return -1;
             }
+        }
+        if (!m_claim.claim(answer.path)) {
+            MessageService::error(fileInUse(answer.path));
+            return -1;
         }
         g.as_filename = answer.fileName;
         g.as_bjdmc = g.as_filename.left(g.as_filename.size() - gf_getfileextname(g.as_filename).size());

@@ -309,16 +309,23 @@ int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
         return -1;
     }
 
-    // The sheet is written: the message says where, and that it could not be opened here.
-    if (const OpenResult opened = Opener::openFile(path, {kExtension}); !opened) {
+    // The sheet is written: every message says where it is, and whether it could be opened here,
+    // also when the desktop tells so only after the export has ended.
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const auto notOpened = [shownPath](const OpenResult &opened) {
+        return exportedTo(shownPath) + u'\n'
+            + (opened.message.isEmpty() ? connectFailed(kOpenFailedCode) : opened.message);
+    };
+    const auto notOpenedLater
+        = [notOpened](const OpenResult &late) { MessageService::error(notOpened(late)); };
+    if (const OpenResult opened = Opener::openFile(path, {kExtension}, notOpenedLater); !opened) {
         qWarning("Cost sheet not opened: %s", qUtf8Printable(opened.errorString));
-        MessageService::error(exportedTo(QDir::toNativeSeparators(path)) + u'\n'
-                              + (opened.message.isEmpty() ? connectFailed(kOpenFailedCode) : opened.message));
+        MessageService::error(notOpened(opened));
         return -1;
     }
     advance(ui, 20);
     advance(ui, 20);
-    MessageService::notice(kDone);
+    MessageService::notice(kDone + u'\n' + fileLocationLine(path));
     return 1;
 }
 

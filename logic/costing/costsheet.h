@@ -75,9 +75,11 @@ QString costSheetFileName(const QString &bjdmc);
 QString costSheetStartFolder();
 
 // Exports the cost sheet (uf_outputexcel): asks for the file, writes it atomically and opens it with the
-// desktop's spreadsheet. 1 when written and opened; 0 when the user cancelled or declined to replace a
-// file; -1 after a message: invalid name, a file held open by another program, a sheet that could not
-// be filled, a file not written, or a written file that could not be opened (which stays written).
+// desktop's spreadsheet. 1 when written and handed to the desktop (the message names the file's
+// place); 0 when the user cancelled or declined to replace a file; -1 after a message: invalid name, a
+// file held open by another program, a sheet that could not be filled, a file not written, or a
+// written file that could not be opened (which stays written). Nothing waits for the desktop: when it
+// reports later that nothing opened the sheet, an error box says so then, with the file's place.
 int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui);
 
 } // namespace orv::costing

@@ -70,6 +70,25 @@ QList<ColumnDef> interfaceColumns()
     };
 }
 
+const QStringList &generatedHeaderColumns()
+{
+    static const QStringList columns {col::jdsm,   col::zsbzsm, col::dybzsm, col::cybzsm,
+                                      col::mpbzsm, col::bxbzsm, col::qtfysm};
+    return columns;
+}
+
+const QStringList &generatedDayColumns()
+{
+    static const QStringList columns {col::rcsm, col::rcsmflag};
+    return columns;
+}
+
+const QStringList &generatedItemColumns()
+{
+    static const QStringList columns {col::xmsm, col::xmsmflag};
+    return columns;
+}
+
 QList<ColumnDef> dayItemColumns()
 {
     return {

@@ -3,6 +3,7 @@
 #include "runtime/table.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
@@ -170,6 +171,13 @@ QList<ColumnDef> dayColumns();
 QList<ColumnDef> itemColumns();
 QList<ColumnDef> interfaceColumns();
 QList<ColumnDef> dayItemColumns();
+
+// The columns the text steps make again from the rest of the document, each table's own: the seven
+// reception-standard texts of the header, the day texts (rcsm, rcsmflag) and the item and package texts
+// (xmsm, xmsmflag).
+const QStringList &generatedHeaderColumns();
+const QStringList &generatedDayColumns();
+const QStringList &generatedItemColumns();
 
 // Empty tables of the current layouts.
 Table newHeader();

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <iterator>
+#include <optional>
+#include <utility>
 
 namespace orv::doclimits {
 
@@ -55,23 +57,191 @@ private:
     XmlTableStream m_stream;
 };
 
-// Bytes a table file takes per row at most: every column a text at its bound, each character written
-// as an XML entity (at most six bytes), with its element's tags.
-qint64 maxRowBytes(const Table &layout)
+// Bytes a table file takes per character of a text at most: a line break written as its marker (two
+// characters as "&lt;orv:换行&gt;", eighteen bytes); any other character as an XML entity (at most six).
+constexpr qint64 kMaxBytesPerCharacter = 9;
+
+// Bytes a table file takes per row at most: every column a text at its bound, with its element's tags.
+qint64 maxRowBytes(const Table &layout, const QString &fileName)
 {
     qint64 bytes = 64;
-    for (int c = 0; c < layout.columnCount(); ++c)
-        bytes += kMaxTextLength * 6 + 2 * layout.column(c).name.size() + 8;
+    for (int c = 0; c < layout.columnCount(); ++c) {
+        const QString &name = layout.column(c).name;
+        bytes += textBound(fileName, name) * kMaxBytesPerCharacter + 2 * name.size() + 8;
+    }
     return bytes;
+}
+
+// The generated columns of the table stored as `fileName`; none for a file that is no document table.
+const QStringList &generatedColumns(const QString &fileName)
+{
+    static const QStringList none;
+    if (fileName.compare(docfile::kHeaderFile, Qt::CaseInsensitive) == 0)
+        return doctables::generatedHeaderColumns();
+    if (fileName.compare(docfile::kDaysFile, Qt::CaseInsensitive) == 0)
+        return doctables::generatedDayColumns();
+    if (fileName.compare(docfile::kItemsFile, Qt::CaseInsensitive) == 0)
+        return doctables::generatedItemColumns();
+    return none;
+}
+
+// A text beyond its bound: its row, its column and its length against the bound.
+struct TextExcess
+{
+    int row = 0;
+    int column = -1;
+    qsizetype length = 0;
+    qsizetype bound = 0;
+};
+
+// The first text of `table` (stored as `fileName`) beyond its textBound(), rows outermost. In a table read
+// from its file (`marked`), a line-break marker counts as the line break it stands for.
+std::optional<TextExcess> textExcess(const Table &table, const QString &fileName, bool marked)
+{
+    QList<std::pair<int, qsizetype>> textColumns;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (table.column(c).type == ColumnType::Text)
+            textColumns.append({c, textBound(fileName, table.column(c).name)});
+    }
+    for (int r = 1; r <= table.rowCount(); ++r) {
+        const Record record = table.record(r);
+        for (const auto &[c, bound] : std::as_const(textColumns)) {
+            const Value &value = record.ref(c);
+            if (value.isNull() || value.kind() != Value::Kind::Text)
+                continue;
+            const QString text = value.toString();
+            qsizetype length = text.size();
+            // Counted only for a text that is long enough to matter.
+            if (length > bound && marked)
+                length -= text.count(kLineBreakTag) * (kLineBreakTag.size() - 2);
+            if (length > bound)
+                return TextExcess {r, c, length, bound};
+        }
+    }
+    return std::nullopt;
+}
+
+// A value of a row as a short name for a message: long names are cut.
+QString shortName(const QString &text)
+{
+    constexpr qsizetype kShown = 20;
+    const QString name = text.simplified();
+    return name.size() > kShown ? name.left(kShown) + QStringLiteral("…") : name;
+}
+
+// Where a text of the live tables lies, in the user's words: "第 2 天的“行程安排”", "项目“故宫”的“项目说明”".
+QString textPlace(const Table &table, const QString &fileName, const TextExcess &excess)
+{
+    const QString field
+        = QStringLiteral("“") + fieldName(fileName, table.column(excess.column).name) + QStringLiteral("”");
+    if (fileName == docfile::kDaysFile) {
+        const Value day = table.value(excess.row, col::ssts);
+        return QStringLiteral("第 %1 天的").arg(day.isNull() ? excess.row : day.toInt()) + field;
+    }
+    if (fileName == docfile::kItemsFile) {
+        const QString name = shortName(table.text(excess.row, col::jdmc));
+        return (name.isEmpty() ? QStringLiteral("第 %1 个项目的").arg(excess.row)
+                               : QStringLiteral("项目“") + name + QStringLiteral("”的"))
+            + field;
+    }
+    if (fileName == docfile::kInterfacesFile) {
+        const QString name = shortName(table.text(excess.row, col::sqmc));
+        return (name.isEmpty() ? QStringLiteral("第 %1 个接口的").arg(excess.row)
+                               : QStringLiteral("接口“") + name + QStringLiteral("”的"))
+            + field;
+    }
+    return field;
+}
+
+// What the user calls the columns of each table, where a window names them.
+struct FieldName
+{
+    QString file;
+    QString column;
+    QString name;
+};
+
+const QList<FieldName> &fieldNames()
+{
+    static const QList<FieldName> names = [] {
+        const QString h = docfile::kHeaderFile;
+        const QString d = docfile::kDaysFile;
+        const QString i = docfile::kItemsFile;
+        const QString s = docfile::kInterfacesFile;
+        QList<FieldName> list {
+            {h, col::bjdmc, QStringLiteral("报价单名称")},
+            {h, col::wxts, QStringLiteral("温馨提示")},
+            {h, col::zysx, QStringLiteral("注意事项")},
+            {h, col::bz, QStringLiteral("备注")},
+            {d, col::rcmc, QStringLiteral("行程名称")},
+            {d, col::sscs, QStringLiteral("城市")},
+            {d, col::ccjl, QStringLiteral("车程")},
+            {d, col::wxts, QStringLiteral("温馨提示")},
+            {d, col::tbts, QStringLiteral("特别提示")},
+            {d, col::bz, QStringLiteral("备注")},
+            {d, col::zs, QStringLiteral("住宿")},
+            {d, col::zcsm, QStringLiteral("早餐")},
+            {d, col::wcsm, QStringLiteral("午餐")},
+            {d, col::ycsm, QStringLiteral("晚餐")},
+            {d, col::rcsmcode, QStringLiteral("行程安排（标签）")},
+            {d, col::rcsm, QStringLiteral("行程安排")},
+            {d, col::rcsmflag, QStringLiteral("行程安排")},
+            {i, col::jdmc, QStringLiteral("项目名称")},
+            {i, col::sscs, QStringLiteral("城市")},
+            {i, col::jdjb, QStringLiteral("等级")},
+            {i, col::xh1, QStringLiteral("型号1")},
+            {i, col::xh2, QStringLiteral("型号2")},
+            {i, col::xh3, QStringLiteral("型号3")},
+            {i, col::fjxm, QStringLiteral("子项目列表")},
+            {i, col::zxfw, QStringLiteral("执行范围")},
+            {i, col::jdsm, QStringLiteral("项目说明（标签）")},
+            {i, col::xmsm, QStringLiteral("项目说明")},
+            {i, col::xmsmflag, QStringLiteral("项目说明")},
+            {i, col::bz, QStringLiteral("备注")},
+            {s, col::sqmc, QStringLiteral("接口名称")},
+            {s, col::bz, QStringLiteral("备注")},
+        };
+        // The reception standards: their templates (code columns) and the texts made from them.
+        const QString words[]
+            = {QStringLiteral("交通"), QStringLiteral("住宿"), QStringLiteral("服务"), QStringLiteral("餐饮"),
+               QStringLiteral("门票"), QStringLiteral("保险"), QStringLiteral("其它")};
+        const QString codes[]
+            = {col::rcjtbz, col::zsbz, col::dybz, col::cybz, col::mpbz, col::bxbz, col::qtfybz};
+        const QStringList &texts = doctables::generatedHeaderColumns();
+        for (int k = 0; k < int(std::size(words)); ++k) {
+            const QString standard = QStringLiteral("接待标准“") + words[k] + QStringLiteral("”");
+            list.append({h, codes[k], standard + QStringLiteral("（标签）")});
+            list.append({h, texts.at(k), standard});
+        }
+        return list;
+    }();
+    return names;
 }
 
 } // namespace
 
+qsizetype textBound(const QString &fileName, const QString &column)
+{
+    return generatedColumns(fileName).contains(column, Qt::CaseInsensitive) ? kMaxGeneratedTextLength
+                                                                            : kMaxTextLength;
+}
+
+QString fieldName(const QString &fileName, const QString &column)
+{
+    for (const FieldName &field : fieldNames()) {
+        if (field.file.compare(fileName, Qt::CaseInsensitive) == 0
+            && field.column.compare(column, Qt::CaseInsensitive) == 0)
+            return field.name;
+    }
+    return column;
+}
+
 qint64 entryBound(const QString &name)
 {
     if (const int table = tableIndex(name); table >= 0)
-        return qMin<qint64>(ZipArchive::Limits::kMaxTotalSize,
-                            1024 + kMaxRows[table] * maxRowBytes(tableFile(table).layout()));
+        return qMin<qint64>(
+            ZipArchive::Limits::kMaxTotalSize,
+            1024 + kMaxRows[table] * maxRowBytes(tableFile(table).layout(), tableFile(table).file));
     if (name.compare(docfile::kConfigFile, Qt::CaseInsensitive) == 0)
         return kMaxConfigBytes;
     static const QStringList pictures = {
@@ -95,10 +265,17 @@ int tableIndex(const QString &name)
 
 XmlTableBounds tableBounds(int table)
 {
+    // A text is written with each line break (two characters) as its marker: in the file, a text at its
+    // bound may be this many times as long. The exact measure follows once the table is read (exceeded()).
+    const qsizetype perCharacter = (kLineBreakTag.size() + 1) / 2;
+    const TableFile &file = tableFile(table);
+    const Table layout = file.layout();
     XmlTableBounds bounds;
     bounds.maxRows = kMaxRows[table];
-    bounds.maxTextLength = kMaxTextLength;
-    bounds.maxElementsPerRow = 2 * tableFile(table).layout().columnCount();
+    bounds.maxTextLength = kMaxTextLength * perCharacter;
+    for (const QString &column : generatedColumns(file.file))
+        bounds.cellTextLength.insert(column.toCaseFolded(), textBound(file.file, column) * perCharacter);
+    bounds.maxElementsPerRow = 2 * layout.columnCount();
     bounds.markupPerDocument = kTableMarkupPerDocument;
     bounds.markupPerElement = kTableMarkupPerElement;
     return bounds;
@@ -118,12 +295,15 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
             .arg(fileName)
             .arg(error.row)
             .arg(table < 0 ? 0 : tableBounds(table).maxElementsPerRow);
-    case B::TextLength:
+    case B::TextLength: {
+        // The cell's column is its element's local name.
+        const QString column = error.column.mid(error.column.indexOf(u':') + 1);
         return QStringLiteral("表 %1 第 %2 行 %3 列的文字超过上限 %4 个字符。")
             .arg(fileName)
             .arg(error.row)
             .arg(error.column)
-            .arg(kMaxTextLength);
+            .arg(textBound(fileName, column));
+    }
     case B::Markup:
         return QStringLiteral("表 %1 中数据以外的空白、注释等超过上限，不是有效的表文件。").arg(fileName);
     case B::Nothing:
@@ -194,27 +374,13 @@ QString exceeded(const Table &table, const QString &fileName, int maxRows)
 {
     if (table.rowCount() > maxRows)
         return tooManyRows(fileName, table.rowCount(), maxRows);
-    QList<int> textColumns;
-    for (int c = 0; c < table.columnCount(); ++c) {
-        if (table.column(c).type == ColumnType::Text)
-            textColumns.append(c);
-    }
-    for (int r = 1; r <= table.rowCount(); ++r) {
-        const Record record = table.record(r);
-        for (const int c : textColumns) {
-            const Value &value = record.ref(c);
-            if (value.isNull() || value.kind() != Value::Kind::Text)
-                continue;
-            const qsizetype length = value.toString().size();
-            if (length > kMaxTextLength) {
-                return QStringLiteral("表 %1 第 %2 行 %3 列的文字有 %4 个字符，超过上限 %5 个。")
-                    .arg(fileName)
-                    .arg(r)
-                    .arg(table.column(c).name)
-                    .arg(length)
-                    .arg(kMaxTextLength);
-            }
-        }
+    if (const std::optional<TextExcess> excess = textExcess(table, fileName, true)) {
+        return QStringLiteral("表 %1 第 %2 行 %3 列的文字有 %4 个字符，超过上限 %5 个。")
+            .arg(fileName)
+            .arg(excess->row)
+            .arg(table.column(excess->column).name)
+            .arg(excess->length)
+            .arg(excess->bound);
     }
     return {};
 }
@@ -225,16 +391,21 @@ QString exceededAny(const Table &header, const Table &days, const Table &items, 
     {
         const Table &table;
         const QString &file;
+        QString rows; // "%1 rows, beyond %2", in the user's words
     } tables[] = {
-        {header, docfile::kHeaderFile},
-        {days, docfile::kDaysFile},
-        {items, docfile::kItemsFile},
-        {interfaces, docfile::kInterfacesFile},
+        {header, docfile::kHeaderFile, QStringLiteral("文件数据有 %1 行，超过上限 %2 行。")},
+        {days, docfile::kDaysFile, QStringLiteral("行程有 %1 天，超过上限 %2 天。")},
+        {items, docfile::kItemsFile, QStringLiteral("项目有 %1 个，超过上限 %2 个。")},
+        {interfaces, docfile::kInterfacesFile, QStringLiteral("接口有 %1 个，超过上限 %2 个。")},
     };
     for (std::size_t i = 0; i < std::size(tables); ++i) {
-        const QString beyond = exceeded(tables[i].table, tables[i].file, kMaxRows[i]);
-        if (!beyond.isEmpty())
-            return beyond;
+        const auto &t = tables[i];
+        if (t.table.rowCount() > kMaxRows[i])
+            return t.rows.arg(t.table.rowCount()).arg(kMaxRows[i]);
+        if (const std::optional<TextExcess> excess = textExcess(t.table, t.file, false)) {
+            return textPlace(t.table, t.file, *excess)
+                + QStringLiteral("有 %1 个字符，超过上限 %2 个。").arg(excess->length).arg(excess->bound);
+        }
     }
     return {};
 }

@@ -19,6 +19,10 @@ inline constexpr int kMaxItems = 5000; // items, sub-items, packages and members
 inline constexpr int kMaxInterfaces = 1000;
 inline constexpr int kMaxHeaderRows = 100; // one is used; older tools left a few more
 inline constexpr qsizetype kMaxTextLength = 32768; // characters of one value of one cell
+// Characters of one text the document generates from others (doctables::generated*Columns): room for a
+// value at kMaxTextLength with what its template and tags add, and for the texts of a day's items in the
+// day's text.
+inline constexpr qsizetype kMaxGeneratedTextLength = 8 * kMaxTextLength;
 
 inline constexpr qint64 kMaxPictureBytes = 20 * 1024 * 1024; // one picture file
 // The document's ini: a few lines of settings (this program writes one key).
@@ -36,8 +40,9 @@ inline constexpr qint64 kTableMarkupPerElement = 256;
 // The table of a table file's name (any letter case): 0 header, 1 days, 2 items, 3 interfaces; -1 for
 // any other name.
 int tableIndex(const QString &name);
-// The bounds the table file of that table is read within, as it arrives: its rows, its texts, a row's
-// elements (one per column of its layout, and as many again) and the markup around its values.
+// The bounds the table file of that table is read within, as it arrives: its rows, its texts (each at its
+// textBound(), as long again as its line-break markers can make it in the file), a row's elements (one per
+// column of its layout, and as many again) and the markup around its values.
 XmlTableBounds tableBounds(int table);
 // Why a table file read within tableBounds() was refused for a bound (error.beyond), in the user's words.
 QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &error);
@@ -55,13 +60,24 @@ QString extractionReason(const ZipArchive::ExtractResult &result);
 // Why a picture file cannot go into a document (too large), or an empty text when it can.
 QString pictureRefusal(const QString &path);
 
+// The bound of one value of `column` in the table stored as `fileName` (a document table file, in any
+// letter case): kMaxGeneratedTextLength for a generated text, kMaxTextLength for any other. The open, a
+// change and the save hold every text to it, measured as the document holds the text (a line break
+// counts once, however a table file writes it).
+qsizetype textBound(const QString &fileName, const QString &column);
+// The name under which the user sees `column` of the table stored as `fileName` ("行程安排", "项目说明"),
+// or the column's own name for one that no window names.
+QString fieldName(const QString &fileName, const QString &column);
+
 // Why a table of `rows` rows read from `fileName` cannot be taken into a document whose bound is maxRows.
 QString tooManyRows(const QString &fileName, int rows, int maxRows);
 // Why the table read from `fileName` cannot be taken into a document, or an empty text when it can.
-// `maxRows` is the bound of the table's rows; every text value is held to kMaxTextLength.
+// `maxRows` is the bound of the table's rows; every text value is held to its textBound(), its line-break
+// markers counting as the line breaks they stand for.
 QString exceeded(const Table &table, const QString &fileName, int maxRows);
 
-// Why the four tables of a document, as they are, could not be opened once saved, or an empty text.
+// Why the four tables of a document, as they are, could not be opened once saved, or an empty text: in
+// the user's words, naming the day, item or interface and the field as the user sees them.
 QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces);
 
 } // namespace doclimits

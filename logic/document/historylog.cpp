@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <memory>
+#include <optional>
 
 namespace orv {
 
@@ -24,6 +26,9 @@ bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
 }
+
+// How long an update of the log waits for the other instances' updates: each takes milliseconds.
+constexpr int kLogLockTimeoutMs = 5000;
 
 Table &logStore()
 {
@@ -104,6 +109,21 @@ bool HistoryLog::save(const Table &log)
     return !file.isEmpty() && XmlTableFile::write(log, file);
 }
 
+bool HistoryLog::update(Table &log, const std::function<void(Table &)> &change)
+{
+    const QString &file = globals().gs_logfile;
+    std::optional<QLockFile> lock;
+    if (!file.isEmpty()) {
+        lock.emplace(file + QStringLiteral(".lock"));
+        // A lock left by an instance that ended counts as stale at once; a live holder is waited for.
+        if (!lock->tryLock(kLogLockTimeoutMs))
+            qWarning("History log %s: updated without waiting for the lock", qUtf8Printable(file));
+    }
+    (void)reload(log);
+    change(log);
+    return save(log);
+}
+
 RecentFiles HistoryLog::load()
 {
     SharedTable fresh = std::make_shared<Table>(newTable());
@@ -146,50 +166,46 @@ int HistoryLog::record(int logflags, const QDateTime &now, const QString &untitl
     if (!saved && isBlank(folder))
         return -1;
 
-    Table &log = logStore();
-    (void)reload(log);
-    sortNewestFirst(log);
+    (void)update(logStore(), [&](Table &log) {
+        sortNewestFirst(log);
 
-    // The row of this document: by its full path once it has one, by its working folder before (and the
-    // row of its folder from before its first save). A row of the same path in another working folder that
-    // a crash left open stays: that folder may hold newer work than the file. Plain values throughout:
-    // quotes and percent signs in names are ordinary characters.
-    for (int row = log.rowCount(); row >= 1; --row) {
-        const Record r = log.record(row);
-        const QString rowPath = r.text(pathname);
-        const bool sameFolder = !isBlank(folder) && r.text(tempname) == folder;
-        bool same = false;
-        if (isBlank(rowPath)) {
-            same = sameFolder;
-        } else if (saved && rowPath == g.as_pathfile) {
-            const Value closed = r.value(hadclose);
-            const bool leftOpen = !closed.isNull() && closed.toInt() != 1;
-            same = sameFolder || !leftOpen || !isValidWorkingFolder(r.text(tempname));
+        // The row of this document: by its full path once it has one, by its working folder before (and the
+        // row of its folder from before its first save). A row of the same path in another working folder
+        // that a crash left open stays: that folder may hold newer work than the file. Plain values
+        // throughout: quotes and percent signs in names are ordinary characters.
+        for (int row = log.rowCount(); row >= 1; --row) {
+            const Record r = log.record(row);
+            const QString rowPath = r.text(pathname);
+            const bool sameFolder = !isBlank(folder) && r.text(tempname) == folder;
+            bool same = false;
+            if (isBlank(rowPath)) {
+                same = sameFolder;
+            } else if (saved && rowPath == g.as_pathfile) {
+                const Value closed = r.value(hadclose);
+                const bool leftOpen = !closed.isNull() && closed.toInt() != 1;
+                same = sameFolder || !leftOpen || !isValidWorkingFolder(r.text(tempname));
+            }
+            if (same)
+                log.deleteRow(row);
         }
-        if (same)
-            log.deleteRow(row);
-    }
 
-    // A document closed without ever being saved leaves nothing to list or to recover.
-    if (!saved && logflags == 1) {
-        (void)save(log);
-        return 0;
-    }
+        // A document closed without ever being saved leaves nothing to list or to recover.
+        if (!saved && logflags == 1)
+            return;
 
-    const int row = log.insertRow(1);
-    if (logflags == 0 || logflags == 1)
-        log.setValue(row, hadclose, logflags);
-    QString name = saved ? g.as_filename : untitledName;
-    if (isBlank(name))
-        name = QFileInfo(folder).fileName();
-    log.setValue(row, orvname, name);
-    log.setValue(row, pathname, saved ? g.as_pathfile : QString());
-    log.setValue(row, mtime, now.isNull() ? docfile::currentStamp() : now);
-    log.setValue(row, tempname, folder);
-    log.setValue(row, orvver, kDataVersion);
-    log.setValue(row, haderror, 0);
-
-    (void)save(log);
+        const int row = log.insertRow(1);
+        if (logflags == 0 || logflags == 1)
+            log.setValue(row, hadclose, logflags);
+        QString name = saved ? g.as_filename : untitledName;
+        if (isBlank(name))
+            name = QFileInfo(folder).fileName();
+        log.setValue(row, orvname, name);
+        log.setValue(row, pathname, saved ? g.as_pathfile : QString());
+        log.setValue(row, mtime, now.isNull() ? docfile::currentStamp() : now);
+        log.setValue(row, tempname, folder);
+        log.setValue(row, orvver, kDataVersion);
+        log.setValue(row, haderror, 0);
+    });
     return 0;
 }
 

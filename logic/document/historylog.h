@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace orv {
 
 // The layout of the history log and its columns. One row per logged document.
@@ -41,8 +43,8 @@ struct RecentFiles
 };
 
 // The history log shared by every instance: <program>/data/log/202010.xml (gs_logfile), held in the
-// global store ds_log. Instances share the file without a lock: every write re-reads the file, changes
-// the rows of one document and replaces the whole file (atomically), so the last writer wins.
+// global store ds_log. Instances share the file: every write re-reads the file, changes the rows of one
+// document and replaces the whole file (atomically), one instance at a time (update()).
 class HistoryLog
 {
 public:
@@ -56,6 +58,11 @@ public:
     static RecentFiles load();
     // The recent-files list of a log sorted newest first.
     static RecentFiles recentFiles(const Table &log);
+
+    // The logflags of record() for an open document whose working folder holds nothing that its file (or,
+    // never saved, a new document) does not: its row's hadclose stays empty, so that a crash of its window
+    // offers nothing to recover. From its first change on, the document is recorded with 0.
+    static constexpr int kUnedited = -1;
 
     // Records the open document (as_filename, as_pathfile, as_tempname) as the newest row, with hadclose =
     // logflags (0 open, 1 closing; any other value leaves it empty) and haderror 0, and saves the log
@@ -87,6 +94,10 @@ public:
     static bool reload(Table &log);
     // Saves the log to gs_logfile; false when the file could not be replaced.
     static bool save(const Table &log);
+    // Reloads the log (reload()), hands it to `change` and saves it, while no other instance's update of
+    // gs_logfile runs: instances started together each write their row, and none of them drops another's.
+    // An update that waits too long for the others goes on without them. False when the save failed.
+    static bool update(Table &log, const std::function<void(Table &)> &change);
 };
 
 } // namespace orv

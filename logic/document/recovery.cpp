@@ -46,19 +46,24 @@ QStringList Recovery::abandonedFolders(const Table &log, const QString &ownFolde
         const QString resolved = QFileInfo(path).canonicalFilePath();
         return resolved.isEmpty() ? path : resolved;
     };
+    // A folder that a row says holds an edit may yet be recovered; one that holds none (hadclose empty)
+    // has nothing to bring back once its window is gone.
     QSet<QString> named;
     for (int row = 1; row <= log.rowCount(); ++row) {
         const Value closed = log.value(row, hadclose);
-        if (closed.isNull() || closed.toInt() != 1)
+        if (!closed.isNull() && closed.toInt() != 1)
             named.insert(canonical(log.text(row, tempname)));
     }
+    const QStringList live = InstanceRegistry::list();
+    const QSet<QString> shown(live.cbegin(), live.cend());
     const QString own = ownFolder.isEmpty() ? QString() : canonical(ownFolder);
     QStringList folders;
     const QDir root(workingFoldersRoot());
     for (const QFileInfo &entry :
          root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
         const QString path = entry.absoluteFilePath();
-        if (!isValidWorkingFolder(path) || canonical(path) == own || named.contains(canonical(path)))
+        if (!isValidWorkingFolder(path) || canonical(path) == own || named.contains(canonical(path))
+            || shown.contains(folderKey(path)))
             continue;
         if (entry.lastModified().secsTo(now) < kAbandonedAfterSeconds)
             continue;
@@ -166,23 +171,23 @@ QString Recovery::fileText(int row) const
 void Recovery::markHandled(int first, int last)
 {
     using namespace loglayout;
-    Table &log = logStore();
-    (void)HistoryLog::reload(log);
-    for (int row = first; row <= last; ++row) {
-        const QString name = m_list->text(row, orvname);
-        const QString path = m_list->text(row, pathname);
-        const QString folder = m_list->text(row, tempname);
-        // Plain values: quotes and apostrophes in names are ordinary characters. A document may have rows
-        // in several working folders (and one never saved has no path): the folder tells them apart.
-        const int found = log.find([&name, &path, &folder](const Record &r) {
-            return r.text(orvname) == name && r.text(pathname) == path && r.text(tempname) == folder;
-        });
-        if (found > 0) {
-            log.setValue(found, hadclose, 1);
-            log.setValue(found, haderror, 0);
+    (void)HistoryLog::update(logStore(), [&](Table &log) {
+        for (int row = first; row <= last; ++row) {
+            const QString name = m_list->text(row, orvname);
+            const QString path = m_list->text(row, pathname);
+            const QString folder = m_list->text(row, tempname);
+            // Plain values: quotes and apostrophes in names are ordinary characters. A document may have
+            // rows in several working folders (and one never saved has no path): the folder tells them
+            // apart.
+            const int found = log.find([&name, &path, &folder](const Record &r) {
+                return r.text(orvname) == name && r.text(pathname) == path && r.text(tempname) == folder;
+            });
+            if (found > 0) {
+                log.setValue(found, hadclose, 1);
+                log.setValue(found, haderror, 0);
+            }
         }
-    }
-    (void)HistoryLog::save(log);
+    });
 }
 
 bool Recovery::recoverOne(int row)

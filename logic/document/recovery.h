@@ -24,10 +24,10 @@ public:
     static int checkErrFile(Table &log);
 
     // Working folders that nothing can bring back any more: the valid working folders under the folder of
-    // working folders (isValidWorkingFolder) that are not `ownFolder`, that no row of the log names with
-    // hadclose other than 1 (open, left open by a crash, or unknown), and that were last changed before
-    // `now` less kAbandonedAfterSeconds (an instance that is starting logs its folder at once). In
-    // name order.
+    // working folders (isValidWorkingFolder) that are not `ownFolder`, that no live window is registered
+    // under (folderKey()), that no row of the log names with hadclose 0 (holding an edit: open, or left
+    // open by a crash), and that were last changed before `now` less kAbandonedAfterSeconds (an instance
+    // that is starting has not registered its folder yet). In name order.
     static constexpr qint64 kAbandonedAfterSeconds = 10 * 60;
     static QStringList abandonedFolders(const Table &log, const QString &ownFolder, const QDateTime &now);
     // Asks "发现" + count + "个无法恢复的文件缓存目录，是否删除？" (Yes and No) when there are any; on Yes

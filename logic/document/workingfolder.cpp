@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace orv {
 
@@ -88,10 +89,24 @@ int WorkingFolder::create(const Clock &clock)
 
     // Date and time are read one after the other, as two clock readings.
     const QString date = shortDate(now().date());
-    QString path = QDir(temp).filePath(kNamePrefix + date + timeOfDay(now().time()));
-    if (QFileInfo::exists(path))
-        path += twoDigits(now().time().second());
-    if (!QDir().mkdir(path)) {
+    const QString base = QDir(temp).filePath(kNamePrefix + date + timeOfDay(now().time()));
+    // The name of the second, then that name with the seconds again; instances started together (a file
+    // manager opens a selection of documents at once) take the next free two digits after it. Making the
+    // folder is what takes a name, so two instances never share one.
+    QStringList names {base, base + twoDigits(now().time().second())};
+    for (int suffix = 0; suffix < 100; ++suffix)
+        names.append(base + twoDigits(suffix));
+    QString path;
+    for (const QString &name : std::as_const(names)) {
+        if (QDir().mkdir(name)) {
+            path = name;
+            break;
+        }
+        // Anything but a name taken meanwhile is a folder that cannot be made at all.
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    if (path.isEmpty()) {
         MessageService::error(kWorkingFolderFailed);
         return -1;
     }

@@ -25,6 +25,27 @@ RegionLists RegionLists::byRuns(const Table *regions)
     return lists;
 }
 
+int RegionLists::rowOf(const QString &column, const QString &value) const
+{
+    if (value.trimmed().isEmpty())
+        return 0;
+    const auto is = [&column](const QString &name) { return column.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto find = [&value](const QList<RegionChoice> &list, QString RegionChoice::*part) {
+        for (int i = 0; i < list.size(); ++i) {
+            if ((list.at(i).*part).contains(value))
+                return i + 1;
+        }
+        return 0;
+    };
+    if (is(col::guo))
+        return find(countries, &RegionChoice::guo);
+    if (is(col::sheng))
+        return find(provinces, &RegionChoice::sheng);
+    if (is(col::sscs))
+        return find(cities, &RegionChoice::shi);
+    return 0;
+}
+
 RegionLists::Effect RegionLists::effectOf(const QString &column, const QString &value) const
 {
     const auto is = [&column](const QString &name) { return column.compare(name, Qt::CaseInsensitive) == 0; };

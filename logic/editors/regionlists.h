@@ -37,6 +37,10 @@ struct RegionLists
         int listRow = 0; // the row (from 1) of that column's list to show; 0 for none
         std::optional<RegionChoice> city; // a chosen city: the country and province the form takes
     };
+    // The entry (from 1) of a column's own list (guo, sheng, sscs) that shows a value chosen in it: the
+    // first whose name contains the value. 0 for a blank value, other columns or a value found nowhere.
+    int rowOf(const QString &column, const QString &value) const;
+
     // A country leads to the first province whose country contains it, a province to the first city
     // whose province contains it; a city found by its exact name brings its country and province.
     // Nothing for other columns or values found nowhere.

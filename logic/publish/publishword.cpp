@@ -1,6 +1,7 @@
 #include "publishword.h"
 
 #include "app/orvanta.h"
+#include "common/apperror.h"
 #include "common/stringhelpers.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/costing/costsheet.h"
@@ -9,6 +10,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/publish/sqfilter.h"
+#include "logic/publish/templaterefusal.h"
 #include "logic/settings/templatefiles.h"
 #include "logic/text/tagtext.h"
 #include "runtime/atomicsave.h"
@@ -18,12 +20,14 @@
 #include "runtime/officeconverter.h"
 #include "runtime/opener.h"
 #include "runtime/popupservice.h"
+#include "runtime/wordbinaryfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -84,19 +88,27 @@ public:
     { }
 
     bool run();
-    // The mbchk values the run found, by interface row.
-    const QList<QPair<int, int>> &checks() const { return m_checks; }
+    // The mbchk values the run found, by interface row: 1 for a bookmark the template holds and that
+    // was filled, -1 for one it lacks or that could not be filled.
+    QList<QPair<int, int>> checks() const;
     // The interfaces whose bookmarks the template holds in a form that cannot be filled, in order.
     const QStringList &unfilled() const { return m_unfilled; }
+    // The interfaces that name no data to publish, in order.
+    const QStringList &withoutData() const { return m_withoutData; }
 
 private:
     // False (after its message) for a bookmark that exists but that Word could not hold. A start
-    // without any end counts as missing and is listed as not filled.
-    bool usable(const QString &bookmark, bool *exists, const QString &interfaceName);
-    void notFilled(const QString &interfaceName);
+    // without any end counts as missing and is listed as not filled for the interface in `row`.
+    bool usable(const QString &bookmark, bool *exists, int row, const QString &interfaceName);
+    // What could not be filled is named in the final message and marks its interface's row (0: none).
+    void notFilled(int row, const QString &name);
+    void withoutData(int row, const QString &name);
     bool value(int row, const Field &field);
     bool list(int row, const Field &field);
-    bool fillRow(const Table &data, const QString &layout, int dataRow, const QList<Field> &fields);
+    // A list that cannot be filled: its anchor's placeholder and what stands of its sample go.
+    void dropList(const Field &field, const QString &block, const QList<Field> &fields);
+    bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
+                 const QList<Field> &fields);
     void formatPass();
     void advanceTo(int percent);
 
@@ -106,7 +118,9 @@ private:
     const Table &m_interfaces;
     const calc::DocCtx m_ctx;
     QList<QPair<int, int>> m_checks;
+    QSet<int> m_failedRows;
     QStringList m_unfilled;
+    QStringList m_withoutData;
     int m_progress = 0;
 };
 
@@ -117,12 +131,12 @@ void Filler::advanceTo(int percent)
     m_progress = std::max(m_progress, percent);
 }
 
-bool Filler::usable(const QString &bookmark, bool *exists, const QString &interfaceName)
+bool Filler::usable(const QString &bookmark, bool *exists, int row, const QString &interfaceName)
 {
     const DocxDocument::BookmarkState state = m_word.bookmarkState(bookmark);
     *exists = state.valid;
     if (state.exists && !state.ended) {
-        notFilled(interfaceName);
+        notFilled(row, interfaceName);
         return true;
     }
     if (state.exists && !state.valid) {
@@ -132,10 +146,29 @@ bool Filler::usable(const QString &bookmark, bool *exists, const QString &interf
     return true;
 }
 
-void Filler::notFilled(const QString &interfaceName)
+void Filler::notFilled(int row, const QString &name)
 {
-    if (!m_unfilled.contains(interfaceName))
-        m_unfilled.append(interfaceName);
+    if (!m_unfilled.contains(name))
+        m_unfilled.append(name);
+    if (row > 0)
+        m_failedRows.insert(row);
+}
+
+void Filler::withoutData(int row, const QString &name)
+{
+    if (!m_withoutData.contains(name))
+        m_withoutData.append(name);
+    m_failedRows.insert(row);
+}
+
+QList<QPair<int, int>> Filler::checks() const
+{
+    QList<QPair<int, int>> checks = m_checks;
+    for (auto &[row, check] : checks) {
+        if (m_failedRows.contains(row))
+            check = -1;
+    }
+    return checks;
 }
 
 bool Filler::run()
@@ -147,7 +180,7 @@ bool Filler::run()
         if (isBlank(field.bookmark) || isBlank(field.marker) || field.list > 0)
             continue;
         bool exists = false;
-        if (!usable(field.bookmark, &exists, field.bookmark))
+        if (!usable(field.bookmark, &exists, row, field.bookmark))
             return false;
         m_checks.append({row, exists ? 1 : -1});
         if (!exists)
@@ -160,14 +193,24 @@ bool Filler::run()
     if (m_word.hasBookmark(text::kContainer))
         m_word.removeRange(text::kContainer);
     else if (m_word.bookmarkState(text::kContainer).exists)
-        notFilled(text::kContainer); // its samples stay in the document
+        notFilled(0, text::kContainer); // its samples stay in the document
     advanceTo(90);
     return true;
 }
 
-bool Filler::value(int, const Field &field)
+bool Filler::value(int row, const Field &field)
 {
     const Table &header = *m_doc.dw_orv_bjd_data();
+    // An interface saved without the column it publishes (an older interface dialog wrote none) has
+    // nothing to give: its placeholder goes, and the operator learns which one it is.
+    const bool known = header.columnIndex(field.column) >= 0
+        || (field.column.contains(QStringLiteral("compute_"))
+            && calc::CalcRegistry::instance().contains(layout::kHeader, field.column));
+    if (isBlank(field.column) || !known) {
+        m_word.setText(field.bookmark, {});
+        withoutData(row, field.bookmark);
+        return true;
+    }
     const QString data = header.rowCount() > 0
         ? m_doc.uf_getsqdata(header, layout::kHeader, field.column, 1, m_ctx)
         : QString();
@@ -178,18 +221,6 @@ bool Filler::value(int, const Field &field)
 bool Filler::list(int row, const Field &field)
 {
     const QString block = m_interfaces.text(row, col::mbsq);
-    if (isBlank(block))
-        return true;
-    bool exists = false;
-    if (!usable(block, &exists, field.bookmark))
-        return false;
-    if (!exists)
-        return true;
-    // A block that LibreOffice reduced to a point holds nothing to copy.
-    if (m_word.bookmarkState(block).point) {
-        notFilled(field.bookmark);
-        return true;
-    }
     const qint64 sqid = m_interfaces.integer(row, col::sqid);
     QList<Field> fields;
     for (int r = 1; r <= m_interfaces.rowCount(); ++r) {
@@ -197,8 +228,20 @@ bool Filler::list(int row, const Field &field)
             && m_interfaces.integer(r, col::xz) == 1)
             fields.append(fieldAt(m_interfaces, r));
     }
-    if (fields.isEmpty())
+    bool exists = false;
+    if (!isBlank(block) && !usable(block, &exists, row, field.bookmark))
+        return false;
+    // No template block, or one that LibreOffice reduced to a point: nothing to copy.
+    if (!exists || m_word.bookmarkState(block).point) {
+        notFilled(row, field.bookmark);
+        dropList(field, block, fields);
         return true;
+    }
+    if (fields.isEmpty()) {
+        withoutData(row, field.bookmark);
+        dropList(field, block, fields);
+        return true;
+    }
 
     const bool days = field.marker == sqsource::kDays;
     const Table &data = days ? *m_doc.dw_rc() : *m_doc.dw_orv_bjd_rc_jindian_data();
@@ -213,16 +256,14 @@ bool Filler::list(int row, const Field &field)
     }
     if (rows.isEmpty()) {
         // No row: neither the anchor's placeholder text nor the sample block stays.
-        m_word.setText(field.bookmark, {});
-        m_word.removeBlocks(block);
-        m_word.finishBlockCopies(field.bookmark);
+        dropList(field, block, {});
         return true;
     }
     // A package's members and an item's sub-items are read under it.
     if (!days)
         rows = calc::includedUnderParent(m_ctx, rows);
     for (const int r : std::as_const(rows)) {
-        if (!fillRow(data, layout, r, fields))
+        if (!fillRow(data, layout, r, row, fields))
             return false;
         m_word.insertBlockCopy(block, field.bookmark);
     }
@@ -232,11 +273,28 @@ bool Filler::list(int row, const Field &field)
     return true;
 }
 
-bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, const QList<Field> &fields)
+void Filler::dropList(const Field &field, const QString &block, const QList<Field> &fields)
+{
+    m_word.setText(field.bookmark, {});
+    if (m_word.hasBookmark(block) && !m_word.bookmarkState(block).point) {
+        m_word.removeBlocks(block);
+    } else {
+        // Without its extent the sample is where its bookmark and its fields stand.
+        QStringList holders {block};
+        for (const Field &f : fields)
+            holders.append(f.bookmark);
+        holders.removeAll(QString());
+        m_word.removeHolders(holders);
+    }
+    m_word.finishBlockCopies(field.bookmark);
+}
+
+bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
+                     const QList<Field> &fields)
 {
     for (const Field &field : fields) {
         bool exists = false;
-        if (!usable(field.bookmark, &exists, field.bookmark))
+        if (!usable(field.bookmark, &exists, listRow, field.bookmark))
             return false;
         if (!exists)
             continue;
@@ -294,6 +352,23 @@ void Filler::formatPass()
     m_word.keepText(QStringLiteral("orv"), &orv::text::displayTextPositions);
 }
 
+// LibreOffice's conversion shrinks a bookmark that spans table cells (a list's row block) to a point;
+// the binary file still says where it ends. A file that cannot be read that way keeps the conversion's
+// bookmarks, and what they cannot hold is named when it is filled.
+void restoreSpansFromBinary(const QString &path, DocxDocument &word)
+{
+    WordBinaryFile binary;
+    QString why;
+    if (!binary.load(path, &why)) {
+        qWarning("Bookmarks of %s not read: %s", qUtf8Printable(path), qUtf8Printable(why));
+        return;
+    }
+    QList<DocxSpan> spans;
+    for (const WordBinaryFile::Bookmark &bookmark : binary.bookmarks())
+        spans.append({bookmark.name, bookmark.start, bookmark.end});
+    word.restoreBookmarkSpans(binary.mainText(), spans);
+}
+
 // The template as a Word package: .doc and .dot through LibreOffice into `scratch`. False after the
 // message.
 bool loadTemplate(const QString &path, const QString &shownName, const QString &scratch, DocxDocument &word)
@@ -319,9 +394,13 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
     }
     QString why;
     if (!word.load(source, &why)) {
-        MessageService::error(text::notAWordFile(shownName));
+        const QString refusal = templateLoadRefusal(shownName, word.loadError());
+        MessageService::error(refusal);
+        appendAppErrorNote(refusal + u'\n' + path + u'\n' + why);
         return false;
     }
+    if (source != path)
+        restoreSpansFromBinary(path, word);
     // Code in a template would travel into every published file, where a reader may run it.
     if (endsWith(path, ".docm") || endsWith(path, ".dotm") || word.hasMacros()) {
         MessageService::error(text::macroTemplate(shownName));
@@ -394,21 +473,20 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
     QString scmb = headerRow > 0 ? header.text(headerRow, col::scmb) : QString();
 
     // Template choice: the document's own, else the program's default.
-    QString templatePath;
+    TemplatePlace place = TemplatePlace::Document;
+    QString folder = g.as_tempname;
     if (isBlank(scmb)) {
         scmb = templatefiles::defaultTemplateSetting();
-        if (!isBlank(scmb))
-            templatePath = templatefiles::pathInFolder(templatefiles::programTemplateFolder(), scmb);
-    } else {
-        templatePath = templatefiles::pathInFolder(g.as_tempname, scmb);
+        place = TemplatePlace::Program;
+        folder = templatefiles::programTemplateFolder();
     }
     if (isBlank(scmb)) {
         MessageService::error(text::kNoTemplate);
         return -1;
     }
-    // A name that is no bare name inside its folder counts as a missing file.
-    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile() || !canOpenExclusively(templatePath)) {
-        MessageService::error(text::kTemplateInUse);
+    const QString templatePath = templatefiles::pathInFolder(folder, scmb);
+    if (const QString refusal = templateFileRefusal(scmb, templatePath, folder, place); !refusal.isEmpty()) {
+        MessageService::error(refusal);
         return -1;
     }
 
@@ -469,15 +547,22 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
     QStringList problems;
     if (!filler.unfilled().isEmpty())
         problems << text::notFilled(filler.unfilled());
-    if (const OpenResult opened = Opener::openFile(target, templatefiles::wordExtensions()); !opened) {
+    if (!filler.withoutData().isEmpty())
+        problems << text::withoutData(filler.withoutData());
+    // The desktop may say only later that nothing opened the file; the operator hears it then.
+    const QString shownTarget = QDir::toNativeSeparators(target);
+    const auto notOpenedLater = [shownTarget](const OpenResult &late) {
+        MessageService::error(text::publishedTo(shownTarget) + u'\n' + text::notOpened(late.message));
+    };
+    if (const OpenResult opened = Opener::openFile(target, templatefiles::wordExtensions(), notOpenedLater);
+        !opened) {
         qWarning("Published file not opened: %s", qUtf8Printable(opened.errorString));
         problems << text::notOpened(opened.message);
     }
     if (problems.isEmpty())
-        MessageService::notice(text::kDone);
+        MessageService::notice(text::kDone + u'\n' + fileLocationLine(target));
     else
-        MessageService::notice(text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
-                               + problems.join(u'\n'));
+        MessageService::notice(text::publishedTo(shownTarget) + u'\n' + problems.join(u'\n'));
     return 1;
 }
 

@@ -15,7 +15,6 @@ namespace publish {
 namespace text {
 inline const QString kDialogTitle = QStringLiteral("发布报价单");
 inline const QString kNoTemplate = QStringLiteral("获取模板文件出错！");
-inline const QString kTemplateInUse = QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。");
 inline const QString kInvalidName = QStringLiteral("文件名无效！");
 inline const QString kExists = QStringLiteral("文件已经存在，是否覆盖？");
 inline const QString kProgress = QStringLiteral("正在发布，可能需要几分钟时间，请稍候……");
@@ -61,6 +60,11 @@ inline QString notFilled(const QStringList &interfaces)
     return QStringLiteral("模板中以下接口的书签不完整（可能是另存模板时被改动），没有填写：")
         + interfaces.join(QStringLiteral("、"));
 }
+inline QString withoutData(const QStringList &interfaces)
+{
+    return QStringLiteral("以下接口没有设定要发布的数据（可能由旧版本的接口窗口保存），没有填写：")
+        + interfaces.join(QStringLiteral("、")) + QStringLiteral("。请在接口窗口中重新选择它的数据源。");
+}
 inline QString notOpened(const QString &why)
 {
     return QStringLiteral("无法在本机打开它")
@@ -92,7 +96,9 @@ bool isPictureColumn(const QString &layout, const QString &column);
 // with the document's interfaces, written under the name the user chooses in the save dialog (a .docx
 // file, or a .doc file through LibreOffice) and opened with the desktop's word processor.
 // 1 published (also when the file could not be opened here, or some interfaces could not be filled:
-// the final message then says where the file is and what went wrong); 0 cancelled (dialog, or No to
+// the final message always says where the file is, and what went wrong; the placeholder and sample of
+// an interface that could not be filled do not stay, and its `mbchk` is -1; when the desktop reports
+// only after the run that nothing opened the file, an error box says so then); 0 cancelled (dialog, or No to
 // replacing a file); -1 after a message. Nothing is
 // written, and the interfaces' `mbchk` stay as they were, unless every step succeeded; the file goes
 // to a temporary name first and replaces an existing one only when complete.

@@ -232,12 +232,14 @@ DropImport::Outcome DropImport::ue_dropdata(const st_tools_drop &dropdata)
     } else {
         return Outcome::Nothing;
     }
-    if (result < 0) {
-        // A failure leaves nothing half done in the document.
+    if (result <= 0) {
+        // No refresh and no undo step follow a drop that failed or brought nothing, so it leaves the
+        // document as the sheet shows it: a failure leaves nothing half done, and a package without
+        // members leaves no row behind.
         before.restore(m_doc);
         return Outcome::Nothing;
     }
-    return result > 0 ? Outcome::Tables : Outcome::Nothing;
+    return Outcome::Tables;
 }
 
 // ---------------------------------------------------------------- header figures
@@ -527,7 +529,8 @@ int DropImport::uf_yyxmlb(const st_tools_drop &dropdata)
         if (!calc::isPkg(rows.record(row)))
             continue;
         const st_tools_drop record = rowRecord(rows, row);
-        if (!numbering().holds(record.orvid, record.dropid) && uf_yytc(record) > 0)
+        // A package without members comes along as its row alone (0): that too is a copy.
+        if (!numbering().holds(record.orvid, record.dropid) && uf_yytc(record) >= 0)
             ++copied;
     }
     return copied > 0 ? 1 : 0;
@@ -649,7 +652,12 @@ int DropImport::uf_yytc(const st_tools_drop &dropdata)
 
     numbering().appended(items, row, row);
 
-    for (const int member : referenceItems(orvid).members(oldNumber)) {
+    // Without members the package row stays, as the all-items import keeps it, but a drop of it alone
+    // takes nothing.
+    const QList<int> members = referenceItems(orvid).members(oldNumber);
+    if (members.isEmpty())
+        return 0;
+    for (const int member : members) {
         st_tools_drop record;
         record.dropid = calc::wholeOf(cache.record(member), col::id);
         record.orvid = orvid;

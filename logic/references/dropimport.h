@@ -22,8 +22,8 @@ class uo_bjd;
 //
 // The caches are only read, through predicates, so no filter is ever left on them. The imports
 // neither refresh the document nor record an undo step: the document control does both once for a
-// drop that changed its tables. A failed import (-1, after its message) leaves the four tables as
-// they were before the drop.
+// drop that changed its tables. A drop whose import failed (-1, after its message) or brought nothing
+// (0) leaves the four tables as they were before it.
 //
 // Results follow the program's convention: above 0 the document changed (the day import gives the
 // new day's row), 0 refused or declined (nothing changed), -1 failed or refused.
@@ -74,7 +74,8 @@ public:
     int uf_yyxmlb(const st_tools_drop &dropdata);
     // One package row under a new number, which it carries in jdid and tcid like its members; members
     // the document lacks are copied, plain copies join, members of another package stay there.
-    // 1 copied; -1 refused or failed after its message.
+    // 1 copied; 0 the package row appended alone, its reference holding no member of it (the drop
+    // takes nothing back); -1 refused or failed after its message.
     int uf_yytc(const st_tools_drop &dropdata);
     // One interface in its own right, first, then its field rows linked to its new number. A bookmark
     // name the document (or the copy) uses already refuses the copy with a notice. 1 copied, 0

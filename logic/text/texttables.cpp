@@ -3,7 +3,6 @@
 #include "app/orvanta.h"
 #include "logic/document/doctables.h"
 #include "logic/settings/refdata.h"
-#include "logic/text/receptionstandards.h"
 
 namespace orv::text {
 
@@ -43,25 +42,17 @@ void writeSetText(Table &table, int row, const QString &column, const QString &t
 
 const QStringList &generatedItemColumns()
 {
-    static const QStringList columns {col::xmsm, col::xmsmflag};
-    return columns;
+    return doctables::generatedItemColumns();
 }
 
 const QStringList &generatedDayColumns()
 {
-    static const QStringList columns {col::rcsm, col::rcsmflag};
-    return columns;
+    return doctables::generatedDayColumns();
 }
 
 const QStringList &generatedHeaderColumns()
 {
-    static const QStringList columns = [] {
-        QStringList list;
-        for (const ReceptionStandard &standard : receptionStandards())
-            list << standard.textColumn;
-        return list;
-    }();
-    return columns;
+    return doctables::generatedHeaderColumns();
 }
 
 } // namespace orv::text

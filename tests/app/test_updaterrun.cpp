@@ -56,20 +56,9 @@ TEST(UpdaterRun, BuiltUpdaterRecordsAPackageThatTheNextStartRuns)
 
     // Where the start-up looks for the updater, taken in the built program folder.
     const QString relativeUpdater = kUpdaterFolder + QLatin1Char('/') + kUpdaterProgram;
-    const QString built = QDir(QStringLiteral(ORVANTA_BIN_DIR)).filePath(relativeUpdater);
-    ASSERT_TRUE(QFileInfo(built).isExecutable()) << "the build puts the updater where the start-up looks";
     EXPECT_TRUE(QFileInfo(QDir(QStringLiteral(ORVANTA_BIN_DIR)).filePath(kUpdaterSpareCopy)).isFile());
-    ASSERT_TRUE(QDir().mkpath(path(kUpdaterFolder)));
-    // A copy under a file name of its own, reached through the name the start-up looks for: an updater
-    // that another test or an operator runs on this machine is never counted as this one's twin. The
-    // program's libraries are linked beside it, where it looks for them.
-    const QString ownName
-        = QStringLiteral("%1-%2").arg(kUpdaterProgram).arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(QFile::copy(built, path(kUpdaterFolder + QLatin1Char('/') + ownName)));
-    ASSERT_TRUE(QFile::link(ownName, path(relativeUpdater)));
-    const QDir bin(QStringLiteral(ORVANTA_BIN_DIR));
-    for (const QString &library : bin.entryList({QStringLiteral("*.so*")}, QDir::Files))
-        ASSERT_TRUE(QFile::link(bin.filePath(library), path(library)));
+    ASSERT_FALSE(testsupport::installBuiltUpdater(root.path()).isEmpty())
+        << "the build puts the updater where the start-up looks";
 
     const QString key = QDir(keys.path()).filePath(QStringLiteral("release.pem"));
     ASSERT_TRUE(testsupport::makeSigningKeys(key, path(kUpdatePublicKey)));

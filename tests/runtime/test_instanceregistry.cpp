@@ -15,6 +15,7 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -199,6 +200,75 @@ TEST_F(InstanceRegistryTest, TwoWindowsMayShareATitle)
     QSignalSpy raised(&second, &InstanceRegistry::raiseRequested);
     EXPECT_TRUE(InstanceRegistry::raise(kBeijing));
     EXPECT_TRUE(raised.wait(5000));
+}
+
+// A claimed title has one window: no other can claim it while that window holds it, not even when it
+// shares the title through setTitle(); once it lets go, another can.
+TEST_F(InstanceRegistryTest, AClaimedTitleIsHeldByOneWindowAtATime)
+{
+    using Claim = InstanceRegistry::Claim;
+    auto first = std::make_unique<InstanceRegistry>();
+    InstanceRegistry second;
+    ASSERT_EQ(first->claim(kBeijing), Claim::Claimed) << first->errorString().toStdString();
+    EXPECT_EQ(first->claim(kBeijing), Claim::Claimed);
+    ASSERT_TRUE(second.setTitle(kGuilin));
+    EXPECT_EQ(second.claim(kBeijing), Claim::Taken);
+    EXPECT_FALSE(second.isRegistered()) << "the claim refused, the window has no entry";
+    EXPECT_EQ(InstanceRegistry::list(), QStringList {kBeijing});
+
+    InstanceRegistry sharing;
+    first.reset();
+    ASSERT_TRUE(sharing.setTitle(kBeijing));
+    EXPECT_EQ(second.claim(kBeijing), Claim::Taken);
+    ASSERT_TRUE(sharing.setTitle({}));
+    EXPECT_EQ(second.claim(kBeijing), Claim::Claimed);
+    EXPECT_EQ(second.title(), kBeijing);
+}
+
+// Instances claiming one title at the same moment: exactly one of them gets it.
+TEST_F(InstanceRegistryTest, OfInstancesClaimingATitleAtOnceOneGetsIt)
+{
+    constexpr int kInstances = 6;
+    int go[2];
+    int results[2];
+    int hold[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    QList<pid_t> children;
+    for (int i = 0; i < kInstances; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            ::close(results[0]);
+            ::close(hold[1]);
+            char byte = 0;
+            (void)::read(go[0], &byte, 1); // until the parent lets all of them go
+            InstanceRegistry registry;
+            const char claimed = registry.claim(kBeijing) == InstanceRegistry::Claim::Claimed ? '1' : '0';
+            (void)::write(results[1], &claimed, 1);
+            (void)::read(hold[0], &byte, 1); // holding the claim until every child has answered
+            ::_exit(0);
+        }
+        children.append(child);
+    }
+    ::close(go[0]);
+    ::close(results[1]);
+    ::close(hold[0]);
+    ::close(go[1]);
+    QByteArray answers;
+    char byte = 0;
+    while (answers.size() < kInstances && ::read(results[0], &byte, 1) == 1)
+        answers.append(byte);
+    ::close(hold[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+    }
+    ::close(results[0]);
+    EXPECT_EQ(answers.size(), kInstances);
+    EXPECT_EQ(answers.count('1'), 1) << answers.toStdString();
 }
 
 TEST_F(InstanceRegistryTest, EntriesLeftBehindAreNotListedAndAreRemoved)

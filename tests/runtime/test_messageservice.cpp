@@ -2,12 +2,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace orv;
 
@@ -100,6 +105,66 @@ TEST(MessageService, RealBoxShowsChineseButtonsAndAnswersTheOneClicked)
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(answer, c.answer);
     }
+}
+
+// A real box stands with the window that raised it: the modal dialog in front, else the active window
+// (a tool window beside the main one); the main window only when no window of the program is active.
+// The box's parent is what the window manager keeps it over and gives the focus back to.
+TEST(MessageService, ARealBoxStandsWithTheWindowThatRaisedIt)
+{
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("main"));
+    MessageService::setParentWindow(&main);
+    main.show();
+    QWidget tool(&main, Qt::Window);
+    tool.setWindowTitle(QStringLiteral("tool"));
+    tool.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+
+    // Notes where the next box stands, then closes it.
+    const auto boxParent = [](const std::function<void()> &arrange) {
+        QWidget *parent = nullptr;
+        QWindow *transientParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            parent = box->parentWidget();
+            transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+            box->done(QMessageBox::Ok);
+        });
+        arrange();
+        MessageService::notice(QStringLiteral("已完成。"));
+        EXPECT_EQ(transientParent, parent ? parent->windowHandle() : nullptr);
+        return parent;
+    };
+
+    tool.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&tool] { return QApplication::activeWindow() == &tool; }));
+    EXPECT_EQ(boxParent([] {}), &tool);
+
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&main] { return QApplication::activeWindow() == &main; }));
+    EXPECT_EQ(boxParent([] {}), &main);
+
+    // A modal dialog of the tool window: its own box comes over it.
+    QDialog dialog(&tool);
+    QWidget *fromDialog = nullptr;
+    QTimer::singleShot(0, [&] {
+        fromDialog = boxParent([] {});
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(fromDialog, &dialog);
+
+    // Nothing of the program is active (the operator works in another program).
+    tool.hide();
+    main.hide();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
+    main.show();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(boxParent([] {}), &main);
+    MessageService::setParentWindow(nullptr);
 }
 
 } // namespace

@@ -1,18 +1,25 @@
 #include "runtime/opener.h"
 
 #include "runtime/messageservice.h"
+#include "runtime/postqueue.h"
+#include "support/desktopopenerstandin.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace orv;
 
 namespace {
+
+// How long a stand-in of the desktop's opener is given to start or end: generous, for a loaded machine.
+constexpr int kWaitMs = 30000;
 
 const QStringList kDocumentKinds = {"docx", "doc", "dot", "dotx", "xls", "xlsx", "chm", "pdf", "html"};
 
@@ -187,38 +194,101 @@ TEST(Opener, SetupInstallsThePackageOfTheDesktopOpener)
     EXPECT_TRUE(packages.contains(kDesktopOpenerPackage)) << packages.join(' ').toStdString();
 }
 
-// The desktop's own opener, stood in for by a script on the PATH: its exit status decides.
-TEST_F(OpenerFiles, TheDesktopOpenersExitStatusDecidesWhetherTheFileWasOpened)
+// The opener hands the file on and returns while the desktop's opener is still at work; its verdict
+// counts whenever it comes: an exit other than 0, or a crash, tells the caller's handler with the
+// file's place, and an exit with 0 tells nobody.
+TEST_F(OpenerFiles, TheDesktopOpenersVerdictComesWheneverItEndsWithoutHoldingTheCaller)
 {
     struct Case
     {
         const char *what;
-        const char *script; // empty: no xdg-open on the PATH
-        OpenResult::Failure expected;
+        const char *ending;
+        bool opened;
     };
     const Case cases[] = {
-        {"opened", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/asked\"\nexit 0\n", OpenResult::None},
-        {"no application for the type", "#!/bin/sh\nexit 3\n", OpenResult::NotOpened},
-        {"failed", "#!/bin/sh\nexit 4\n", OpenResult::NotOpened},
-        {"killed", "#!/bin/sh\nkill -9 $$\n", OpenResult::NotOpened},
+        {"opened", "exit 0", true},
+        {"no application for the type", "exit 3", false},
+        {"failed", "exit 4", false},
+        {"killed", "kill -9 $$", false},
     };
-    const QByteArray oldPath = qgetenv("PATH");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir bin;
-        ASSERT_TRUE(bin.isValid());
-        const QString opener = QDir(bin.path()).filePath(kDesktopOpener);
-        ASSERT_TRUE(testsupport::writeAll(opener, c.script));
-        ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        // Only the stand-in is found: the PATH holds its folder and the shell's.
-        qputenv("PATH", (bin.path() + QStringLiteral(":/bin:/usr/bin")).toLocal8Bit());
-        const OpenResult result = Opener::openFile(path("plan.pdf"), kDocumentKinds);
-        qputenv("PATH", oldPath);
-        EXPECT_EQ(result.failure, c.expected);
-        if (c.expected == OpenResult::None)
-            EXPECT_EQ(testsupport::readAll(QDir(bin.path()).filePath("asked")),
-                      path("plan.pdf").toLocal8Bit());
-        else
-            EXPECT_TRUE(result.message.contains(QDir::toNativeSeparators(path("plan.pdf"))));
+        testsupport::DesktopOpenerStandIn standIn(c.ending);
+        ASSERT_TRUE(standIn.isValid());
+        QList<OpenResult> late;
+        const OpenResult result = Opener::openFile(path("plan.pdf"), kDocumentKinds,
+                                                   [&late](const OpenResult &failure) { late << failure; });
+        EXPECT_EQ(result.failure, OpenResult::None);
+        EXPECT_TRUE(result.message.isEmpty());
+        // Returned, and the stand-in is still waiting to be released: nobody waited for it.
+        ASSERT_TRUE(QTest::qWaitFor([&standIn] { return !standIn.asked().isEmpty(); }, kWaitMs));
+        EXPECT_EQ(standIn.asked(), path("plan.pdf").toLocal8Bit());
+        EXPECT_FALSE(standIn.gone());
+        PostQueue::drain();
+        EXPECT_TRUE(late.isEmpty());
+
+        standIn.release();
+        if (c.opened) {
+            ASSERT_TRUE(QTest::qWaitFor([&standIn] { return standIn.gone(); }, kWaitMs));
+            PostQueue::drain();
+            EXPECT_TRUE(late.isEmpty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&late] { return !late.isEmpty(); }, kWaitMs));
+            EXPECT_EQ(late.first().failure, OpenResult::NotOpened);
+            EXPECT_EQ(late.first().message,
+                      QStringLiteral("没有程序能打开“") + QDir::toNativeSeparators(path("plan.pdf"))
+                          + QStringLiteral("”，请为这类文件设置默认程序。"));
+            PostQueue::drain();
+            EXPECT_EQ(late.size(), 1) << "told once";
+        }
     }
+}
+
+// A caller with no handler of its own: the late failure shows its message in an error box.
+TEST_F(OpenerFiles, ALateFailureWithoutAHandlerIsShownInAnErrorBox)
+{
+    MessageRecorder messages;
+    testsupport::DesktopOpenerStandIn standIn("exit 3");
+    ASSERT_TRUE(standIn.isValid());
+    ASSERT_TRUE(Opener::openFile(path("plan.pdf"), kDocumentKinds));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    standIn.release();
+    ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.messages().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().title, kTitleError);
+    EXPECT_TRUE(messages.texts().first().contains(QDir::toNativeSeparators(path("plan.pdf"))));
+}
+
+// A verdict given at once, inside the call that hands the file on, still reaches the handler only
+// after the caller has had its answer, from the event loop, and after a box the caller opened next.
+TEST_F(OpenerFiles, ALateFailureReachesItsHandlerOnlyAfterTheCallerHasHadItsAnswer)
+{
+    OpenerRecorder recorder;
+    MessageRecorder messages;
+    QStringList order;
+    const OpenResult result
+        = Opener::openFile(path("plan.pdf"), kDocumentKinds, [&order](const OpenResult &late) {
+              order << QStringLiteral("late: ") + late.message;
+          });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(recorder.waitingCount(), 1);
+    recorder.answerLater(OpenResult::NotOpened);
+    EXPECT_EQ(recorder.waitingCount(), 0);
+    EXPECT_TRUE(order.isEmpty());
+    messages.setDuringBox([&order](const MessageRequest &r) { order << r.text; });
+    MessageService::notice(QStringLiteral("已发布"));
+    PostQueue::drain();
+    EXPECT_EQ(
+        order,
+        (QStringList {QStringLiteral("已发布"),
+                      QStringLiteral("late: 没有程序能打开“") + QDir::toNativeSeparators(path("plan.pdf"))
+                          + QStringLiteral("”，请为这类文件设置默认程序。")}));
+
+    // An opening the desktop took tells nobody.
+    order.clear();
+    ASSERT_TRUE(Opener::openFile(path("plan.pdf"), kDocumentKinds,
+                                 [&order](const OpenResult &) { order << "late"; }));
+    recorder.answerLater(OpenResult::None);
+    PostQueue::drain();
+    EXPECT_TRUE(order.isEmpty());
 }

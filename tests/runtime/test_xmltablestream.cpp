@@ -113,6 +113,36 @@ TEST(XmlTableStream, MeasuresACellsTextAsTheReaderReadsIt)
     }
 }
 
+// A cell named in cellTextLength is held to its own bound, matched as the reader matches cells to columns
+// (by local name, without regard to case); any other cell to maxTextLength.
+TEST(XmlTableStream, HoldsEachNamedCellToItsOwnBound)
+{
+    XmlTableBounds bounds = textBound(4);
+    bounds.cellTextLength.insert(QStringLiteral("long"), 8);
+    const struct
+    {
+        QByteArray row;
+        bool ok;
+        QString element; // the cell refused
+    } cases[] = {
+        {"<long>12345678</long><mc>1234</mc>", true, {}},
+        {"<LONG>12345678</LONG><p:Long>12345678</p:Long>", true, {}},
+        {"<long>123456789</long>", false, "long"},
+        {"<p:LoNg>123456789</p:LoNg>", false, "p:LoNg"},
+        {"<long>1</long><mc>12345</mc>", false, "mc"},
+        {"<longer>12345</longer>", false, "longer"},
+    };
+    for (const auto &c : cases) {
+        for (const qsizetype chunk : {0, 1, 3}) {
+            SCOPED_TRACE(c.row.toStdString() + " chunk " + std::to_string(chunk));
+            const Outcome out = stream(doc("<t><r>" + c.row + "</r><r>" + c.row + "</r></t>"), bounds, chunk);
+            EXPECT_EQ(out.ok, c.ok);
+            EXPECT_EQ(out.beyond, c.ok ? Beyond::Nothing : Beyond::TextLength);
+            EXPECT_EQ(out.element, c.element);
+        }
+    }
+}
+
 // Rows are the root's elements and a row's elements are whatever it holds; the refusal names the bound
 // and the row, whether the document arrives whole or a byte at a time.
 TEST(XmlTableStream, CountsRowsAndTheElementsOfEachRow)

@@ -47,6 +47,21 @@ inline QString table(const QStringList &rows)
         xml += QStringLiteral("<w:tr><w:tc>") + row + QStringLiteral("</w:tc></w:tr>");
     return xml + QStringLiteral("</w:tbl>");
 }
+// A cell of a fixed width holding one paragraph of `content`.
+inline QString cell(const QString &content)
+{
+    return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>") + para(content)
+        + QStringLiteral("</w:tc>");
+}
+// A table of two such cells a row, a row per entry of `rows` (the cells' XML).
+inline QString twoCellTable(const QStringList &rows)
+{
+    QString xml = QStringLiteral("<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol "
+                                 "w:w=\"3000\"/></w:tblGrid>");
+    for (const QString &row : rows)
+        xml += QStringLiteral("<w:tr>") + row + QStringLiteral("</w:tr>");
+    return xml + QStringLiteral("</w:tbl>");
+}
 } // namespace wml
 
 // Writes a Word package whose main story's body is `body` (the XML inside w:body), with the content

@@ -8,7 +8,11 @@ once both listen, and appends "<scheme> <path>" for every request to --dir/reque
 Some paths misbehave on purpose:
   /broken/<file>         sends the headers of <file> promising more bytes than it sends, then hangs up;
   /stall/<file>          sends the headers of <file> and then nothing for a minute;
-  /redirect-http/<file>  redirects to <file> on the plain HTTP port.
+  /redirect-http/<file>  redirects to <file> on the plain HTTP port;
+  /unsized/<file>        sends <file> without a length, ending it by closing the connection;
+  /trickle/<file>        sends the headers of <file> and then a byte a second;
+  /status500/<file>      answers with the status 500;
+  /slow-trickle/<file>   sends the headers of <file> and then a byte every 20 seconds.
 """
 
 import argparse
@@ -67,7 +71,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(60)
             return
-        if self.path.startswith("/trickle/"):
+        if self.path.startswith("/trickle/") or self.path.startswith("/slow-trickle/"):
+            pause = 20 if self.path.startswith("/slow-trickle/") else 1
             self.send_response(200)
             self.send_header("Content-Length", "100")
             self.end_headers()
@@ -77,7 +82,29 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                     self.wfile.flush()
                 except OSError:
                     return
-                time.sleep(1)
+                time.sleep(pause)
+            return
+        if self.path.startswith("/status500/"):
+            self.send_response(500)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if self.path.startswith("/unsized/"):
+            path = self.translate_path(self.path[len("/unsized"):])
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            try:
+                with open(path, "rb") as f:
+                    while True:
+                        chunk = f.read(1 << 20)
+                        if not chunk:
+                            break
+                        self.wfile.write(chunk)
+            except OSError:
+                pass
             return
         if self.path.startswith("/redirect-http/"):
             self.send_response(302)

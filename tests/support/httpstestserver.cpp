@@ -2,7 +2,11 @@
 
 #include "testsupport.h"
 
+#include "common/updateverifier.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace testsupport {
@@ -80,6 +84,30 @@ void HttpsTestServer::stop()
         return;
     m_process.kill();
     m_process.waitForFinished(kStartMs);
+}
+
+QString installBuiltUpdater(const QString &root, const QString &suffix)
+{
+    const QDir bin(QStringLiteral(ORVANTA_BIN_DIR));
+    const QString built = bin.filePath(orv::kUpdaterFolder + QLatin1Char('/') + orv::kUpdaterProgram);
+    const QDir folder(QDir(root).filePath(orv::kUpdaterFolder));
+    if (!QFileInfo(built).isExecutable() || !QDir().mkpath(folder.path()))
+        return {};
+    const QString ownName = QStringLiteral("%1-%2%3")
+                                .arg(orv::kUpdaterProgram)
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(suffix);
+    if (!QFile::copy(built, folder.filePath(ownName)))
+        return {};
+    const QString usual = folder.filePath(orv::kUpdaterProgram);
+    if (!QFileInfo(usual).exists() && !QFileInfo(usual).isSymLink() && !QFile::link(ownName, usual))
+        return {};
+    for (const QString &library : bin.entryList({QStringLiteral("*.so*")}, QDir::Files)) {
+        const QString link = QDir(root).filePath(library);
+        if (!QFileInfo(link).isSymLink() && !QFile::link(bin.filePath(library), link))
+            return {};
+    }
+    return folder.filePath(ownName);
 }
 
 bool makeSigningKeys(const QString &privatePem, const QString &publicPem)

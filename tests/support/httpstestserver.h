@@ -36,6 +36,12 @@ private:
     QString m_error;
 };
 
+// Puts the updater the build made into the updater folder of the program folder `root` under a file name of
+// its own ("qvupdater-<pid><suffix>"), so that an updater another test or an operator runs on this machine
+// is never counted as its twin, and under the name the start-up looks for when that is free; the program's
+// libraries are linked into `root`, where it looks for them. Returns the copy's path; empty on failure.
+QString installBuiltUpdater(const QString &root, const QString &suffix = {});
+
 // Makes an Ed25519 key pair with the openssl program: the private key and the public key as PEM files.
 bool makeSigningKeys(const QString &privatePem, const QString &publicPem);
 

@@ -41,6 +41,8 @@ inline bool isControl(const QWidget *w)
 // window.
 inline QRect shownRect(const QWidget *w, const QWidget *window)
 {
+    if (w == window)
+        return window->rect();
     QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
     for (const QWidget *up = w->parentWidget(); up && up != window; up = up->parentWidget())
         shown &= QRect(up->mapTo(window, QPoint(0, 0)), up->size());

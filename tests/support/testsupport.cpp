@@ -51,6 +51,19 @@ ScratchAppRoot::~ScratchAppRoot()
         qputenv("ORVANTA_APP_ROOT", m_previous);
 }
 
+ScratchRuntimeDir::ScratchRuntimeDir() : m_previous(qgetenv("ORVANTA_RUNTIME_DIR"))
+{
+    qputenv("ORVANTA_RUNTIME_DIR", m_dir.path().toLocal8Bit());
+}
+
+ScratchRuntimeDir::~ScratchRuntimeDir()
+{
+    if (m_previous.isEmpty())
+        qunsetenv("ORVANTA_RUNTIME_DIR");
+    else
+        qputenv("ORVANTA_RUNTIME_DIR", m_previous);
+}
+
 QString fixturePath(const QString &name)
 {
     return QDir(QStringLiteral(ORVANTA_FIXTURES_DIR)).filePath(name);

@@ -20,6 +20,21 @@ private:
     QByteArray m_previous;
 };
 
+// A private instance-registry folder: ORVANTA_RUNTIME_DIR points at a temporary folder for as long as
+// the object lives, so that windows of other tests and programs on the machine are never seen.
+class ScratchRuntimeDir
+{
+public:
+    ScratchRuntimeDir();
+    ~ScratchRuntimeDir();
+    QString path() const { return m_dir.path(); }
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
 // Path of a file under tests/fixtures.
 QString fixturePath(const QString &name);
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -84,6 +85,14 @@ protected:
     {
         ASSERT_TRUE(IniFile::writeString(description(), kUpdateSection, name, value));
     }
+    // The description as an older release tool wrote it, without the package's size.
+    void dropSize()
+    {
+        QString text = QString::fromUtf8(testsupport::readAll(description()));
+        text.remove(QRegularExpression(QStringLiteral("^size=.*\r\n"), QRegularExpression::MultilineOption));
+        ASSERT_TRUE(testsupport::writeAll(description(), text.toUtf8()));
+        ASSERT_FALSE(text.contains(QStringLiteral("size")));
+    }
 
     // Runs one pass as the updater does, with the settings of the program folder.
     UpdatePass::Outcome runPass()
@@ -91,7 +100,8 @@ protected:
         UpdateSettings settings = readUpdateSettings(root.path(), kRunning);
         settings.logFile = logFile();
         settings.timeoutMs = 3000;
-        settings.transferLimitMs = 6000;
+        settings.transferLimitMs = transferLimitMs;
+        settings.descriptionLimitMs = 2000;
         QNetworkAccessManager network;
         UpdatePass pass(&network, settings);
         QObject::connect(&pass, &UpdatePass::progressText, [this](const QString &text) { progress << text; });
@@ -104,11 +114,12 @@ protected:
     {
         QStringList messages;
         const QString text = QString::fromUtf8(testsupport::readAll(logFile()));
-        // Each message ends with CR LF and the log adds one: every entry is followed by an empty line.
-        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\n")));
+        // One line per entry, each ended by CR LF, and no empty line between them.
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        EXPECT_FALSE(text.contains(QStringLiteral("\r\n\r\n"))) << text.toStdString();
         static const QRegularExpression entry(
             QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d( .*)$"));
-        for (const QString &line : text.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts)) {
+        for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch match = entry.match(line);
             EXPECT_TRUE(match.hasMatch()) << line.toStdString();
             messages << match.captured(1);
@@ -119,6 +130,8 @@ protected:
     {
         return !server.requests().filter(QRegularExpression(QStringLiteral("^http "))).isEmpty();
     }
+
+    int transferLimitMs = 6000; // a case may give the transfers longer
 
     testsupport::ScratchAppRoot root;
     QTemporaryDir web;
@@ -141,7 +154,13 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
         QString log;
         QString reason = {}; // the start of the log's second line, when the download failed
     } cases[] = {
-        {"newer signed package", [this] { publish(QStringLiteral("2020.02")); },
+        {"newer signed package",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             EXPECT_EQ(IniFile::readString(description(), kUpdateSection, QStringLiteral("size")),
+                       QString::number(kPackage.size()))
+                 << "the release tool states the size";
+         },
          UpdatePass::Outcome::Downloaded, found + QStringList {QStringLiteral("成功下载升级包：2020.02\r\n")},
          QStringLiteral(" 成功下载升级包：2020.02")},
         {"no update: not above the recorded version",
@@ -160,8 +179,9 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
         {"tampered package",
          [this] {
              publish(QStringLiteral("2020.02"));
-             ASSERT_TRUE(testsupport::writeAll(webPath(QStringLiteral("pkg/") + kPackageName),
-                                               kPackage + "rm -rf ~\n"));
+             QByteArray tampered = kPackage;
+             tampered.replace("echo", "rm -");
+             ASSERT_TRUE(testsupport::writeAll(webPath(QStringLiteral("pkg/") + kPackageName), tampered));
          },
          UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
          QStringLiteral("校验和不符")},
@@ -179,11 +199,19 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
          UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
          QStringLiteral("签名无效")},
         {"broken download",
-         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/broken/pkg/") + kPackageName); },
+         [this] {
+             // Its server announces more than the package holds: without a stated size, as before.
+             publish(QStringLiteral("2020.02"), QStringLiteral("/broken/pkg/") + kPackageName);
+             dropSize();
+         },
          UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
          QStringLiteral("网络错误：")},
         {"stalled download",
-         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/stall/pkg/") + kPackageName); },
+         [this] {
+             // Its server announces more than the package holds: without a stated size, as before.
+             publish(QStringLiteral("2020.02"), QStringLiteral("/stall/pkg/") + kPackageName);
+             dropSize();
+         },
          UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
          QStringLiteral("超时")},
         {"package redirected to plain http",
@@ -218,13 +246,82 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
          {QStringLiteral("检索升级包\r\n"), QStringLiteral("发现升级包：2020.02\r\n"),
           QStringLiteral("获取升级包网址出错！\r\n")},
          QStringLiteral(" 获取升级包网址出错。")},
+        {"description without a size, as an older release tool wrote it",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             dropSize();
+         },
+         UpdatePass::Outcome::Downloaded, found + QStringList {QStringLiteral("成功下载升级包：2020.02\r\n")},
+         QStringLiteral(" 成功下载升级包：2020.02")},
+        {"package larger than its signed size",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             ASSERT_TRUE(testsupport::writeAll(webPath(QStringLiteral("pkg/") + kPackageName),
+                                               kPackage + "rm -rf ~\n"));
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("超过大小上限")},
         {"description missing",
          [] {},
          UpdatePass::Outcome::DescriptionFailed,
          {},
-         QStringLiteral(" 获取升级配置信息出错！")},
+         QStringLiteral(" 获取升级配置信息出错！"),
+         QStringLiteral("HTTP状态 404")},
+        {"description answered with status 500",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setServer(server.httpsBase() + QStringLiteral("/status500"));
+         },
+         UpdatePass::Outcome::DescriptionFailed,
+         {},
+         QStringLiteral(" 获取升级配置信息出错！"),
+         QStringLiteral("HTTP状态 500")},
+        {"description redirected to plain http",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setServer(server.httpsBase() + QStringLiteral("/redirect-http"));
+         },
+         UpdatePass::Outcome::DescriptionFailed,
+         {},
+         QStringLiteral(" 获取升级配置信息出错！"),
+         QStringLiteral("地址不是https")},
+        {"description stalled",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setServer(server.httpsBase() + QStringLiteral("/stall"));
+         },
+         UpdatePass::Outcome::DescriptionFailed,
+         {},
+         QStringLiteral(" 获取升级配置信息出错！"),
+         QStringLiteral("超时")},
+        {"description trickling: held to its own limit, not the transfers' minutes",
+         [this] {
+             EXPECT_LE(UpdateSettings().descriptionLimitMs, 30000) << "seconds, not minutes";
+             transferLimitMs = UpdateSettings().transferLimitMs;
+             publish(QStringLiteral("2020.02"));
+             setServer(server.httpsBase() + QStringLiteral("/trickle"));
+         },
+         UpdatePass::Outcome::DescriptionFailed,
+         {},
+         QStringLiteral(" 获取升级配置信息出错！"),
+         QStringLiteral("超时")},
+        {"description of 1 GiB without a length",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             QFile huge(description());
+             ASSERT_TRUE(huge.open(QIODevice::ReadWrite) && huge.resize(1LL << 30));
+             setServer(server.httpsBase() + QStringLiteral("/unsized"));
+         },
+         UpdatePass::Outcome::DescriptionFailed,
+         {},
+         QStringLiteral(" 获取升级配置信息出错！"),
+         QStringLiteral("超过大小上限")},
         {"trickling download: a byte now and then, never stalling",
-         [this] { publish(QStringLiteral("2020.02"), QStringLiteral("/trickle/pkg/") + kPackageName); },
+         [this] {
+             // Its server announces more than the package holds: without a stated size, as before.
+             publish(QStringLiteral("2020.02"), QStringLiteral("/trickle/pkg/") + kPackageName);
+             dropSize();
+         },
          UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
          QStringLiteral("超时")},
         {"package larger than the description states",
@@ -241,7 +338,8 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
          },
          UpdatePass::Outcome::DescriptionFailed,
          {},
-         QStringLiteral(" 获取升级配置信息出错！")},
+         QStringLiteral(" 获取升级配置信息出错！"),
+         QStringLiteral("超过大小上限")},
         {"server address plain http",
          [this] {
              publish(QStringLiteral("2020.02"));
@@ -249,7 +347,8 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
          },
          UpdatePass::Outcome::DescriptionFailed,
          {},
-         QStringLiteral(" 获取升级配置信息出错！")},
+         QStringLiteral(" 获取升级配置信息出错！"),
+         QStringLiteral("地址不是https")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,6 +358,7 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
         ASSERT_TRUE(writeUpdateRecord(ini(), kEarlierRecord));
         setServer(server.httpsBase());
         progress.clear();
+        transferLimitMs = 6000;
         c.prepare();
         const UpdateRecord before = readUpdateRecord(ini());
 
@@ -315,7 +415,10 @@ TEST_F(UpdatePassTest, ServerDownIsLoggedAndChangesNothing)
 
     EXPECT_EQ(runPass(), UpdatePass::Outcome::DescriptionFailed);
 
-    EXPECT_EQ(logMessages(), QStringList {QStringLiteral(" 获取升级配置信息出错！")});
+    const QStringList logged = logMessages();
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged.first(), QStringLiteral(" 获取升级配置信息出错！"));
+    EXPECT_TRUE(logged.last().startsWith(QStringLiteral(" 原因：网络错误："))) << logged.last().toStdString();
     EXPECT_TRUE(progress.isEmpty());
     EXPECT_EQ(readUpdateRecord(ini()).version, kEarlierRecord.version);
     EXPECT_EQ(testsupport::readAll(installedPackage()), kRecordedPackage);
@@ -358,7 +461,13 @@ TEST_F(UpdatePassTest, WindowShowsTheNotesAsAPassivePageAndClosesAfterThePass)
                                  "<img src=\"%1\">")
                       .arg(QUrl::fromLocalFile(secret).toString()));
     EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("ran")));
-    EXPECT_FALSE(view->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret)).isValid());
+    // Asked directly, the view answers an empty resource of its own, never the file.
+    EXPECT_EQ(
+        view->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret)).value<QImage>().size(),
+        QSize(1, 1));
+    EXPECT_TRUE(view->loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(secret))
+                    .toString()
+                    .isEmpty());
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("说明")));
     EXPECT_FALSE(view->openLinks());
     EXPECT_FALSE(view->openExternalLinks());

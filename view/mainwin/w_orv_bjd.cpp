@@ -79,6 +79,15 @@ constexpr int kOpenHeight = 3312;
 constexpr std::chrono::milliseconds kLatestStartupWork(1000);
 const QColor kLineColour(202, 202, 198);
 
+// The name of a document shown by a window that cannot save it over its file.
+const QString kCopySuffix = QStringLiteral("（副本）");
+
+QString copyNotice(const QString &path)
+{
+    return QStringLiteral("“") + path
+        + QStringLiteral("”已在另一个窗口中打开，此窗口中的是它的副本，保存时请另选文件名。");
+}
+
 QString fileMissing(const QString &path)
 {
     return QStringLiteral("无法找到") + path + QStringLiteral("文件！");
@@ -220,6 +229,11 @@ void w_orv_bjd::buildCommands()
             [this] { m_sheet->focusView(FindViews::dw_rc); });
 
     connect(&m_document->undoHistory(), &UndoHistory::doStatusChanged, this, &w_orv_bjd::ue_setdostatus);
+    // Looked at once the change's handlers (and the resets they post) have run.
+    connect(m_document, &uo_bjd::changed, this, [this] {
+        if (m_logState == LogState::Unedited)
+            PostQueue::post(this, [this] { noteChange(); });
+    });
 
     // Long operations of the document control show the please-wait pop-up and the busy pointer until
     // the operation's handler chain has ended.
@@ -429,6 +443,7 @@ void w_orv_bjd::endProcess(const QString &extractedFolder)
     m_closed = true;
     (void)m_registry->setTitle({});
     (void)m_folderRegistry->setTitle({});
+    m_document->documentClaim().release();
     hide();
     if (processEnd())
         processEnd()(1);
@@ -438,6 +453,7 @@ void w_orv_bjd::endProcess(const QString &extractedFolder)
 
 int w_orv_bjd::ue_newfile()
 {
+    m_logState = LogState::None;
     setDocumentTitle(untitledName());
     if (wf_createcache() < 0) {
         endProcess();
@@ -449,23 +465,33 @@ int w_orv_bjd::ue_newfile()
         return -1;
     }
     snapshotDocumentTemplates();
-    // Logged by its working folder, so that a crash before its first save can be recovered too.
-    PostQueue::post(this, [this] { (void)wf_log(0); });
+    // Logged by its working folder, so that a crash before its first save can be recovered too once it
+    // holds an edit (noteChange()).
+    PostQueue::post(this, [this] { (void)wf_log(HistoryLog::kUnedited); });
     PostQueue::post(this, [this] { ue_opentools(); });
     PostQueue::post(this, [this] { ue_checkerrfile(); });
     return 0;
 }
 
-void w_orv_bjd::postOpenedWork()
+void w_orv_bjd::postOpenedWork(int logflags)
 {
     snapshotDocumentTemplates();
-    PostQueue::post(this, [this] { (void)wf_log(0); });
+    PostQueue::post(this, [this, logflags] { (void)wf_log(logflags); });
     PostQueue::post(this, [this] { ue_opentools(); });
+}
+
+void w_orv_bjd::noteChange()
+{
+    if (m_closed || m_logState != LogState::Unedited)
+        return;
+    if (m_document->hasChanges() || templatesChangedOnDisk())
+        (void)wf_log(0);
 }
 
 int w_orv_bjd::ue_openfile()
 {
     closeRecoverWindow();
+    m_logState = LogState::None;
     GlobalState &g = globals();
     if (!QFileInfo(g.as_tempname).isDir() && wf_createcache() < 0) {
         endProcess();
@@ -476,14 +502,34 @@ int w_orv_bjd::ue_openfile()
         endProcess(g.as_tempname);
         return -1;
     }
-    setDocumentTitle(g.as_bjdmc);
-    postOpenedWork();
+    setDocumentTitle(ownNameOrCopy());
+    postOpenedWork(HistoryLog::kUnedited);
     return 0;
+}
+
+QString w_orv_bjd::ownNameOrCopy()
+{
+    GlobalState &g = globals();
+    if (g.as_pathfile.trimmed().isEmpty()) {
+        m_document->documentClaim().release();
+        return g.as_bjdmc;
+    }
+    if (m_document->documentClaim().claim(g.as_pathfile))
+        return g.as_bjdmc;
+    const QString file = g.as_pathfile;
+    const QString name = withoutExtension(g.as_filename) + kCopySuffix;
+    clearDocumentNames();
+    g.as_bjdmc = name;
+    m_document->documentClaim().release();
+    // Shown once the window carries the copy's title.
+    PostQueue::post(this, [file] { MessageService::notice(copyNotice(file)); });
+    return name;
 }
 
 int w_orv_bjd::ue_opentemp()
 {
     closeRecoverWindow();
+    m_logState = LogState::None;
     GlobalState &g = globals();
     if (g.as_tempname.trimmed().isEmpty() || !QFileInfo(g.as_tempname).isDir())
         return -1;
@@ -502,8 +548,10 @@ int w_orv_bjd::ue_opentemp()
         }
     }
     // A document that was never saved carries no name of its own.
-    setDocumentTitle(g.as_bjdmc.trimmed().isEmpty() ? untitledName() : g.as_bjdmc);
-    postOpenedWork();
+    const QString name = ownNameOrCopy();
+    setDocumentTitle(name.trimmed().isEmpty() ? untitledName() : name);
+    // What the folder holds beyond the file is what was recovered.
+    postOpenedWork(0);
     return 0;
 }
 
@@ -514,7 +562,7 @@ int w_orv_bjd::ue_save()
     setDocumentTitle(globals().as_bjdmc);
     m_document->ue_cleardo();
     snapshotDocumentTemplates();
-    PostQueue::post(this, [this] { (void)wf_log(0); });
+    PostQueue::post(this, [this] { (void)wf_log(HistoryLog::kUnedited); });
     return 0;
 }
 
@@ -525,7 +573,7 @@ int w_orv_bjd::ue_saveas()
     setDocumentTitle(globals().as_bjdmc);
     m_document->ue_cleardo();
     snapshotDocumentTemplates();
-    PostQueue::post(this, [this] { (void)wf_log(0); });
+    PostQueue::post(this, [this] { (void)wf_log(HistoryLog::kUnedited); });
     return 0;
 }
 
@@ -691,8 +739,13 @@ int w_orv_bjd::wf_log(int logflags)
         return -1;
     // A document never saved is logged under the name its window shows.
     const int result = HistoryLog::record(logflags, {}, m_documentName);
-    if (result == 0)
+    if (result == 0) {
+        if (logflags == 0)
+            m_logState = LogState::Edited;
+        else if (logflags == HistoryLog::kUnedited)
+            m_logState = LogState::Unedited;
         wf_getlog();
+    }
     return result;
 }
 
@@ -708,6 +761,8 @@ void w_orv_bjd::activated()
         QDir::setCurrent(g.as_tempname);
         g.as_currentpath = g.as_tempname;
     }
+    // A template edited in Word meanwhile is a change of the document.
+    noteChange();
     // Rows written meanwhile by other instances show in the list.
     wf_getlog();
     m_menu->m_undo()->setEnabled(m_toolbar->button(tb::uo_undo)->isEnabled());
@@ -737,6 +792,7 @@ int w_orv_bjd::closequery()
     closeRecoverWindow();
     (void)m_registry->setTitle({});
     (void)m_folderRegistry->setTitle({});
+    m_document->documentClaim().release();
     // The working folder must not stay the current folder while it is deleted, nor be written meanwhile.
     QDir::setCurrent(g.as_apppath);
     m_document->waitForWorkingCopy();

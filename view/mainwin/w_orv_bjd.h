@@ -151,13 +151,21 @@ private:
     // Registers the window under its working folder's key (none while it has no folder).
     void registerWorkingFolder();
     QString untitledName() const;
+    // The name the window shows for the document of as_pathfile: its own (as_bjdmc) when this window
+    // can claim the file; when another window holds it, that of a copy ("x（副本）"), which keeps no
+    // file name, so that its first save asks for one, and which says so.
+    QString ownNameOrCopy();
     void closeRecoverWindow();
     // Falls back to a new untitled document after a command-line argument that gave none.
     void newDocumentInstead();
     // Opens `path` here when this window holds an untitled document without changes, else in a new
     // instance; the checks of the caller have passed.
     void openHereOrElsewhere(const QString &path);
-    void postOpenedWork();
+    // After an open: the log write (with `logflags`), then ue_opentools.
+    void postOpenedWork(int logflags);
+    // Once the document first counts as changed after it was made, opened or saved, its row of the
+    // history log says that its working folder holds an edit, which a crash would leave to recover.
+    void noteChange();
     void endProcess(const QString &extractedFolder = {});
     void focusTitleBand();
     int focusedDayRow() const;
@@ -179,6 +187,11 @@ private:
     // Set once the closing has marked the log row closed, or the process is ending: no later log
     // write may reopen the row, and the window closes without asking again.
     bool m_closed = false;
+    // What the window's row of the history log last said of its working folder: nothing yet (a document
+    // being made or opened), that it holds nothing beyond its file or a new document, or that it holds
+    // an edit.
+    enum class LogState { None, Unedited, Edited };
+    LogState m_logState = LogState::None;
 };
 
 } // namespace orv

@@ -69,6 +69,11 @@ void ReferenceTree::mouseMoveEvent(QMouseEvent *event)
     m_pressed = false;
     auto *drag = new QDrag(this);
     drag->setMimeData(dragPayload());
+    if (!m_dragPicture.isNull()) {
+        drag->setPixmap(m_dragPicture);
+        // Below and right of the pointer's tip, so the pointer never hides it.
+        drag->setHotSpot(QPoint(-8, -8));
+    }
     drag->exec(Qt::CopyAction);
 }
 

@@ -2,6 +2,7 @@
 
 #include "logic/document/ststructs.h"
 
+#include <QPixmap>
 #include <QPoint>
 #include <QTreeWidget>
 
@@ -14,7 +15,8 @@ class Table;
 //
 // A left click on a node fills the drag record from it (logic/references/dragrecord.h); when the node
 // may be dragged, moving the pointer on starts a drag whose payload carries the record as an object of
-// this process. A right click selects the node and shows no menu; a double-click opens nothing.
+// this process, shown by the tree's drag picture beside the pointer. A right click selects the node and
+// shows no menu; a double-click opens nothing.
 class ReferenceTree : public QTreeWidget
 {
     Q_OBJECT
@@ -26,6 +28,10 @@ public:
     void setReference(qint64 orvid, const QString &orvname, const Table *interfaces = nullptr);
     qint64 orvid() const { return m_orvid; }
     const QString &orvname() const { return m_orvname; }
+
+    // The picture a drag of the tree shows until the drop ("dragicon.ico"); none: the system's own.
+    void setDragPicture(const QPixmap &picture) { m_dragPicture = picture; }
+    const QPixmap &dragPicture() const { return m_dragPicture; }
 
     // The record of the last click, whether or not it could start a drag.
     const st_tools_drop &st_dropdata() const { return m_dropData; }
@@ -46,6 +52,7 @@ private:
     QString m_orvname;
     const Table *m_interfaces = nullptr;
     st_tools_drop m_dropData;
+    QPixmap m_dragPicture;
     bool m_draggable = false;
     bool m_pressed = false;
     QPoint m_pressPos;

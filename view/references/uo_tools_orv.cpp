@@ -24,6 +24,8 @@ namespace {
 
 const QColor kBand(51, 153, 255);
 const QColor kGreyLine(202, 202, 198);
+// The page's width as designed, in window units.
+constexpr int kDesignedWidth = 1723;
 
 PicButtonNames buttonNames(const char *up1, const char *up2, const char *up3, const char *tag)
 {
@@ -46,6 +48,9 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     QFont font(QStringLiteral("宋体"));
     font.setPointSize(9);
     m_tree->setFont(font);
+    m_tree->setDragPicture(
+        QIcon(uo_picbutton2::pictureFile(appPath + QStringLiteral("\\Resource\\dragicon.ico")))
+            .pixmap(QSize(32, 32)));
 
     m_expandAll = new uo_icobutton(buttonNames("Resource\\minyyexp.bmp", "Resource\\minyyexp2.bmp",
                                                "Resource\\minyyexp.bmp", "全部展开"),
@@ -84,10 +89,16 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     m_hint->setFont(font);
     m_hint->setGeometry(unitsRect(421, 36, 1129, 60));
 
+    // The close button stands in the band at its right end: as large as its picture, whose white mark
+    // shows on the band's blue behind it.
     m_close = new uo_icobutton(
         buttonNames("Resource\\minmclose.bmp", "Resource\\minmclose2.bmp", "Resource\\minmclose.bmp", "关闭"),
         appPath, this);
-    m_close->move(xPixels(1650), 0);
+    m_close->resize(m_close->p_1()->size());
+    QPalette closePalette = m_close->palette();
+    closePalette.setColor(QPalette::Window, kBand);
+    m_close->setPalette(closePalette);
+    placeClose(kDesignedWidth);
 
     m_lineGrey = bandLine(this, kGreyLine);
     m_lineGrey->setGeometry(0, yPixels(120), xPixels(1202), 1);
@@ -122,11 +133,17 @@ void uo_tools_orv::ue_resize(int getwidth, int getheight)
     m_tree->setGeometry(xPixels(treeX), yPixels(treeY), std::max(0, xPixels(getwidth - treeX - 10)),
                         std::max(0, yPixels(getheight - treeY - 60)));
     m_band->setGeometry(xPixels(389), 0, std::max(0, xPixels(getwidth - 389)), yPixels(120));
-    m_close->move(xPixels(getwidth - 80), 0);
+    placeClose(getwidth);
     m_close->raise();
     m_lineGrey->setGeometry(0, yPixels(120), xPixels(getwidth), 1);
     m_lineWhite->setGeometry(0, yPixels(128), xPixels(getwidth), 1);
     m_tree->raise();
+}
+
+void uo_tools_orv::placeClose(int getwidth)
+{
+    // Whole inside the page at its right edge, however wide the button's picture is.
+    m_close->move(std::max(0, xPixels(getwidth) - m_close->width()), 0);
 }
 
 void uo_tools_orv::uf_flashorvstruct()

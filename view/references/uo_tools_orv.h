@@ -60,6 +60,8 @@ signals:
     void closeRequested(qint64 orvid);
 
 private:
+    void placeClose(int getwidth);
+
     QWidget *m_toolbox;
     qint64 m_orvid = 0;
     QString m_orvname;

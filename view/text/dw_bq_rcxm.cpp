@@ -172,8 +172,11 @@ void dw_bq_rcxm::clicked(int row, const QString &object)
             return;
         TemplateView *view = templateView();
         const int dayRow = view ? view->currentRow() : 0;
-        if (dayRow >= 1)
-            view->setText(dayRow, col::rcsmcode, QStringLiteral(""));
+        if (dayRow < 1)
+            return;
+        view->setText(dayRow, col::rcsmcode, QStringLiteral(""));
+        // The clearing is one thing done: a step of its own, as the standards palette's clearing is.
+        (void)doc->uf_refresh(DocEvent::DayTagsChanged);
     } else if (object == QLatin1String("b_convert")) {
         if (MessageService::question(kConvertQuestion) != MessageAnswer::Yes)
             return;

@@ -378,14 +378,11 @@ int DayArrangement::uf_save(bool applyToAll)
             return -1;
     }
     const qint64 rcid = m_form->integer(1, col::rcid);
-    Table &days = *m_tables.days;
-    const int row = days.find([rcid](const Record &r) { return sameDay(r, rcid); });
-    if (row >= 1) {
-        (void)days.deleteRow(row);
-        (void)m_form->copyRows(1, 1, Buffer::Primary, days, row);
-    } else {
-        (void)m_form->copyRows(1, 1, Buffer::Primary, days, 0);
-    }
+    // Items arranged on the day change the day, also when none of its own values did.
+    const bool arranged = m_items->modifiedCount() > 0 || m_items->deletedCount() > 0;
+    const int dayRow = dayedit::putDayBack(*m_tables.days, *m_form);
+    if (arranged && dayRow > 0)
+        (void)m_tables.days->setRowStatus(dayRow, RowStatus::Modified);
     m_form->resetUpdate();
 
     // The new items are built whole first and swapped in at once, so the document never holds half of

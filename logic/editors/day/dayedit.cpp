@@ -58,6 +58,24 @@ bool dayedit::isOneLineText(const QString &text)
         && !text.contains(QLatin1Char('\r'));
 }
 
+int dayedit::putDayBack(Table &days, const Table &form)
+{
+    if (form.rowCount() < 1)
+        return 0;
+    const qint64 rcid = form.integer(1, col::rcid);
+    const int row = days.find([rcid](const Record &r) { return sameDay(r, rcid); });
+    if (row < 1) {
+        if (form.copyRows(1, 1, Buffer::Primary, days, 0) != 1)
+            return 0;
+        const int added = days.rowCount();
+        (void)days.setRowStatus(added, RowStatus::NewModified);
+        return added;
+    }
+    for (int column = 0; column < form.columnCount(); ++column)
+        (void)days.setValueIfChanged(row, form.column(column).name, form.value(1, column));
+    return row;
+}
+
 const QStringList &DayEdit::flagColumns()
 {
     static const QStringList columns {col::ifzs, col::ifjt, col::dy, col::zc, col::wc, col::yc};
@@ -180,15 +198,7 @@ int DayEdit::uf_save()
     if (uf_checkinput() < 0)
         return -1;
     const qint64 rcid = m_form->integer(1, col::rcid);
-    Table &days = *m_tables.days;
-    const int row = days.find([rcid](const Record &r) { return sameDay(r, rcid); });
-    // The day keeps its place; a day that is no longer there comes after the last one.
-    if (row >= 1) {
-        (void)days.deleteRow(row);
-        (void)m_form->copyRows(1, 1, Buffer::Primary, days, row);
-    } else {
-        (void)m_form->copyRows(1, 1, Buffer::Primary, days, 0);
-    }
+    (void)putDayBack(*m_tables.days, *m_form);
     m_form->resetUpdate();
     return int(std::clamp<qint64>(rcid, 0, std::numeric_limits<int>::max()));
 }

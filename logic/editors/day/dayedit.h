@@ -83,6 +83,12 @@ private:
 namespace dayedit {
 // A lodging text stands in one line of the day's texts and lists: tabs and line breaks are refused.
 bool isOneLineText(const QString &text);
+// Puts an edited copy of a day (row 1 of `form`, a table of the days' columns) back in place of the day
+// with its id, writing only the values that differ, so that the day counts as changed exactly when it
+// is, as a day typed into on the sheet does (a dropped reference day then asks before it replaces it).
+// A day that is no longer there comes after the last one, as a changed row. Returns the day's row, 0
+// for a form without a row.
+int putDayBack(Table &days, const Table &form);
 } // namespace dayedit
 
 namespace dayedit::msg {

@@ -60,7 +60,8 @@ bool isListSource(const QString &source)
 InterfaceEdit::InterfaceEdit(SharedTable interfaces, RefData refs)
     : m_interfaces(std::move(interfaces)), m_refs(std::move(refs)),
       m_row(kEditLayout, doctables::interfaceColumns()),
-      m_fields(layout::kFieldList, doctables::interfaceColumns())
+      m_fields(layout::kFieldList, doctables::interfaceColumns()),
+      m_regions(RegionLists::byRuns(m_refs.regions.get()))
 { }
 
 int InterfaceEdit::open(const st_editsq &parameter)
@@ -126,21 +127,6 @@ QStringList InterfaceEdit::kinds() const
     return QStringList {sqsource::kAny} + distinctColumn(m_refs.kinds, refcol::xuanxiang);
 }
 
-QStringList InterfaceEdit::countries() const
-{
-    return distinctColumn(m_refs.regions, refcol::guo);
-}
-
-QStringList InterfaceEdit::provinces() const
-{
-    return distinctColumn(m_refs.regions, refcol::sheng);
-}
-
-QStringList InterfaceEdit::cities() const
-{
-    return distinctColumn(m_refs.regions, refcol::shi);
-}
-
 bool InterfaceEdit::setValue(const QString &column, const Value &value)
 {
     if (column.compare(col::sjy, Qt::CaseInsensitive) == 0)
@@ -197,18 +183,16 @@ bool InterfaceEdit::changeSource(const QString &source)
     return true;
 }
 
-void InterfaceEdit::chooseCity(const QString &city)
+RegionLists::Effect InterfaceEdit::chooseRegion(const QString &column, const QString &value)
 {
-    m_row.setValue(1, col::sscs, city);
+    m_row.setValue(1, column, value);
     m_modified = true;
-    if (!m_refs.regions)
-        return;
-    const Table &regions = *m_refs.regions;
-    const int found = regions.find([&city](const Record &r) { return r.text(refcol::shi) == city; });
-    if (found < 1)
-        return;
-    m_row.setValue(1, col::guo, regions.value(found, refcol::guo));
-    m_row.setValue(1, col::sheng, regions.value(found, refcol::sheng));
+    const RegionLists::Effect effect = m_regions.effectOf(column, value);
+    if (effect.city) {
+        m_row.setValue(1, col::guo, effect.city->guo);
+        m_row.setValue(1, col::sheng, effect.city->sheng);
+    }
+    return effect;
 }
 
 bool InterfaceEdit::clearFilter()

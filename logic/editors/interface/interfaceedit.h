@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/document/ststructs.h"
+#include "logic/editors/regionlists.h"
 #include "runtime/table.h"
 
 #include <QString>
@@ -51,10 +52,8 @@ public:
     QStringList sources() const;
     // "不限", then the item kinds in stored order.
     QStringList kinds() const;
-    // Countries, provinces and cities of the region dictionary, each once, in stored order.
-    QStringList countries() const;
-    QStringList provinces() const;
-    QStringList cities() const;
+    // The filter's country, province and city lists: one entry per run of the region dictionary's rows.
+    const RegionLists &regions() const { return m_regions; }
 
     // --- edits
     // A value typed into the interface row (sqmc, mbsq, bz, or a filter condition). false and nothing
@@ -64,8 +63,9 @@ public:
     // everything, false); then takes the source's type and published column (zdmc), resets the filter
     // conditions and fills the field list from the field rows of the matching built-in list interface.
     bool changeSource(const QString &source);
-    // A city chosen in the filter: its country and province come with it (first region entry).
-    void chooseCity(const QString &city);
+    // A country, province or city (guo, sheng, sscs) chosen in the filter; a city brings its country
+    // and province (first region entry). What the choice leads to: the next list and its entry to show.
+    RegionLists::Effect chooseRegion(const QString &column, const QString &value);
     // Clears every filter condition after the user's Yes. True when cleared.
     bool clearFilter();
 
@@ -107,6 +107,7 @@ private:
     RefData m_refs;
     Table m_row;
     Table m_fields;
+    RegionLists m_regions;
     qint64 m_editid = 0;
     qint64 m_id = 0;
     qint64 m_sx = 0;

@@ -414,29 +414,11 @@ void ItemEdit::afterFormChange(const QString &column, FieldEffect &effect)
 int ItemEdit::rememberedRegionRow(const QString &column) const
 {
     const auto is = [&column](const QString &name) { return column.compare(name, Qt::CaseInsensitive) == 0; };
-    const QList<RegionChoice> *list = nullptr;
-    QString remembered;
-    QString RegionChoice::*part = nullptr;
-    if (is(col::guo)) {
-        list = &m_regions.countries;
-        remembered = m_remembered.guo;
-        part = &RegionChoice::guo;
-    } else if (is(col::sheng)) {
-        list = &m_regions.provinces;
-        remembered = m_remembered.sheng;
-        part = &RegionChoice::sheng;
-    } else if (is(col::sscs)) {
-        list = &m_regions.cities;
-        remembered = m_remembered.shi;
-        part = &RegionChoice::shi;
-    }
-    if (!list || remembered.trimmed().isEmpty())
-        return 0;
-    for (int i = 0; i < list->size(); ++i) {
-        if ((list->at(i).*part).contains(remembered))
-            return i + 1;
-    }
-    return 0;
+    const QString remembered = is(col::guo) ? m_remembered.guo
+        : is(col::sheng)                    ? m_remembered.sheng
+        : is(col::sscs)                     ? m_remembered.shi
+                                            : QString();
+    return m_regions.rowOf(column, remembered);
 }
 
 // ---------------------------------------------------------------- checks, save and close

@@ -110,6 +110,12 @@ TEST_F(SheetCommandEvents, publishingRefreshesTheToolboxOnlyAfterSuccess)
 
 TEST_F(SheetCommandEvents, interfaceEditorOpensForTheGivenOrANewInterface)
 {
+    // A saved interface is an edit of the document: one undo step of its own, which the toolbox follows.
+    QObject::connect(doc.get(), &uo_bjd::changed, [this](const DocChange &change) {
+        if (change.event == DocEvent::InterfacesEdited && change.has(RefreshStep::UndoStep)
+            && change.has(RefreshStep::Toolbox))
+            trace << QStringLiteral("interface step");
+    });
     QList<st_editsq> opened;
     std::optional<int> closeValue;
     doc->setInterfaceEditor([&](const st_editsq &p) {
@@ -124,8 +130,8 @@ TEST_F(SheetCommandEvents, interfaceEditorOpensForTheGivenOrANewInterface)
         QStringList expected;
     };
     const Case cases[] = {
-        {-5, 1, 0, {"sqclosed 1", "--", "flashdata"}},
-        {7, 2, 7, {"sqclosed 2", "--", "flashdata"}},
+        {-5, 1, 0, {"interface step", "sqclosed 1", "--"}},
+        {7, 2, 7, {"interface step", "sqclosed 2", "--"}},
         {7, 0, 7, {"sqclosed 0", "--"}},
         {7, std::nullopt, 7, {"sqclosed 0", "--"}},
     };

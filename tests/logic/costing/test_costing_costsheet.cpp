@@ -34,6 +34,11 @@ using costingtest::documentOf;
 namespace {
 
 const QString kDone = QStringLiteral("已成功导出核算表！");
+// The final message of an export that went through names where the sheet is.
+QString done(const QString &path)
+{
+    return kDone + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(path);
+}
 
 // Two days, a main item with a self-paid sub-item, a self-paid package with one member, an
 // unselected item whose name and remark hold characters a spreadsheet would misread, a
@@ -293,7 +298,7 @@ TEST_F(CostingExport, WritesTheSheetOpensItAndReportsSuccessWithAFullBar)
     EXPECT_EQ(asked.folder, dir.path());
     EXPECT_EQ(readSheet(target), sheetDocCsv());
     EXPECT_EQ(opener.urls(), QList<QUrl> {QUrl::fromLocalFile(target)});
-    EXPECT_EQ(boxes, QStringList {kDone + " @100"});
+    EXPECT_EQ(boxes, QStringList {done(target) + " @100"});
     EXPECT_EQ(messages.messages().at(0).title, kTitleNotice);
     EXPECT_FALSE(control->uf_checkmodified()); // the export changes nothing in the document
 }
@@ -315,7 +320,7 @@ TEST_F(CostingExport, TheWrittenSheetAlwaysEndsInXls)
         const QString path = QDir(dir.path()).filePath(written);
         dialogs.answer(QDir(dir.path()).filePath(typed));
         EXPECT_EQ(exportNow(), 1);
-        EXPECT_EQ(messages.texts(), QStringList {kDone});
+        EXPECT_EQ(messages.texts(), QStringList {done(path)});
         EXPECT_EQ(readSheet(path), sheetDocCsv());
         EXPECT_EQ(opener.urls(), QList<QUrl> {QUrl::fromLocalFile(path)});
         QFile::remove(path);
@@ -426,6 +431,19 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
         EXPECT_EQ(messages.texts(), QStringList {message});
         EXPECT_EQ(readSheet(target), sheetDocCsv());
     }
+
+    // The desktop takes the sheet and says only after the export that nothing opened it: the export
+    // has told where the sheet is, and the operator hears then that it could not be opened here.
+    messages.clear();
+    QFile::remove(target);
+    opener.setAnswer(OpenResult::None);
+    dialogs.answer(target);
+    EXPECT_EQ(exportNow(), 1);
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+    opener.answerLater(OpenResult::NotOpened);
+    EXPECT_TRUE(PostQueue::drain());
+    EXPECT_EQ(messages.texts(), (QStringList {done(target), answers.first().second}));
+    EXPECT_EQ(messages.messages().at(1).title, kTitleError);
 
     // The sheet cannot be filled from rows of another layout: it stops there.
     messages.clear();

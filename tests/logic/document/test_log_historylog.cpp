@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace orv;
 namespace lc = orv::loglayout;
 
@@ -274,6 +277,48 @@ TEST_F(LogHistoryTest, RowsWrittenMeanwhileByAnotherInstanceAreKept)
     ASSERT_EQ(HistoryLog::record(0, kBase.addSecs(10)), 0);
 
     EXPECT_EQ(fileRows(), (QStringList {"b.orv|/t/b.orv|0", "other.orv|/t/other.orv|0", "a.orv|/t/a.orv|0"}));
+}
+
+// Instances started together write their rows at the same moment: each is kept. Six processes write the
+// row of their own document again and again, all at once.
+TEST_F(LogHistoryTest, RowsWrittenByInstancesAtTheSameMomentAreAllKept)
+{
+    constexpr int kInstances = 6;
+    constexpr int kWrites = 15;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    QList<pid_t> children;
+    for (int i = 0; i < kInstances; ++i) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char start = 0;
+            // Every child waits until the parent lets them all go at once.
+            const bool started = ::read(go[0], &start, 1) == 0;
+            const QString name = QStringLiteral("doc%1.orv").arg(i);
+            setDocument(name, "/t/" + name, QStringLiteral("/docs/Orvanta/Temp/orv24030509000%1").arg(i));
+            int failures = started ? 0 : 1;
+            for (int write = 0; write < kWrites; ++write)
+                failures += HistoryLog::record(0) == 0 ? 0 : 1;
+            ::_exit(failures);
+        }
+        children.append(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    QStringList rows = fileRows();
+    rows.sort();
+    QStringList expected;
+    for (int i = 0; i < kInstances; ++i)
+        expected << QStringLiteral("doc%1.orv|/t/doc%1.orv|0").arg(i);
+    EXPECT_EQ(rows.join(" / ").toStdString(), expected.join(" / ").toStdString());
 }
 
 } // namespace

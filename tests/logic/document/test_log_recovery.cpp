@@ -220,29 +220,37 @@ TEST_F(LogRecoveryTest, FoldersNothingCanBringBackAreOfferedForDeletion)
     const QString closed = workingFolder("orv240305090003");
     const QString unlogged = workingFolder("orv240305090004");
     const QString fresh = workingFolder("orv240305090005");
+    // Logged as holding no edit: once its window is gone, nothing is left to bring back.
+    const QString unedited = workingFolder("orv240305090006");
+    const QString shown = workingFolder("orv240305090007");
+    InstanceRegistry shownWindow;
+    ASSERT_TRUE(shownWindow.setTitle(Recovery::folderKey(shown)));
     const QString notOurs = QDir(docs.path()).filePath("Orvanta/Temp/notes");
     ASSERT_TRUE(QDir().mkpath(notOurs));
-    writeLog({{"pending.orv", pending}, {"closed.orv", closed, 1}});
+    writeLog({{"pending.orv", pending},
+              {"closed.orv", closed, 1},
+              {"unedited.orv", unedited, Value()},
+              {"shown.orv", shown, Value()}});
     // Every folder was made a while ago, but the fresh one changed just now.
     const QDateTime now = QDateTime::currentDateTime();
-    for (const QString &folder : {own, pending, closed, unlogged, notOurs}) {
+    for (const QString &folder : {own, pending, closed, unlogged, notOurs, unedited, shown}) {
         const struct utimbuf old = {time_t(now.toSecsSinceEpoch() - Recovery::kAbandonedAfterSeconds - 60),
                                     time_t(now.toSecsSinceEpoch() - Recovery::kAbandonedAfterSeconds - 60)};
         ASSERT_EQ(::utime(QFile::encodeName(folder).constData(), &old), 0);
     }
 
     const QStringList abandoned = Recovery::abandonedFolders(*globals().ds_log, own, now);
-    EXPECT_EQ(abandoned, (QStringList {closed, unlogged}));
+    EXPECT_EQ(abandoned, (QStringList {closed, unlogged, unedited}));
 
     messages.answer(MessageAnswer::No);
     EXPECT_EQ(Recovery::offerToDiscard(abandoned), 0);
-    EXPECT_EQ(messages.texts(), QStringList({"发现2个无法恢复的文件缓存目录，是否删除？"}));
+    EXPECT_EQ(messages.texts(), QStringList({"发现3个无法恢复的文件缓存目录，是否删除？"}));
     EXPECT_TRUE(QFileInfo::exists(closed));
     messages.answer(MessageAnswer::Yes);
-    EXPECT_EQ(Recovery::offerToDiscard(abandoned), 2);
-    for (const QString &folder : {closed, unlogged})
+    EXPECT_EQ(Recovery::offerToDiscard(abandoned), 3);
+    for (const QString &folder : {closed, unlogged, unedited})
         EXPECT_FALSE(QFileInfo::exists(folder));
-    for (const QString &folder : {own, pending, fresh, notOurs})
+    for (const QString &folder : {own, pending, fresh, notOurs, shown})
         EXPECT_TRUE(QFileInfo::exists(folder));
     messages.clear();
     EXPECT_EQ(Recovery::offerToDiscard({}), 0);

@@ -57,20 +57,39 @@ TEST_F(LogWorkingFolderTest, NamesTheFolderByDateAndTimeWithItsIni)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-TEST_F(LogWorkingFolderTest, SecondInTheSameSecondGetsTheSecondsAgainAndAThirdIsRefused)
+// Instances started together (a file manager opening a selection of documents) each get a folder of their
+// own: the second in a second gets the seconds again, the next ones the next free two digits.
+TEST_F(LogWorkingFolderTest, EveryFolderMadeInTheSameSecondIsAFolderOfItsOwn)
 {
     const auto clock = [] { return kNow; };
-    ASSERT_EQ(WorkingFolder::create(clock), 0);
-    ASSERT_EQ(WorkingFolder::create(clock), 0);
-    const QString second = globals().as_tempname;
-    EXPECT_EQ(second, docPath("Orvanta/Temp/orv24030509070202"));
-    EXPECT_TRUE(QFileInfo(QDir(second).filePath("ORVConfig.ini")).isFile());
+    QStringList made;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(WorkingFolder::create(clock), 0) << i;
+        made << QFileInfo(globals().as_tempname).fileName();
+        EXPECT_TRUE(QFileInfo(QDir(globals().as_tempname).filePath("ORVConfig.ini")).isFile());
+        EXPECT_EQ(globals().as_orvprofile, globals().as_tempname + "/ORVConfig.ini");
+    }
+    EXPECT_EQ(
+        made,
+        QStringList({"orv240305090702", "orv24030509070202", "orv24030509070200", "orv24030509070201",
+                     "orv24030509070203", "orv24030509070204", "orv24030509070205", "orv24030509070206"}));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
 
-    EXPECT_EQ(WorkingFolder::create(clock), -1);
+TEST_F(LogWorkingFolderTest, AFolderThatCannotBeMadeIsReportedWithTheGlobalsUnchanged)
+{
+    ASSERT_EQ(WorkingFolder::create([] { return kNow; }), 0);
+    const QString first = globals().as_tempname;
+    // A Temp folder in which no folder can be made, whoever asks: the kernel's process folder.
+    const QString temp = docPath("Orvanta/Temp");
+    ASSERT_TRUE(QDir(temp).removeRecursively());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), temp));
+
+    EXPECT_EQ(WorkingFolder::create([] { return kNow.addSecs(1); }), -1);
     EXPECT_EQ(messages.texts(), QStringList {"创建文件缓存目录出错！"});
     EXPECT_EQ(messages.messages().first().title, "错误提示");
-    EXPECT_EQ(globals().as_tempname, second);
-    EXPECT_EQ(globals().as_orvprofile, second + "/ORVConfig.ini");
+    EXPECT_EQ(globals().as_tempname, first);
+    EXPECT_EQ(globals().as_orvprofile, first + "/ORVConfig.ini");
 }
 
 TEST_F(LogWorkingFolderTest, ParentFolderThatCannotBeMadeIsReported)

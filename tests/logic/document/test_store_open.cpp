@@ -374,10 +374,19 @@ TEST_F(StoreOpenTest, AChangeBeyondTheBoundsIsTakenBack)
              for (int i = 1; i <= doclimits::kMaxItems + 1; ++i)
                  items.setValue(items.appendRow(), col::jdid, i);
          },
-         "表 ORV_BJD_RC_JINDIAN_DATA.xml 有 5001 行，超过上限 5000 行。"},
+         "项目有 5001 个，超过上限 5000 个。"},
         {"a text beyond its bound",
          [](uo_bjd &d) { d.dw_orv_bjd_rc_data()->setValue(1, col::rcmc, QString(40000, u'长')); },
-         "表 ORV_BJD_RC_DATA.xml 第 1 行 rcmc 列的文字有 40000 个字符，超过上限 32768 个。"},
+         "第 1 天的“行程名称”有 40000 个字符，超过上限 32768 个。"},
+        {"a generated text beyond its bound",
+         [](uo_bjd &d) {
+             Table &items = *d.dw_orv_bjd_rc_jindian_data();
+             const int row = items.appendRow();
+             items.setValue(row, col::jdid, 1);
+             items.setValue(row, col::jdmc, QStringLiteral("漓江游船"));
+             items.setValue(row, col::xmsm, QString(doclimits::kMaxGeneratedTextLength + 1, u'长'));
+         },
+         "项目“漓江游船”的“项目说明”有 262145 个字符，超过上限 262144 个。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -524,9 +533,17 @@ TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
          "获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 的行数超过上限 5000 行。"},
         {"interfaces", [&](Tables &t) { withRows(t.interfaces, doclimits::kMaxInterfaces + 1, col::sqid); },
          "获取接口数据错误！\n表 ORV_BJD_SQ_DATA.xml 的行数超过上限 1000 行。"},
+        // Longer than any text at its bound can be in the file (its line breaks written as markers of four
+        // characters each): refused as it inflates. A text nearer its bound is measured once it is read.
         {"text",
-         [](Tables &t) { t.days.setValue(3, col::rcmc, QString(doclimits::kMaxTextLength + 1, u'长')); },
+         [](Tables &t) { t.days.setValue(3, col::rcmc, QString(4 * doclimits::kMaxTextLength + 1, u'长')); },
          "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 3 行 rcmc 列的文字超过上限 32768 个字符。"},
+        {"generated text",
+         [](Tables &t) {
+             t.items.setValue(t.items.appendRow(), col::xmsm,
+                              QString(4 * doclimits::kMaxGeneratedTextLength + 1, u'长'));
+         },
+         "获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 xmsm 列的文字超过上限 262144 个字符。"},
     };
     int folder = 20;
     for (const Case &c : cases) {
@@ -589,6 +606,43 @@ TEST_F(StoreOpenTest, ATablePaddedBeyondItsMarkupIsRefusedBeforeItIsUnpacked)
                   QStringList(
                       {"获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 中数据以外的空白、注释等超过上限，"
                        "不是有效的表文件。"}));
+    }
+}
+
+// The open holds each text to the bound a change and a save hold it to, measured as the document holds
+// it: a generated text to the generated texts' bound, a line break as one, however its file writes it.
+TEST_F(StoreOpenTest, TheOpenMeasuresEachTextAgainstItsOwnBoundAsTheDocumentHoldsIt)
+{
+    struct Case
+    {
+        const char *what;
+        QString column;
+        QString text;
+        QString refusal; // empty: opens
+    };
+    const Case cases[] = {
+        {"a generated text at its bound",
+         col::rcsmflag,
+         QString(doclimits::kMaxGeneratedTextLength, u'长'),
+         {}},
+        {"a generated text beyond its bound", col::rcsmflag,
+         QString(doclimits::kMaxGeneratedTextLength + 1, u'长'),
+         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 rcsmflag 列的文字有 262145 个字符，超过上限 "
+         "262144 个。"},
+        {"lines written with their markers", col::tbts, QStringLiteral("行<orv:换行>").repeated(10000), {}},
+        {"a typed text beyond its bound", col::tbts, QString(doclimits::kMaxTextLength + 1, u'长'),
+         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 tbts 列的文字有 32769 个字符，超过上限 32768 "
+         "个。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tables t = simple();
+        t.days.setValue(1, c.column, c.text);
+        storetest::writeDocument(docPath("Texts.orv"), t);
+        messages.clear();
+        EXPECT_EQ(open(docPath("Texts.orv")), c.refusal.isEmpty() ? 1 : -1);
+        EXPECT_EQ(messages.texts(), c.refusal.isEmpty() ? QStringList() : QStringList {c.refusal});
+        PostQueue::drain();
     }
 }
 

@@ -5,9 +5,14 @@
 
 #include "logic/control/undohistory.h"
 #include "logic/control/workingcopy.h"
+#include "logic/document/documentfile.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <functional>
+#include <optional>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -113,6 +118,95 @@ TEST_F(StoreWorkingCopyTest, AnEditWritesOnlyTheTablesItChanged)
     EXPECT_EQ(after.at(3), before.at(3)); // interfaces
 }
 
+// An interface added, changed or deleted (through the interface dialog or the toolbox's delete) is in the
+// working folder once its write has run: a process killed before the next change keeps it.
+TEST_F(StoreWorkingCopyTest, AnInterfaceEditSurvivesAKillBeforeTheNextChange)
+{
+    doc->ue_newfile();
+    PostQueue::drain();
+    Table &interfaces = *doc->dw_orv_bjd_sq_data();
+    const int mine = interfaces.appendRow();
+    interfaces.setValue(mine, col::sqid, 700);
+    interfaces.setValue(mine, col::sqmc, QStringLiteral("我的接口"));
+    doc->ue_savedo();
+    doc->waitForWorkingCopy();
+    messages.answer(MessageAnswer::Yes); // the delete's question, asked in the child
+
+    // Each edit gives the names the interfaces then carry.
+    const auto named = [](qint64 sqid, const QString &name) {
+        return [sqid, name](uo_bjd &edited) -> std::optional<int> {
+            Table &t = *edited.dw_orv_bjd_sq_data();
+            int row = t.find([sqid](const Record &r) { return r.integer(col::sqid) == sqid; });
+            if (row < 1) {
+                row = t.appendRow();
+                t.setValue(row, col::sqid, sqid);
+            }
+            t.setValue(row, col::sqmc, name);
+            return int(sqid);
+        };
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(uo_bjd &)> edit;
+        QStringList
+            expected; // the user interfaces (sqid 700 and up) after the reopen, one edit after another
+    };
+    const QList<Case> cases {
+        {"added",
+         [&](uo_bjd &edited) {
+             edited.setInterfaceEditor([&](const st_editsq &) { return named(701, "新接口")(edited); });
+             edited.ue_editsq(-1);
+         },
+         {"我的接口", "新接口"}},
+        {"changed",
+         [&](uo_bjd &edited) {
+             edited.setInterfaceEditor([&](const st_editsq &) { return named(700, "改名")(edited); });
+             edited.ue_editsq(700);
+         },
+         {"改名", "新接口"}},
+        {"deleted", [](uo_bjd &edited) { edited.ue_delsq(700); }, {"新接口"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The crashed program: it reopens the folder, makes the edit and nothing after it.
+            ::close(ready[0]);
+            uo_bjd edited;
+            if (edited.ue_opentemp() != 1)
+                ::_exit(2);
+            c.edit(edited);
+            edited.waitForWorkingCopy();
+            (void)!::write(ready[1], "r", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char done = 0;
+        const bool editDone = ::read(ready[0], &done, 1) == 1;
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(editDone) << "the child ended before its edit";
+
+        uo_bjd reopened;
+        ASSERT_EQ(reopened.ue_opentemp(), 1) << messages.texts().join('|').toStdString();
+        PostQueue::drain();
+        const Table &kept = *reopened.dw_orv_bjd_sq_data();
+        QStringList names;
+        for (int row = 1; row <= kept.rowCount(); ++row) {
+            if (kept.integer(row, col::sqid) >= 700)
+                names << kept.text(row, col::sqmc);
+        }
+        EXPECT_EQ(names.join('|').toStdString(), c.expected.join('|').toStdString());
+    }
+}
+
 // A process killed while its working copy writes leaves one edit's tables, never files of two edits:
 // a child writes edit after edit, each edit marking every table, and is killed at a random moment.
 TEST_F(StoreWorkingCopyTest, AKillDuringAWriteLeavesTheTablesOfOneEdit)
@@ -152,8 +246,25 @@ TEST_F(StoreWorkingCopyTest, AKillDuringAWriteLeavesTheTablesOfOneEdit)
                 writer.wait();
             }
         }
-        // Past the child's first write, then anywhere in a write.
-        QThread::msleep(300 + QRandomGenerator::global()->bounded(150));
+        // The child's first write is in place once the last table file of a generation, the interfaces,
+        // holds this round's mark; a slow machine gets there later, not never.
+        const QString lastFile = docfile::findFile(folder, docfile::kInterfacesFile);
+        const QByteArray roundMark = QStringLiteral("edit%1-").arg(kill).toUtf8();
+        const QDeadlineTimer deadline(std::chrono::minutes(2));
+        bool written = false;
+        while (!written && !deadline.hasExpired()) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the writer ended by itself";
+            written = testsupport::readAll(lastFile).contains(roundMark);
+            if (!written)
+                QThread::msleep(2);
+        }
+        if (!written)
+            ::kill(child, SIGKILL);
+        ASSERT_TRUE(written) << "no write of the child within two minutes";
+        // The child writes one edit after the other from then on: a pause of a random length puts the
+        // kill anywhere in one of those writes.
+        QThread::usleep(QRandomGenerator::global()->bounded(150000));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

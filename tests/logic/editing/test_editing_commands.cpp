@@ -221,7 +221,8 @@ TEST_F(CommandsTest, DeletingInterfaces)
               L({"无法找到该接口！", "不能删除系统内置接口。", "您确定要删除“景点清单”接口吗？",
                  "您确定要删除“景点清单”接口吗？"}));
     EXPECT_TRUE(drained().isEmpty());
-    EXPECT_EQ(history().stepCount(), 0);
+    // The deletion is an undo step of its own; the refusals and the No recorded none.
+    EXPECT_EQ(history().stepCount(), 1);
 }
 
 class ClearPricesTest : public EditingTest

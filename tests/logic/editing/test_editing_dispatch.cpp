@@ -168,22 +168,28 @@ TEST_F(DispatchTest, TheToolboxFollowsWhenItIsOpen)
     doc->ue_flashdata();
     EXPECT_EQ(drained(), L({"flashdata"}));
 
-    // A saved interface: once through the control's own half, once through the window's.
+    // A saved interface: its undo step, then the toolbox once through the edit's refresh and once
+    // through the window's half.
     toolboxOpen = true;
     doc->setInterfaceEditor([](const st_editsq &) { return std::optional<int>(4); });
     doc->ue_editsq(4);
-    EXPECT_EQ(drained(), L({"flashdata", "toolbox", "toolbox"}));
+    EXPECT_EQ(drained(), L({"savedo", "toolbox", "toolbox"}));
     doc->setInterfaceEditor([](const st_editsq &) { return std::optional<int>(); });
     doc->ue_editsq(4);
     EXPECT_TRUE(drained().isEmpty());
 }
 
-TEST_F(DispatchTest, TheToolboxFollowsEveryChangeThatRebuiltTheItemLists)
+TEST_F(DispatchTest, TheToolboxFollowsEveryChangeThatWroteTheDocument)
 {
     doc->uf_refresh(DocEvent::PricesCleared);
     mark();
     EXPECT_EQ(drained(), L({"xmlist", "hs", "savedo", "|", "toolbox"}));
-    // A new title rebuilds no item list: the tree stays as it is.
+    // A new title rebuilds no item list, yet the tree's root shows it.
+    ASSERT_TRUE(doc->dw_orv_bjd_data()->setValue(doc->titleRow(), col::bjdmc, QStringLiteral("桂林三日游")));
+    doc->uf_refresh(DocEvent::TitleEdited);
+    mark();
+    EXPECT_EQ(drained(), L({"rcsm", "savedo", "|", "toolbox"}));
+    // A change that wrote nothing leaves the tree as it is.
     doc->uf_refresh(DocEvent::TitleEdited);
     mark();
     EXPECT_EQ(drained(), L({"rcsm", "savedo", "|"}));

@@ -23,6 +23,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <sys/file.h>
+
 #include <functional>
 
 // Readable texts in failure messages.
@@ -37,6 +39,11 @@ using namespace orv;
 using namespace testsupport::wml;
 
 const QString kOk = QStringLiteral("已成功发布报价单！");
+// The final message of a publication that went through names where the file is.
+QString done(const QString &target)
+{
+    return kOk + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(target);
+}
 
 class Publish : public testsupport::NewDocumentTest
 {
@@ -281,7 +288,7 @@ TEST_F(Publish, ValueBookmarksAreFilledAndTheirPresenceRecorded)
 {
     valueScenario();
     ASSERT_EQ(publishNow(), 1);
-    EXPECT_EQ(messages.texts(), QStringList {kOk});
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
     // The progress pop-up, its bar moved on to the end, never past it.
     ASSERT_FALSE(popups.calls().isEmpty());
     EXPECT_EQ(popups.calls().first(), QStringLiteral("progress: 正在发布，可能需要几分钟时间，请稍候……"));
@@ -425,6 +432,21 @@ TEST_F(Publish, AFileNoApplicationOpensIsStillPublishedAndSaysWhereItIs)
         EXPECT_TRUE(QFileInfo(target).isFile());
         EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), 1);
     }
+
+    // The desktop takes the file and says only after the run that nothing opened it: the run has
+    // told where the file is, and the operator hears then that it could not be opened here.
+    QFile::remove(target);
+    messages.clear();
+    opener.setAnswer(OpenResult::None);
+    EXPECT_EQ(publishNow(), 1);
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+    opener.answerLater(OpenResult::NotOpened);
+    PostQueue::drain();
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages().at(1).title, kTitleError);
+    EXPECT_EQ(messages.texts().at(1),
+              QStringLiteral("报价单已发布到") + shown + QStringLiteral("。\n无法在本机打开它：")
+                  + answers.first().second);
 }
 
 TEST_F(Publish, AListWithoutRowsLeavesNeitherItsPlaceholderNorItsSample)
@@ -462,19 +484,94 @@ TEST_F(Publish, BookmarksATemplateHoldsOnlyInPartAreNamedInTheFinalMessage)
                      + publish::text::notFilled({QStringLiteral("报价单名称"), QStringLiteral("行程安排"),
                                                  QStringLiteral("容器及样式")})});
     EXPECT_EQ(interfaces().integer(valueRows.name, col::mbchk), -1);
+    EXPECT_EQ(interfaces().integer(3, col::mbchk), -1) << "the list whose block is a point";
     EXPECT_TRUE(publishedText().contains(QStringLiteral("\n12\n"))); // the head count still went in
+    EXPECT_FALSE(publishedText().contains(QStringLiteral("第"))) << "the sample of the list";
+}
+
+// Nothing meant for the template's author reaches the customer: an interface that cannot be filled
+// loses its placeholder and its sample, is named in the final message, and its mbchk is -1, so that
+// the toolbox shows it as missing.
+TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
+{
+    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
+    header().setValue(doc->titleRow(), col::renshu, 12);
+    const QString heads = QStringLiteral("人数：");
+    // The item list's sample row and its insertion row, in a table of two columns.
+    const QString cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>");
+    auto itemTable = [&](const QString &blockStart, const QString &blockEnd) {
+        return "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+               "<w:tr>"
+            + cell + para(run("项目")) + "</w:tc>" + cell + para(run("金额")) + "</w:tc></w:tr><w:tr>" + cell
+            + para(blockStart + marked(11, "项目名称", run("项占位：名称"))) + "</w:tc>" + cell
+            + para(marked(12, "项目金额", run("项占位：金额")) + blockEnd) + "</w:tc></w:tr><w:tr>" + cell
+            + para(marked(13, "项目清单", run("【项目插入处】"))) + "</w:tc>" + cell + para({})
+            + "</w:tc></w:tr></w:tbl>";
+    };
+    struct Case
+    {
+        const char *what;
+        QString body;
+        QString zdmc; // of the value interface
+        QString message; // the final message's last line
+        bool listFails = true;
+    };
+    const QString valueLine = para(run(heads) + marked(14, "出团人数", run("【人数】")));
+    const QList<Case> cases = {
+        {"a row block reduced to a point, as LibreOffice's conversion leaves it",
+         itemTable(marked(10, "项目模板"), {}) + valueLine, col::renshu,
+         publish::text::notFilled({QStringLiteral("项目清单")})},
+        {"a list whose template block the template lacks", itemTable({}, {}) + valueLine, col::renshu,
+         publish::text::notFilled({QStringLiteral("项目清单")})},
+        {"a value interface saved by an older dialog, without a column",
+         itemTable(start(10, "项目模板"), end(10)) + valueLine, QString(),
+         publish::text::withoutData({QStringLiteral("出团人数")}), false},
+        {"a value interface whose column the header does not have",
+         itemTable(start(10, "项目模板"), end(10)) + valueLine, QStringLiteral("nosuch"),
+         publish::text::withoutData({QStringLiteral("出团人数")}), false},
+    };
+    const int list = addInterface(2, QStringLiteral("项目清单"), QStringLiteral("项目列表"), {},
+                                  QStringLiteral("项目模板"));
+    addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
+    addInterface(38, QStringLiteral("项目金额"), QStringLiteral("项目金额"), QStringLiteral("compute_bjje"),
+                 {}, 2);
+    const int value = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTemplate(c.body);
+        interfaces().setValue(value, col::zdmc, c.zdmc);
+        QFile::remove(target);
+        messages.clear();
+        ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+        ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_TRUE(messages.texts().first().startsWith(
+            publish::text::publishedTo(QDir::toNativeSeparators(target))));
+        EXPECT_TRUE(messages.texts().first().endsWith(c.message)) << messages.texts().first().toStdString();
+        EXPECT_EQ(interfaces().integer(list, col::mbchk), c.listFails ? -1 : 1);
+        EXPECT_EQ(interfaces().integer(value, col::mbchk), c.listFails ? 1 : -1);
+        const QString text = publishedText();
+        for (const char *placeholder : {"占位", "【", "】"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(placeholder))) << placeholder << "\n"
+                                                                        << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("外滩")), !c.listFails) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.listFails ? QStringLiteral("人数：12") : QStringLiteral("人数：")))
+            << text.toStdString();
+    }
 }
 
 // Templates as LibreOffice saves them: the test's own template converted to .docx and to .doc by
-// LibreOffice, then published; the results read by LibreOffice and python-docx.
-TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
+// LibreOffice, then published; the results read by LibreOffice and python-docx. The day list's row
+// block spans two table cells and holds the day's picture.
+TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
 {
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     ASSERT_TRUE(testsupport::writePng(work.filePath("sample.png"), 20, 10));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
     for (const QString &name : {QStringLiteral("上海"), QStringLiteral("苏州"), QStringLiteral("杭州")})
-        addDay(name, {}, QStringLiteral("游览<orv项目名称>") + name + QStringLiteral("</orv><orv:执行范围>"));
+        addDay(name, QStringLiteral("day.png"),
+               QStringLiteral("游览<orv项目名称>") + name + QStringLiteral("</orv><orv:执行范围>"));
     addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
     addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
     addInterface(27, QStringLiteral("行程说明"), QStringLiteral("行程说明"), col::rcsmflag,
@@ -501,9 +598,9 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
           "w:w=\"3000\"/></w:tblGrid><w:tr>"
         + cell + para(run("行程")) + "</w:tc>" + cell + para(run("说明")) + "</w:tc></w:tr><w:tr>" + cell
         + para(start(2, "行程模板") + marked(3, "行程名称", run("示例名称"))) + "</w:tc>" + cell
-        + para(marked(4, "行程说明", run("示例说明")) + end(2)) + "</w:tc></w:tr><w:tr>" + cell
-        + para(marked(1, "行程安排", run("【插入处】"))) + "</w:tc>" + cell + para({})
-        + "</w:tc></w:tr></w:tbl>" + para(run("完")) + start(5, "容器及样式")
+        + para(marked(4, "行程说明", run("示例说明")) + marked(8, "行程图片", run("图")) + end(2))
+        + "</w:tc></w:tr><w:tr>" + cell + para(marked(1, "行程安排", run("【插入处】"))) + "</w:tc>" + cell
+        + para({}) + "</w:tc></w:tr></w:tbl>" + para(run("完")) + start(5, "容器及样式")
         + para(run("样式区") + marked(6, "样式_行程图片", floating))
         + para(marked(7, "样式_行程说明", run("示例文字", "<w:b/>"))) + end(5);
     const QString source = out.filePath(QStringLiteral("office/source.docx"));
@@ -526,8 +623,8 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
     }
 
     // Saved as .docx, the container and the row block come back as a start without end and a second
-    // bookmark of the same name: both are whole again. Saved as .doc, the row block is a point in its
-    // first cell: the list is named as not filled.
+    // bookmark of the same name: both are whole again. Saved as .doc, LibreOffice's reading shrinks
+    // the row block to a point in its first cell; the .doc itself still says where it ends.
     QStringList published;
     for (const QString &format : {QStringLiteral("docx"), QStringLiteral("doc")}) {
         SCOPED_TRACE(format.toStdString());
@@ -535,11 +632,12 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
         published << out.filePath(QStringLiteral("from-") + format + QStringLiteral(".docx"));
         messages.clear();
         ASSERT_EQ(publishNow(published.last()), 1) << messages.texts().join(u'|').toStdString();
-        const QString expected = format == u"docx"
-            ? kOk
-            : publish::text::publishedTo(QDir::toNativeSeparators(published.last())) + u'\n'
-                + publish::text::notFilled({QStringLiteral("行程安排")});
-        EXPECT_EQ(messages.texts(), QStringList {expected});
+        EXPECT_EQ(messages.texts(), QStringList {done(published.last())});
+        EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
+        // A picture a day, each in its own row.
+        const QString xml
+            = QString::fromUtf8(testsupport::packagePart(published.last(), "word/document.xml"));
+        EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 3);
     }
     const QStringList texts
         = testsupport::officeTexts(soffice, published, out.filePath(QStringLiteral("read")));
@@ -551,18 +649,21 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeLoseTheirSamplesAndKeepTheirRows)
             EXPECT_FALSE(text.contains(QString::fromUtf8(sample))) << sample << "\n" << text.toStdString();
         EXPECT_TRUE(text.startsWith(QStringLiteral("一、行程安排：\n"))) << text.toStdString();
     }
-    // The .docx-saved template: every day as a row of the template's table, no sample left.
-    const QString &fromDocx = texts.first();
-    for (const char *sample : {"示例", "【插入处】"})
-        EXPECT_FALSE(fromDocx.contains(QString::fromUtf8(sample))) << sample << "\n"
-                                                                   << fromDocx.toStdString();
-    for (const QString &line :
-         {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
-        EXPECT_TRUE(fromDocx.contains(line)) << line.toStdString() << "\n" << fromDocx.toStdString();
-    bool available = false;
-    const QList<int> rows = testsupport::pythonDocxTableRows(published.first(), &available);
-    if (available) {
-        EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+    // Either way: every day as a row of the template's table, no sample left.
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(published.at(i).toStdString());
+        for (const char *sample : {"示例", "【插入处】", "图"})
+            EXPECT_FALSE(texts.at(i).contains(QString::fromUtf8(sample))) << sample << "\n"
+                                                                          << texts.at(i).toStdString();
+        for (const QString &line :
+             {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
+            EXPECT_TRUE(texts.at(i).contains(line)) << line.toStdString() << "\n"
+                                                    << texts.at(i).toStdString();
+        bool available = false;
+        const QList<int> rows = testsupport::pythonDocxTableRows(published.at(i), &available);
+        if (available) {
+            EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+        }
     }
 }
 
@@ -598,15 +699,17 @@ TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
         {"a template outside the working folder",
          QStringLiteral("../") + QFileInfo(out.path()).fileName() + "/outside.docx",
          {},
-         QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。")},
+         QStringLiteral("打开模板文件“../") + QFileInfo(out.path()).fileName()
+             + QStringLiteral("/outside.docx”出错！\n模板名称中不能含有路径。")},
         {"a missing template",
          QStringLiteral("gone.docx"),
          {},
-         QStringLiteral("打开模板模板文件出错！如果文件已经打开，请将它关闭。")},
+         QStringLiteral("打开模板文件“gone.docx”出错！\n报价单中没有这个模板文件。")},
         {"a text file named .docx",
          QStringLiteral("notword.docx"),
          {},
-         publish::text::notAWordFile(QStringLiteral("notword.docx"))},
+         publish::text::notAWordFile(QStringLiteral("notword.docx"))
+             + QStringLiteral("\n文件不是Word文档（.docx）格式，或已损坏。")},
         {"a bookmark Word could not hold", QStringLiteral("t.docx"),
          para(end(1) + run("x") + start(1, "报价单名称")),
          publish::text::badBookmark(QStringLiteral("报价单名称"))},
@@ -636,6 +739,66 @@ TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
         EXPECT_TRUE(interfaces().value(value, col::mbchk).isNull());
         EXPECT_TRUE(opener.urls().isEmpty());
         dialogs.clearAnswers();
+    }
+}
+
+// A template that cannot be taken is named with the reason: missing where it is looked for, locked by
+// another program, a macro template that a document never carries, or beyond what the program takes
+// (refused before its parts cost more than a few times what they unpack to).
+TEST_F(Publish, ATemplateThatCannotBeTakenIsNamedWithItsReason)
+{
+    const QString deep = QStringLiteral("<w:p>") + QStringLiteral("<w:r>").repeated(300)
+        + QStringLiteral("</w:r>").repeated(300) + QStringLiteral("</w:p>");
+    ASSERT_TRUE(testsupport::writeDocx(work.filePath("deep.docx"), deep));
+    ASSERT_TRUE(testsupport::writeDocx(work.filePath("big.docx"), para(run("x")),
+                                       {{"word/styles.xml", QByteArray(40 * 1024 * 1024, ' ')}}));
+    writeTemplate(para(run("x")), QStringLiteral("locked.docx"));
+    ASSERT_TRUE(testsupport::writeDocx(out.filePath("elsewhere.docx"), para(run("x"))));
+    ASSERT_TRUE(QFile::link(out.filePath("elsewhere.docx"), work.filePath("link.docx")));
+    const QString programFolder = out.filePath(QStringLiteral("templates"));
+    ASSERT_TRUE(QDir().mkpath(programFolder));
+    struct Case
+    {
+        const char *what;
+        QString scmb; // blank: the default template "DMoBan"
+        QString message;
+    };
+    const Case cases[] = {
+        {"the document's own template missing", QStringLiteral("gone.docx"),
+         QStringLiteral("打开模板文件“gone.docx”出错！\n报价单中没有这个模板文件。")},
+        {"a macro template named by the document, never unpacked with it", QStringLiteral("宏.docm"),
+         publish::text::macroTemplate(QStringLiteral("宏.docm"))},
+        {"the default template missing", QString(),
+         QStringLiteral("打开模板文件“默认.docx”出错！\n程序的模板文件夹“")
+             + QDir::toNativeSeparators(programFolder) + QStringLiteral("”中没有这个文件。")},
+        {"a link leading out of the working folder", QStringLiteral("link.docx"),
+         QStringLiteral("打开模板文件“link.docx”出错！\n它是指向所在文件夹以外的链接，不能使用。")},
+        {"a template held open by another program", QStringLiteral("locked.docx"),
+         QStringLiteral("打开模板文件“locked.docx”出错！\n文件正被其他程序打开，请将它关闭后再发布。")},
+        {"elements nested beyond the bound", QStringLiteral("deep.docx"),
+         QStringLiteral("模板文件“deep.docx”超出程序能处理的上限，无法发布报价单！\n"
+                        "文件中的“word/document.xml”中元素的嵌套超过 256 层。")},
+        {"a part that inflates beyond the bound", QStringLiteral("big.docx"),
+         QStringLiteral("模板文件“big.docx”超出程序能处理的上限，无法发布报价单！\n"
+                        "文件中的“word/styles.xml”解压后超过 32 MB。")},
+    };
+    globals().as_dcmcpath = programFolder;
+    Table config = refdata::newConfig();
+    const int setting = config.appendRow();
+    config.setValue(setting, refcol::CONFIGID, configid::kDMoBan);
+    config.setValue(setting, refcol::configvalues, QStringLiteral("默认.docx"));
+    globals().ds_config = std::make_shared<Table>(config);
+    QFile locked(work.filePath("locked.docx"));
+    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(locked.handle(), LOCK_SH), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        header().setValue(doc->titleRow(), col::scmb, c.scmb);
+        messages.clear();
+        dialogs.clearAnswers();
+        EXPECT_EQ(publishNow(), -1);
+        EXPECT_EQ(messages.texts(), QStringList {c.message});
+        EXPECT_FALSE(QFileInfo::exists(target));
     }
 }
 
@@ -710,8 +873,9 @@ TEST_F(Publish, ATemplatePackageIsWrittenAsADocument)
     EXPECT_FALSE(testsupport::packagePart(written, "[Content_Types].xml").contains("template.main+xml"));
 }
 
-// Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
-// a .docx from the program's own default template, a .doc target and a file from a .doc template.
+// The program's default template tells the customer one story, read by python-docx and LibreOffice: the
+// items as quoted, the self-paid ones apart and included in the quote, which says so beside the total
+// of the standard items alone; every amount adds up; every heading has something under it.
 TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
 {
     const QString python = testsupport::pythonWithDocx();
@@ -720,6 +884,7 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     useDefaultTemplate();
     testsupport::fillGuilinQuotation(*doc);
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
     const QList<QList<QStringList>> tables = testsupport::docxTables(python, target);
     ASSERT_FALSE(tables.isEmpty());
 
@@ -744,28 +909,43 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     }
     ASSERT_EQ(itemTables.size(), 2) << "the items as quoted and the self-paid options apart";
 
-    // Each item table: the amounts add up to its printed total; an included row has no amount of its own.
+    // The price lines: what the price block shows, per person, and the quote for the group; the
+    // standard items alone beside the figures that include the self-paid ones.
+    const QString standard = QStringLiteral("标配费用（元/人，不含自费项目）");
+    const QString selfPaid = QStringLiteral("自费项目费用（元/人）");
+    const QString cost = QStringLiteral("费用合计（元/人，含自费项目）");
+    const QString quote = QStringLiteral("报价（元/人，含自费项目）");
+    const QString group = QStringLiteral("报价总额（元，按参团人数，含自费项目）");
+    EXPECT_EQ(figures.value(standard), QString::fromUtf8(testsupport::kGuilinFigures.standard));
+    EXPECT_EQ(figures.value(selfPaid), QString::fromUtf8(testsupport::kGuilinFigures.selfPaid));
+    EXPECT_EQ(figures.value(cost), QString::fromUtf8(testsupport::kGuilinFigures.cost));
+    EXPECT_EQ(figures.value(QStringLiteral("优惠金额（元/人）")),
+              QString::fromUtf8(testsupport::kGuilinFigures.discount));
+    EXPECT_EQ(figures.value(quote), QString::fromUtf8(testsupport::kGuilinFigures.quote));
+    EXPECT_EQ(figures.value(group), QString::fromUtf8(testsupport::kGuilinFigures.groupQuote));
+    EXPECT_EQ(number(figures.value(cost)), number(figures.value(standard)) + number(figures.value(selfPaid)));
+    EXPECT_EQ(number(figures.value(cost)) - number(figures.value(QStringLiteral("优惠金额（元/人）"))),
+              number(figures.value(quote)));
+
+    // Each item table: its amounts add up to its line of the quote; an included row has no amount of
+    // its own.
     struct Expected
     {
-        const char *total;
+        QString line;
         QStringList names;
     };
     const Expected expected[] = {
-        {testsupport::kGuilinFigures.standard,
+        {standard,
          {QStringLiteral("阳朔精华套餐"), QStringLiteral("　含：遇龙河竹筏"),
           QStringLiteral("　含：印象刘三姐"), QStringLiteral("桂林宾馆双人间"), QStringLiteral("旅游大巴"),
           QStringLiteral("漓江游船")}},
-        {testsupport::kGuilinFigures.selfPaid, {QStringLiteral("银子岩")}},
+        {selfPaid, {QStringLiteral("银子岩")}},
     };
     for (qsizetype t = 0; t < itemTables.size(); ++t) {
-        SCOPED_TRACE(expected[t].total);
-        const QList<QStringList> &table = itemTables.at(t);
-        const QStringList totalRow = table.last();
-        ASSERT_EQ(totalRow.size(), 2);
-        EXPECT_EQ(totalRow.last(), QString::fromUtf8(expected[t].total));
+        SCOPED_TRACE(expected[t].line.toStdString());
         Decimal sum;
         QStringList names;
-        for (const QStringList &row : table.mid(1, table.size() - 2)) {
+        for (const QStringList &row : itemTables.at(t).mid(1)) {
             ASSERT_EQ(row.size(), 4) << row.join(u'|').toStdString();
             names << row.first();
             if (row.first().startsWith(QStringLiteral("　含：")))
@@ -774,21 +954,8 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
                 sum += number(row.last());
         }
         EXPECT_EQ(names, expected[t].names);
-        EXPECT_EQ(sum, number(totalRow.last()));
+        EXPECT_EQ(sum, number(figures.value(expected[t].line)));
     }
-
-    // The price lines: what the price block shows, per person, and the quote for the group.
-    EXPECT_EQ(figures.value(QStringLiteral("费用合计（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.cost));
-    EXPECT_EQ(figures.value(QStringLiteral("优惠金额（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.discount));
-    EXPECT_EQ(figures.value(QStringLiteral("报价（元/人）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.quote));
-    EXPECT_EQ(figures.value(QStringLiteral("报价总额（元，按参团人数）")),
-              QString::fromUtf8(testsupport::kGuilinFigures.groupQuote));
-    EXPECT_EQ(number(figures.value(QStringLiteral("费用合计（元/人）"))),
-              number(QString::fromUtf8(testsupport::kGuilinFigures.standard))
-                  + number(QString::fromUtf8(testsupport::kGuilinFigures.selfPaid)));
     // The words of the sheet, and no internal cost column.
     bool headCount = false;
     for (const QList<QStringList> &table : tables) {
@@ -798,8 +965,72 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
         }
     }
     EXPECT_TRUE(headCount);
+    // The quote's table is the last thing the customer reads, and the story still ends in a paragraph.
+    EXPECT_TRUE(publishedXml().contains(QStringLiteral("</w:tbl><w:p/><w:sectPr>")));
+
+    // As a reader shows the whole file: the self-paid section says its items are in the quote, and
+    // every heading is followed by what it heads.
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the file's text is not read back";
+    const QStringList texts
+        = testsupport::officeTexts(soffice, {target}, out.filePath(QStringLiteral("read")));
+    ASSERT_EQ(texts.size(), 1);
+    const QStringList lines = texts.first().split(u'\n');
+    const QString selfPaidNote = QStringLiteral("以下自费项目的费用已计入报价（含自费项目）。");
+    EXPECT_TRUE(lines.contains(selfPaidNote)) << texts.first().toStdString();
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("另列"))) << texts.first().toStdString();
+    const QStringList headings {QStringLiteral("行程安排"), QStringLiteral("接待标准"),
+                                QStringLiteral("标配项目"), QStringLiteral("自费项目"),
+                                QStringLiteral("报价")};
+    QStringList found;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (!headings.contains(line) || found.contains(line))
+            continue;
+        found << line;
+        const QString next = i + 1 < lines.size() ? lines.at(i + 1).trimmed() : QString();
+        EXPECT_FALSE(next.isEmpty() || headings.contains(next)) << line.toStdString() << " heads nothing";
+    }
+    EXPECT_EQ(found, headings) << texts.first().toStdString();
+    for (const char *gone : {"温馨提示", "注意事项", "报价备注"})
+        EXPECT_FALSE(texts.first().contains(QString::fromUtf8(gone))) << gone;
 }
 
+// The default template saved as .doc by LibreOffice, as an operator may keep it: its item lists' row
+// blocks span four table cells, and the customer gets the same tables as from the .docx.
+TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
+{
+    const QString python = testsupport::pythonWithDocx();
+    const QString soffice = testsupport::sofficePath();
+    if (python.isEmpty() || soffice.isEmpty())
+        GTEST_SKIP() << "python-docx or LibreOffice is not installed; the published files are not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QList<QList<QStringList>> fromDocx = testsupport::docxTables(python, target);
+
+    const QByteArray saved = testsupport::convertWithOffice(
+        soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"), QStringLiteral("doc"),
+        QStringLiteral("doc"), out.filePath(QStringLiteral("save")));
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("own.doc")), saved));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("own.doc"));
+    const QString fromDoc = out.filePath(QStringLiteral("from-doc.docx"));
+    messages.clear();
+    ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(fromDoc)});
+    EXPECT_EQ(testsupport::docxTables(python, fromDoc), fromDocx);
+    const QStringList texts
+        = testsupport::officeTexts(soffice, {fromDoc}, out.filePath(QStringLiteral("read")));
+    ASSERT_EQ(texts.size(), 1);
+    for (const char *sample : {"项目名称", "样式", "<orv"})
+        EXPECT_FALSE(texts.first().contains(QString::fromUtf8(sample))) << sample;
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("银子岩")));
+}
+
+// Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
+// a .docx from the program's own default template, a .doc target and a file from a .doc template.
 TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
 {
     const QString soffice = testsupport::sofficePath();

@@ -9,6 +9,7 @@
 #include "logic/document/calc_base.h"
 #include "logic/editors/item/itemedit.h"
 #include "logic/references/dragrecord.h"
+#include "logic/references/dropimport.h"
 #include "logic/references/itemcopy.h"
 #include "logic/references/itemtakeover.h"
 #include "logic/references/referencefiles.h"
@@ -115,10 +116,12 @@ protected:
     }
 
     // docs/<name>.orv holding the tables of guilin() with its pictures and a template.
-    QString writeGuilin(const QString &name) const
+    QString writeGuilin(const QString &name) const { return writeReference(name, guilin()); }
+
+    // docs/<name>.orv holding `tables` with the pictures and the template of guilin().
+    QString writeReference(const QString &name, storetest::Tables tables) const
     {
         const QString path = docPath(name + ".orv");
-        storetest::Tables tables = guilin();
         QTemporaryDir dir;
         tables.write(dir.path());
         QList<QPair<QString, QByteArray>> files;
@@ -566,6 +569,55 @@ TEST_F(DropImportTest, PackageGetsANewNumberInJdidAndTcidLikeItsMembers)
     drop(record(QStringLiteral("TCID"), itemId(9)));
     EXPECT_EQ(messages.texts(), QStringList {"该套餐项目已经被本文件引用，不能重复引用！"});
     EXPECT_EQ(items().rowCount(), 3);
+}
+
+// A package whose document holds none of its members brings nothing: the drop refreshes nothing and
+// records no undo step, and the document holds what the sheet shows. Taken with all items, the package
+// row comes along as it is.
+TEST_F(DropImportTest, APackageWithoutMembersIsNotTakenByItsDrop)
+{
+    const QString name = QStringLiteral("空套餐");
+    Tables t;
+    t.header.setValue(t.header.appendRow(), col::bjdmc, name);
+    const int r = t.items.appendRow();
+    for (const auto &[column, value] : {std::pair {col::jdid, Value(3)}, std::pair {col::tc, Value(2)},
+                                        std::pair {col::lx, Value(kind::kPackage)},
+                                        std::pair {col::jdmc, Value(QStringLiteral("空的套餐"))}})
+        t.items.setValue(r, column, value);
+    const qint64 reference = refs->uf_yyorvfile(writeReference(name, t));
+    ASSERT_EQ(reference, 2) << messages.texts().join('|').toStdString();
+    const Table &cache = *doc->dw_yy_bjd_rc_jindian_data();
+    const int cached = cache.find([reference](const Record &rec) {
+        return rec.integer(col::drmbid) == reference && rec.integer(col::jdid) == 3;
+    });
+    ASSERT_GT(cached, 0);
+    const qint64 package = cache.integer(cached, col::id);
+
+    doc->ue_savedo();
+    PostQueue::drain();
+    const qint64 step = doc->undoHistory().lastStep();
+    const int before = items().rowCount();
+    int changes = 0;
+    QObject::connect(doc.get(), &uo_bjd::changed, [&changes] { ++changes; });
+    dragNode(QStringLiteral("TCID%1").arg(package), reference, name);
+    EXPECT_EQ(items().rowCount(), before);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(doc->undoHistory().lastStep(), step);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+    DropImport import(*doc);
+    st_tools_drop record;
+    ASSERT_TRUE(fillDragRecord(QStringLiteral("TCID%1").arg(package), reference, name, record));
+    EXPECT_EQ(import.uf_yytc(record), 0);
+    ASSERT_EQ(items().rowCount(), before + 1);
+    EXPECT_EQ(items().text(before + 1, col::jdmc), "空的套餐");
+    items().deleteRow(before + 1);
+
+    messages.answer(MessageAnswer::Yes);
+    dragNode(QStringLiteral("XMLB"), reference, name);
+    EXPECT_EQ(column(items(), col::jdmc), QStringList {"空的套餐"});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(doc->undoHistory().lastStep(), step + 1);
 }
 
 TEST_F(DropImportTest, AllItemsBringsEachRowOnceWithPackagesJoined)

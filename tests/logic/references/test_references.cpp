@@ -393,25 +393,38 @@ TEST_F(ReferencesTest, AReferenceHoldsToTheBoundsOfAnOpenWithItsReasons)
         manyDays.days.setValue(manyDays.days.appendRow(), col::rcid, manyDays.days.rowCount());
     Tables longText = referencedTables();
     longText.items.setValue(1, col::jdmc, QString(doclimits::kMaxTextLength + 1, u'字'));
+    // Longer than the text can be in its file, however many line breaks it holds: refused as it inflates.
+    Tables longerText = referencedTables();
+    longerText.items.setValue(1, col::jdmc, QString(4 * doclimits::kMaxTextLength + 1, u'字'));
     const struct
     {
         const char *name;
         Tables tables;
         QString message;
+        bool whileInflating; // refused before any table was read
     } cases[] = {
-        {"多天", manyDays, "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 的行数超过上限 31 行。"},
+        {"多天", manyDays, "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 的行数超过上限 31 行。", true},
         {"长文字", longText,
+         "获取行程项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 jdmc 列的文字有 32769 "
+         "个字符，超过上限 32768 个。",
+         false},
+        {"更长文字", longerText,
          "获取行程项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 jdmc 列的文字超过上限 32768 "
-         "个字符。"},
+         "个字符。",
+         true},
     };
     for (const auto &c : cases) {
         messages.clear();
         EXPECT_EQ(refs->uf_yyorvfile(writeReference(QString::fromUtf8(c.name) + ".orv", c.tables)), -1)
             << c.name;
         EXPECT_EQ(messages.texts(), QStringList {c.message}) << c.name;
-        // Refused before anything of it was unpacked or taken: no folder, no rows.
+        // No folder stays, whenever it was refused; refused as it inflated, nothing of it was taken.
         EXPECT_FALSE(QFileInfo::exists(refs->folderOf(QString::fromUtf8(c.name)))) << c.name;
-        EXPECT_EQ(cacheRows(), 0) << c.name;
+        if (c.whileInflating) {
+            EXPECT_EQ(cacheRows(), 0) << c.name;
+        }
+        ReferenceCaches shared = caches(); // the document's caches, emptied for the next case
+        shared.clear();
     }
 
     // A table padded far beyond the markup around its values, refused the same way.

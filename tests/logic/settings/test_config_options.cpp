@@ -7,6 +7,7 @@
 #include <functional>
 
 using namespace orv;
+using configtest::changes;
 using configtest::column;
 using configtest::ConfigFixture;
 
@@ -20,14 +21,6 @@ protected:
         auto options = std::make_unique<ConfigOptions>(configid);
         options->ue_opened();
         return options;
-    }
-
-    static int changes(const ConfigOptions &o)
-    {
-        int n = 0;
-        for (ConfigList which : {ConfigList::Settings, ConfigList::Regions, ConfigList::References})
-            n += o.list(which)->modifiedCount() + o.list(which)->deletedCount();
-        return n;
     }
 };
 
@@ -55,44 +48,6 @@ TEST_F(ConfigOptionsTest, OpensWithCopiesOfTheStoresOnTheRequestedSetting)
     o->dw_1()->setValue(2, refcol::configvalues, "mm-dd");
     EXPECT_EQ(globals().ds_config->text(2, refcol::configvalues), "yyyy-mm-dd");
     EXPECT_TRUE(messages.messages().isEmpty());
-}
-
-TEST_F(ConfigOptionsTest, EditsAreSavedToTheFilesAndSeenAfterTheNextStart)
-{
-    auto o = open();
-    o->dw_1()->setValue(2, refcol::configvalues, "mm-dd");
-
-    // New ids follow the largest one, whatever gaps lie below it.
-    const int added = o->addRow(ConfigList::Regions);
-    ASSERT_EQ(added, 4);
-    EXPECT_EQ(o->dw_2()->integer(added, refcol::id), 8);
-    EXPECT_EQ(o->cursor(ConfigList::Regions), (ListCursor {4, refcol::guo}));
-    o->dw_2()->setValue(added, refcol::guo, "中国");
-    o->dw_2()->setValue(added, refcol::sheng, "四川");
-    o->dw_2()->setValue(added, refcol::shi, "成都");
-
-    messages.answer(MessageAnswer::Yes);
-    o->dw_3_clicked(2, ConfigOptions::kDeleteObject);
-    o->dw_3()->setValue(2, refcol::ckz, "分钟");
-
-    o->cb_1_clicked();
-    EXPECT_EQ(messages.texts(), QStringList({"您确定要删除该项数据吗？", "您已成功保存数据！"}));
-    EXPECT_EQ(changes(*o), 0);
-    EXPECT_EQ(o->closequery(), 0);
-
-    // Every reader of the stores sees the saved rows at once, and the files hold them.
-    EXPECT_EQ(globals().ds_config->text(2, refcol::configvalues), "mm-dd");
-    EXPECT_EQ(column(*globals().ds_dic_dq, refcol::shi), QStringList({"杭州", "宁波", "东京", "成都"}));
-    EXPECT_EQ(column(readStore(RefStore::Config), refcol::configvalues),
-              QStringList({"默认模板.docx", "mm-dd", " ", "<orv:住宿>"}));
-    EXPECT_EQ(column(readStore(RefStore::Regions), refcol::id), QStringList({"1", "2", "7", "8"}));
-    EXPECT_EQ(column(readStore(RefStore::References), refcol::ckz), QStringList({"元", "分钟"}));
-
-    loadStores();
-    auto again = open();
-    EXPECT_EQ(again->dw_1()->text(2, refcol::configvalues), "mm-dd");
-    EXPECT_EQ(column(*again->dw_2(), refcol::shi), QStringList({"杭州", "宁波", "东京", "成都"}));
-    EXPECT_EQ(column(*again->dw_3(), refcol::ckz), QStringList({"元", "分钟"}));
 }
 
 TEST_F(ConfigOptionsTest, CloseQuestion)
@@ -147,36 +102,6 @@ TEST_F(ConfigOptionsTest, CloseQuestion)
             EXPECT_TRUE(messages.messages().isEmpty());
         }
         messages.clear();
-    }
-}
-
-TEST_F(ConfigOptionsTest, RowAddedAndDeletedAgainIsNoChange)
-{
-    const struct
-    {
-        const char *name;
-        ConfigList list;
-        QString column; // the column typed into, if any
-    } cases[] = {
-        {"region left empty", ConfigList::Regions, {}},
-        {"region filled in", ConfigList::Regions, refcol::shi},
-        {"reference value filled in", ConfigList::References, refcol::ckz},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto o = open();
-        const int row = o->addRow(c.list);
-        ASSERT_GT(row, 0);
-        if (!c.column.isEmpty())
-            o->list(c.list)->setValue(row, c.column, QStringLiteral("成都"));
-        messages.answer(MessageAnswer::Yes);
-        if (c.list == ConfigList::Regions)
-            o->dw_2_clicked(row, ConfigOptions::kDeleteObject);
-        else
-            o->dw_3_clicked(row, ConfigOptions::kDeleteObject);
-        messages.clear();
-        EXPECT_EQ(o->closequery(), 0);
-        EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
 
@@ -264,37 +189,6 @@ TEST_F(ConfigOptionsTest, UnchangedRowsAreWrittenAsTheyAre)
     EXPECT_EQ(o->cursor(ConfigList::Regions).row, 1);
 }
 
-TEST_F(ConfigOptionsTest, FailedWriteLeavesTheStoreAndTheListAsTheyWere)
-{
-    auto o = open();
-    o->dw_2()->setValue(2, refcol::shi, "温州");
-    o->dw_3()->setValue(3, refcol::ckz, "分钟");
-    // A folder in the place of the reference-value file: it cannot be replaced.
-    const QString file = storeFile(RefStore::References);
-    ASSERT_TRUE(QFile::remove(file));
-    ASSERT_TRUE(QDir().mkpath(file + "/keep"));
-
-    o->cb_1_clicked();
-    EXPECT_EQ(messages.texts(), QStringList({"保存参考数据出错！"}));
-    EXPECT_FALSE(o->isSaveEnabled());
-    EXPECT_EQ(column(*globals().ds_dic_ck, refcol::ckz), QStringList({"元", "5A", "小时"}));
-    EXPECT_EQ(o->dw_3()->modifiedCount(), 1);
-    EXPECT_TRUE(QFileInfo(file + "/keep").isDir());
-    // The lists before it were saved.
-    EXPECT_EQ(column(*globals().ds_dic_dq, refcol::shi), QStringList({"杭州", "温州", "东京"}));
-    EXPECT_EQ(o->dw_2()->modifiedCount(), 0);
-
-    // Once the file can be written again, the close question's Yes still saves.
-    ASSERT_TRUE(QDir(file).removeRecursively());
-    messages.clear();
-    messages.answer(MessageAnswer::Yes);
-    EXPECT_EQ(o->closequery(), 1);
-    PostQueue::drain();
-    EXPECT_EQ(messages.texts(), QStringList({"您对数据已作了修改，是否保存？", "您已成功保存数据！"}));
-    EXPECT_EQ(column(readStore(RefStore::References), refcol::ckz), QStringList({"元", "5A", "分钟"}));
-    EXPECT_EQ(column(*globals().ds_dic_ck, refcol::ckz), QStringList({"元", "5A", "分钟"}));
-}
-
 TEST_F(ConfigOptionsTest, ListThatFailedToLoadIsNeverWritten)
 {
     const QByteArray broken = "<d_dq_data><d_dq_data_row><id>1</id>";
@@ -322,43 +216,6 @@ TEST_F(ConfigOptionsTest, ListThatFailedToLoadIsNeverWritten)
     // Leave no broken store behind for the loads that follow.
     writeStore(RefStore::Regions, refdata::newRegions());
     loadStores();
-}
-
-TEST_F(ConfigOptionsTest, ClicksOnTheListsMoveTheCurrentCell)
-{
-    auto o = open();
-    o->dw_1_clicked(2, refcol::configvalues);
-    EXPECT_EQ(o->configid(), "DateFormat");
-    o->dw_1_clicked(0, refcol::configvalues);
-    EXPECT_EQ(o->configid(), "DateFormat");
-
-    // A built-in region opens on its id; a built-in reference value keeps the clicked column.
-    o->dw_2_clicked(1, refcol::shi);
-    EXPECT_EQ(o->cursor(ConfigList::Regions), (ListCursor {1, refcol::id}));
-    o->dw_2_clicked(2, refcol::shi);
-    EXPECT_EQ(o->cursor(ConfigList::Regions), (ListCursor {2, refcol::shi}));
-    o->dw_3_clicked(1, refcol::ckz);
-    EXPECT_EQ(o->cursor(ConfigList::References), (ListCursor {1, refcol::ckz}));
-
-    // Deleting asks first; No keeps the row, and a click outside the rows asks nothing.
-    messages.answer(MessageAnswer::No);
-    o->dw_2_clicked(3, ConfigOptions::kDeleteObject);
-    o->dw_2_clicked(0, ConfigOptions::kDeleteObject);
-    EXPECT_EQ(messages.texts(), QStringList({"您确定要删除该项数据吗？"}));
-    EXPECT_EQ(o->dw_2()->rowCount(), 3);
-
-    // The largest id freed by a delete is given again; an empty list starts at 1.
-    messages.answer(MessageAnswer::Yes);
-    o->dw_2_clicked(3, ConfigOptions::kDeleteObject);
-    EXPECT_EQ(o->dw_2()->integer(o->addRow(ConfigList::Regions), refcol::id), 3);
-    for (int i = 0; i < 3; ++i) {
-        messages.answer(MessageAnswer::Yes);
-        o->dw_3_clicked(1, ConfigOptions::kDeleteObject);
-    }
-    o->dw_3_clicked(0, ConfigOptions::kAddObject);
-    ASSERT_EQ(o->dw_3()->rowCount(), 1);
-    EXPECT_EQ(o->dw_3()->integer(1, refcol::id), 1);
-    EXPECT_EQ(o->cursor(ConfigList::References), (ListCursor {1, refcol::cktype}));
 }
 
 TEST_F(ConfigOptionsTest, TemplateImportOfTheDefaultTemplateSetting)

@@ -5,6 +5,7 @@
 // stands for a template held open in Word.
 
 #include "app/orvanta.h"
+#include "logic/settings/configoptions.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/refdataloader.h"
 #include "logic/settings/templatefiles.h"
@@ -87,6 +88,15 @@ inline QStringList column(const Table &t, const QString &name)
     for (int row = 1; row <= t.rowCount(); ++row)
         out << t.text(row, name);
     return out;
+}
+
+// The rows changed, added or deleted in the options' three lists since they were filled or saved.
+inline int changes(const ConfigOptions &o)
+{
+    int n = 0;
+    for (ConfigList which : {ConfigList::Settings, ConfigList::Regions, ConfigList::References})
+        n += o.list(which)->modifiedCount() + o.list(which)->deletedCount();
+    return n;
 }
 
 // The program folder with settings, regions and reference values in their current-version files,

@@ -110,4 +110,13 @@ TEST(TextStandardTags, SevenStandardsInTheirOrder)
     EXPECT_EQ(standardTagsByCodeColumn("CYBZ"), nullptr);
 }
 
+// The document's bounds hold the header's generated texts to their own bound: they are the standards'.
+TEST(TextStandardTags, TheStandardsTextsAreTheHeadersGeneratedColumns)
+{
+    QStringList texts;
+    for (const ReceptionStandard &standard : receptionStandards())
+        texts << standard.textColumn;
+    EXPECT_EQ(texts, doctables::generatedHeaderColumns());
+}
+
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "logic/editing/test_editing_support.h"
 
+#include "common/windowunits.h"
 #include "logic/control/adddays.h"
 #include "logic/control/clearprices.h"
 #include "logic/editing/findhistory.h"
+#include "support/screenuser.h"
 #include "view/editing/w_orv_addrc.h"
 #include "view/editing/w_orv_clearjg.h"
 #include "view/editing/w_orv_find.h"
@@ -21,6 +23,11 @@
 
 namespace editingtest {
 namespace {
+
+using testsupport::clickWhereItStands;
+using testsupport::OnModal;
+using testsupport::pressKey;
+using testsupport::typeOver;
 
 using DialogsTest = EditingTest;
 
@@ -67,31 +74,40 @@ TEST_F(DialogsTest, AddingDaysKeepsTheTripWithin31Days)
 TEST_F(DialogsTest, TheAddDaysDialog)
 {
     addDays(31);
-    {
-        w_orv_addrc full(*doc);
-        EXPECT_EQ(full.st_zts()->text(), "31    ");
-        EXPECT_FALSE(full.em_1()->isEnabled());
-        EXPECT_FALSE(full.cb_1()->isEnabled());
-        EXPECT_TRUE(full.cb_2()->isEnabled());
-    }
+    OnModal<w_orv_addrc> full([](w_orv_addrc &d) {
+        EXPECT_EQ(d.size(), QSize(xPixels(1728), yPixels(728)));
+        EXPECT_EQ(d.st_zts()->text(), "31    ");
+        EXPECT_FALSE(d.em_1()->isEnabled());
+        EXPECT_FALSE(d.cb_1()->isEnabled());
+        EXPECT_TRUE(d.cb_2()->isEnabled());
+        ASSERT_TRUE(clickWhereItStands(d.cb_2()));
+    });
+    EXPECT_EQ(w_orv_addrc::openModal(*doc), int(QDialog::Rejected));
+    EXPECT_TRUE(full.used());
+
     days().reset();
     addDays(28);
-    w_orv_addrc dialog(*doc);
-    EXPECT_EQ(dialog.em_1()->text(), "1");
-    dialog.em_1()->setText(QStringLiteral("5"));
-    dialog.cb_1_clicked();
-    EXPECT_EQ(dialog.em_1()->text(), "3");
-    EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(days().rowCount(), 28);
-    // Spinning stays within the days still allowed.
-    dialog.em_1()->stepBy(5);
-    EXPECT_EQ(dialog.em_1()->text(), "3");
-    dialog.cb_1_clicked();
-    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    OnModal<w_orv_addrc> user([&](w_orv_addrc &d) {
+        EXPECT_EQ(d.size(), QSize(xPixels(1728), yPixels(728)));
+        EXPECT_EQ(d.em_1()->text(), "1");
+        typeOver(d.em_1(), QStringLiteral("5"));
+        ASSERT_TRUE(clickWhereItStands(d.cb_1()));
+        EXPECT_EQ(d.em_1()->text(), "3");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(days().rowCount(), 28);
+        // Spinning stays within the days still allowed.
+        for (int i = 0; i < 5; ++i)
+            pressKey(d.em_1(), Qt::Key_Up);
+        EXPECT_EQ(d.em_1()->text(), "3");
+        ASSERT_TRUE(clickWhereItStands(d.cb_1()));
+    });
+    EXPECT_EQ(w_orv_addrc::openModal(*doc), int(QDialog::Accepted));
+    EXPECT_TRUE(user.used());
     EXPECT_EQ(days().rowCount(), 31);
     EXPECT_EQ(messages.texts(), L({"行程最大天数不能超过31天！"}));
 
     // The count takes no more than two digits.
+    w_orv_addrc dialog(*doc);
     QString typed = QStringLiteral("123");
     int pos = 0;
     EXPECT_EQ(dialog.em_1()->validate(typed, pos), QValidator::Invalid);
@@ -155,15 +171,18 @@ TEST_F(ClearDialogTest, TheChoiceDecidesTheQuestionAndTheDialogStaysUntilSomethi
 
 TEST_F(ClearDialogTest, TheDialogClosesOnlyAfterAClearing)
 {
-    w_orv_clearjg dialog(*doc);
-    dialog.cbx_1()->setChecked(true);
-    messages.answer(MessageAnswer::No);
-    dialog.cb_1_clicked();
-    EXPECT_EQ(dialog.result(), 0);
-    EXPECT_TRUE(dialog.cbx_1()->isChecked());
-    messages.answer(MessageAnswer::Yes);
-    dialog.cb_1_clicked();
-    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    OnModal<w_orv_clearjg> user([&](w_orv_clearjg &d) {
+        EXPECT_EQ(d.size(), QSize(xPixels(1792), yPixels(708)));
+        ASSERT_TRUE(clickWhereItStands(d.cbx_1()));
+        messages.answer(MessageAnswer::No);
+        ASSERT_TRUE(clickWhereItStands(d.cb_1()));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.cbx_1()->isChecked());
+        messages.answer(MessageAnswer::Yes);
+        ASSERT_TRUE(clickWhereItStands(d.cb_1()));
+    });
+    EXPECT_EQ(w_orv_clearjg::openModal(*doc), int(QDialog::Accepted));
+    EXPECT_TRUE(user.used());
     EXPECT_EQ(prices(), L({"0", "30"}));
 }
 
@@ -197,20 +216,25 @@ TEST_F(DialogsTest, TheFindDialogSearchesAndRemembers)
     const auto request = [&requests](const QString &text) { requests << text; };
     {
         w_orv_find dialog(request);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.windowTitle(), "查找");
         EXPECT_EQ(dialog.dw_1()->currentText(), "");
         EXPECT_EQ(dialog.dw_1()->count(), 0);
-        dialog.cb_1_clicked();
+        ASSERT_TRUE(clickWhereItStands(dialog.cb_1()));
         EXPECT_TRUE(requests.isEmpty());
 
         for (const QString &text : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("   ")}) {
-            dialog.dw_1()->setEditText(text);
-            dialog.cb_1_clicked();
+            typeOver(dialog.dw_1()->lineEdit(), text);
+            ASSERT_TRUE(clickWhereItStands(dialog.cb_1()));
         }
         EXPECT_EQ(requests, L({"A", "B", "   "}));
-        // Choosing A from the list makes it the latest search.
-        dialog.dw_1()->setCurrentIndex(dialog.dw_1()->findText(QStringLiteral("A")));
-        emit dialog.dw_1()->activated(dialog.dw_1()->currentIndex());
+        // Choosing A from the list with the arrow keys makes it the latest search.
+        QComboBox *box = dialog.dw_1();
+        ASSERT_EQ(box->itemText(1), "A");
+        for (int step = 0; step < box->count() && box->currentText() != QStringLiteral("A"); ++step)
+            pressKey(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), "A");
         EXPECT_EQ(FindHistory::texts(*globals().ds_find), L({"A", "B"}));
     }
     w_orv_find reopened(request);

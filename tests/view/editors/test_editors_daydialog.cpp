@@ -11,6 +11,7 @@
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 #include "support/newdocumenttest.h"
+#include "support/regionboxes.h"
 #include "view/editors/day/w_orv_rc_edit.h"
 #include "view/mainwin/extensions.h"
 #include "view/sheet/parts/dw_rc.h"
@@ -148,6 +149,20 @@ TEST_F(DayDialogTest, TheDaysEditButtonOpensTheDialogAndOkSavesTheDayInPlace)
     ASSERT_EQ(doc->ue_undo(), 0);
     PostQueue::drain();
     EXPECT_EQ(savedRows(), before);
+}
+
+// A country chosen moves on to the province, whose list opens at that country's first province, and a
+// province to the city the same way, over the shipped regions.
+TEST_F(DayDialogTest, ACountryOrProvinceChosenOpensTheNextListAtItsRegion)
+{
+    globals().ds_dic_dq = testsupport::shippedRegions();
+    w_orv_rc_edit &d = openDialog(dayId(1));
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    testsupport::chooseCountryThenProvince(qobject_cast<QComboBox *>(d.field(col::guo)),
+                                           qobject_cast<QComboBox *>(d.field(col::sheng)),
+                                           qobject_cast<QComboBox *>(d.field(col::sscs)));
+    EXPECT_EQ(d.edit().formValue(col::sheng).toString(), "北海道");
 }
 
 TEST_F(DayDialogTest, RefusedInputsKeepTheDialogOpenAndTheDayUnchanged)

@@ -16,6 +16,7 @@
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 #include "support/newdocumenttest.h"
+#include "support/regionboxes.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/editors/package/dw_bq_tcxm.h"
 #include "view/editors/package/w_orv_tc_edit.h"
@@ -123,6 +124,29 @@ void typeInto(QWidget *widget, Qt::Key key, const QString &text = {}, Qt::Keyboa
 {
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(widget, &press);
+}
+
+// A country chosen moves on to the province, whose list opens at that country's first province, and a
+// province to the city the same way, over the shipped regions.
+TEST(PackageDialog, ACountryOrProvinceChosenOpensTheNextListAtItsRegion)
+{
+    MessageRecorder messages;
+    resetGlobals();
+    const struct Reset
+    {
+        ~Reset() { resetGlobals(); }
+    } reset;
+    globals().ds_dic_dq = testsupport::shippedRegions();
+    ItemEditorTables tables = smallDocument();
+    w_orv_tc_edit d;
+    ASSERT_TRUE(d.ue_opened(0, tables));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    testsupport::chooseCountryThenProvince(qobject_cast<QComboBox *>(d.field(col::guo)),
+                                           qobject_cast<QComboBox *>(d.field(col::sheng)),
+                                           qobject_cast<QComboBox *>(d.field(col::sscs)));
+    EXPECT_EQ(d.package().formValue(col::sheng).toString(), "北海道");
 }
 
 TEST(PackageDialog, TabsCodeViewAndPalette)

@@ -3,8 +3,11 @@
 
 #include "app/firstpaint.h"
 #include "app/orvanta.h"
+#include "logic/control/refreshchain.h"
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/historylog.h"
 #include "logic/document/workingfoldercheck.h"
 #include "runtime/filedialogservice.h"
@@ -13,6 +16,7 @@
 #include "runtime/postqueue.h"
 #include "runtime/processstarter.h"
 #include "runtime/xmltablefile.h"
+#include "runtime/ziparchive.h"
 #include "support/testsupport.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maincommands.h"
@@ -21,6 +25,7 @@
 #include "view/mainwin/w_message.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
+#include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
 
 #include <QAction>
@@ -36,6 +41,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -131,11 +138,15 @@ protected:
         return docPath(name);
     }
 
+    // A change typed into the title band, through the control's entry for typed values; its posted work
+    // done.
     static void modify(w_orv_bjd *window)
     {
         uo_bjd *doc = window->uo_bjdview();
-        ASSERT_TRUE(
-            doc->dw_orv_bjd_data()->setValue(doc->titleRow(), QStringLiteral("bjdmc"), QStringLiteral("改")));
+        ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Title, doc->titleRow(), QStringLiteral("bjdmc"),
+                                   Value(QStringLiteral("改"))),
+                  1);
+        PostQueue::drain();
     }
 
     // "name:hadclose" of each row of the log file, newest first; empty when there is no file.
@@ -230,7 +241,8 @@ TEST_F(MainwinWindowTest, OpenedWindowIsPaintedBeforeItsDocumentIsMadeAndThenGet
     EXPECT_EQ(watch.titleAtFirstPaint, kAppName);
     EXPECT_EQ(window->windowTitle(), kTitlePrefix + "新建");
     EXPECT_TRUE(isValidWorkingFolder(globals().as_tempname));
-    EXPECT_EQ(logMarks(), QStringList {"新建:0"});
+    // Logged by its folder, holding no edit yet.
+    EXPECT_EQ(logMarks(), QStringList {"新建:"});
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
 
@@ -250,7 +262,7 @@ TEST_F(MainwinWindowTest, SavingLogsTheDocumentAndClosingMarksItClosedAndDeletes
 
     EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Guilin & Yangshuo");
     EXPECT_TRUE(InstanceRegistry::find(kTitlePrefix + "Guilin & Yangshuo"));
-    EXPECT_EQ(logMarks(), QStringList {"Guilin & Yangshuo.orv:0"});
+    EXPECT_EQ(logMarks(), QStringList {"Guilin & Yangshuo.orv:"});
     EXPECT_FALSE(window->m_lognone()->isVisible());
     EXPECT_TRUE(window->m_log(1)->isVisible());
     EXPECT_EQ(window->m_log(1)->text(), "Guilin && Yangshuo.orv");
@@ -425,7 +437,7 @@ TEST_F(MainwinWindowTest, DocumentFileOnTheCommandLineOpensAndIsLogged)
     EXPECT_EQ(globals().as_pathfile, file);
     EXPECT_EQ(globals().as_filename, "Beijing.orv");
     EXPECT_FALSE(window->uo_bjdview()->uf_checkmodified());
-    EXPECT_EQ(logMarks(), QStringList {"Beijing.orv:0"});
+    EXPECT_EQ(logMarks(), QStringList {"Beijing.orv:"});
 }
 
 TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWhileNotShown)
@@ -435,6 +447,7 @@ TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWh
     chooseFile(docPath("Xian.orv"));
     ASSERT_EQ(first->ue_save(), 0);
     PostQueue::drain();
+    modify(first);
     crash(first);
     ASSERT_EQ(logMarks(), QStringList {"Xian.orv:0"});
 
@@ -453,6 +466,7 @@ TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWh
     EXPECT_EQ(reopened->windowTitle(), kTitlePrefix + "Xian");
 
     // Shown by a running window: not offered.
+    modify(reopened);
     forgetDocument();
     EXPECT_EQ(start()->recoverWindow(), nullptr);
 
@@ -460,6 +474,165 @@ TEST_F(MainwinWindowTest, CrashedDocumentIsReopenedFromItsFolderAndOfferedOnlyWh
     w_orv_bjd *next = start();
     ASSERT_NE(next->recoverWindow(), nullptr);
     EXPECT_EQ(next->recoverWindow()->rowCount(), 1);
+}
+
+// Only a working folder that holds an edit is offered after a crash: a new window never edited, or a
+// document opened or saved and not changed since, leaves nothing to recover.
+TEST_F(MainwinWindowTest, ACrashedWindowIsOfferedForRecoveryOnlyWhenItHoldsAnEdit)
+{
+    const QString file = savedDocument("Dali.orv");
+    struct Case
+    {
+        const char *what;
+        QString argument;
+        std::function<void(w_orv_bjd *)> use;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"a new window never edited", {}, [](w_orv_bjd *) {}, false},
+        {"a document opened and not changed", file, [](w_orv_bjd *) {}, false},
+        {"a document saved and not changed since",
+         {},
+         [this](w_orv_bjd *w) {
+             modify(w);
+             chooseFile(docPath("Saved.orv"));
+             ASSERT_EQ(w->ue_save(), 0);
+             PostQueue::drain();
+         },
+         false},
+        {"a new window edited", {}, [](w_orv_bjd *w) { modify(w); }, true},
+        {"a document opened and changed", file, [](w_orv_bjd *w) { modify(w); }, true},
+        {"a document changed after its save",
+         {},
+         [this](w_orv_bjd *w) {
+             chooseFile(docPath("Saved.orv"));
+             ASSERT_EQ(w->ue_save(), 0);
+             PostQueue::drain();
+             modify(w);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(HistoryLog::filePath(app.path()));
+        QFile::remove(docPath("Saved.orv"));
+        w_orv_bjd *window = start(c.argument);
+        c.use(window);
+        window->uo_bjdview()->waitForWorkingCopy();
+        crash(window);
+
+        w_orv_bjd *next = start();
+        ASSERT_EQ(next->recoverWindow() != nullptr, c.offered);
+        if (c.offered) {
+            EXPECT_EQ(next->recoverWindow()->rowCount(), 1);
+        }
+        windows.clear();
+        forgetDocument();
+    }
+}
+
+// A text within its bound is taken whatever its generated text adds, and every file a save writes opens
+// again: a day name near the bound, typed into the day list, makes a day text beyond it; a note of many
+// lines is longer in its file than in the document.
+TEST_F(MainwinWindowTest, TextsWithinTheirBoundAreTakenSavedAndOpenedAgain)
+{
+    w_orv_bjd *window = start();
+    window->show();
+    PostQueue::drain();
+    uo_bjd *doc = window->uo_bjdview();
+    ASSERT_EQ(doc->uf_setvalue(
+                  RefreshChain::Part::Days, 1, col::rcsmcode,
+                  Value(QStringLiteral("第<orv:所属天数>天：<orv:行程名称>。全天游览，含午餐和晚餐。"))),
+              1);
+    PostQueue::drain();
+    const QString dayName(doclimits::kMaxTextLength - 28, u'长');
+    const QString lines = QStringLiteral("行\r\n").repeated(10000);
+
+    auto *days = qobject_cast<SheetView *>(window->sheet()->part(QuotationSheet::PartKind::dw_rc));
+    ASSERT_NE(days, nullptr);
+    const QRect name = days->objectRect(1, col::rcmc);
+    ASSERT_FALSE(name.isEmpty());
+    QTest::mouseClick(days, Qt::LeftButton, {}, name.center());
+    PostQueue::drain();
+    ASSERT_TRUE(days->isEditing());
+    days->setEditorText(dayName);
+    QTest::keyClick(days->editor(), Qt::Key_Return);
+    PostQueue::drain();
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Days, 1, col::tbts, Value(lines)), 1);
+    PostQueue::drain();
+
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(doc->dw_orv_bjd_rc_data()->text(1, col::rcmc), dayName);
+    EXPECT_GT(doc->dw_orv_bjd_rc_data()->text(1, col::rcsmflag).size(), doclimits::kMaxTextLength);
+
+    chooseFile(docPath("Long.orv"));
+    emit window->toolbar()->button(tb::uo_save)->ue_clicked();
+    PostQueue::drain();
+    ASSERT_EQ(window->windowTitle(), kTitlePrefix + "Long") << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(window->close());
+    forgetDocument();
+
+    w_orv_bjd *reopened = start(docPath("Long.orv"));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_EQ(reopened->uo_bjdview()->dw_orv_bjd_rc_data()->text(1, col::rcmc), dayName);
+    EXPECT_EQ(reopened->uo_bjdview()->dw_orv_bjd_rc_data()->text(1, col::tbts), lines);
+}
+
+// A document whose texts grow beyond their bound as it opens (an item template that expands to more than
+// a generated text may hold) opens with the reason; its save is refused with the field named as the user
+// sees it, and the file stays as it was, opening again.
+TEST_F(MainwinWindowTest, ADocumentBeyondItsBoundsAtItsOpenIsNotSavedAndItsFileStillOpens)
+{
+    Table header = doctables::newHeader();
+    header.setValue(header.appendRow(), col::bjdmc, QStringLiteral("Wide"));
+    Table days = doctables::newDays();
+    const int day = days.appendRow();
+    days.setValue(day, col::rcid, 1);
+    days.setValue(day, col::ssts, 1);
+    Table items = doctables::newItems();
+    const int item = items.appendRow();
+    items.setValue(item, col::jdid, 1);
+    items.setValue(item, col::jdmc, QString(30000, u'名'));
+    items.setValue(item, col::jdsm, QStringLiteral("<orv:项目名称>").repeated(10));
+    items.setValue(item, col::ifsx, 0);
+    QTemporaryDir packed;
+    const QDir dir(packed.path());
+    ASSERT_TRUE(XmlTableFile::write(header, dir.filePath("ORV_BJD_DATA.xml")));
+    ASSERT_TRUE(XmlTableFile::write(days, dir.filePath("ORV_BJD_RC_DATA.xml")));
+    ASSERT_TRUE(XmlTableFile::write(items, dir.filePath("ORV_BJD_RC_JINDIAN_DATA.xml")));
+    ASSERT_TRUE(XmlTableFile::write(doctables::newInterfaces(), dir.filePath("ORV_BJD_SQ_DATA.xml")));
+    ASSERT_TRUE(testsupport::writeAll(dir.filePath("ORVConfig.ini"), "[Config]\r\nDBversion=202010\r\n"));
+    const QString file = docPath("Wide.orv");
+    QStringList entries;
+    for (const QString &name : dir.entryList(QDir::Files))
+        entries << dir.filePath(name);
+    ASSERT_TRUE(ZipArchive::create(file, entries));
+    const QByteArray onDisk = testsupport::readAll(file);
+    const QString reason
+        = "项目“" + QString(20, u'名') + "…”的“项目说明”有 300000 个字符，超过上限 262144 个。";
+
+    w_orv_bjd *window = start(file);
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_EQ(messages.texts().join('|').toStdString(),
+              ("文件超出上限，减少内容后才能保存。\n" + reason).toStdString());
+
+    messages.clear();
+    emit window->toolbar()->button(tb::uo_save)->ue_clicked();
+    PostQueue::drain();
+    EXPECT_EQ(messages.texts().join('|').toStdString(),
+              ("文件超出上限，无法保存，请减少内容。\n" + reason).toStdString());
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    EXPECT_EQ(testsupport::readAll(file), onDisk);
+
+    EXPECT_TRUE(window->close());
+    forgetDocument();
+    messages.clear();
+    w_orv_bjd *reopened = start(file);
+    EXPECT_TRUE(endCodes.isEmpty());
+    EXPECT_EQ(messages.texts().join('|').toStdString(),
+              ("文件超出上限，减少内容后才能保存。\n" + reason).toStdString());
+    EXPECT_EQ(reopened->uo_bjdview()->dw_orv_bjd_rc_jindian_data()->rowCount(), 1);
 }
 
 TEST_F(MainwinWindowTest, RecentEntryOpensInAnUntouchedWindowElseInANewInstance)
@@ -473,7 +646,7 @@ TEST_F(MainwinWindowTest, RecentEntryOpensInAnUntouchedWindowElseInANewInstance)
     PostQueue::drain();
     EXPECT_EQ(untouched->windowTitle(), kTitlePrefix + "Lhasa");
     EXPECT_TRUE(starter.requests().isEmpty());
-    EXPECT_EQ(logMarks(), QStringList {"Lhasa.orv:0"});
+    EXPECT_EQ(logMarks(), QStringList {"Lhasa.orv:"});
 
     untouched->close();
     forgetDocument();
@@ -626,14 +799,16 @@ TEST_F(MainwinWindowTest, PostedWorkRunsInTheOrderOfTheCommands)
     w_orv_bjd *crashed = start();
     chooseFile(docPath("Kunming.orv"));
     ASSERT_EQ(crashed->ue_save(), 0);
-    EXPECT_EQ(logMarks(), QStringList {"新建:0"}) << "the log write is posted";
+    EXPECT_EQ(logMarks(), QStringList {"新建:"}) << "the log write is posted";
     PostQueue::drain();
+    EXPECT_EQ(logMarks(), QStringList {"Kunming.orv:"});
+    modify(crashed);
     EXPECT_EQ(logMarks(), QStringList {"Kunming.orv:0"});
     crash(crashed);
 
     // New: the log row of the new document, the toolbox, then the crash check.
     w_orv_bjd *fresh = start({}, recordingToolbox);
-    EXPECT_EQ(trace, QStringList {"opentools log=新建:0,Kunming.orv:0 recover=0"});
+    EXPECT_EQ(trace, QStringList {"opentools log=新建:,Kunming.orv:0 recover=0"});
     EXPECT_NE(fresh->recoverWindow(), nullptr);
     EXPECT_TRUE(fresh->menu()->m_toolswin()->isChecked());
     fresh->recoverWindow()->close();
@@ -644,7 +819,7 @@ TEST_F(MainwinWindowTest, PostedWorkRunsInTheOrderOfTheCommands)
     forgetDocument();
     const QString file = savedDocument("Dalian.orv");
     start(file, recordingToolbox);
-    EXPECT_EQ(trace, QStringList {"opentools log=Dalian.orv:0,Kunming.orv:0 recover=0"});
+    EXPECT_EQ(trace, QStringList {"opentools log=Dalian.orv:,Kunming.orv:0 recover=0"});
 }
 
 TEST_F(MainwinWindowTest, ClosingAsksAlsoWhenATemplateChangedOnDisk)
@@ -706,8 +881,6 @@ TEST_F(MainwinWindowTest, UndoStateShowsOnButtonsAndMenuItems)
     EXPECT_TRUE(undo->p_1()->picturename().endsWith("wbmundo3.bmp"));
 
     modify(window);
-    window->uo_bjdview()->ue_savedo();
-    PostQueue::drain();
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_TRUE(m_undo->isEnabled());
     EXPECT_TRUE(undo->p_1()->picturename().endsWith("wbmundo.bmp"));
@@ -762,7 +935,7 @@ TEST_F(MainwinWindowTest, MenuCommandsReachTheWindowTheItemEditorAndSayWhatIsMis
     window->menu()->item("m_saveas")->trigger();
     PostQueue::drain();
     EXPECT_EQ(window->windowTitle(), kTitlePrefix + "Qingdao");
-    EXPECT_EQ(logMarks(), QStringList {"Qingdao.orv:0"});
+    EXPECT_EQ(logMarks(), QStringList {"Qingdao.orv:"});
 
     window->menu()->item("m_new")->trigger();
     ASSERT_EQ(starter.requests().size(), 1);

@@ -4,11 +4,10 @@
 #include "logic/document/test_store_support.h"
 
 #include "logic/references/referencefiles.h"
+#include "support/documentwindowtest.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/maintoolbar.h"
-#include "view/mainwin/w_orv_bjd.h"
-#include "view/mainwin/w_recoverfile.h"
 #include "view/references/uo_tools_orv.h"
 #include "view/toolbox/w_tools.h"
 
@@ -19,39 +18,13 @@ using namespace orv;
 
 namespace {
 
-class ReferenceMainwinTest : public ::testing::Test
+class ReferenceMainwinTest : public testsupport::DocumentWindowTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(docs.isValid() && runtimeDir.isValid());
-        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-        resetGlobals();
-        GlobalState &g = globals();
-        g.as_appname = kAppName;
-        g.as_apppath = app.path();
-        g.as_profile = QDir(app.path()).filePath(QStringLiteral("Orvanta.ini"));
-        g.as_mydocuments = docs.path();
-        g.as_currentpath = docs.path();
-        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
-        m_previousEnd = w_orv_bjd::setProcessEnd([](int) {});
-        window = std::make_unique<w_orv_bjd>();
-        window->resize(1200, 900);
-        window->ue_opened();
-        PostQueue::drain();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        PostQueue::drain();
-        w_orv_bjd::setProcessEnd(m_previousEnd);
-        resetGlobals();
-        if (m_previousRuntimeDir.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
+        DocumentWindowTest::SetUp();
+        startWindow(QSize(1200, 900));
     }
 
     w_tools *toolbox() const { return qobject_cast<w_tools *>(window->commands()->toolbox()); }
@@ -71,16 +44,8 @@ protected:
         return path;
     }
 
-    testsupport::ScratchAppRoot app;
-    QTemporaryDir docs;
-    QTemporaryDir runtimeDir;
     MessageRecorder messages;
     FileDialogRecorder dialogs;
-    std::unique_ptr<w_orv_bjd> window;
-
-private:
-    QByteArray m_previousRuntimeDir;
-    w_orv_bjd::ProcessEnd m_previousEnd;
 };
 
 TEST_F(ReferenceMainwinTest, TheMenuCommandReferencesAFileWithTheToolboxOpenOrClosed)

@@ -15,10 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDrag>
 #include <QFocusEvent>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 
 using namespace orv;
@@ -218,13 +222,56 @@ TEST_F(ReferencePagesTest, NodesGiveTheirDragRecordAndOnlyDraggableOnesAPayload)
     EXPECT_EQ(tree->dragPayload(), nullptr);
 }
 
+// Pressing a node and moving the pointer on drags it as the operator does: the drag carries the node's
+// record and shows the program's own drag picture beside the pointer.
+TEST_F(ReferencePagesTest, ADraggedNodeShowsTheProgramsDragPicture)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    tabs->show();
+    tabs->setCurrentWidget(pages->pageNamed("甲"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tabs.get()));
+    ReferenceTree *tree = pages->pageNamed("甲")->tv_1();
+    tree->expandAll();
+    QTreeWidgetItem *day = itemWithData(tree, "RCID2");
+    ASSERT_TRUE(day);
+    const QPoint press = tree->visualItemRect(day).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(tree->viewport(), press + QPoint(QApplication::startDragDistance() + 10, 4));
+
+    auto *drag = tree->findChild<QDrag *>();
+    ASSERT_NE(drag, nullptr);
+    auto *record = dynamic_cast<const ToolsDropMimeData *>(drag->mimeData());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->record().data, "RCID2");
+    const QImage shown = drag->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(32, 32));
+    const QImage drawn
+        = QIcon(app.path() + QStringLiteral("/data/resource/dragicon.ico")).pixmap(QSize(32, 32)).toImage();
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32));
+    // The picture stands beside the pointer, not under its tip.
+    EXPECT_LT(drag->hotSpot().x(), 0);
+    EXPECT_LT(drag->hotSpot().y(), 0);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, press);
+}
+
 TEST_F(ReferencePagesTest, ThePageLaysItselfOutToItsSize)
 {
     ASSERT_EQ(reference("甲"), 1);
     uo_tools_orv *page = pages->pageNamed("甲");
     page->ue_resize(2000, 1500);
     EXPECT_EQ(page->tv_1()->geometry(), QRect(0, yPixels(248), xPixels(1990), yPixels(1192)));
-    EXPECT_EQ(page->uo_close()->x(), xPixels(1920));
+    // The close button stands whole inside the page, at its right edge in the band (120 units high),
+    // whatever the page's size.
+    for (const QSize size : {QSize(2000, 1500), QSize(1723, 1248), QSize(900, 700)}) {
+        page->ue_resize(size.width(), size.height());
+        const QRect close = page->uo_close()->geometry();
+        EXPECT_TRUE(QRect(0, 0, xPixels(size.width()), yPixels(120)).contains(close))
+            << size.width() << ": " << close.x() << "+" << close.width();
+        EXPECT_GE(close.right(), xPixels(size.width()) - 2) << size.width();
+    }
+    page->ue_resize(2000, 1500);
 
     // Finding walks the tree by label and keeps the text in the page's own history.
     page->dw_find()->setEditText(QStringLiteral("漓江"));
@@ -248,6 +295,34 @@ TEST_F(ReferencePagesTest, EveryPictureOfThePageIsShown)
         ASSERT_TRUE(band);
         EXPECT_FALSE(band->pixmap().isNull());
     }
+}
+
+// The close button's mark stands out from what is behind it, without the pointer over it.
+TEST_F(ReferencePagesTest, TheCloseButtonIsSeenWithoutHovering)
+{
+    ASSERT_EQ(reference("甲"), 1);
+    uo_tools_orv *page = pages->pageNamed("甲");
+    page->ue_resize(2000, 1500);
+    const QImage shown = page->uo_close()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shown.isNull());
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ++counts[shown.pixel(x, y)];
+    QRgb behind = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(behind))
+            behind = it.key();
+    int marked = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            const int distance = qAbs(qRed(p) - qRed(behind)) + qAbs(qGreen(p) - qGreen(behind))
+                + qAbs(qBlue(p) - qBlue(behind));
+            marked += distance > 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(marked, 30);
 }
 
 TEST_F(ReferencePagesTest, ExpandCollapseAndFindWorkAsOnTheStructurePage)

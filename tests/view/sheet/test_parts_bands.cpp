@@ -42,11 +42,11 @@ TEST_F(TitleTest, EachChangeRunsTheRefreshesOfItsColumnThenOneStep)
         QString value;
         QStringList expected;
     };
-    // The day item lists post the toolbox refresh when they have been rebuilt, behind the undo step.
+    // The toolbox follows each change that wrote the document, behind the undo step.
     const QList<Case> cases {
         {col::renshu, QStringLiteral("12"),
          L({"flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata", "--"})},
-        {col::bjdmc, QStringLiteral("桂林五日游"), L({"flashrcsm", "savedo", "--"})},
+        {col::bjdmc, QStringLiteral("桂林五日游"), L({"flashrcsm", "savedo", "flashdata", "--"})},
         {col::ksrq, QStringLiteral("2021-05-01"),
          L({"flashxmlist", "flashhs", "flashrcsm", "savedo", "flashdata", "--"})},
     };

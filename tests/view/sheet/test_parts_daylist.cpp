@@ -176,7 +176,7 @@ TEST_F(DayListTest, EditsAreWrittenAndRunTheirRefreshes)
     click(*list, 2, QStringLiteral("rcsm"));
     edit(*list, 2, col::rcsmcode, QStringLiteral("上午游漓江\n下午游阳朔"));
     EXPECT_EQ(days().text(2, col::rcsmcode), QStringLiteral("上午游漓江\r\n下午游阳朔"));
-    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "--"}));
+    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "flashdata", "--"}));
 }
 
 TEST_F(DayListTest, TheLodgingAndMealListsStandBelowTheDaysAfterTheCostingRefresh)
@@ -216,11 +216,11 @@ TEST_F(DayListTest, ACityFromTheRegionListBringsCountryAndProvince)
     edit(*list, 1, col::sscs, QStringLiteral("桂林"));
     EXPECT_EQ(days().text(1, col::guo), QStringLiteral("中国"));
     EXPECT_EQ(days().text(1, col::sheng), QStringLiteral("广西"));
-    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "--"}));
+    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "flashdata", "--"}));
 
     edit(*list, 2, col::sscs, QStringLiteral("不在列表"));
     EXPECT_TRUE(days().text(2, col::guo).isEmpty());
-    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "--"}));
+    EXPECT_EQ(takeLog(), L({"flashrcsm", "savedo", "flashdata", "--"}));
 }
 
 TEST_F(DayListTest, AClickCommitsThePendingEditBeforeItsOwnCommand)
@@ -232,7 +232,8 @@ TEST_F(DayListTest, AClickCommitsThePendingEditBeforeItsOwnCommand)
     EXPECT_EQ(days().text(2, col::rcsmcode), QStringLiteral("新模板"));
     // The template's own refreshes and step ran before the move's, all within the click.
     EXPECT_EQ(takeLog(),
-              L({"flashrcsm", "savedo", "flashxmlist", "flashrcsm", "flashhs", "savedo", "flashdata", "--"}));
+              L({"flashrcsm", "savedo", "flashdata", "flashxmlist", "flashrcsm", "flashhs", "savedo",
+                 "flashdata", "--"}));
     EXPECT_EQ(days().integer(1, col::rcid), 2);
 }
 

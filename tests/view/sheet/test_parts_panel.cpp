@@ -136,7 +136,7 @@ TEST_F(PanelTest, AcceptedChangesRunTheirRefreshesAndOneStep)
     click(*panel, 1, col::bxbzsm);
     edit(*panel, 1, col::bxbz, QStringLiteral("含旅游意外险\n每人10万元"));
     EXPECT_EQ(header().text(1, col::bxbz), QStringLiteral("含旅游意外险\r\n每人10万元"));
-    EXPECT_EQ(takeLog(), L({"flashjdsm", "flashhs", "savedo", "--"}));
+    EXPECT_EQ(takeLog(), L({"flashjdsm", "flashhs", "savedo", "flashdata", "--"}));
     EXPECT_EQ(header().text(1, col::bxbzsm), QStringLiteral("含旅游意外险\r\n每人10万元"));
 
     edit(*panel, 1, col::zk, QStringLiteral("九折"));

@@ -30,6 +30,9 @@ protected:
         // Day 2 lists 象鼻山 before 漓江.
         days().setValue(2, col::xcap,
                         QStringLiteral("2<sxt>2<sxt>象鼻山<sxt>1<sxrn>2<sxt>1<sxt>漓江<sxt>2<sxrn>"));
+        // The rows written here are reported as the document's first step, before any edit of a test.
+        (void)doc->uf_refresh(DocEvent::DayPictureChosen);
+        PostQueue::drain();
         ASSERT_TRUE(source.isValid());
         sourceFile = QDir(source.path()).filePath(QStringLiteral("tower.jpg"));
         ASSERT_TRUE(testsupport::writeAll(sourceFile, QByteArray("jpeg bytes")));
@@ -128,13 +131,13 @@ TEST_F(PicturesTest, AListedItemOrCloseSetsTheDayPictureAndRecordsAStep)
     click(*popup->list(), 2, col::jdtp);
     EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("lijiang.jpg"));
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "flashdata", "--"}));
 
     openDay(2);
     click(*popup->list(), 0, QStringLiteral("p_close"));
     EXPECT_TRUE(days().text(2, col::rctp).isEmpty());
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "flashdata", "--"}));
 }
 
 TEST_F(PicturesTest, APictureAddedTwiceInOneSecondKeepsBothFiles)
@@ -147,10 +150,10 @@ TEST_F(PicturesTest, APictureAddedTwiceInOneSecondKeepsBothFiles)
 
     openDay(2);
     openPicture();
-    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "flashdata", "--"}));
     openDay(3);
     openPicture();
-    EXPECT_EQ(takeLog(), L({"savedo", "--"}));
+    EXPECT_EQ(takeLog(), L({"savedo", "flashdata", "--"}));
 
     const QDir folder(work.path());
     EXPECT_TRUE(folder.exists(QStringLiteral("201005140309.jpg")));

@@ -5,6 +5,7 @@
 // what follows it was posted.
 
 #include "app/orvanta.h"
+#include "logic/control/editdispatch.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
@@ -169,8 +170,8 @@ private:
                 else if (name == QLatin1String("height"))
                     note(QStringLiteral("flashheight"));
             }
-            // The toolbox follows a change that rebuilt the item lists, as the window's relay does.
-            if (change.has(RefreshStep::ItemLists) || change.has(RefreshStep::Toolbox))
+            // The toolbox follows the change as the window's relay does.
+            if (EditDispatch::toolboxFollows(change))
                 note(QStringLiteral("flashdata"));
         });
         QObject::connect(d, &uo_bjd::flashDataRequested, [=] { note(QStringLiteral("flashdata")); });

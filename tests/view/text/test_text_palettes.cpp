@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
+
 using namespace orv;
 using texttest::addRow;
 using Kind = QuotationSheet::PartKind;
@@ -213,6 +215,8 @@ TEST_F(TextPalettes, DayOrderKeepsItsShapeWhateverTheNamesHold)
 TEST_F(TextPalettes, DayPaletteQuestionsSettingsAndEditRequests)
 {
     openDay("<orv:城市>", 0);
+    doc->ue_savedo(); // the template as the day holds it is a step to go back to
+    PostQueue::drain();
     dw_bq_rcxm &palette = palettes->dayPalette();
     click(palette, "b_config");
     EXPECT_EQ(opened, QStringList({"AXCBQ"}));
@@ -224,7 +228,12 @@ TEST_F(TextPalettes, DayPaletteQuestionsSettingsAndEditRequests)
     messages.answer(MessageAnswer::Yes);
     click(palette, "b_clear");
     EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "");
-    EXPECT_EQ(undoSteps, steps);
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsm), "");
+    // The clearing is one undo step of its own, which an undo takes back alone.
+    EXPECT_EQ(undoSteps, steps + 1);
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "<orv:城市>");
     EXPECT_EQ(messages.texts(),
               QStringList({"您确定要清除行程安排的内容吗？", "您确定要清除行程安排的内容吗？"}));
 
@@ -274,6 +283,66 @@ TEST_F(TextPalettes, StandardsPaletteOpensForItsStandardAndInsertsItsTags)
     EXPECT_EQ(requests[0].id, 2);
     EXPECT_FALSE(palette.isVisible());
     EXPECT_EQ(sheet->sheetState().standardCode(), 0);
+}
+
+// 关闭 ends the code view with what was typed into the template kept, as one undo step, as when the
+// focus leaves the field any other way; one undo takes that typing back, and only it.
+TEST_F(TextPalettes, ClosingAPaletteKeepsWhatWasTypedAsOneUndoStep)
+{
+    Table &header = *doc->dw_title();
+    header.setValue(1, col::bxbz, "保险");
+    doc->dw_rc()->setValue(2, col::rcsmcode, "第二天");
+    doc->uf_flash();
+    doc->ue_savedo();
+    PostQueue::drain();
+    struct Case
+    {
+        const char *name;
+        std::function<TagPalette &()> open; // opens the template's code view and its palette
+        Table &table;
+        int row;
+        QString column;
+        QString before;
+    };
+    const QList<Case> cases {
+        {"day 行程安排",
+         [&]() -> TagPalette & {
+             openDay("第二天", 3);
+             return palettes->dayPalette();
+         },
+         *doc->dw_rc(), 2, col::rcsmcode, "第二天"},
+        {"insurance standard",
+         [&]() -> TagPalette & {
+             clickObject(part(Kind::dw_orv_bjd_jdbzsm), 1, col::bxbzsm);
+             return palettes->standardPalette();
+         },
+         header, 1, col::bxbz, "保险"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TagPalette &palette = c.open();
+        ASSERT_TRUE(palette.isVisible());
+        SheetView &view = c.column == col::rcsmcode ? part(Kind::dw_rc) : part(Kind::dw_orv_bjd_jdbzsm);
+        ASSERT_TRUE(view.isEditing());
+        ASSERT_EQ(view.editColumn(), c.column);
+        QWidget *editor = view.editor();
+        ASSERT_TRUE(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor, " TEST");
+        const int steps = undoSteps;
+
+        click(palette, "b_close");
+        EXPECT_FALSE(palette.isVisible());
+        EXPECT_FALSE(view.isEditing());
+        EXPECT_EQ(c.table.text(c.row, c.column), c.before + " TEST");
+        EXPECT_EQ(undoSteps, steps + 1);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+        ASSERT_EQ(doc->ue_undo(), 0);
+        PostQueue::drain();
+        EXPECT_EQ(c.table.text(c.row, c.column), c.before);
+    }
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rcsmcode), "第二天");
 }
 
 // Every caption of a palette shows whole: its buttons, its labels and the buttons of its rows, for the

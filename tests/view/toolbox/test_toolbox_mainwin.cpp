@@ -1,6 +1,8 @@
 // The toolbox in the document window: opened for a new document, toggled by its menu item and button,
 // rebuilt after the document's changes, and placed by what the program's ini keeps.
 
+#include "logic/text/test_text_support.h"
+
 #include "app/orvanta.h"
 #include "common/windowunits.h"
 #include "logic/control/refreshchain.h"
@@ -10,7 +12,9 @@
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "support/documentwindowtest.h"
 #include "support/testsupport.h"
+#include "test_toolbox_support.h"
 #include "view/mainwin/m_main.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/maintoolbar.h"
@@ -18,8 +22,12 @@
 #include "view/mainwin/w_recoverfile.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
+#include "view/text/dw_bq_rcxm.h"
 #include "view/toolbox/w_tools.h"
+#include "view/widgets/uo_icobutton.h"
+#include "view/widgets/uo_picbutton2.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -31,9 +39,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
+using Kind = QuotationSheet::PartKind;
 
 namespace {
 
@@ -53,44 +63,10 @@ private:
     QStringList &m_order;
 };
 
-class ToolboxMainwinTest : public ::testing::Test
+class ToolboxMainwinTest : public testsupport::DocumentWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(docs.isValid() && runtimeDir.isValid());
-        m_previousRuntimeDir = qgetenv("ORVANTA_RUNTIME_DIR");
-        qputenv("ORVANTA_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-        resetGlobals();
-        GlobalState &g = globals();
-        g.as_appname = kAppName;
-        g.as_apppath = app.path();
-        g.as_profile = QDir(app.path()).filePath(QStringLiteral("Orvanta.ini"));
-        g.as_mydocuments = docs.path();
-        g.as_currentpath = docs.path();
-        ASSERT_TRUE(QDir().mkpath(QDir(app.path()).filePath("data/log")));
-        m_previousEnd = w_orv_bjd::setProcessEnd([](int) {});
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        PostQueue::drain();
-        w_orv_bjd::setProcessEnd(m_previousEnd);
-        resetGlobals();
-        if (m_previousRuntimeDir.isEmpty())
-            qunsetenv("ORVANTA_RUNTIME_DIR");
-        else
-            qputenv("ORVANTA_RUNTIME_DIR", m_previousRuntimeDir);
-    }
-
-    void start()
-    {
-        window = std::make_unique<w_orv_bjd>();
-        window->resize(1200, 900);
-        window->ue_opened();
-        PostQueue::drain();
-    }
+    void start() { startWindow(QSize(1200, 900)); }
 
     w_tools *toolbox() const { return qobject_cast<w_tools *>(window->commands()->toolbox()); }
 
@@ -102,15 +78,34 @@ protected:
         return data;
     }
 
-    testsupport::ScratchAppRoot app;
-    QTemporaryDir docs;
-    QTemporaryDir runtimeDir;
-    MessageRecorder messages;
-    std::unique_ptr<w_orv_bjd> window;
+    // The toolbox's tree as the operator reads it (which nodes stand open is the operator's own).
+    QStringList shownTree() const { return toolboxtest::shownTree(*toolbox()->tv_1()); }
 
-private:
-    QByteArray m_previousRuntimeDir;
-    w_orv_bjd::ProcessEnd m_previousEnd;
+    SheetView &part(Kind kind) const { return *qobject_cast<SheetView *>(window->sheet()->part(kind)); }
+
+    // A click on an object of a sheet part's row, and what it posted run.
+    void clickObject(Kind kind, int row, const QString &object)
+    {
+        SheetView &view = part(kind);
+        const QRect rect = view.objectRect(row, object);
+        ASSERT_FALSE(rect.isEmpty()) << object.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, rect.center());
+        PostQueue::drain();
+    }
+
+    // A value typed into a field of the sheet and committed as the operator commits it.
+    void typeOnSheet(Kind kind, int row, const QString &object, const QString &text)
+    {
+        clickObject(kind, row, object);
+        SheetView &view = part(kind);
+        ASSERT_TRUE(view.isEditing()) << object.toStdString();
+        ASSERT_EQ(view.editColumn(), object);
+        view.setEditorText(text);
+        QTest::keyClick(view.editor(), Qt::Key_Return, Qt::ControlModifier);
+        PostQueue::drain();
+    }
+
+    MessageRecorder messages;
 };
 
 TEST_F(ToolboxMainwinTest, ANewDocumentGetsTheToolboxWhichFollowsItsChanges)
@@ -137,6 +132,77 @@ TEST_F(ToolboxMainwinTest, ANewDocumentGetsTheToolboxWhichFollowsItsChanges)
     PostQueue::drain();
     ASSERT_NE(toolbox(), nullptr);
     EXPECT_TRUE(nodes().contains(QStringLiteral("RCID2")));
+}
+
+// Whatever the operator changes, the toolbox then shows what a toolbox opened afresh shows.
+TEST_F(ToolboxMainwinTest, AfterEveryEditTheToolboxShowsWhatAFreshToolboxShows)
+{
+    start();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    uo_bjd &doc = *window->uo_bjdview();
+    ASSERT_GT(doc.uf_addrc(0, 1), 0);
+    Table &items = *doc.dw_orv_bjd_rc_jindian_data();
+    texttest::addRow(items, texttest::item(1, "漓江", "<2>", {{col::lx, kind::kSight}}));
+    texttest::addRow(items, texttest::item(2, "象山", "<2>", {{col::lx, kind::kSight}}));
+    texttest::addRow(items, texttest::item(3, "日月双塔", "<2>", {{col::lx, kind::kSight}}));
+    doc.uf_flash();
+    PostQueue::drain();
+    ASSERT_NE(toolbox(), nullptr);
+
+    const auto dayPalette = [this] { return window->findChild<dw_bq_rcxm *>(); };
+    const auto clickPalette = [&](const QString &object, int row) {
+        ASSERT_NE(dayPalette(), nullptr);
+        if (!dayPalette()->isVisible())
+            clickObject(Kind::dw_rc, 2, QStringLiteral("b_menu"));
+        ASSERT_TRUE(dayPalette()->isVisible());
+        QAbstractButton *button = dayPalette()->object(object, row);
+        ASSERT_NE(button, nullptr) << object.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        PostQueue::drain();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+    } edits[] = {
+        {"title typed on the sheet",
+         [&] { typeOnSheet(Kind::dw_title, doc.titleRow(), col::bjdmc, QStringLiteral("桂林两日游")); }},
+        {"title typed again",
+         [&] { typeOnSheet(Kind::dw_title, doc.titleRow(), col::bjdmc, QStringLiteral("阳朔")); }},
+        {"a day's first item moved down with the day palette",
+         [&] { clickPalette(QStringLiteral("b_down"), 1); }},
+        {"a day's last item moved up with the day palette", [&] { clickPalette(QStringLiteral("b_up"), 3); }},
+        {"head count typed",
+         [&] { typeOnSheet(Kind::dw_title, doc.titleRow(), col::renshu, QStringLiteral("16")); }},
+        {"day name typed", [&] { typeOnSheet(Kind::dw_rc, 2, col::rcmc, QStringLiteral("漓江精华")); }},
+        {"discount typed", [&] { typeOnSheet(Kind::dw_orv_bjd_jdbzsm, 1, col::zk, QStringLiteral("200")); }},
+        {"day moved up on the sheet", [&] { clickObject(Kind::dw_rc, 2, QStringLiteral("p_up")); }},
+        {"undone with the toolbar",
+         [&] {
+             QTest::mouseClick(window->toolbar()->button(tb::uo_undo)->p_1(), Qt::LeftButton);
+             PostQueue::drain();
+         }},
+    };
+    QAction *toolboxItem = window->menu()->item(QStringLiteral("m_toolswin"));
+    QStringList before = shownTree();
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.run();
+        const QStringList followed = shownTree();
+        toolboxItem->trigger();
+        PostQueue::drain();
+        ASSERT_EQ(toolbox(), nullptr);
+        toolboxItem->trigger();
+        PostQueue::drain();
+        ASSERT_NE(toolbox(), nullptr);
+        const QStringList fresh = shownTree();
+        // Every edit of the table shows in the tree.
+        EXPECT_NE(fresh, before);
+        EXPECT_EQ(followed, fresh);
+        before = fresh;
+    }
 }
 
 // After an edit the sheet shows it first: the toolbox's update waits for the sheet's paint.

@@ -11,6 +11,7 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "support/testsupport.h"
+#include "test_toolbox_support.h"
 #include "view/mainwin/maincommands.h"
 #include "view/mainwin/w_orv_bjd.h"
 #include "view/mainwin/w_recoverfile.h"
@@ -165,19 +166,7 @@ TEST_F(ToolboxWindowTest, ExpandedNodesAreKeptAcrossRebuilds)
 // what the operator opened and selected stays so, a day that moved keeps its open branch.
 TEST_F(ToolboxWindowTest, AChangeUpdatesTheNodesInPlace)
 {
-    const auto shown = [](QTreeWidget &tree) {
-        QStringList lines;
-        for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-            int depth = 0;
-            for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
-                ++depth;
-            lines << QStringLiteral("%1 %2 %3 %4")
-                         .arg(depth)
-                         .arg(w_tools::dataOf(*it), (*it)->text(0))
-                         .arg(w_tools::pictureOf(*it));
-        }
-        return lines;
-    };
+    const auto shown = [](QTreeWidget &tree) { return toolboxtest::shownTree(tree); };
     tools->show();
     rebuild();
     QTreeWidget *tree = tools->tv_1();

@@ -125,7 +125,7 @@ QLineEdit *w_orv_rc_edit::lineField(const QString &column)
 
 QComboBox *w_orv_rc_edit::regionField(const QString &column)
 {
-    auto *combo = new QComboBox;
+    auto *combo = new RegionCombo;
     combo->setObjectName(column);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -165,11 +165,10 @@ void w_orv_rc_edit::commit(const QString &column, const QString &text)
     const std::optional<DayEdit::FieldEffect> effect = m_edit.setFormValue(column, text);
     refresh();
     if (effect && !effect->nextColumn.isEmpty()) {
-        if (auto *next = qobject_cast<QComboBox *>(field(effect->nextColumn))) {
-            next->setFocus();
+        if (auto *next = qobject_cast<RegionCombo *>(field(effect->nextColumn))) {
             // The list opens on the first row of the chosen region without choosing it.
-            if (effect->listRow >= 1 && next->view())
-                next->view()->setCurrentIndex(next->model()->index(effect->listRow - 1, 0));
+            next->pointAt(effect->listRow);
+            next->setFocus();
         }
     }
 }

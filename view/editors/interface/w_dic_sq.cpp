@@ -236,10 +236,10 @@ void w_dic_sq::afterSave(int sqid, bool sortFirst)
         reload();
         return;
     }
-    m_doc.ue_flashdata();
     // The saved interface is found again by its id, after the sort has moved the rows.
     if (sortFirst)
         m_manager->sort();
+    (void)m_doc.uf_refresh(DocEvent::InterfacesEdited);
     m_model->reload();
     setCurrentRow(m_manager->rowOfSqid(sqid));
 }
@@ -251,8 +251,7 @@ void w_dic_sq::uo_del_clicked()
         return;
     if (m_manager->deleteRow(row) < 1)
         return;
-    reload();
-    m_doc.ue_flashdata();
+    (void)m_doc.uf_refresh(DocEvent::InterfacesEdited);
 }
 
 void w_dic_sq::uo_find2_clicked()

@@ -21,8 +21,8 @@ class uo_bjd;
 
 // The interface manager "接口管理" beside the document window: every row of the document's interface
 // table in one list, with add, delete, edit and find. A thin window over InterfaceManager; the add and
-// edit buttons open the interface dialog. A change rebuilds the toolbox through the document control's
-// relay; it records no undo step.
+// edit buttons open the interface dialog. Each change is handed to the document control as an interface
+// edit: one undo step of its own, and the toolbox follows.
 class w_dic_sq : public QWidget
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "logic/publish/sqfilter.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
+#include "view/editors/regioncombos.h"
 #include "view/windowcolour.h"
 
 #include <QClipboard>
@@ -53,6 +54,11 @@ const QList<std::pair<QString, QString>> &textColumns()
         {col::xh2, QStringLiteral("型号2")}, {col::xh3, QStringLiteral("型号3")},
     };
     return texts;
+}
+
+bool isRegion(const QString &column)
+{
+    return column == col::guo || column == col::sheng || column == col::sscs;
 }
 
 bool isFlag(const QString &column)
@@ -197,18 +203,16 @@ void w_orv_sq_edit::build()
         m_filterBoxes.append({column, label, box});
     };
     for (const auto &[column, text] : textColumns()) {
-        auto *box = new QComboBox(m_filter);
+        QComboBox *box = nullptr;
         if (column == col::lx) {
+            box = new QComboBox(m_filter);
             box->addItems(m_form->kinds());
         } else {
+            box = isRegion(column)
+                ? new RegionCombo(m_filter, [this, name = column] { return regionEntry(name); })
+                : new QComboBox(m_filter);
             box->setEditable(true);
-            box->addItem(QString());
-            if (column == col::guo)
-                box->addItems(m_form->countries());
-            else if (column == col::sheng)
-                box->addItems(m_form->provinces());
-            else if (column == col::sscs)
-                box->addItems(m_form->cities());
+            box->setInsertPolicy(QComboBox::NoInsert);
         }
         add(column, text, box);
         connect(box, &QComboBox::activated, this, [this, name = column] { takeFilter(name); });
@@ -224,6 +228,13 @@ void w_orv_sq_edit::build()
         add(column, text, box);
         connect(box, &QComboBox::activated, this, [this, name = column] { takeFilter(name); });
     }
+    // The region lists, each with an empty first entry for "any".
+    QComboBox *country = filterBox(col::guo);
+    QComboBox *province = filterBox(col::sheng);
+    QComboBox *city = filterBox(col::sscs);
+    fillRegionCombos(country, province, city, m_form->regions());
+    for (QComboBox *box : {country, province, city})
+        box->insertItem(0, QString());
     m_clearAll = new QPushButton(QStringLiteral("清除所有条件"), m_filter);
     m_clearAll->setObjectName(QStringLiteral("choose_all"));
     m_panels->addWidget(m_filter);
@@ -235,8 +246,10 @@ void w_orv_sq_edit::build()
     m_ok->setObjectName(QStringLiteral("cb_1"));
     m_cancel = new QPushButton(QStringLiteral("取消"), this);
     m_cancel->setObjectName(QStringLiteral("cb_2"));
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Enter in a field or a filter box takes its value; it never presses a button (a panel would come
+    // up or the conditions be cleared).
+    for (QPushButton *button : {m_showFields, m_showFilter, m_clearAll, m_ok, m_cancel})
+        button->setAutoDefault(false);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     top->addLayout(buttons);
@@ -397,15 +410,35 @@ void w_orv_sq_edit::takeFilter(const QString &column)
     QComboBox *box = filterBox(column);
     if (!box)
         return;
+    RegionLists::Effect region;
     if (isFlag(column)) {
         (void)m_form->setValue(column, box->currentData().toInt());
-    } else if (column == col::sscs) {
+    } else if (isRegion(column)) {
         if (box->currentText() != m_form->text(column))
-            m_form->chooseCity(box->currentText());
+            region = m_form->chooseRegion(column, box->currentText());
     } else if (box->currentText() != m_form->text(column)) {
         (void)m_form->setValue(column, box->currentText());
     }
     refresh();
+    // A country moves on to the provinces, a province to the cities, whose list then opens at the first
+    // entry of the region chosen.
+    auto *next
+        = qobject_cast<RegionCombo *>(region.nextColumn.isEmpty() ? nullptr : filterBox(region.nextColumn));
+    if (next) {
+        next->pointAt(regionEntry(region.listRow));
+        next->setFocus();
+    }
+}
+
+int w_orv_sq_edit::regionEntry(int listRow)
+{
+    // Behind the empty entry that stands for any region.
+    return listRow + 1;
+}
+
+int w_orv_sq_edit::regionEntry(const QString &column) const
+{
+    return regionEntry(m_form->regions().rowOf(column, m_form->text(column)));
 }
 
 void w_orv_sq_edit::cb_1_clicked()

@@ -84,6 +84,10 @@ private:
     void placeFilterBoxes();
     void takeText(QLineEdit *edit, const QString &column);
     void takeFilter(const QString &column);
+    // The entry (from 1) of a region box that shows row `listRow` of its region list, and the entry a
+    // box's list opens at: the region the interface holds (the empty entry when it holds none).
+    static int regionEntry(int listRow);
+    int regionEntry(const QString &column) const;
 
     std::unique_ptr<InterfaceEdit> m_form;
     bool m_ready = false;

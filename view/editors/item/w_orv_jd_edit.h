@@ -30,6 +30,8 @@ class uo_bjd;
 // package editor ("tc") or the day-arrangement editor ("rcjd"). It shows the item form, its four
 // pages (description, sub-items, remarks, costing), the day pickers and the sub-items' cost grid, and
 // hands every change to ItemEdit, which holds the rules; OK writes the item into the opener's items.
+// Its life, the edit shown and the closing stand in w_orv_jd_edit.cpp, the form in _form.cpp, the pages
+// and panels in _panels.cpp.
 class w_orv_jd_edit : public QDialog
 {
     Q_OBJECT
@@ -124,8 +126,6 @@ private:
     std::optional<int> m_closingValue;
     bool m_loading = false;
     bool m_opened = false;
-    int m_regionRow = 0; // list row the next region drop-down shows, from a country or province change
-    QString m_regionColumn;
 
     QHash<QString, QWidget *> m_fields; // by lower-case column
     QStringList m_lineColumns;

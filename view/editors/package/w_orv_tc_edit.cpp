@@ -306,7 +306,7 @@ QLineEdit *w_orv_tc_edit::lineField(const QString &column)
 
 QComboBox *w_orv_tc_edit::regionField(const QString &column)
 {
-    auto *combo = new QComboBox;
+    auto *combo = new RegionCombo;
     combo->setObjectName(column);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -499,11 +499,10 @@ bool w_orv_tc_edit::commit(const QString &column, const QString &text)
     if (!effect)
         return false;
     if (!effect->nextColumn.isEmpty()) {
-        if (auto *next = qobject_cast<QComboBox *>(field(effect->nextColumn))) {
-            next->setFocus();
+        if (auto *next = qobject_cast<RegionCombo *>(field(effect->nextColumn))) {
             // The list opens on the first row of the chosen region without choosing it.
-            if (effect->listRow >= 1 && next->view())
-                next->view()->setCurrentIndex(next->model()->index(effect->listRow - 1, 0));
+            next->pointAt(effect->listRow);
+            next->setFocus();
         }
     }
     return true;

@@ -311,11 +311,46 @@ TEST_F(InterfaceEditorsTest, SourceChangeFillsTheFieldsAndResetsTheFilter)
     EXPECT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(form->text(col::tc), "2");
     messages.answer(MessageAnswer::Yes);
-    form->chooseCity("大理");
+    (void)form->chooseRegion(col::sscs, "大理");
     EXPECT_EQ(form->text(col::guo) + form->text(col::sheng), "中国云南");
     EXPECT_TRUE(form->clearFilter());
     EXPECT_EQ(form->text(col::sscs) + form->text(col::jdjb), "");
     EXPECT_EQ(form->text(col::lx), "不限");
+}
+
+// A region chosen in the filter leads on: a country to its first province, a province to its first city,
+// a city brings its country and province; the lists show each value chosen at its own entry.
+TEST_F(InterfaceEditorsTest, FilterRegionsLeadOnAndShowTheValueChosen)
+{
+    auto form = edit(0);
+    struct Case
+    {
+        const char *column;
+        const char *value;
+        const char *nextColumn;
+        int listRow;
+        const char *guoSheng;
+    };
+    const Case cases[] = {
+        {"guo", "中国", "sheng", 1, "中国"},  {"sheng", "广西", "sscs", 3, "中国广西"},
+        {"sheng", "云", "sscs", 1, "中国云"}, {"sscs", "大理", "", 0, "中国云南"},
+        {"guo", "日本", "", 0, "日本云南"},   {"sscs", "不在列表", "", 0, "日本云南"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value);
+        const RegionLists::Effect effect = form->chooseRegion(c.column, c.value);
+        EXPECT_EQ(effect.nextColumn, c.nextColumn);
+        EXPECT_EQ(effect.listRow, c.listRow);
+        EXPECT_EQ(form->text(col::guo) + form->text(col::sheng), c.guoSheng);
+        EXPECT_EQ(form->text(c.column), c.value);
+    }
+    const RegionLists &lists = form->regions();
+    EXPECT_EQ(lists.rowOf(col::guo, "中国"), 1);
+    EXPECT_EQ(lists.rowOf(col::sheng, "广西"), 2);
+    EXPECT_EQ(lists.rowOf(col::sscs, "桂林"), 3);
+    EXPECT_EQ(lists.rowOf(col::sscs, ""), 0);
+    EXPECT_EQ(lists.rowOf(col::sscs, "东京"), 0);
+    EXPECT_TRUE(form->isModified());
 }
 
 // The source decides the value a value interface publishes: its column comes with the source, for a

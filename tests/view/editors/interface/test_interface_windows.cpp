@@ -3,8 +3,10 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
+#include "logic/editors/interface/interfaceedit.h"
 #include "logic/editors/interface/interfacemanager.h"
 #include "logic/publish/publishword.h"
 #include "logic/publish/sqfilter.h"
@@ -15,7 +17,10 @@
 #include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
 #include "support/docxfiles.h"
+#include "support/modaldialog.h"
 #include "support/newdocumenttest.h"
+#include "support/regionboxes.h"
+#include "support/screenuser.h"
 #include "support/testsupport.h"
 #include "view/editors/interface/w_dic_sq.h"
 #include "view/editors/interface/w_orv_sq_edit.h"
@@ -23,18 +28,15 @@
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -43,6 +45,8 @@ namespace {
 
 using namespace orv;
 using namespace testsupport::wml;
+using testsupport::clickWhereItStands;
+using testsupport::OnModal;
 
 class InterfaceWindowsTest : public testsupport::NewDocumentTest
 {
@@ -63,48 +67,11 @@ protected:
 
     Table &interfaces() { return *doc->dw_orv_bjd_sq_data(); }
 
-    // Runs `user` on the interface dialog once it is up, modal, inside the call that opens it; a dialog
-    // that never comes fails the test instead of blocking it.
-    static void onDialog(std::function<void(w_orv_sq_edit &)> user, int tries = 500)
-    {
-        QTimer::singleShot(10, [user, tries] {
-            auto *dialog = qobject_cast<w_orv_sq_edit *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (tries > 0)
-                    onDialog(user, tries - 1);
-                else
-                    ADD_FAILURE() << "no interface dialog";
-                return;
-            }
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            user(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog is still open";
-                dialog->done(QDialog::Rejected);
-            }
-        });
-    }
-
-    // A press and release where the control stands on `window`, delivered to whatever lies on top
-    // there. False when nothing of the window is at that place.
-    static bool clickOn(QWidget *window, QWidget *control)
-    {
-        const QPoint centre = control->mapTo(window, control->rect().center());
-        QWidget *hit = window->childAt(centre);
-        if (!hit)
-            return false;
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, centre));
-        PostQueue::drain();
-        return true;
-    }
-
     // Chinese text arrives as an input method's commit, after a click has put the caret in the field.
-    static void type(QWidget *window, QLineEdit *field, const QString &text)
+    static void type(QLineEdit *field, const QString &text)
     {
-        ASSERT_TRUE(clickOn(window, field));
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QApplication::sendEvent(field, &commit);
+        ASSERT_TRUE(clickWhereItStands(field));
+        testsupport::commitText(field, text);
     }
 
     // The source chosen with the arrow keys, as a user steps through the list.
@@ -148,9 +115,14 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
     PostQueue::drain();
     EXPECT_EQ(messages.texts(), QStringList {"不能删除系统内置接口。"});
 
-    // The editor saves a new interface: the list shows it as the current row, the toolbox is told.
+    // The editor saves a new interface: the list shows it as the current row, the toolbox is told and
+    // the edit is an undo step of its own.
     int flashes = 0;
     QObject::connect(doc.get(), &uo_bjd::flashDataRequested, [&flashes] { ++flashes; });
+    QObject::connect(doc.get(), &uo_bjd::changed, [&flashes](const DocChange &change) {
+        flashes += change.has(RefreshStep::Toolbox) ? 1 : 0;
+    });
+    const int steps = doc->undoHistory().stepCount();
     QList<st_editsq> opened;
     manager.setEditorOpener([&](const st_editsq &p, w_dic_sq &) -> std::optional<int> {
         opened << p;
@@ -164,6 +136,7 @@ TEST_F(InterfaceWindowsTest, ManagerListsDeletesAndFollowsTheSavedInterface)
     EXPECT_EQ(opened.first(), (st_editsq {0, "sqlb"}));
     EXPECT_EQ(manager.currentRow(), interfaces().rowCount());
     EXPECT_EQ(flashes, 1);
+    EXPECT_EQ(doc->undoHistory().stepCount(), steps + 1);
 
     // Edit: after the sort the edited interface is selected again by its id.
     manager.setCurrentRow(1);
@@ -214,16 +187,6 @@ TEST_F(InterfaceWindowsTest, ManagerButtonsAreClickedWhereTheyStand)
     });
     manager->dw_find2()->setEditText("项目清单");
 
-    // Whatever lies on top at the button's centre takes the click, as the pointer would deliver it.
-    const auto clickWhereItStands = [manager](uo_icobutton *button) {
-        const QPoint centre = button->mapTo(manager, button->rect().center());
-        QWidget *hit = manager->childAt(centre);
-        if (!hit)
-            return false;
-        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(manager, centre));
-        PostQueue::drain();
-        return true;
-    };
     const qint64 firstId = interfaces().integer(manager->currentRow(), col::sqid);
     struct Case
     {
@@ -320,35 +283,85 @@ TEST_F(InterfaceWindowsTest, DialogOpensAtItsSizeWithThePanelsOfItsSource)
         {1, sqsource::kDays, {}}, {2, sqsource::kItems, {}}, {3, "报价单名称", "华东五日游"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source.toStdString());
-        onDialog([&](w_orv_sq_edit &dialog) {
+        OnModal<w_orv_sq_edit> user([&](w_orv_sq_edit &dialog) {
             EXPECT_EQ(dialog.size(), QSize(xPixels(2330), yPixels(1576)));
             EXPECT_EQ(dialog.sjy()->currentText(), c.source);
             EXPECT_EQ(dialog.zdmc()->text(), c.received);
             if (dialog.dw_zdlb()->rowCount() > 0) {
-                ASSERT_TRUE(clickOn(&dialog, dialog.t_zd()));
+                ASSERT_TRUE(clickWhereItStands(dialog.t_zd()));
                 EXPECT_EQ(dialog.shownPanel(), 1);
                 QTableWidget *list = dialog.dw_zdlb();
                 int shown = 0;
                 for (int row = 0; row < list->rowCount(); ++row)
                     shown += list->viewport()->rect().contains(list->visualItemRect(list->item(row, 1)));
                 EXPECT_GE(shown, 10) << "field rows in sight of " << list->rowCount();
-                ASSERT_TRUE(clickOn(&dialog, dialog.sqmc()));
+                ASSERT_TRUE(clickWhereItStands(dialog.sqmc()));
                 EXPECT_EQ(dialog.shownPanel(), 0) << "a click on another cell hides the field list";
 
-                ASSERT_TRUE(clickOn(&dialog, dialog.t_gl()));
+                ASSERT_TRUE(clickWhereItStands(dialog.t_gl()));
                 EXPECT_EQ(dialog.shownPanel(), 2);
                 QStringList offered;
                 for (const QString &column : conditions)
                     if (dialog.filterBox(column)->isVisible())
                         offered << column;
                 EXPECT_EQ(offered, uf_sqfiltercolumns(c.source));
-                ASSERT_TRUE(clickOn(&dialog, dialog.mbsq()));
+                ASSERT_TRUE(clickWhereItStands(dialog.mbsq()));
                 EXPECT_EQ(dialog.shownPanel(), 0) << "a click on another cell hides the filter";
             }
-            ASSERT_TRUE(clickOn(&dialog, dialog.cb_2()));
+            ASSERT_TRUE(clickWhereItStands(dialog.cb_2()));
         });
         EXPECT_EQ(extensions.interfaceEditor(st_editsq {c.sqid, "bjd"}), std::nullopt);
+        EXPECT_TRUE(user.used());
     }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+// The filter's region lists as the operator uses them, over the shipped regions: a country chosen from
+// its list moves on to 省份, whose list opens at that country's first province; a province moves on to
+// 城市 the same way; a city brings its country and province; and 国家 and 省份 open their lists at the
+// value chosen.
+TEST_F(InterfaceWindowsTest, FilterRegionsLeadFromCountryToProvinceToCity)
+{
+    globals().ds_dic_dq = testsupport::shippedRegions();
+    w_orv_sq_edit dialog(doc->dw_orv_bjd_sq_data(), st_editsq {0, "sqlb"});
+    ASSERT_TRUE(dialog.isReady());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    chooseSource(dialog, sqsource::kItems);
+    ASSERT_TRUE(clickWhereItStands(dialog.t_gl()));
+    ASSERT_EQ(dialog.shownPanel(), 2);
+    QComboBox *guo = dialog.filterBox(col::guo);
+    QComboBox *sheng = dialog.filterBox(col::sheng);
+    QComboBox *sscs = dialog.filterBox(col::sscs);
+    ASSERT_TRUE(guo && sheng && sscs && guo->isVisible() && sheng->isVisible() && sscs->isVisible());
+
+    using testsupport::listOpensAt;
+    testsupport::chooseCountryThenProvince(guo, sheng, sscs);
+    EXPECT_EQ(dialog.form().text(col::guo) + dialog.form().text(col::sheng), "日本北海道");
+    testsupport::pickFromList(sscs, QStringLiteral("丽江"));
+    EXPECT_EQ(dialog.form().text(col::guo) + dialog.form().text(col::sheng), "中国云南省");
+    EXPECT_EQ(guo->currentText(), "中国");
+    EXPECT_EQ(sheng->currentText(), "云南省");
+    EXPECT_EQ(listOpensAt(guo), "中国");
+    EXPECT_EQ(listOpensAt(sheng), "云南省");
+    // The value chosen stays in the box after its list was only looked at.
+    EXPECT_EQ(sheng->currentText(), "云南省");
+    EXPECT_EQ(sscs->currentText(), "丽江");
+
+    // A country typed and taken with Enter leads on the same way: Enter presses no button, so the filter
+    // stays up with its conditions.
+    ASSERT_TRUE(clickWhereItStands(guo->lineEdit()));
+    QTest::keyClick(guo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("泰国"));
+    QApplication::sendEvent(guo->lineEdit(), &commit);
+    QTest::keyClick(guo->lineEdit(), Qt::Key_Return);
+    PostQueue::drain();
+    EXPECT_EQ(dialog.shownPanel(), 2);
+    EXPECT_EQ(dialog.form().text(col::guo), "泰国");
+    EXPECT_TRUE(testsupport::hasFocus(sheng));
+    EXPECT_EQ(listOpensAt(sheng), "曼谷");
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
@@ -380,15 +393,16 @@ TEST_F(InterfaceWindowsTest, InterfacesMadeInTheDialogArePublished)
     for (const Made &m :
          {Made {"人数", "出团人数", {}, "24"}, Made {"我的行程", sqsource::kDays, "我的模板", {}}}) {
         SCOPED_TRACE(m.name.toStdString());
-        onDialog([&](w_orv_sq_edit &dialog) {
-            type(&dialog, dialog.sqmc(), m.name);
+        OnModal<w_orv_sq_edit> user([&](w_orv_sq_edit &dialog) {
+            type(dialog.sqmc(), m.name);
             chooseSource(dialog, m.source);
             EXPECT_EQ(dialog.zdmc()->text(), m.received);
             if (!m.listTemplate.isEmpty())
-                type(&dialog, dialog.mbsq(), m.listTemplate);
-            ASSERT_TRUE(clickOn(&dialog, dialog.cb_1()));
+                type(dialog.mbsq(), m.listTemplate);
+            ASSERT_TRUE(clickWhereItStands(dialog.cb_1()));
         });
-        ASSERT_TRUE(clickOn(manager, manager->uo_add()));
+        ASSERT_TRUE(clickWhereItStands(manager->uo_add()));
+        EXPECT_TRUE(user.used());
         EXPECT_EQ(interfaces().text(manager->currentRow(), col::sqmc), m.name);
     }
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();

@@ -1,0 +1,91 @@
+// The Word 97-2003 reader: the input is a .doc file. Whatever it holds, reading its story and bookmarks
+// ends without a fault, and the spans it reads, given to a package whose story holds a point bookmark
+// of each name, move at most their ends.
+
+#include "fuzzsupport.h"
+
+#include "runtime/docxdocument.h"
+#include "runtime/wordbinaryfile.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+#include <cstdlib>
+
+namespace {
+
+const char kContentTypes[]
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+      "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></"
+      "Types>";
+
+bool writePackage(const QString &path, const QByteArray &story)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const auto &[name, bytes] : {std::pair {"[Content_Types].xml", QByteArray(kContentTypes)},
+                                      std::pair {"word/document.xml", story}}) {
+        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), size_t(bytes.size()), 0);
+        if (!source || zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) < 0) {
+            if (source)
+                zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzing::initialise();
+    fuzzing::beginInput();
+    const QString input = fuzzing::scratchFile(QStringLiteral("fuzz.doc"));
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        std::abort();
+    file.close();
+    orv::WordBinaryFile binary;
+    if (!binary.load(input))
+        return 0;
+    // The story as the reader saw it, a paragraph a line, each bookmark a point at its start's line.
+    QList<orv::DocxSpan> spans;
+    QByteArray story
+        = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+    const QStringList lines = binary.mainText().left(4096).split(u'\r');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        story += "<w:p>";
+        for (qsizetype b = 0; b < binary.bookmarks().size() && b < 16; ++b) {
+            const orv::WordBinaryFile::Bookmark &bookmark = binary.bookmarks().at(b);
+            if (i == 0) {
+                spans.append({bookmark.name, bookmark.start, bookmark.end});
+                story += "<w:bookmarkStart w:id=\"" + QByteArray::number(b) + "\" w:name=\""
+                    + bookmark.name.toHtmlEscaped().toUtf8() + "\"/><w:bookmarkEnd w:id=\""
+                    + QByteArray::number(b) + "\"/>";
+            }
+        }
+        story += "<w:r><w:t xml:space=\"preserve\">" + lines.at(i).toHtmlEscaped().toUtf8()
+            + "</w:t></w:r></w:p>";
+    }
+    story += "</w:body></w:document>";
+    const QString package = fuzzing::scratchFile(QStringLiteral("fuzz.docx"));
+    if (!writePackage(package, story))
+        std::abort();
+    orv::DocxDocument word;
+    if (!word.load(package))
+        return 0; // a name or text that is no XML
+    (void)word.restoreBookmarkSpans(binary.mainText(), spans);
+    (void)word.text();
+    if (!word.save(fuzzing::scratchFile(QStringLiteral("saved.docx"))))
+        std::abort();
+    return 0;
+}

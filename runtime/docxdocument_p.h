@@ -1,0 +1,234 @@
+#pragma once
+
+// What the parts of DocxDocument share: the package's trees and indexes (DocxDocument::Private), the
+// extent a bookmark resolves to, and the walks through a main story that every part takes. Only the
+// engine's own files include this header.
+
+#include "docxdocument.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace orv {
+
+namespace docx {
+
+struct ZipDiscard
+{
+    void operator()(zip_t *za) const { zip_discard(za); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipDiscard>;
+
+inline bool is(const pugi::xml_node &node, const char *name)
+{
+    return std::strcmp(node.name(), name) == 0;
+}
+
+inline bool isMarker(const pugi::xml_node &node)
+{
+    return is(node, "w:bookmarkStart") || is(node, "w:bookmarkEnd");
+}
+
+// Document order.
+inline pugi::xml_node nextInOrder(pugi::xml_node node)
+{
+    if (node.first_child())
+        return node.first_child();
+    while (node) {
+        if (node.next_sibling())
+            return node.next_sibling();
+        node = node.parent();
+    }
+    return {};
+}
+
+inline pugi::xml_node prevInOrder(pugi::xml_node node)
+{
+    if (pugi::xml_node prev = node.previous_sibling()) {
+        while (prev.last_child())
+            prev = prev.last_child();
+        return prev;
+    }
+    return node.parent();
+}
+
+inline pugi::xml_node ancestorNamed(pugi::xml_node node, const char *name)
+{
+    for (node = node.parent(); node; node = node.parent()) {
+        if (is(node, name))
+            return node;
+    }
+    return {};
+}
+
+inline QList<pugi::xml_node> ancestry(pugi::xml_node node)
+{
+    QList<pugi::xml_node> chain;
+    for (; node; node = node.parent())
+        chain.prepend(node);
+    return chain;
+}
+
+// True when a comes before b in document order (neither inside the other).
+inline bool precedes(const pugi::xml_node &a, const pugi::xml_node &b)
+{
+    const QList<pugi::xml_node> ca = ancestry(a);
+    const QList<pugi::xml_node> cb = ancestry(b);
+    qsizetype level = 0;
+    while (level < ca.size() && level < cb.size() && ca.at(level) == cb.at(level))
+        ++level;
+    if (level >= ca.size() || level >= cb.size())
+        return false;
+    for (pugi::xml_node n = ca.at(level).next_sibling(); n; n = n.next_sibling()) {
+        if (n == cb.at(level))
+            return true;
+    }
+    return false;
+}
+
+inline QString textOf(const pugi::xml_node &node)
+{
+    return QString::fromUtf8(node.text().get());
+}
+
+inline void setPreserved(pugi::xml_node t, const QString &text)
+{
+    if (!t.attribute("xml:space"))
+        t.append_attribute("xml:space") = "preserve";
+    t.text().set(text.toUtf8().constData());
+}
+
+inline QByteArray serialize(const pugi::xml_document &document)
+{
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::string text = out.str();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+inline QByteArray serialize(const pugi::xml_node &node)
+{
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    const std::string text = out.str();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+} // namespace docx
+
+struct DocxRange
+{
+    pugi::xml_node start;
+    pugi::xml_node end;
+};
+struct DocxDocument::Private
+{
+    QByteArray package;
+    docx::ZipPtr zip;
+    // The texts the trees below are parsed from in place: they live as long as the trees.
+    QByteArray documentText;
+    QByteArray relsText;
+    QByteArray typesText;
+    pugi::xml_document document;
+    pugi::xml_document rels;
+    pugi::xml_document types;
+    bool hadRels = false;
+    LoadError loadError;
+    qint64 readBudget = DocxLimits::kMaxReadBytes; // what the parts still to be read may unpack to
+
+    struct Bookmark
+    {
+        pugi::xml_node start;
+        pugi::xml_node end;
+    };
+    QHash<QString, Bookmark> bookmarks; // by lower-case name
+
+    struct Media
+    {
+        QString entry;
+        QByteArray bytes;
+    };
+    QList<Media> media;
+    QHash<QString, QString> mediaIds; // relationship id by canonical image path
+    QSet<QString> relIds;
+    QSet<QString> entries; // names of the package's entries, lower case
+    long long nextDrawingId = 1;
+    long long nextRelativeHeight = 251659264;
+    int nextRel = 1;
+    int nextMedia = 1;
+    // Tables started for row copies whose anchor stands outside a table, by anchor name.
+    QHash<QString, pugi::xml_node> rowTables;
+    QSet<QString> anchorsStarted;
+
+    pugi::xml_node body() const { return document.document_element().child("w:body"); }
+
+    // The package (docxdocument.cpp).
+    bool fail(Failure failure, const QString &part, const QString &detail = {});
+    bool checkDeclaredSizes();
+    // The part's bytes, within the bounds; nothing when the package has no such part. False after
+    // fail() for a part beyond a bound or damaged.
+    bool readPart(const QString &name, std::optional<QByteArray> *bytes);
+    // Builds `tree` from the part's text in place, once its shape is within the bounds. False after
+    // fail().
+    bool parsePart(const QString &name, QByteArray &text, pugi::xml_document &tree);
+
+    // Bookmarks (docxdocument_bookmarks.cpp).
+    void indexBookmarks();
+    void forgetBookmarksIn(const pugi::xml_node &node);
+    void forget(const QString &name);
+    // Removes the node, forgetting the bookmarks that start in it.
+    void removeNode(pugi::xml_node node);
+    std::optional<DocxRange> range(const QString &name) const;
+
+    // The content of a range, its runs and their formats (docxdocument_runs.cpp).
+    void normalize(DocxRange &range);
+    pugi::xml_node firstRunFormat(const DocxRange &range) const;
+    void removeContentBetween(DocxRange &range);
+    // Replaces what the range holds by what `make(paragraph, after, format)` puts into the paragraph
+    // behind `after` (the run it returns, or none), in the format of the range's first run; the range
+    // then ends behind it.
+    template<typename Make> void replaceContent(DocxRange range, Make make);
+    pugi::xml_node makeRun(pugi::xml_node paragraph, pugi::xml_node after, const pugi::xml_node &format);
+
+    // Blocks (docxdocument_blocks.cpp).
+    struct Blocks
+    {
+        QList<pugi::xml_node> nodes;
+        bool rows = false;
+    };
+    Blocks blocksOf(const DocxRange &range) const;
+    void renewIds(pugi::xml_node copy);
+    void removeBlockNodes(const QList<pugi::xml_node> &nodes);
+    void splitBefore(pugi::xml_node marker);
+
+    // Pictures (docxdocument_pictures.cpp).
+    QString addMedia(const QString &path, QString *error);
+    void ensureNamespaces();
+    QList<pugi::xml_node> inlinePictures(const QString &altText) const;
+};
+
+template<typename Make> void DocxDocument::Private::replaceContent(DocxRange r, Make make)
+{
+    normalize(r);
+    pugi::xml_document formatHolder;
+    if (const pugi::xml_node format = firstRunFormat(r))
+        formatHolder.append_copy(format);
+    removeContentBetween(r);
+    pugi::xml_node paragraph = r.start.parent();
+    pugi::xml_node run = make(paragraph, r.start, formatHolder.first_child());
+    paragraph.insert_move_after(r.end, run ? run : r.start);
+}
+
+} // namespace orv

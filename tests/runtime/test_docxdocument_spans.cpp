@@ -1,0 +1,74 @@
+// Bookmark spans: bookmarks that a conversion collapsed given back their extent from the text of the
+// main story as Word's binary format counts it.
+
+#include "docxtest.h"
+
+#include <QStringList>
+
+namespace {
+
+using namespace docxtest;
+
+class DocxSpans : public DocxTest
+{
+};
+
+// The end of a collapsed bookmark is found by reading the story along the binary text, in later cells,
+// inside a run, and not at all when the story reads otherwise.
+TEST_F(DocxSpans, CollapsedBookmarksGetTheirEndWhereTheBinaryTextSaysAndOthersStay)
+{
+    const QString body
+        = twoCellTable(
+              {cell(run(QStringLiteral("项目"))) + cell(run(QStringLiteral("说明"))),
+               cell(marked(1, QStringLiteral("行块")) + marked(2, QStringLiteral("名称"), run("名称")))
+                   + cell(run(QStringLiteral("说明")) + marked(3, QStringLiteral("说明字段"))),
+               cell(marked(4, QStringLiteral("插入处"))) + cell({})})
+        + para(marked(5, QStringLiteral("段中"), {}) + run(QStringLiteral("甲乙丙丁")))
+        + para(marked(6, QStringLiteral("完整"), run(QStringLiteral("保留"))) + run(QStringLiteral("后")))
+        + para(marked(7, QStringLiteral("不符"), {}) + run(QStringLiteral("别的字")));
+    // The story as the binary format counts it.
+    const QString text = QStringLiteral("项目\a说明\a\a名称\a说明\a\a\a\a\a甲乙丙丁\r保留后\r别的字\r");
+    const qsizetype row = text.indexOf(QStringLiteral("名称"));
+    const qsizetype middle = text.indexOf(QStringLiteral("甲"));
+    const qsizetype kept = text.indexOf(QStringLiteral("保留"));
+    const qsizetype other = text.indexOf(QStringLiteral("别的字"));
+    open(body);
+    DocxDocument &word = doc;
+    const QStringList restored = word.restoreBookmarkSpans(
+        text,
+        {{QStringLiteral("行块"), row, row + 5},
+         {QStringLiteral("段中"), middle, middle + 2},
+         {QStringLiteral("完整"), kept, kept + 1},
+         // Read from the bookmark's place, the story has no paragraph end in front of 别.
+         {QStringLiteral("不符"), other - 1, other + 2},
+         {QStringLiteral("未知"), 0, 2}});
+    EXPECT_EQ(restored, (QStringList {QStringLiteral("行块"), QStringLiteral("段中")}));
+    EXPECT_TRUE(word.hasBookmark(QStringLiteral("行块")));
+    EXPECT_FALSE(word.bookmarkState(QStringLiteral("行块")).point);
+    // The row block copies as the whole row.
+    ASSERT_TRUE(word.insertBlockCopy(QStringLiteral("行块"), QStringLiteral("插入处")));
+    EXPECT_EQ(word.documentXml().count("</w:tr>"), 4);
+    // Inside a run: the run is split, the text kept.
+    ASSERT_TRUE(word.setText(QStringLiteral("段中"), QStringLiteral("新")));
+    EXPECT_TRUE(word.text().contains(QStringLiteral("新丙丁"))) << word.text().toStdString();
+    // A bookmark that was whole keeps its extent.
+    ASSERT_TRUE(word.setText(QStringLiteral("完整"), QStringLiteral("换")));
+    EXPECT_TRUE(word.text().contains(QStringLiteral("换后"))) << word.text().toStdString();
+}
+
+TEST_F(DocxSpans, OnlyAMatchingStoryMovesAnEnd)
+{
+    const QString body = para(marked(1, QStringLiteral("点")) + run(QStringLiteral("甲乙")));
+    open(body);
+    DocxDocument &word = doc;
+    // The binary text says 丙丁 where the story holds 甲乙: nothing moves.
+    EXPECT_TRUE(
+        word.restoreBookmarkSpans(QStringLiteral("丙丁\r"), {{QStringLiteral("点"), 0, 2}}).isEmpty());
+    EXPECT_TRUE(word.bookmarkState(QStringLiteral("点")).point);
+    // Spans outside the text are passed over.
+    EXPECT_TRUE(word.restoreBookmarkSpans(QStringLiteral("甲乙\r"),
+                                          {{QStringLiteral("点"), 1, 9}, {QStringLiteral("点"), 2, 1}})
+                    .isEmpty());
+}
+
+} // namespace
