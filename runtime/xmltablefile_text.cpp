@@ -1,0 +1,423 @@
+// The characters of a table file: XML names, the document's encoding and the well-formedness of its
+// UTF-8, and the character data of its tree as the reader takes it (references resolved, line ends
+// normalised, UTF-8 turned into UTF-16).
+
+#include "xmltablefile_p.h"
+#include "xmltablestream.h"
+
+#include <QStringDecoder>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <array>
+#include <cstring>
+
+namespace orv::xmltable {
+
+namespace {
+
+enum : quint8 { NameStart = 1, NameInner = 2 };
+
+// ASCII letters, "_" and ":" may start a name; digits, "-" and "." may follow.
+constexpr std::array<quint8, 128> kAsciiNameClass = [] {
+    std::array<quint8, 128> classes {};
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[c] = classes[c - 'a' + 'A'] = NameStart | NameInner;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = NameInner;
+    classes['_'] = classes[':'] = NameStart | NameInner;
+    classes['-'] = classes['.'] = NameInner;
+    return classes;
+}();
+
+bool isXmlCodePoint(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x9 || c == 0xA || c == 0xD;
+    if (c < 0xD800)
+        return true;
+    if (c < 0xE000)
+        return false;
+    if (c < 0x10000)
+        return c < 0xFFFE;
+    return c <= 0x10FFFF;
+}
+
+// From i on, past the ASCII characters XML allows (tab, line feed, carriage return and the printable
+// ones), a block at a time; stops at or before the first other byte.
+qsizetype skipPlainAscii(const unsigned char *p, qsizetype i, qsizetype n)
+{
+#ifdef __SSE2__
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    while (n - i >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // Bytes from 0x80 up compare below a space as signed numbers, so they count as stops too.
+        const __m128i low = _mm_cmplt_epi8(block, space);
+        const __m128i allowed
+            = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, lineFeed)),
+                           _mm_cmpeq_epi8(block, carriageReturn));
+        if (_mm_movemask_epi8(_mm_andnot_si128(allowed, low)) != 0)
+            break;
+        i += 16;
+    }
+#endif
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    constexpr quint64 kSpaces = 0x2020202020202020ULL;
+    while (n - i >= 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & kHighBits) != 0 || ((word - kSpaces) & ~word & kHighBits) != 0)
+            break;
+        i += 8;
+    }
+    return i;
+}
+
+bool decodeTo(QStringDecoder &decoder, QByteArrayView bytes, QByteArray *utf8)
+{
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    *utf8 = text.toUtf8();
+    return true;
+}
+
+// Decodes the multi-byte UTF-8 sequence at src into dst and moves dst past it; with a null dst it only
+// steps over it. Returns the byte after the sequence. The sequence must be complete and well-formed.
+// Always inlined: it runs once per character of every text read.
+Q_ALWAYS_INLINE const unsigned char *decodeSequence(const unsigned char *src, char16_t *&dst)
+{
+    const unsigned char lead = *src;
+    if (lead < 0xE0) {
+        if (dst)
+            *dst++ = char16_t(((lead & 0x1F) << 6) | (src[1] & 0x3F));
+        return src + 2;
+    }
+    if (lead < 0xF0) {
+        if (dst)
+            *dst++ = char16_t(((lead & 0x0F) << 12) | ((src[1] & 0x3F) << 6) | (src[2] & 0x3F));
+        return src + 3;
+    }
+    if (dst) {
+        const char32_t c = (char32_t(lead & 0x07) << 18) | (char32_t(src[1] & 0x3F) << 12)
+            | (char32_t(src[2] & 0x3F) << 6) | char32_t(src[3] & 0x3F);
+        *dst++ = QChar::highSurrogate(c);
+        *dst++ = QChar::lowSurrogate(c);
+    }
+    return src + 4;
+}
+
+#ifdef __SSE2__
+// Copies a run of ASCII as UTF-16, sixteen bytes at a time, and stops before the block that holds a byte
+// from 0x80 up or one that `special` marks (it gives 0xFF for such a byte of the block).
+template<typename Special>
+Q_ALWAYS_INLINE void copyAsciiRun(const unsigned char *&src, const unsigned char *stop, char16_t *&dst,
+                                  Special special)
+{
+    const __m128i zero = _mm_setzero_si128();
+    while (stop - src >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        if ((_mm_movemask_epi8(block) | _mm_movemask_epi8(special(block))) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 8), _mm_unpackhi_epi8(block, zero));
+        src += 16;
+        dst += 16;
+    }
+}
+#endif
+
+// Appends UTF-8 as UTF-16. The whole document was checked to be well-formed UTF-8 before parsing, and the
+// parser cuts it only at ASCII characters, so every sequence is complete.
+void appendUtf16(std::u16string &out, const char *begin, const char *end)
+{
+    const size_t before = out.size();
+    out.resize(before + size_t(end - begin));
+    char16_t *dst = out.data() + before;
+    const auto *src = reinterpret_cast<const unsigned char *>(begin);
+    const auto *stop = reinterpret_cast<const unsigned char *>(end);
+    while (src < stop) {
+        const unsigned char lead = *src;
+        if (lead < 0x80) {
+            *dst++ = lead;
+            ++src;
+#ifdef __SSE2__
+            copyAsciiRun(src, stop, dst, [](__m128i) { return _mm_setzero_si128(); });
+#endif
+        } else {
+            src = decodeSequence(src, dst);
+        }
+    }
+    out.resize(size_t(dst - out.data()));
+}
+
+} // namespace
+
+// The ranges of XML 1.0, less U+FEFF: a byte order mark is no letter.
+bool isNameStartChar(char32_t c)
+{
+    if (c < 0x80)
+        return kAsciiNameClass[c] & NameStart;
+    if (c == 0xFEFF)
+        return false;
+    return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF)
+        || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+        || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF)
+        || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameChar(char32_t c)
+{
+    if (c < 0x80)
+        return kAsciiNameClass[c] & NameInner;
+    return isNameStartChar(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// Element names are written as the layout spells them, so they must be plain XML names. A colon is not
+// accepted: a namespace-aware reader would take it for a prefix.
+bool isXmlName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool start = c.isLetter() || c == u'_';
+        const bool inner = start || c.isDigit() || c == u'-' || c == u'.';
+        if (i == 0 ? !start : !inner)
+            return false;
+    }
+    return true;
+}
+
+// Offset of the first byte that is not well-formed UTF-8 or that starts a character XML does not allow
+// anywhere in a document; -1 when there is none.
+qsizetype firstBadCharacter(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
+                return i;
+            ++i;
+            i = skipPlainAscii(p, i, n);
+            continue;
+        }
+        // Three bytes led by E1..EC or EE can be neither overlong, nor a surrogate, nor U+FFFE or U+FFFF:
+        // most of Chinese text.
+        if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE) {
+            if (n - i < 3 || (p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80)
+                return i;
+            i += 3;
+            continue;
+        }
+        int length;
+        char32_t c;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            c = lead & 0x07;
+        } else {
+            return i;
+        }
+        if (n - i < length)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            const unsigned char next = p[i + k];
+            if ((next & 0xC0) != 0x80)
+                return i;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // Overlong forms, and (through isXmlCodePoint) surrogates and code points past U+10FFFF.
+        if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || !isXmlCodePoint(c))
+            return i;
+        i += length;
+    }
+    return -1;
+}
+
+// The document as UTF-8 without a byte order mark: as it came, or decoded from the encoding that its
+// byte order mark or its XML declaration names. False with *error set when that cannot be done.
+bool documentAsUtf8(const QByteArray &xml, QByteArray *utf8, QString *error)
+{
+    const XmlEncodingChoice choice = XmlEncodingChoice::of(xml);
+    if (!choice.error.isEmpty()) {
+        *error = choice.error;
+        return false;
+    }
+    if (!choice.decoder) {
+        *utf8 = choice.utf8From == 0 ? xml : xml.sliced(choice.utf8From);
+        return true;
+    }
+    if (decodeTo(*choice.decoder, xml, utf8))
+        return true;
+    *error = QStringLiteral("Encountered incorrectly encoded content.");
+    return false;
+}
+
+// The message with the line and column of a byte offset into the document.
+QString messageAt(const QByteArray &document, qsizetype offset, const QString &message)
+{
+    const QByteArrayView before(document.constData(), qBound(qsizetype(0), offset, document.size()));
+    const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+    return QStringLiteral("Line %1, column %2: %3")
+        .arg(before.count('\n') + 1)
+        .arg(QString::fromUtf8(before.sliced(lineStart)).size() + 1)
+        .arg(message);
+}
+
+// QString::fromUtf8() drops a leading U+FEFF, which inside a document is a character like any other.
+QString fromUtf8(const char *data, size_t size)
+{
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(data, qsizetype(size)));
+    }
+    return QString::fromUtf8(data, qsizetype(size));
+}
+
+// Appends character data as read: the five predefined entities and character references resolved,
+// CR LF and lone CR turned into LF. Only checks when out is null. False at any other reference, at a
+// reference to a character XML does not allow, and in element content at "]]>".
+bool TreeReader::appendText(const char *text, std::u16string *out, bool content)
+{
+    // UTF-8 is decoded on the way (the whole document was checked to be well-formed UTF-8 before parsing,
+    // and the parser cuts it only at ASCII characters); references and line ends only make text shorter,
+    // so the text's length in bytes is room enough.
+    const size_t length = std::strlen(text);
+    const auto *src = reinterpret_cast<const unsigned char *>(text);
+    const auto *const stop = src + length;
+    char16_t *dst = nullptr;
+    if (out) {
+        const size_t before = out->size();
+        out->resize(before + length);
+        dst = out->data() + before;
+    }
+    while (src < stop) {
+        const unsigned char lead = *src;
+        if (lead >= 0x80) {
+            src = decodeSequence(src, dst);
+            continue;
+        }
+        if (lead == '\r') {
+            if (dst)
+                *dst++ = u'\n';
+            src += src + 1 < stop && src[1] == '\n' ? 2 : 1;
+            continue;
+        }
+        if (lead == ']') {
+            if (content && stop - src >= 3 && src[1] == ']' && src[2] == '>')
+                return fail(reinterpret_cast<const char *>(src),
+                            QStringLiteral("Sequence ']]>' not allowed in content."));
+            if (dst)
+                *dst++ = u']';
+            ++src;
+            continue;
+        }
+        if (lead != '&') {
+            if (dst)
+                *dst++ = lead;
+            ++src;
+#ifdef __SSE2__
+            // References, line ends and "]]>" need a look of their own.
+            if (dst) {
+                copyAsciiRun(src, stop, dst, [](__m128i block) {
+                    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')),
+                                                     _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+                                        _mm_cmpeq_epi8(block, _mm_set1_epi8(']')));
+                });
+            }
+#endif
+            continue;
+        }
+        // A reference.
+        const char *start = reinterpret_cast<const char *>(src);
+        const char *end = std::strchr(start + 1, ';');
+        if (!end)
+            return fail(start, QStringLiteral("Expected ';' after '&'."));
+        const std::string_view name(start + 1, size_t(end - start - 1));
+        char predefined = 0;
+        if (name == "amp")
+            predefined = '&';
+        else if (name == "lt")
+            predefined = '<';
+        else if (name == "gt")
+            predefined = '>';
+        else if (name == "quot")
+            predefined = '"';
+        else if (name == "apos")
+            predefined = '\'';
+        if (predefined) {
+            if (dst)
+                *dst++ = char16_t(predefined);
+        } else if (name.starts_with('#')) {
+            const bool hex = name.size() > 1 && name[1] == 'x';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            char32_t code = 0;
+            bool valid = !digits.empty() && digits.size() <= 8;
+            for (const char d : digits) {
+                if (!valid)
+                    break;
+                int v = -1;
+                if (d >= '0' && d <= '9')
+                    v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f')
+                    v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F')
+                    v = d - 'A' + 10;
+                valid = v >= 0;
+                code = code * (hex ? 16 : 10) + char32_t(v < 0 ? 0 : v);
+            }
+            if (!valid || !isXmlCodePoint(code))
+                return fail(start, QStringLiteral("Invalid character reference."));
+            if (dst) {
+                if (code < 0x10000) {
+                    *dst++ = char16_t(code);
+                } else {
+                    *dst++ = QChar::highSurrogate(code);
+                    *dst++ = QChar::lowSurrogate(code);
+                }
+            }
+        } else {
+            return fail(start,
+                        QStringLiteral("Entity '%1' not declared.")
+                            .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+        }
+        src = reinterpret_cast<const unsigned char *>(end + 1);
+    }
+    if (out)
+        out->resize(size_t(dst - out->data()));
+    return true;
+}
+
+// A CDATA section's content is taken as it is, but for its line ends.
+void TreeReader::appendCharacterData(const char *text, std::u16string *out)
+{
+    for (const char *p = text;; ++p) {
+        const char *cr = std::strchr(p, '\r');
+        if (!cr) {
+            appendUtf16(*out, p, p + std::strlen(p));
+            return;
+        }
+        appendUtf16(*out, p, cr);
+        *out += u'\n';
+        if (cr[1] == '\n')
+            ++cr;
+        p = cr;
+    }
+}
+
+} // namespace orv::xmltable
