@@ -36,7 +36,7 @@ using namespace jdedit;
 
 namespace { } // namespace
 
-w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : QDialog(parent)
+w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("w_orv_jd_edit"));
     setWindowTitle(QStringLiteral("项目"));
