@@ -1,10 +1,29 @@
 #include "editordialog.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 namespace orv {
 
 EditorDialog::EditorDialog(QWidget *parent) : QDialog(parent) { }
+
+QHBoxLayout *EditorDialog::okCancelRow(const QString &okName, const QString &cancelName)
+{
+    m_ok = new QPushButton(QStringLiteral("确定"), this);
+    m_ok->setObjectName(okName);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(cancelName);
+    for (QPushButton *button : {m_ok, m_cancel})
+        button->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(m_ok);
+    row->addWidget(m_cancel);
+    return row;
+}
 
 void EditorDialog::cb_ok_clicked()
 {

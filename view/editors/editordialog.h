@@ -8,6 +8,8 @@
 #include <optional>
 
 class QCloseEvent;
+class QHBoxLayout;
+class QPushButton;
 
 namespace orv {
 
@@ -24,6 +26,10 @@ class EditorDialog : public QDialog
 public:
     // The save's result after a save that closed the dialog; nothing otherwise.
     std::optional<int> closingValue() const { return m_closingValue; }
+
+    // OK and Cancel (for tests).
+    QPushButton *cb_ok() const { return m_ok; }
+    QPushButton *cb_cancel() const { return m_cancel; }
 
     // Makes a Dialog on `parent`, sets it up with `args` (its ue_opened) and runs it modally, holding the
     // post queue while it is open. Its closing value; nothing when the set-up failed (nothing is shown).
@@ -45,6 +51,11 @@ protected:
     bool isOpened() const { return m_opened; }
     void setOpened() { m_opened = true; }
 
+    // Makes OK ("确定", which runs cb_ok_clicked) and Cancel ("取消", which goes the way of the close box)
+    // named `okName` and `cancelName`, and gives the row that holds them on its right for the dialog's
+    // layout. Enter in a field presses neither (no auto-default).
+    QHBoxLayout *okCancelRow(const QString &okName, const QString &cancelName);
+
     // OK.
     void cb_ok_clicked();
 
@@ -63,6 +74,8 @@ protected:
 
 private:
     std::optional<int> m_closingValue;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
     bool m_opened = false;
 };
 

@@ -1,4 +1,4 @@
-// What every editor's dialog does on OK, the close box and Escape, on a dialog whose editor answers
+// What every editor's dialog does on OK, Cancel, the close box and Escape, on a dialog whose editor answers
 // from a script: what is typed is stored first, a refused value or save keeps the dialog open, and the
 // closing question decides the rest.
 
@@ -21,15 +21,14 @@ namespace {
 using namespace orv;
 using editors::CloseAnswer;
 
-// An editor dialog with one OK button whose editor answers as the test says and records what it is asked.
+// An editor dialog with its OK and Cancel whose editor answers as the test says and records what it is
+// asked.
 class ScriptedDialog : public EditorDialog
 {
 public:
     explicit ScriptedDialog(QWidget *parent = nullptr) : EditorDialog(parent)
     {
-        ok = new QPushButton(QStringLiteral("确定"), this);
-        connect(ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
-        (new QVBoxLayout(this))->addWidget(ok);
+        (new QVBoxLayout(this))->addLayout(okCancelRow(QStringLiteral("cb_ok"), QStringLiteral("cb_cancel")));
     }
 
     bool ue_opened(bool opens)
@@ -39,7 +38,6 @@ public:
         return opens;
     }
 
-    QPushButton *ok = nullptr;
     bool typedStores = true;
     int saveResult = 1;
     CloseAnswer answer = CloseAnswer::Close;
@@ -101,7 +99,7 @@ TEST_F(EditorDialogTest, OkStoresTheTypedValuesThenSavesAndClosesWithTheSavesRes
         ScriptedDialog &d = openDialog();
         d.typedStores = c.typedStores;
         d.saveResult = c.saveResult;
-        ASSERT_TRUE(testsupport::clickWhereItStands(d.ok));
+        ASSERT_TRUE(testsupport::clickWhereItStands(d.cb_ok()));
         EXPECT_EQ(d.calls, c.calls);
         EXPECT_EQ(d.closingValue(), c.closingValue);
         EXPECT_EQ(d.isVisible(), !c.closingValue.has_value());
@@ -111,7 +109,7 @@ TEST_F(EditorDialogTest, OkStoresTheTypedValuesThenSavesAndClosesWithTheSavesRes
     }
 }
 
-TEST_F(EditorDialogTest, TheCloseBoxAndEscapeAskOnceTheTypedValuesAreStored)
+TEST_F(EditorDialogTest, CancelTheCloseBoxAndEscapeAskOnceTheTypedValuesAreStored)
 {
     const struct
     {
@@ -127,23 +125,32 @@ TEST_F(EditorDialogTest, TheCloseBoxAndEscapeAskOnceTheTypedValuesAreStored)
         {"yes", true, CloseAnswer::SaveFirst, {"store", "ask", "store", "save"}, false, 3},
         {"a typed value refused", false, CloseAnswer::Close, {"store"}, true, std::nullopt},
     };
-    for (const bool escape : {false, true}) {
+    enum Way { Cancel, CloseBox, Escape };
+    for (const Way way : {Cancel, CloseBox, Escape}) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (escape ? " (Escape)" : " (close box)"));
+            SCOPED_TRACE(std::string(c.name)
+                         + (way == Cancel       ? " (Cancel)"
+                                : way == Escape ? " (Escape)"
+                                                : " (close box)"));
             ScriptedDialog &d = openDialog();
             d.typedStores = c.typedStores;
             d.answer = c.answer;
             d.saveResult = 3;
-            // The close box is the window manager's: what it sends is the close event close() sends.
-            if (escape)
-                QTest::keyClick(&d, Qt::Key_Escape);
-            else
-                d.close();
-            // Yes saves behind the close event, the dialog open meanwhile.
-            if (c.answer == CloseAnswer::SaveFirst) {
-                EXPECT_TRUE(d.isVisible());
+            if (way == Cancel) {
+                // The click runs what it posted, the save of Yes included.
+                ASSERT_TRUE(testsupport::clickWhereItStands(d.cb_cancel()));
+            } else {
+                // The close box is the window manager's: what it sends is the close event close() sends.
+                if (way == Escape)
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                else
+                    d.close();
+                // Yes saves behind the close event, the dialog open meanwhile.
+                if (c.answer == CloseAnswer::SaveFirst) {
+                    EXPECT_TRUE(d.isVisible());
+                }
+                PostQueue::drain();
             }
-            PostQueue::drain();
             EXPECT_EQ(d.calls, c.calls);
             EXPECT_EQ(d.isVisible(), c.open);
             EXPECT_EQ(d.closingValue(), c.closingValue);
@@ -171,7 +178,7 @@ TEST_F(EditorDialogTest, RunModalGivesTheClosingValueOfTheOkThatClosedIt)
     const testsupport::OnModal<EditorDialog> user([](EditorDialog &shown) {
         auto &d = static_cast<ScriptedDialog &>(shown);
         d.saveResult = 5;
-        EXPECT_TRUE(testsupport::clickWhereItStands(d.ok));
+        EXPECT_TRUE(testsupport::clickWhereItStands(d.cb_ok()));
     });
     EXPECT_EQ(EditorDialog::runModal<ScriptedDialog>(nullptr, true), std::optional<int> {5});
     EXPECT_TRUE(user.used());

@@ -60,19 +60,8 @@ w_orv_rc_edit::w_orv_rc_edit(QWidget *parent) : EditorDialog(parent)
     grid->setRowStretch(8, 1);
     applyWindowColour(form);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("cb_1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cb_2"));
     // Enter in a field commits it; it never presses a button.
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout *buttons = okCancelRow(QStringLiteral("cb_1"), QStringLiteral("cb_2"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(form, 1);
     layout->addLayout(buttons);

@@ -39,8 +39,6 @@ public:
     // For tests: a form field by column (QLineEdit or editable QComboBox), a flag's mark, the buttons.
     QWidget *field(const QString &column) const { return m_fields.value(column.toLower()); }
     QCheckBox *flag(const QString &column) const { return m_flags.value(column.toLower()); }
-    QPushButton *cb_ok() const { return m_ok; }
-    QPushButton *cb_cancel() const { return m_cancel; }
 
 protected:
     bool storeTyped() override;
@@ -63,8 +61,6 @@ private:
     // Fields typed into since their last commit: only these are committed, so an untouched empty field
     // never turns a null into an empty text.
     QHash<QString, bool> m_typed;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
     bool m_loading = false;
 };
 

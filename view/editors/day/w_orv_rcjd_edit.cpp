@@ -86,16 +86,12 @@ w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : EditorDialog(parent)
 
     m_applyAll = new QCheckBox(QStringLiteral("将设置应用于其它行程"), this);
     m_applyAll->setObjectName(QStringLiteral("cbx_1"));
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("cb_1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cb_2"));
-    for (QPushButton *button : {m_add, m_delete, m_ok, m_cancel})
+    QHBoxLayout *buttons = okCancelRow(QStringLiteral("cb_1"), QStringLiteral("cb_2"));
+    buttons->insertWidget(0, m_applyAll);
+    for (QPushButton *button : {m_add, m_delete})
         button->setAutoDefault(false);
     // Enter presses OK, also from the day's text.
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
+    cb_ok()->setDefault(true);
 
     auto *day = new QHBoxLayout;
     day->addWidget(m_flag);
@@ -104,11 +100,6 @@ w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : EditorDialog(parent)
     listButtons->addStretch();
     listButtons->addWidget(m_add);
     listButtons->addWidget(m_delete);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_applyAll);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(day);
     layout->addWidget(m_list, 1);

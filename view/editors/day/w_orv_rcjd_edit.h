@@ -45,8 +45,6 @@ public:
     QCheckBox *cbx_1() const { return m_applyAll; }
     QPushButton *t_add() const { return m_add; }
     QPushButton *t_del() const { return m_delete; }
-    QPushButton *cb_ok() const { return m_ok; }
-    QPushButton *cb_cancel() const { return m_cancel; }
 
 protected:
     bool storeTyped() override;
@@ -67,8 +65,6 @@ private:
     QCheckBox *m_applyAll = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_delete = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
     QList<int> m_rows;
     bool m_textTyped = false;
 };

@@ -55,8 +55,6 @@ public:
 
     // --- controls, by the names of the form
     QWidget *field(const QString &column) const { return m_fields.value(column.toLower()); }
-    QPushButton *cb_ok() const { return m_ok; }
-    QPushButton *cb_cancel() const { return m_cancel; }
     QPushButton *zxfw() const { return m_range; }
     QPushButton *t_delzxfw() const { return m_clearRange; }
     QPushButton *xmje() const { return m_subCost; }
@@ -159,8 +157,6 @@ private:
     ItemDayPicker *m_subPicker = nullptr;
     ItemCostGrid *m_costGrid = nullptr;
     dw_bq_fjxm *m_palette = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
 };
 
 } // namespace orv

@@ -239,17 +239,12 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : EditorDialog(parent)
     m_tabs->addWidget(membersPage);
     m_tabs->addWidget(m_remarks);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("cb_1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cb_2"));
+    QHBoxLayout *buttons = okCancelRow(QStringLiteral("cb_1"), QStringLiteral("cb_2"));
     for (QAbstractButton *button : m_buttons)
         if (auto *push = qobject_cast<QPushButton *>(button))
             push->setAutoDefault(false);
-    for (QPushButton *button : {m_add, m_open, m_delete, m_ok, m_cancel})
+    for (QPushButton *button : {m_add, m_open, m_delete})
         button->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("套餐名称"), m_name);
@@ -259,10 +254,6 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : EditorDialog(parent)
     region->addWidget(city, 1);
     region->addWidget(m_selfPaid);
     form->addRow(QStringLiteral("地区"), region);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(tabStrip);

@@ -69,8 +69,6 @@ public:
     QPushButton *t_add() const { return m_add; }
     QPushButton *t_edit() const { return m_open; }
     QPushButton *t_del() const { return m_delete; }
-    QPushButton *cb_ok() const { return m_ok; }
-    QPushButton *cb_cancel() const { return m_cancel; }
 
 protected:
     bool storeTyped() override;
@@ -116,8 +114,6 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_open = nullptr;
     QPushButton *m_delete = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
     bool m_filling = false;
 };
 

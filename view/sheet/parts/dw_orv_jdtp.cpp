@@ -248,9 +248,8 @@ void dw_orv_jdtp::lostFocus()
 
 bool dw_orv_jdtp::setDayPicture(int dayRow, const QString &name)
 {
-    if (m_doc.uf_setvalue(RefreshChain::Part::Days, dayRow, col::rctp, Value(name),
-                          DocEvent::DayPictureChosen)
-        < 0)
+    using Part = RefreshChain::Part;
+    if (m_doc.uf_setvalue(Part::Days, dayRow, col::rctp, Value(name), DocEvent::DayPictureChosen) < 0)
         return false;
     if (m_dayList)
         m_dayList->reload();
