@@ -24,25 +24,6 @@ struct TextMemo;
 class UndoHistory;
 class WorkingCopy;
 
-// What the save of a document asks of the save-file dialog.
-struct SaveFileDialogRequest
-{
-    QString title; // "保存文件" or "文件另存为"
-    QString initialName; // document name + ".orv", or empty
-    QString startFolder; // folder the dialog opens in
-    QString defaultExtension; // "orv", added to a name typed without it
-    QString filter; // "Orvanta澜帆计调 (*.orv)"
-};
-
-// The dialog's answer: result 1 with the chosen full path and its bare file name, 0 when cancelled,
-// -1 when the name chosen names no file.
-struct SaveFileDialogAnswer
-{
-    int result = 0;
-    QString path;
-    QString fileName;
-};
-
 // The document control: one quotation document held in its four tables, with the file events that
 // create, open, reopen and save it. It has no widget; the sheet shows its tables and the main window
 // hosts it. Every view of a table that shares the live rows is the same shared table, so a change
@@ -322,7 +303,7 @@ public:
     // uf_setrenshu (above) takes the head count from the current header row: its whole part, 1 when
     // below 1 or without a current row; a null head count keeps the previous one. uf_outputexcel
     // (above) runs the cost sheet export (costsheet.h) with the save dialog of the file-dialog service
-    // (runtime/filedialogservice.h), unless a service was installed with setOutputExcel.
+    // (runtime/savefiledialog.h), unless a service was installed with setOutputExcel.
 
     // Rewrites the derived columns of every item row (view/costing/itemcolumns.h) under the wait
     // pointer. Returns 0.
@@ -400,7 +381,6 @@ private:
     void handOnWorkingCopy();
     void loadRows(int index, const Table &buffer);
     void restoreBufferLayouts();
-    SaveFileDialogAnswer runSaveFileDialog(const SaveFileDialogRequest &request);
 
     SharedTable m_header;
     SharedTable m_days;

@@ -2,7 +2,6 @@
 
 #include "app/orvanta.h"
 #include "common/apperror.h"
-#include "common/stringhelpers.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/costing/costsheet.h"
 #include "logic/document/calc_order.h"
@@ -20,6 +19,7 @@
 #include "runtime/officeconverter.h"
 #include "runtime/opener.h"
 #include "runtime/popupservice.h"
+#include "runtime/savefiledialog.h"
 #include "runtime/wordbinaryfile.h"
 
 #include <QDir>
