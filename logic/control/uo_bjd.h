@@ -3,10 +3,11 @@
 #include "logic/control/refreshchain.h"
 #include "logic/costing/costingfigures.h"
 #include "logic/document/doccontext.h"
+#include "logic/document/documentbundle.h"
 #include "logic/document/documentclaim.h"
+#include "logic/document/referencecaches.h"
 #include "logic/document/ststructs.h"
 #include "logic/publish/sqfilter.h"
-#include "logic/references/referencecaches.h"
 #include "logic/text/templateview.h"
 #include "runtime/table.h"
 
@@ -78,6 +79,12 @@ public:
     const SharedTable &dw_yy_bjd_rc_data() const { return m_references.days(); }
     const SharedTable &dw_yy_bjd_rc_jindian_data() const { return m_references.items(); }
     const SharedTable &dw_yy_bjd_sq_data() const { return m_references.interfaces(); }
+    // The document as the runs the control drives are given it: the four live tables, the reference
+    // caches and the text memo (documentbundle.h).
+    DocumentBundle bundle() const
+    {
+        return {m_header, m_days, m_items, m_interfaces, m_references, m_textMemo.get()};
+    }
 
     // Current row of the title band dw_title (the header row in use): 0 when the header has no row.
     int titleRow() const;

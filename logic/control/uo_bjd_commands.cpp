@@ -8,7 +8,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/publish/sqdata.h"
-#include "logic/references/dropimport.h"
+#include "logic/control/controlruns.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/messageservice.h"
@@ -248,7 +248,7 @@ void uo_bjd::ue_dropdata(const st_tools_drop &dropdata)
 {
     m_dropData = dropdata;
     emit dropDataRequested(m_dropData);
-    DropImport import(*this);
+    DropImport import = dropImportOf(*this);
     switch (import.ue_dropdata(m_dropData)) {
     case DropImport::Outcome::Tables:
         (void)uf_refresh(DocEvent::ReferenceDropped);
