@@ -1,6 +1,8 @@
 #pragma once
 
+#include "logic/publish/publishword.h"
 #include "logic/references/dropimport.h"
+#include "logic/toolbox/nodecommands.h"
 
 #include <QString>
 
@@ -17,5 +19,12 @@ class uo_bjd;
 // header row, and a day taken already is brought into view.
 DropImport dropImportOf(uo_bjd &doc);
 DropImport dropImportOf(uo_bjd &doc, QString workingFolder);
+
+// The document control's operations the toolbox's node commands run.
+toolbox::NodeCommands::Operations nodeOperations(uo_bjd &doc);
+
+// Publishes the control's document into a Word file (publish::outputWord) and, after a publication,
+// writes the template checks it found through the control (uf_settemplatechecks). The run's result.
+int outputWord(uo_bjd &doc, const publish::PublishUi &ui = publish::publishUi());
 
 } // namespace orv

@@ -244,6 +244,10 @@ public:
     QString uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row,
                          const calc::DocCtx &ctx) const;
 
+    // Writes what a publication found out about the template into the interfaces: mbchk of each
+    // interface row given (1 its bookmark was filled, -1 the template lacks it or it could not be filled).
+    void uf_settemplatechecks(const QList<QPair<int, int>> &checks);
+
     void setOutputWord(Service service) { m_outputWord = std::move(service); }
     void setOutputExcel(Service service) { m_outputExcel = std::move(service); }
     void setInterfaceEditor(InterfaceEditor editor) { m_interfaceEditor = std::move(editor); }
