@@ -9,6 +9,7 @@
 #include "largedocument.h"
 
 #include "app/orvanta.h"
+#include "logic/control/controlruns.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/publish/publishword.h"
@@ -105,7 +106,7 @@ int publishOnce()
     dialogs.answer(scene->target);
     MessageRecorder messages;
     OpenerRecorder opener;
-    return publish::outputWord(*scene->doc, {});
+    return outputWord(*scene->doc, {});
 }
 
 void BM_Publish(benchmark::State &state)

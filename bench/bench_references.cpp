@@ -6,6 +6,7 @@
 
 #include "benchprocess.h"
 
+#include "logic/control/controlruns.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/references/dropimport.h"
@@ -66,7 +67,7 @@ void BM_DropAllItems(benchmark::State &state)
         state.PauseTiming();
         doc.dw_orv_bjd_rc_jindian_data()->reset();
         state.ResumeTiming();
-        DropImport import(doc, folder.path());
+        DropImport import = dropImportOf(doc, folder.path());
         benchmark::DoNotOptimize(import.uf_yyxmlb(drop));
     }
     state.counters["rows"] = double(doc.dw_orv_bjd_rc_jindian_data()->rowCount());

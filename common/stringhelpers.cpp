@@ -1,7 +1,5 @@
 #include "stringhelpers.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace orv {
@@ -60,13 +58,6 @@ QString gf_getpath(const QString &filername)
     if (sep < 0)
         return {};
     return filername.left(sep);
-}
-
-QString withExtension(const QString &path, const QString &extension)
-{
-    if (extension.isEmpty() || QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0)
-        return path;
-    return path + (path.endsWith(u'.') ? extension : u'.' + extension);
 }
 
 void gf_replacestring(QString &stext, const QString &fstring, const QString &rstring)

@@ -24,11 +24,6 @@ QString gf_getfilename(const QString &filepathname);
 // Empty when there is no separator or the only one is the first character.
 QString gf_getpath(const QString &filername);
 
-// The path with `extension` (given without its point) at its end: added unless the file's own suffix
-// already is that extension, in any letter case; after a trailing "." only the extension is added. A
-// dot inside a typed name ("2024.05 trip") makes no extension. An empty extension changes nothing.
-QString withExtension(const QString &path, const QString &extension);
-
 // Replaces fstring by rstring until stext holds no fstring any more: after each replacement the search
 // starts again at the beginning, so an occurrence that a replacement forms with the text in front of it
 // goes too (",,,," with ",," -> "," gives ","). When rstring itself holds fstring, each occurrence of

@@ -30,7 +30,7 @@ AddDays::Result AddDays::add(const QString &typed)
         return {Outcome::Invalid, typed};
     }
     if (count + m_rccount > kMaxDays) {
-        MessageService::notice(kTooManyDaysText);
+        MessageService::notice(doclimits::kTooManyDaysText);
         return {Outcome::TooMany, QString::number(kMaxDays - m_rccount)};
     }
     (void)m_doc.uf_addrc(0, count);

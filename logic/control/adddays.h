@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/document/documentlimits.h"
+
 #include <QString>
 
 namespace orv {
@@ -11,9 +13,7 @@ class uo_bjd;
 class AddDays
 {
 public:
-    static constexpr int kMaxDays = 31;
-    // The notice of a trip that would pass kMaxDays.
-    static inline const QString kTooManyDaysText = QStringLiteral("行程最大天数不能超过31天！");
+    static constexpr int kMaxDays = doclimits::kMaxDays;
 
     explicit AddDays(uo_bjd &doc);
 

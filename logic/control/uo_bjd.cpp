@@ -7,6 +7,7 @@
 #include "logic/control/undohistory.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/workingfoldercheck.h"
 #include "logic/editing/dayregion.h"
 #include "logic/text/textmemo.h"
@@ -21,8 +22,6 @@
 namespace orv {
 
 namespace {
-
-constexpr int kMaxDays = 31;
 
 SharedTable makeTable(Table table)
 {
@@ -218,8 +217,8 @@ int uo_bjd::uf_addrc(int currentRow, int days)
         currentRow = 0;
     if (days < 1)
         return -1;
-    if (m_days->rowCount() + qint64(days) > kMaxDays) {
-        MessageService::notice(QStringLiteral("行程最大天数不能超过31天！"));
+    if (m_days->rowCount() + qint64(days) > doclimits::kMaxDays) {
+        MessageService::notice(doclimits::kTooManyDaysText);
         return -1;
     }
 

@@ -3,10 +3,11 @@
 #include "logic/control/refreshchain.h"
 #include "logic/costing/costingfigures.h"
 #include "logic/document/doccontext.h"
+#include "logic/document/documentbundle.h"
 #include "logic/document/documentclaim.h"
+#include "logic/document/referencecaches.h"
 #include "logic/document/ststructs.h"
 #include "logic/publish/sqfilter.h"
-#include "logic/references/referencecaches.h"
 #include "logic/text/templateview.h"
 #include "runtime/table.h"
 
@@ -23,25 +24,6 @@ class TextFinder;
 struct TextMemo;
 class UndoHistory;
 class WorkingCopy;
-
-// What the save of a document asks of the save-file dialog.
-struct SaveFileDialogRequest
-{
-    QString title; // "保存文件" or "文件另存为"
-    QString initialName; // document name + ".orv", or empty
-    QString startFolder; // folder the dialog opens in
-    QString defaultExtension; // "orv", added to a name typed without it
-    QString filter; // "Orvanta澜帆计调 (*.orv)"
-};
-
-// The dialog's answer: result 1 with the chosen full path and its bare file name, 0 when cancelled,
-// -1 when the name chosen names no file.
-struct SaveFileDialogAnswer
-{
-    int result = 0;
-    QString path;
-    QString fileName;
-};
 
 // The document control: one quotation document held in its four tables, with the file events that
 // create, open, reopen and save it. It has no widget; the sheet shows its tables and the main window
@@ -97,6 +79,12 @@ public:
     const SharedTable &dw_yy_bjd_rc_data() const { return m_references.days(); }
     const SharedTable &dw_yy_bjd_rc_jindian_data() const { return m_references.items(); }
     const SharedTable &dw_yy_bjd_sq_data() const { return m_references.interfaces(); }
+    // The document as the runs the control drives are given it: the four live tables, the reference
+    // caches and the text memo (documentbundle.h).
+    DocumentBundle bundle() const
+    {
+        return {m_header, m_days, m_items, m_interfaces, m_references, m_textMemo.get()};
+    }
 
     // Current row of the title band dw_title (the header row in use): 0 when the header has no row.
     int titleRow() const;
@@ -266,6 +254,10 @@ public:
     QString uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row,
                          const calc::DocCtx &ctx) const;
 
+    // Writes what a publication found out about the template into the interfaces: mbchk of each
+    // interface row given (1 its bookmark was filled, -1 the template lacks it or it could not be filled).
+    void uf_settemplatechecks(const QList<QPair<int, int>> &checks);
+
     void setOutputWord(Service service) { m_outputWord = std::move(service); }
     void setOutputExcel(Service service) { m_outputExcel = std::move(service); }
     void setInterfaceEditor(InterfaceEditor editor) { m_interfaceEditor = std::move(editor); }
@@ -332,7 +324,7 @@ public:
     // uf_setrenshu (above) takes the head count from the current header row: its whole part, 1 when
     // below 1 or without a current row; a null head count keeps the previous one. uf_outputexcel
     // (above) runs the cost sheet export (costsheet.h) with the save dialog of the file-dialog service
-    // (runtime/filedialogservice.h), unless a service was installed with setOutputExcel.
+    // (runtime/savefiledialog.h), unless a service was installed with setOutputExcel.
 
     // Rewrites the derived columns of every item row (view/costing/itemcolumns.h) under the wait
     // pointer. Returns 0.
@@ -410,7 +402,6 @@ private:
     void handOnWorkingCopy();
     void loadRows(int index, const Table &buffer);
     void restoreBufferLayouts();
-    SaveFileDialogAnswer runSaveFileDialog(const SaveFileDialogRequest &request);
 
     SharedTable m_header;
     SharedTable m_days;

@@ -3,12 +3,12 @@
 #include "common/waitpointer.h"
 
 #include "app/orvanta.h"
+#include "logic/control/controlruns.h"
 #include "logic/document/calc_misc.h"
 #include "logic/document/calcregistry.h"
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
-#include "logic/publish/sqdata.h"
-#include "logic/references/dropimport.h"
+#include "logic/publish/publishedvalue.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/messageservice.h"
@@ -155,20 +155,13 @@ QString uo_bjd::uf_getsqdata(const Table &view, const QString &layout, const QSt
 QString uo_bjd::uf_getsqdata(const Table &view, const QString &layout, const QString &zdmc, int row,
                              const calc::DocCtx &ctx) const
 {
-    // A header price prints as the price block shows it: the discount as an amount, the quote as
-    // computed until one is typed.
-    if (layout.compare(layout::kHeader, Qt::CaseInsensitive) == 0) {
-        if (const std::optional<Decimal> figure = calc::priceFigure(ctx, zdmc))
-            return calc::plain(*figure);
-    }
-    calc::EvalArgs args;
-    args.view = &view;
-    const ComputedText evaluate = [&](const QString &name, int at) {
-        return calc::CalcRegistry::instance().evaluate(layout, name, ctx, at, args);
-    };
-    const SharedTable &config = globals().ds_config;
-    const QString format = config ? publishDateFormat(*config) : kDefaultPublishDateFormat;
-    return orv::uf_getsqdata(view, zdmc, row, evaluate, format);
+    return publish::publishedValue(view, layout, zdmc, row, ctx);
+}
+
+void uo_bjd::uf_settemplatechecks(const QList<QPair<int, int>> &checks)
+{
+    for (const auto &[row, check] : checks)
+        m_interfaces->setValue(row, col::mbchk, check);
 }
 
 void uo_bjd::ue_flashdata()
@@ -248,7 +241,7 @@ void uo_bjd::ue_dropdata(const st_tools_drop &dropdata)
 {
     m_dropData = dropdata;
     emit dropDataRequested(m_dropData);
-    DropImport import(*this);
+    DropImport import = dropImportOf(*this);
     switch (import.ue_dropdata(m_dropData)) {
     case DropImport::Outcome::Tables:
         (void)uf_refresh(DocEvent::ReferenceDropped);

@@ -46,10 +46,7 @@ int uo_bjd::uf_outputexcel()
     if (m_outputExcel)
         return m_outputExcel();
     const costing::CostSheetSource source {*m_items, *m_days, *m_header, titleRow(), m_headCount};
-    return costing::exportCostSheet(source,
-                                    costing::costSheetUi([this](const SaveFileDialogRequest &request) {
-                                        return runSaveFileDialog(request);
-                                    }));
+    return costing::exportCostSheet(source, costing::costSheetUi());
 }
 
 } // namespace orv

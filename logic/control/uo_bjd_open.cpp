@@ -1,6 +1,6 @@
 #include "uo_bjd.h"
 
-#include "openrefusal.h"
+#include "logic/document/openrefusal.h"
 #include "workingcopy.h"
 
 #include "app/orvanta.h"

@@ -11,9 +11,9 @@
 #include "logic/document/interruptedsave.h"
 #include "logic/document/picturefiles.h"
 #include "logic/document/workingfoldercheck.h"
-#include "runtime/filedialogservice.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
+#include "runtime/savefiledialog.h"
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 
@@ -33,19 +33,6 @@ const QString kBeyondBounds = QStringLiteral("文件超出上限，无法保存�
 QString fileInUse(const QString &path)
 {
     return QStringLiteral("覆盖“") + path + QStringLiteral("”文件出错！如果文件已经打开，请将它关闭。");
-}
-
-// Why a chosen file cannot be written, or empty. The owner's protection counts even where the process
-// could write anyway (as root), as for the save itself.
-QString unwritableTarget(const QString &path)
-{
-    const QFileInfo target(path);
-    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
-        return QStringLiteral("“") + path + QStringLiteral("”是只读文件，请另选文件名。");
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir() || !folder.isWritable() || !(folder.permissions() & QFileDevice::WriteOwner))
-        return QStringLiteral("不能在“") + folder.filePath() + QStringLiteral("”中保存文件，请另选位置。");
-    return {};
 }
 
 // Packs the files into a temporary archive beside the target and renames it over the target, so
@@ -217,32 +204,6 @@ int uo_bjd::ue_savefile(int savetype)
     }
     ue_resetupdate();
     return 1;
-}
-
-SaveFileDialogAnswer uo_bjd::runSaveFileDialog(const SaveFileDialogRequest &request)
-{
-    QString folder = request.startFolder;
-    QString name = request.initialName;
-    for (;;) {
-        const QString chosen = FileDialogService::chooseSave(request.title, folder, name, {request.filter},
-                                                             request.defaultExtension);
-        if (chosen.isEmpty())
-            return {0, {}, {}};
-        // A name of blanks names no file.
-        if (chosen.trimmed().isEmpty())
-            return {-1, {}, {}};
-        // The dialog adds its extension only to a name without a dot; a document must end in its own
-        // to be opened again.
-        const QString path = withExtension(chosen, request.defaultExtension);
-        const QString refusal = unwritableTarget(path);
-        if (refusal.isEmpty())
-            return {1, path, QFileInfo(path).fileName()};
-        // Like the system's own dialog, it returns no file that could not be written: the operator
-        // chooses again, starting at the refused file.
-        MessageService::error(refusal);
-        folder = QFileInfo(path).path();
-        name = QFileInfo(path).fileName();
-    }
 }
 
 } // namespace orv

@@ -1,7 +1,6 @@
 #include "costsheet.h"
 
 #include "app/orvanta.h"
-#include "common/stringhelpers.h"
 #include "logic/document/calc_costsheet.h"
 #include "logic/document/calc_money.h"
 #include "logic/document/doctables.h"
@@ -9,6 +8,7 @@
 #include "runtime/atomicsave.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
+#include "runtime/savefiledialog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logic/control/uo_bjd.h"
 #include "logic/document/doccontext.h"
+#include "runtime/savefiledialog.h"
 #include "runtime/table.h"
 
 #include <QByteArray>

@@ -15,6 +15,8 @@ class Table;
 namespace doclimits {
 
 inline constexpr int kMaxDays = 31; // a trip has 1 to 31 days
+// The notice of an addition of days that would pass kMaxDays.
+inline const QString kTooManyDaysText = QStringLiteral("行程最大天数不能超过31天！");
 inline constexpr int kMaxItems = 5000; // items, sub-items, packages and members together
 inline constexpr int kMaxInterfaces = 1000;
 inline constexpr int kMaxHeaderRows = 100; // one is used; older tools left a few more

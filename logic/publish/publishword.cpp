@@ -2,13 +2,12 @@
 
 #include "app/orvanta.h"
 #include "common/apperror.h"
-#include "common/stringhelpers.h"
-#include "logic/control/uo_bjd.h"
 #include "logic/costing/costsheet.h"
 #include "logic/document/calc_order.h"
 #include "logic/document/calcregistry.h"
 #include "logic/document/doctables.h"
 #include "logic/document/exclusiveopen.h"
+#include "logic/publish/publishedvalue.h"
 #include "logic/publish/sqfilter.h"
 #include "logic/publish/templaterefusal.h"
 #include "logic/settings/templatefiles.h"
@@ -20,6 +19,7 @@
 #include "runtime/officeconverter.h"
 #include "runtime/opener.h"
 #include "runtime/popupservice.h"
+#include "runtime/savefiledialog.h"
 #include "runtime/wordbinaryfile.h"
 
 #include <QDir>
@@ -83,8 +83,9 @@ bool endsWith(const QString &name, const char *extension)
 class Filler
 {
 public:
-    Filler(uo_bjd &doc, DocxDocument &word, const PublishUi &ui)
-        : m_doc(doc), m_word(word), m_ui(ui), m_interfaces(*doc.dw_orv_bjd_sq_data()), m_ctx(doc.context())
+    Filler(const PublishSource &source, DocxDocument &word, const PublishUi &ui)
+        : m_doc(source.document), m_word(word), m_ui(ui), m_interfaces(*source.document.interfaces),
+          m_ctx(*source.document.items, *source.document.days, *source.document.header, source.headCount)
     { }
 
     bool run();
@@ -112,7 +113,7 @@ private:
     void formatPass();
     void advanceTo(int percent);
 
-    uo_bjd &m_doc;
+    const DocumentBundle &m_doc;
     DocxDocument &m_word;
     const PublishUi &m_ui;
     const Table &m_interfaces;
@@ -200,7 +201,7 @@ bool Filler::run()
 
 bool Filler::value(int row, const Field &field)
 {
-    const Table &header = *m_doc.dw_orv_bjd_data();
+    const Table &header = *m_doc.header;
     // An interface saved without the column it publishes (an older interface dialog wrote none) has
     // nothing to give: its placeholder goes, and the operator learns which one it is.
     const bool known = header.columnIndex(field.column) >= 0
@@ -211,9 +212,8 @@ bool Filler::value(int row, const Field &field)
         withoutData(row, field.bookmark);
         return true;
     }
-    const QString data = header.rowCount() > 0
-        ? m_doc.uf_getsqdata(header, layout::kHeader, field.column, 1, m_ctx)
-        : QString();
+    const QString data
+        = header.rowCount() > 0 ? publishedValue(header, layout::kHeader, field.column, 1, m_ctx) : QString();
     m_word.setText(field.bookmark, data);
     return true;
 }
@@ -244,10 +244,10 @@ bool Filler::list(int row, const Field &field)
     }
 
     const bool days = field.marker == sqsource::kDays;
-    const Table &data = days ? *m_doc.dw_rc() : *m_doc.dw_orv_bjd_rc_jindian_data();
+    const Table &data = days ? *m_doc.days : *m_doc.items;
     const QString layout = days ? calc::viewlayout::kDayList : layout::kItems;
     // Every value, list-wide ones included, is computed on the document itself.
-    const SqFilter filter = m_doc.uf_getsqfilter(row);
+    const SqFilter filter = uf_getsqfilter(m_interfaces, row);
     const SqFilter::CellValue cells = listCells(data, layout, m_ctx);
     QList<int> rows;
     for (int r = 1; r <= data.rowCount(); ++r) {
@@ -298,7 +298,7 @@ bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, int 
             return false;
         if (!exists)
             continue;
-        const QString value = m_doc.uf_getsqdata(data, layout, field.column, dataRow, m_ctx);
+        const QString value = publishedValue(data, layout, field.column, dataRow, m_ctx);
         if (!isPictureColumn(layout, field.column)) {
             m_word.setText(field.bookmark, value);
             continue;
@@ -465,11 +465,11 @@ bool isPictureColumn(const QString &layout, const QString &column)
     return false;
 }
 
-int outputWord(uo_bjd &doc, const PublishUi &ui)
+PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
 {
     const GlobalState &g = globals();
-    const Table &header = *doc.dw_orv_bjd_data();
-    const int headerRow = doc.titleRow();
+    const Table &header = *source.document.header;
+    const int headerRow = source.headerRow;
     QString scmb = headerRow > 0 ? header.text(headerRow, col::scmb) : QString();
 
     // Template choice: the document's own, else the program's default.
@@ -482,12 +482,12 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
     }
     if (isBlank(scmb)) {
         MessageService::error(text::kNoTemplate);
-        return -1;
+        return {-1, {}};
     }
     const QString templatePath = templatefiles::pathInFolder(folder, scmb);
     if (const QString refusal = templateFileRefusal(scmb, templatePath, folder, place); !refusal.isEmpty()) {
         MessageService::error(refusal);
-        return -1;
+        return {-1, {}};
     }
 
     // Target file.
@@ -500,10 +500,10 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
         = FileDialogService::chooseSave(text::kDialogTitle, costing::costSheetStartFolder(),
                                         proposedName(bjdmc, extension), filters, extension.mid(1));
     if (chosen.isEmpty())
-        return 0;
+        return {0, {}};
     if (isBlank(QFileInfo(chosen).fileName()) || QFileInfo(chosen).isDir()) {
         MessageService::error(text::kInvalidName);
-        return -1;
+        return {-1, {}};
     }
     // The content follows the extension: .doc and .docx as named, anything else gets the template's.
     QString target = chosen;
@@ -512,10 +512,10 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
     const bool asDoc = endsWith(target, ".doc");
     if (QFileInfo::exists(target)) {
         if (MessageService::question(target + text::kExists) != MessageAnswer::Yes)
-            return 0;
+            return {0, {}};
         if (!canOpenExclusively(target)) {
             MessageService::error(text::overwriteFailed(target));
-            return -1;
+            return {-1, {}};
         }
     }
 
@@ -525,23 +525,21 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
         MessageService::error(text::writeFailed(target));
-        return -1;
+        return {-1, {}};
     }
     DocxDocument word;
     if (!loadTemplate(templatePath, scmb, scratch.path(), word))
-        return -1;
-    Filler filler(doc, word, ui);
+        return {-1, {}};
+    Filler filler(source, word, ui);
     if (!filler.run())
-        return -1;
+        return {-1, {}};
     if (!writeTarget(word, target, asDoc, scratch.path()))
-        return -1;
+        return {-1, {}};
     if (ui.advanceProgress)
         ui.advanceProgress(10);
 
     // The interfaces learn which bookmarks the template holds only from a publication that went through.
-    Table &interfaces = *doc.dw_orv_bjd_sq_data();
-    for (const auto &[row, check] : filler.checks())
-        interfaces.setValue(row, col::mbchk, check);
+    const PublishResult published {1, filler.checks()};
 
     // The file is written: whatever follows, the run has published it.
     QStringList problems;
@@ -563,7 +561,7 @@ int outputWord(uo_bjd &doc, const PublishUi &ui)
         MessageService::notice(text::kDone + u'\n' + fileLocationLine(target));
     else
         MessageService::notice(text::publishedTo(shownTarget) + u'\n' + problems.join(u'\n'));
-    return 1;
+    return published;
 }
 
 } // namespace orv::publish

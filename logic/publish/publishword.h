@@ -1,13 +1,15 @@
 #pragma once
 
+#include "logic/document/documentbundle.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 namespace orv {
-
-class uo_bjd;
 
 namespace publish {
 
@@ -91,7 +93,7 @@ PublishUi publishUi();
 // picture of the items (letter case ignored).
 bool isPictureColumn(const QString &layout, const QString &column);
 
-// Publishes the open quotation into a Word file (uf_outputword): the template named by the header's
+// Publishes the quotation of `source` into a Word file (uf_outputword): the template named by the header's
 // scmb (in the working folder) or the setting "DMoBan" (in the program's template folder) is filled
 // with the document's interfaces, written under the name the user chooses in the save dialog (a .docx
 // file, or a .doc file through LibreOffice) and opened with the desktop's word processor.
@@ -102,7 +104,23 @@ bool isPictureColumn(const QString &layout, const QString &column);
 // replacing a file); -1 after a message. Nothing is
 // written, and the interfaces' `mbchk` stay as they were, unless every step succeeded; the file goes
 // to a temporary name first and replaces an existing one only when complete.
-int outputWord(uo_bjd &doc, const PublishUi &ui = publishUi());
+//
+// The run reads the document and writes none of it: the `mbchk` values it found come back in the
+// result, for the document control to write.
+struct PublishSource
+{
+    DocumentBundle document;
+    int headerRow = 0; // the title band's current header row; 0: the header has no row
+    int headCount = 1; // h of the per-person figures
+};
+struct PublishResult
+{
+    int result = 0;
+    // After a publication (result 1): the mbchk of each interface row the run looked at, 1 for a
+    // bookmark the template holds and that was filled, -1 for one it lacks or could not fill.
+    QList<QPair<int, int>> checks;
+};
+PublishResult outputWord(const PublishSource &source, const PublishUi &ui = publishUi());
 
 } // namespace publish
 

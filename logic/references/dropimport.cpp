@@ -3,13 +3,13 @@
 #include "itemcopy.h"
 
 #include "app/orvanta.h"
-#include "logic/control/adddays.h"
-#include "logic/control/uo_bjd.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/editors/interface/bookmarkname.h"
 #include "logic/settings/templatefiles.h"
+#include "logic/text/textmemo.h"
 #include "logic/toolbox/nodecodes.h"
 #include "runtime/messageservice.h"
 
@@ -110,17 +110,16 @@ st_tools_drop rowRecord(const Table &rows, int row)
 // The four document tables as they were before a drop, put back when an import fails.
 struct Snapshot
 {
-    explicit Snapshot(const uo_bjd &doc)
-        : header(*doc.dw_orv_bjd_data()), days(*doc.dw_orv_bjd_rc_data()),
-          items(*doc.dw_orv_bjd_rc_jindian_data()), interfaces(*doc.dw_orv_bjd_sq_data())
+    explicit Snapshot(const DocumentBundle &doc)
+        : header(*doc.header), days(*doc.days), items(*doc.items), interfaces(*doc.interfaces)
     { }
 
-    void restore(const uo_bjd &doc) const
+    void restore(const DocumentBundle &doc) const
     {
-        *doc.dw_orv_bjd_data() = header;
-        *doc.dw_orv_bjd_rc_data() = days;
-        *doc.dw_orv_bjd_rc_jindian_data() = items;
-        *doc.dw_orv_bjd_sq_data() = interfaces;
+        *doc.header = header;
+        *doc.days = days;
+        *doc.items = items;
+        *doc.interfaces = interfaces;
     }
 
     Table header;
@@ -131,12 +130,14 @@ struct Snapshot
 
 } // namespace
 
-DropImport::DropImport(uo_bjd &doc, QString workingFolder)
-    : m_doc(doc), m_folder(std::move(workingFolder)), m_caches(doc.referenceCaches()),
-      m_pictures(m_folder, {doc.dw_orv_bjd_rc_data().get(), doc.dw_orv_bjd_rc_jindian_data().get()})
+DropImport::DropImport(DocumentBundle doc, QString workingFolder, Hooks hooks)
+    : m_doc(std::move(doc)), m_hooks(std::move(hooks)), m_folder(std::move(workingFolder)),
+      m_caches(m_doc.references), m_pictures(m_folder, {m_doc.days.get(), m_doc.items.get()})
 { }
 
-DropImport::DropImport(uo_bjd &doc) : DropImport(doc, globals().as_tempname) { }
+DropImport::DropImport(DocumentBundle doc, Hooks hooks)
+    : DropImport(std::move(doc), globals().as_tempname, std::move(hooks))
+{ }
 
 QString DropImport::referenceFolder(const QString &name) const
 {
@@ -164,8 +165,7 @@ DropImport::Call::~Call()
 itemcopy::Numbering &DropImport::numbering()
 {
     if (!m_numbering)
-        m_numbering
-            = std::make_unique<itemcopy::Numbering>(*m_doc.dw_orv_bjd_rc_jindian_data(), *m_caches.items());
+        m_numbering = std::make_unique<itemcopy::Numbering>(*m_doc.items, *m_caches.items());
     return *m_numbering;
 }
 
@@ -189,7 +189,7 @@ DropImport::Outcome DropImport::ue_dropdata(const st_tools_drop &dropdata)
         return uf_yymb(dropdata.data.mid(4)) > 0 ? Outcome::Files : Outcome::Nothing;
 
     const Snapshot before(m_doc);
-    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    const Table &items = *m_doc.items;
     int result = 0;
     if (code == nc::ORVF) {
         if (orvid < 1)
@@ -248,7 +248,8 @@ namespace {
 
 enum class Figure { HeadCount, Discount, Total };
 
-int takeFigure(uo_bjd &doc, const ReferenceCaches &caches, qint64 drmbid, Figure figure)
+int takeFigure(const DocumentBundle &doc, int headerRow, const ReferenceCaches &caches, qint64 drmbid,
+               Figure figure)
 {
     if (drmbid < 1) {
         MessageService::error(kBadReferenceId);
@@ -261,8 +262,8 @@ int takeFigure(uo_bjd &doc, const ReferenceCaches &caches, qint64 drmbid, Figure
         return -1;
     }
     const Record r = header.record(1);
-    Table &target = *doc.dw_orv_bjd_data();
-    const int row = doc.titleRow() > 0 ? doc.titleRow() : 1;
+    Table &target = *doc.header;
+    const int row = headerRow > 0 ? headerRow : 1;
     if (row > target.rowCount())
         return -1;
     Value value;
@@ -283,19 +284,24 @@ int takeFigure(uo_bjd &doc, const ReferenceCaches &caches, qint64 drmbid, Figure
 
 } // namespace
 
+int DropImport::headerRow() const
+{
+    return m_hooks.headerRow ? m_hooks.headerRow() : 0;
+}
+
 int DropImport::uf_yyrenshu(qint64 drmbid)
 {
-    return takeFigure(m_doc, m_caches, drmbid, Figure::HeadCount);
+    return takeFigure(m_doc, headerRow(), m_caches, drmbid, Figure::HeadCount);
 }
 
 int DropImport::uf_yyzk(qint64 drmbid)
 {
-    return takeFigure(m_doc, m_caches, drmbid, Figure::Discount);
+    return takeFigure(m_doc, headerRow(), m_caches, drmbid, Figure::Discount);
 }
 
 int DropImport::uf_yyzbj(qint64 drmbid)
 {
-    return takeFigure(m_doc, m_caches, drmbid, Figure::Total);
+    return takeFigure(m_doc, headerRow(), m_caches, drmbid, Figure::Total);
 }
 
 // ---------------------------------------------------------------- the whole document
@@ -330,14 +336,14 @@ int DropImport::uf_yybjd(qint64 drmbid)
 
     // The creation stamp and the undo step number belong to this document, not to the content: with
     // them kept, the replacement is one more step of the document's own undo history.
-    Table &header = *m_doc.dw_orv_bjd_data();
+    Table &header = *m_doc.header;
     const Value created = header.value(1, col::CJSJ);
     const Value step = header.value(1, col::doid);
     const std::pair<const SharedTable &, const Table &> tables[] = {
-        {m_doc.dw_orv_bjd_data(), rows.header},
-        {m_doc.dw_orv_bjd_rc_data(), rows.days},
-        {m_doc.dw_orv_bjd_rc_jindian_data(), rows.items},
-        {m_doc.dw_orv_bjd_sq_data(), rows.interfaces},
+        {m_doc.header, rows.header},
+        {m_doc.days, rows.days},
+        {m_doc.items, rows.items},
+        {m_doc.interfaces, rows.interfaces},
     };
     for (const auto &[live, copied] : tables) {
         live->reset();
@@ -363,9 +369,10 @@ int DropImport::uf_yybjd(qint64 drmbid)
             table.setValue(row, column, Value(copied.value(picture)));
         }
     };
-    takePictures(*m_doc.dw_orv_bjd_rc_data(), col::rctp);
-    takePictures(*m_doc.dw_orv_bjd_rc_jindian_data(), col::jdtp);
-    m_doc.forgetTexts();
+    takePictures(*m_doc.days, col::rctp);
+    takePictures(*m_doc.items, col::jdtp);
+    if (m_doc.texts)
+        m_doc.texts->clear();
     return 1;
 }
 
@@ -444,7 +451,7 @@ int DropImport::uf_yyxm(const st_tools_drop &dropdata)
     if (work.rowCount() < 1)
         return -1;
 
-    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    Table &items = *m_doc.items;
     itemcopy::renumber(work, numbering(), orvid, m_pictures, folderOfReference(orvid),
                        [&dropdata](Table &copy, int row) {
                            if (!calc::isBlank(dropdata.jsff))
@@ -461,7 +468,7 @@ int DropImport::uf_setyyzxfw(const st_tools_drop &dropdata)
     const Call call(*this);
     if (dropdata.dropid < 1 || dropdata.orvid < 1)
         return -1;
-    const Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    const Table &items = *m_doc.items;
     if (items.rowCount() < 1)
         return 0;
     if (items.find(pairIs(dropdata.orvid, dropdata.dropid)) < 1)
@@ -474,7 +481,7 @@ void DropImport::addDayToken(qint64 orvid, const QSet<qint64> &ids, const QStrin
 {
     if (calc::isBlank(token) || ids.isEmpty())
         return;
-    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    Table &items = *m_doc.items;
     // A pair decides by the first row that holds it: a package passes the token to its every row.
     QSet<qint64> seen;
     QSet<qint64> plain;
@@ -542,11 +549,12 @@ int DropImport::uf_yyrc(const st_tools_drop &dropdata)
 {
     const Call call(*this);
     const qint64 orvid = dropdata.orvid;
-    Table &days = *m_doc.dw_orv_bjd_rc_data();
+    Table &days = *m_doc.days;
     const int taken = days.find(pairIs(orvid, dropdata.dropid));
     if (taken > 0) {
         MessageService::notice(kDayTaken);
-        m_doc.ue_scrolltorc(calc::wholeOf(days.record(taken), col::rcid));
+        if (m_hooks.scrollToDay)
+            m_hooks.scrollToDay(calc::wholeOf(days.record(taken), col::rcid));
         return 0;
     }
     const Table &dayCache = *m_caches.days();
@@ -564,8 +572,8 @@ int DropImport::uf_yyrc(const st_tools_drop &dropdata)
         if ((status == RowStatus::Modified || status == RowStatus::NewModified)
             && MessageService::question(kReplaceDay) != MessageAnswer::Yes)
             return 0;
-    } else if (days.rowCount() >= AddDays::kMaxDays) {
-        MessageService::notice(AddDays::kTooManyDaysText);
+    } else if (days.rowCount() >= doclimits::kMaxDays) {
+        MessageService::notice(doclimits::kTooManyDaysText);
         return 0;
     }
 
@@ -629,7 +637,7 @@ int DropImport::uf_yytc(const st_tools_drop &dropdata)
         MessageService::error(kNotPackage);
         return -1;
     }
-    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    Table &items = *m_doc.items;
     if (numbering().holds(orvid, dropdata.dropid)) {
         MessageService::notice(kPackageTaken);
         return -1;
@@ -675,7 +683,7 @@ int DropImport::uf_yytc(const st_tools_drop &dropdata)
 int DropImport::uf_yysettc(const st_tools_drop &dropdata, qint64 tcid)
 {
     const Call call(*this);
-    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+    Table &items = *m_doc.items;
     if (dropdata.dropid < 1 || dropdata.orvid < 1 || tcid < 1 || items.rowCount() < 1)
         return -1;
     // The first row of the pair unless it is a member already; then the next one that is not.
@@ -707,7 +715,7 @@ int DropImport::uf_yysq(const st_tools_drop &dropdata)
     const int found = ReferenceCaches::rowOf(cache, orvid, dropdata.dropid);
     if (found < 1)
         return -1;
-    Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
+    Table &interfaces = *m_doc.interfaces;
     if (holdsPair(interfaces, orvid, dropdata.dropid)) {
         MessageService::notice(kInterfaceTaken);
         return 0;
@@ -769,7 +777,7 @@ int DropImport::uf_yysqlb(const st_tools_drop &dropdata)
     }
     if (MessageService::question(kAllInterfaces) != MessageAnswer::Yes)
         return 0;
-    const Table &interfaces = *m_doc.dw_orv_bjd_sq_data();
+    const Table &interfaces = *m_doc.interfaces;
     int copied = 0;
     // Interfaces in their own right; each brings its field rows along.
     for (int row = 1; row <= rows.rowCount(); ++row) {

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "logic/document/documentbundle.h"
+#include "logic/document/referencecaches.h"
 #include "logic/document/ststructs.h"
 #include "logic/references/itemcopy.h"
-#include "logic/references/referencecaches.h"
 #include "logic/references/referencepictures.h"
 #include "runtime/table.h"
 
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 
 namespace orv {
-
-class uo_bjd;
 
 // The drop import: a node of a referenced document, dropped on the sheet, is copied out of the
 // reference caches into the open document's four tables (days, items, packages, interfaces, figures
@@ -37,9 +37,19 @@ public:
         Files, // a template file came into the working folder: only the toolbox tree follows
     };
 
-    // `workingFolder` is the open document's working folder (as_tempname when not given).
-    DropImport(uo_bjd &doc, QString workingFolder);
-    explicit DropImport(uo_bjd &doc);
+    // What belongs to the document control and its windows; an empty hook does nothing.
+    struct Hooks
+    {
+        // The header row the figures go to (the title band's current row); 0 or none: row 1.
+        std::function<int()> headerRow;
+        // Brings a day into view: the day a drop of a day taken already names.
+        std::function<void(qint64 rcid)> scrollToDay;
+    };
+
+    // The imports write the tables of `doc`; `workingFolder` is the open document's working folder
+    // (as_tempname when not given).
+    DropImport(DocumentBundle doc, QString workingFolder, Hooks hooks = {});
+    explicit DropImport(DocumentBundle doc, Hooks hooks = {});
 
     // The dispatch of a drop by its node code, with the duplicate question of an item and the
     // refusal of a package that the document holds already.
@@ -112,7 +122,10 @@ private:
     // `orvid` (for a package: of every row of that package), in one pass over the items.
     void addDayToken(qint64 orvid, const QSet<qint64> &ids, const QString &token);
 
-    uo_bjd &m_doc;
+    int headerRow() const;
+
+    DocumentBundle m_doc;
+    Hooks m_hooks;
     QString m_folder;
     ReferenceCaches m_caches;
     // Pictures given within this drop count as taken for the rest of it.

@@ -5,7 +5,7 @@
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_days.h"
 #include "logic/document/doctables.h"
-#include "logic/references/referencecaches.h"
+#include "logic/document/referencecaches.h"
 #include "logic/references/referencepictures.h"
 #include "runtime/messageservice.h"
 

@@ -3,14 +3,13 @@
 #include "app/orvanta.h"
 #include "common/stringhelpers.h"
 #include "common/waitpointer.h"
-#include "logic/control/openrefusal.h"
-#include "logic/control/uo_bjd.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_misc.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/document/layoutregistry.h"
+#include "logic/document/openrefusal.h"
 #include "logic/document/rowcarry.h"
 #include "runtime/decimal.h"
 #include "runtime/filedialogservice.h"
@@ -101,10 +100,8 @@ bool prepareFolder(const QString &folder)
 
 } // namespace
 
-ReferenceFiles::ReferenceFiles(const uo_bjd &doc, QString workingFolder)
-    : m_caches(doc.referenceCaches()), m_documentTables {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(),
-                                                         doc.dw_orv_bjd_rc_jindian_data(),
-                                                         doc.dw_orv_bjd_sq_data()},
+ReferenceFiles::ReferenceFiles(const DocumentBundle &document, QString workingFolder)
+    : m_caches(document.references), m_documentTables(document.tables()),
       m_workingFolder(std::move(workingFolder))
 { }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "logic/document/documentbundle.h"
 #include "logic/document/documentlimits.h"
-#include "logic/references/referencecaches.h"
+#include "logic/document/referencecaches.h"
 #include "runtime/table.h"
 #include "runtime/ziparchive.h"
 
@@ -10,8 +11,6 @@
 #include <functional>
 
 namespace orv {
-
-class uo_bjd;
 
 // Referencing other document files beside the open document, and cancelling them again.
 //
@@ -27,9 +26,9 @@ public:
     // Closes the page that shows the reference of that name, if one is open.
     using PageCloser = std::function<void(const QString &name)>;
 
-    // The caches are the document control's own; the document's tables decide, with the caches, from
-    // where new reference ids start.
-    ReferenceFiles(const uo_bjd &doc, QString workingFolder);
+    // The caches are the document's own (its bundle's); the document's tables decide, with the caches,
+    // from where new reference ids start.
+    ReferenceFiles(const DocumentBundle &document, QString workingFolder);
 
     void setPageCloser(PageCloser closer) { m_closePage = std::move(closer); }
     // Deletes one file of a reference's folder on cancel; true when it is gone (QFile::remove by default).

@@ -1,7 +1,6 @@
 #include "nodecommands.h"
 
 #include "common/stringhelpers.h"
-#include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "nodecodes.h"
 #include "runtime/messageservice.h"
@@ -65,7 +64,9 @@ NodeMenu nodeMenu(const QString &code, bool interfaceManagerOpen)
     return m;
 }
 
-NodeCommands::NodeCommands(uo_bjd &doc, Hooks hooks) : m_doc(doc), m_hooks(std::move(hooks)) { }
+NodeCommands::NodeCommands(Operations operations, Hooks hooks)
+    : m_doc(std::move(operations)), m_hooks(std::move(hooks))
+{ }
 
 void NodeCommands::ue_jgedit(const std::optional<QString> &data)
 {
@@ -78,33 +79,33 @@ void NodeCommands::ue_jgedit(const std::optional<QString> &data)
         call(m_hooks.focusHeadCount);
     } else if (code == nc::RCID) {
         if (id >= 1)
-            m_doc.ue_scrolltorc(id);
+            run(m_doc.scrollToDay, id);
     } else if (code == nc::XMID || code == nc::ZXID || code == nc::TCXM || code == nc::TCFJ
                || code == nc::RCXM) {
         st_rcxm request;
         request.id = id;
         if (request.id >= 1)
-            m_doc.ue_editjd(request);
+            run(m_doc.editItem, request);
     } else if (code == nc::XTSQ || code == nc::ZDID || code == nc::ZDSQ) {
         if (!isInterfaceId(id))
             return;
         if (interfaceManagerOpen())
             call(m_hooks.focusInterfaceManager);
         else
-            m_doc.ue_editsq(int(id));
+            run(m_doc.editInterface, int(id));
     } else if (code == nc::HSBJ || code == nc::ZKYH || code == nc::ZBJE) {
         if (m_hooks.focusFigure)
             m_hooks.focusFigure(code == nc::HSBJ ? col::hsbj : (code == nc::ZKYH ? col::zk : col::zbj));
     } else if (code == nc::TCID) {
         if (id >= 1)
-            m_doc.ue_edittc(id);
+            run(m_doc.editPackage, id);
     } else if (code == nc::MBLB) {
         call(m_hooks.templateManager);
     } else if (code == nc::SJLB) {
         call(m_hooks.interfaceManager);
     } else if (code == nc::XTMB || code == nc::MBWJ) {
         // The document control opens a path only when its file lies directly in the working folder.
-        m_doc.ue_openmb(node.rest);
+        run(m_doc.openTemplate, node.rest);
     } else if (code == nc::YYWJ) {
         call(m_hooks.referenceFile);
     } else if (code == nc::YYFF) {
@@ -123,13 +124,12 @@ void NodeCommands::ue_jgdel(const std::optional<QString> &data, const std::optio
     if (code == nc::CTRS) {
         if (MessageService::question(QStringLiteral("您确定要清除参团人数吗？")) != MessageAnswer::Yes)
             return;
-        // The head count goes through the control's one entry: the refresh, the tree and the undo step
-        // follow as after a typed head count.
-        (void)m_doc.uf_setvalue(RefreshChain::Part::Title, m_doc.titleRow(), col::renshu, Value(0));
+        // The head count goes through the control's one entry (see Operations::clearHeadCount).
+        call(m_doc.clearHeadCount);
         call(m_hooks.focusHeadCount);
     } else if (code == nc::RCID) {
         if (id >= 1)
-            (void)m_doc.uf_delrc(id);
+            run(m_doc.deleteDay, id);
     } else if (code == nc::RCXM) {
         if (!parentData) {
             MessageService::error(QStringLiteral("获取行程数据出错！"));
@@ -140,31 +140,31 @@ void NodeCommands::ue_jgdel(const std::optional<QString> &data, const std::optio
             MessageService::error(QStringLiteral("获取行程ID出错！"));
             return;
         }
-        (void)m_doc.uf_delrcxm(day, id);
+        run(m_doc.takeOffDay, day, id);
     } else if (code == nc::XMID || code == nc::TCID || code == nc::ZXID || code == nc::TCXM
                || code == nc::TCFJ) {
         if (id >= 1)
-            (void)m_doc.uf_delxm(id);
+            run(m_doc.deleteItem, id);
     } else if (code == nc::ZDSQ) {
         if (!isInterfaceId(id))
             return;
         if (interfaceManagerOpen())
             call(m_hooks.focusInterfaceManager);
         else
-            m_doc.ue_delsq(int(id));
+            run(m_doc.deleteInterface, int(id));
     } else if (code == nc::FZBJ) {
-        (void)m_doc.uf_clearjg(1);
+        run(m_doc.clearPrices, 1);
     } else if (code == nc::ZFBJ) {
-        (void)m_doc.uf_clearjg(2);
+        run(m_doc.clearPrices, 2);
     } else if (code == nc::HSBJ) {
-        (void)m_doc.uf_clearjg(3);
+        run(m_doc.clearPrices, 3);
     } else if (code == nc::ZKYH) {
-        (void)m_doc.uf_clearjg(4);
+        run(m_doc.clearPrices, 4);
     } else if (code == nc::ZBJE) {
-        (void)m_doc.uf_clearjg(5);
+        run(m_doc.clearPrices, 5);
     } else if (code == nc::MBWJ) {
         // Deleted only when the path's file lies directly in the working folder (the control checks).
-        m_doc.ue_deletemb(node.rest);
+        run(m_doc.deleteTemplate, node.rest);
     } else if (code == nc::YYFF) {
         if (m_hooks.closeReference)
             m_hooks.closeReference(id);
@@ -181,7 +181,7 @@ void NodeCommands::ue_jgcanceltc(const std::optional<QString> &data, int picture
     if (id < 1)
         return;
     if (picture == treepicture::Package || picture == treepicture::PackageNotSelected)
-        (void)m_doc.uf_canceltc(id);
+        run(m_doc.cancelPackage, id);
 }
 
 void NodeCommands::ue_sc(const std::optional<QString> &data)
@@ -205,8 +205,8 @@ void NodeCommands::ue_setdefault(const std::optional<QString> &data)
         file = gf_getfilename(node.rest);
     else if (node.code != nc::XTMB)
         file = gf_getfilename(*data);
-    const int row = m_doc.titleRow();
-    const SharedTable &header = m_doc.dw_orv_bjd_data();
+    const int row = m_doc.headerRow ? m_doc.headerRow() : 0;
+    const SharedTable &header = m_doc.document.header;
     if (header && row >= 1 && row <= header->rowCount())
         (void)header->setValue(row, col::scmb, Value(file));
     call(m_hooks.rebuild);

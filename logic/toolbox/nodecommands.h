@@ -1,13 +1,15 @@
 #pragma once
 
+#include "logic/document/documentbundle.h"
+#include "logic/document/ststructs.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace orv {
-
-class uo_bjd;
 
 namespace toolbox {
 
@@ -32,9 +34,9 @@ NodeMenu nodeMenu(const QString &code, bool interfaceManagerOpen);
 
 // The node commands of the toolbox. Each acts on the tree's current node, handed in as its data text
 // (nothing when the tree has no current node), by the node's code, through the document control's own
-// operations, which ask their own questions, run the refresh and record the undo step. What belongs to
-// the windows (the sheet's focus, the toolbar buttons, the interface manager, the reference pages) is
-// reached through the hooks; an empty hook does nothing.
+// operations (Operations), which ask their own questions, run the refresh and record the undo step.
+// What belongs to the windows (the sheet's focus, the toolbar buttons, the interface manager, the
+// reference pages) is reached through the hooks; an empty hook or operation does nothing.
 class NodeCommands
 {
 public:
@@ -60,7 +62,28 @@ public:
         std::function<void()> rebuild;
     };
 
-    NodeCommands(uo_bjd &doc, Hooks hooks);
+    // The document control's operations the commands run, and the document they read.
+    struct Operations
+    {
+        DocumentBundle document;
+        std::function<int()> headerRow; // the title band's current header row (0: none)
+        std::function<void(qint64 rcid)> scrollToDay; // ue_scrolltorc
+        std::function<void(const st_rcxm &request)> editItem; // ue_editjd
+        std::function<void(qint64 tcid)> editPackage; // ue_edittc
+        std::function<void(int sqid)> editInterface; // ue_editsq
+        std::function<void(int sqid)> deleteInterface; // ue_delsq
+        std::function<void(const QString &file)> openTemplate; // ue_openmb
+        std::function<void(const QString &file)> deleteTemplate; // ue_deletemb
+        // The head count 0 through the control's one entry (uf_setvalue of the title band).
+        std::function<void()> clearHeadCount;
+        std::function<void(qint64 rcid)> deleteDay; // uf_delrc
+        std::function<void(qint64 rcid, qint64 jdid)> takeOffDay; // uf_delrcxm
+        std::function<void(qint64 jdid)> deleteItem; // uf_delxm
+        std::function<void(qint64 jdid)> cancelPackage; // uf_canceltc
+        std::function<void(int jgtype)> clearPrices; // uf_clearjg
+    };
+
+    NodeCommands(Operations operations, Hooks hooks);
 
     Hooks &hooks() { return m_hooks; }
 
@@ -88,7 +111,14 @@ private:
         return m_hooks.interfaceManagerOpen && m_hooks.interfaceManagerOpen();
     }
 
-    uo_bjd &m_doc;
+    template<typename... Args>
+    static void run(const std::function<void(Args...)> &operation, std::type_identity_t<Args>... args)
+    {
+        if (operation)
+            operation(args...);
+    }
+
+    Operations m_doc;
     Hooks m_hooks;
 };
 

@@ -54,18 +54,6 @@ TEST(PathHelpers, DocumentNameKeepsTheLetterCaseOfThePath)
     EXPECT_EQ(name.left(name.size() - ext.size()), QStringLiteral("My Trip"));
 }
 
-TEST(PathHelpers, WithExtensionAddsItUnlessTheNameEndsInIt)
-{
-    const std::pair<QString, QString> cases[] = {
-        {"/a/trip", "/a/trip.orv"},           {"/a/2024.05 trip", "/a/2024.05 trip.orv"},
-        {"/a/trip.", "/a/trip.orv"},          {"/a/trip.ORV", "/a/trip.ORV"},
-        {"/v1.2/trip.orv", "/v1.2/trip.orv"},
-    };
-    for (const auto &[path, expected] : cases)
-        EXPECT_EQ(withExtension(path, QStringLiteral("orv")), expected) << path.toStdString();
-    EXPECT_EQ(withExtension(QStringLiteral("/a/trip"), QString()), QStringLiteral("/a/trip"));
-}
-
 struct ReplaceCase
 {
     QString text;

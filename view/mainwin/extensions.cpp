@@ -5,6 +5,7 @@
 #include "w_recoverfile.h"
 
 #include "app/orvanta.h"
+#include "logic/control/controlruns.h"
 #include "logic/publish/publishword.h"
 #include "runtime/messageservice.h"
 #include "view/editors/day/w_orv_rc_edit.h"
@@ -126,7 +127,7 @@ Extensions programExtensions(uo_bjd &doc, QWidget *window)
     extensions.interfaceEditor = [&doc, window](const st_editsq &parameter) {
         return w_orv_sq_edit::openModal(doc, parameter, window);
     };
-    extensions.publisher = [&doc]() { return publish::outputWord(doc); };
+    extensions.publisher = [&doc]() { return outputWord(doc); };
     extensions.openInterfaceManager = [&doc, window]() -> QWidget * { return w_dic_sq::open(doc, window); };
     extensions.clickReference = [](QWidget *toolbox) {
         if (auto *tools = qobject_cast<w_tools *>(toolbox))

@@ -125,8 +125,8 @@ void ReferencePages::resizePage(uo_tools_orv *page) const
 ReferencePages *attachReferencePages(w_tools &tools, uo_bjd &doc)
 {
     const GlobalState &g = globals();
-    auto *pages = new ReferencePages(*tools.tab_1(), std::make_shared<ReferenceFiles>(doc, g.as_tempname),
-                                     g.as_apppath, &tools);
+    auto *pages = new ReferencePages(
+        *tools.tab_1(), std::make_shared<ReferenceFiles>(doc.bundle(), g.as_tempname), g.as_apppath, &tools);
     tools.setReferenceRows([&doc] { return doc.dw_yy_bjd_data().get(); });
     toolbox::NodeCommands::Hooks &hooks = tools.commands().hooks();
     hooks.referenceFile = [pages] { (void)pages->ue_linkclicked(); };

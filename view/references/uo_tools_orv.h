@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/references/referencecaches.h"
+#include "logic/document/referencecaches.h"
 
 #include <QIcon>
 #include <QList>

@@ -2,6 +2,7 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/control/controlruns.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/editing/findhistory.h"
 #include "logic/toolbox/nodecodes.h"
@@ -67,7 +68,7 @@ QList<QTreeWidgetItem *> allItems(QTreeWidget *tree)
 
 w_tools::w_tools(uo_bjd &doc, toolbox::NodeCommands::Hooks hooks, QWidget *documentWindow)
     : QWidget(documentWindow, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_doc(doc),
-      m_commands(doc, std::move(hooks)), m_documentWindow(documentWindow),
+      m_commands(nodeOperations(doc), std::move(hooks)), m_documentWindow(documentWindow),
       m_findHistory(FindHistory::newTable())
 {
     setObjectName(QStringLiteral("w_tools"));

@@ -5,6 +5,7 @@
 #include "logic/document/calc_days.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
+#include "logic/editors/sharedtables.h"
 #include "runtime/messageservice.h"
 
 #include <QFileInfo>
@@ -54,18 +55,10 @@ int DayArrangement::open(const st_editrcjd &parameter, const DayEditorTables &ta
     GlobalState &g = globals();
     if (g.as_lastpath.isEmpty() || !QFileInfo(g.as_lastpath).isDir())
         g.as_lastpath = g.as_mydocuments;
-    if (!tables.header) {
-        MessageService::error(dayedit::msg::kHeaderShare);
+    if (!editors::tablesShared(
+            tables.header, tables.days, tables.items,
+            {dayedit::msg::kHeaderShare, dayedit::msg::kDaysShare, dayedit::msg::kItemsShare}))
         return -1;
-    }
-    if (!tables.days) {
-        MessageService::error(dayedit::msg::kDaysShare);
-        return -1;
-    }
-    if (!tables.items) {
-        MessageService::error(dayedit::msg::kItemsShare);
-        return -1;
-    }
     const Table &items = *tables.items;
     m_items = std::make_shared<Table>(items.emptyCopy());
     if (items.rowCount() > 0

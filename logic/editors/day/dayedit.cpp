@@ -5,6 +5,7 @@
 #include "logic/document/calc_texts.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
+#include "logic/editors/sharedtables.h"
 #include "logic/editors/typedvalue.h"
 #include "logic/settings/refdata.h"
 #include "runtime/decimal.h"
@@ -89,18 +90,9 @@ int DayEdit::open(qint64 rcid, const DayEditorTables &tables)
     GlobalState &g = globals();
     if (g.as_lastpath.isEmpty() || !QFileInfo(g.as_lastpath).isDir())
         g.as_lastpath = g.as_mydocuments;
-    if (!tables.header) {
-        MessageService::error(msg::kHeaderShare);
+    if (!editors::tablesShared(tables.header, tables.days, tables.items,
+                               {msg::kHeaderShare, msg::kDaysShare, msg::kItemsShare}))
         return -1;
-    }
-    if (!tables.days) {
-        MessageService::error(msg::kDaysShare);
-        return -1;
-    }
-    if (!tables.items) {
-        MessageService::error(msg::kItemsShare);
-        return -1;
-    }
     m_regions = RegionLists::byRuns(globals().ds_dic_dq.get());
     if (rcid < 1) {
         MessageService::error(msg::kDayMissing);

@@ -11,6 +11,7 @@
 #include "logic/document/doctables.h"
 #include "logic/document/documentlimits.h"
 #include "logic/document/picturefiles.h"
+#include "logic/editors/sharedtables.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/filedialogservice.h"
@@ -136,18 +137,10 @@ int ItemEdit::open(const st_editxm &parameter, const ItemEditorTables &tables)
         MessageService::error(msg::kNoParent);
         return -1;
     }
-    if (!tables.header) {
-        MessageService::error(m_opener == Opener::Document ? msg::kHeaderShareDocument : msg::kHeaderShare);
+    if (!editors::tablesShared(tables.header, tables.days, tables.items,
+                               {m_opener == Opener::Document ? msg::kHeaderShareDocument : msg::kHeaderShare,
+                                msg::kDaysShare, msg::kItemsShare}))
         return -1;
-    }
-    if (!tables.days) {
-        MessageService::error(msg::kDaysShare);
-        return -1;
-    }
-    if (!tables.items) {
-        MessageService::error(msg::kItemsShare);
-        return -1;
-    }
 
     GlobalState &g = globals();
     if (g.as_lastpath.isEmpty() || !QFileInfo(g.as_lastpath).isDir())

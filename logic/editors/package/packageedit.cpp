@@ -5,6 +5,7 @@
 #include "logic/document/calc_money.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
+#include "logic/editors/sharedtables.h"
 #include "logic/settings/refdata.h"
 #include "logic/text/itemtext.h"
 #include "logic/text/packagetext.h"
@@ -50,18 +51,9 @@ bool tcidBelowOne(const Table &items, int row)
 int PackageEdit::open(qint64 id, const ItemEditorTables &tables)
 {
     m_tables = tables;
-    if (!tables.header) {
-        MessageService::error(msg::kHeaderShare);
+    if (!editors::tablesShared(tables.header, tables.days, tables.items,
+                               {msg::kHeaderShare, msg::kDaysShare, msg::kItemsShare}))
         return -1;
-    }
-    if (!tables.days) {
-        MessageService::error(msg::kDaysShare);
-        return -1;
-    }
-    if (!tables.items) {
-        MessageService::error(msg::kItemsShare);
-        return -1;
-    }
     const Table &items = *tables.items;
     const int n = items.rowCount();
     m_regions = RegionLists::byRuns(globals().ds_dic_dq.get());

@@ -171,6 +171,31 @@ TEST_F(DayEditTest, OkWithoutEditsStillReturnsTheDayAndAGoneDayComesAfterTheLast
     EXPECT_EQ(tables.days->integer(3, col::rcid), 3);
 }
 
+// Both day editors put their day back through dayedit::putDayBack: only the values that differ are
+// written, so a day counts as changed exactly when it is; a day gone meanwhile comes after the last one
+// as a new changed row.
+TEST_F(DayEditTest, PutDayBackWritesOnlyWhatDiffers)
+{
+    Table form = tables.days->emptyCopy();
+    EXPECT_EQ(dayedit::putDayBack(*tables.days, form), 0);
+    ASSERT_EQ(tables.days->copyRows(2, 2, Buffer::Primary, form, 0), 1);
+
+    EXPECT_EQ(dayedit::putDayBack(*tables.days, form), 2);
+    EXPECT_EQ(tables.days->rowStatus(2), RowStatus::NotModified);
+    EXPECT_EQ(tables.days->modifiedCount(), 0);
+
+    form.setValue(1, col::rcmc, QStringLiteral("改过"));
+    EXPECT_EQ(dayedit::putDayBack(*tables.days, form), 2);
+    EXPECT_EQ(tables.days->text(2, col::rcmc), QStringLiteral("改过"));
+    EXPECT_EQ(tables.days->rowStatus(2), RowStatus::Modified);
+    EXPECT_EQ(tables.days->rowStatus(1), RowStatus::NotModified);
+
+    (void)tables.days->deleteRow(2);
+    EXPECT_EQ(dayedit::putDayBack(*tables.days, form), 3);
+    EXPECT_EQ(tables.days->integer(3, col::rcid), 5);
+    EXPECT_EQ(tables.days->rowStatus(3), RowStatus::NewModified);
+}
+
 TEST_F(DayEditTest, RefusedInputsKeepTheDocumentAndTheFormAsTyped)
 {
     struct Case

@@ -2,6 +2,7 @@
 // interfaces, checked in the written file (and, where LibreOffice is installed, by LibreOffice).
 
 #include "app/orvanta.h"
+#include "logic/control/controlruns.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/publish/publishword.h"
@@ -112,7 +113,7 @@ protected:
     int publishNow(const QString &answer = {})
     {
         dialogs.answer(answer.isEmpty() ? target : answer);
-        return publish::outputWord(*doc);
+        return outputWord(*doc);
     }
     QString publishedText(const QString &path = {})
     {
@@ -670,7 +671,7 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
 TEST_F(Publish, CancelAndDeclineWriteNothingAndSayNothing)
 {
     writeTemplate(para(run("x")));
-    EXPECT_EQ(publish::outputWord(*doc, {}), 0); // the dialog was cancelled
+    EXPECT_EQ(outputWord(*doc, {}), 0); // the dialog was cancelled
     ASSERT_TRUE(testsupport::writeAll(target, "earlier"));
     messages.answer(MessageAnswer::No);
     EXPECT_EQ(publishNow(), 0);
@@ -728,7 +729,7 @@ TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
         header().setValue(doc->titleRow(), col::scmb, c.scmb);
         messages.clear();
         if (c.writesDefault)
-            EXPECT_EQ(publish::outputWord(*doc, {}), -1);
+            EXPECT_EQ(outputWord(*doc, {}), -1);
         else
             EXPECT_EQ(publishNow(), -1);
         EXPECT_EQ(messages.texts().last(), c.message);

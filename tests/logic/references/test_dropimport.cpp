@@ -5,6 +5,7 @@
 
 #include "logic/document/test_store_support.h"
 
+#include "logic/control/controlruns.h"
 #include "logic/control/undohistory.h"
 #include "logic/document/calc_base.h"
 #include "logic/editors/item/itemedit.h"
@@ -109,7 +110,7 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        refs = std::make_unique<ReferenceFiles>(*doc, globals().as_tempname);
+        refs = std::make_unique<ReferenceFiles>(doc->bundle(), globals().as_tempname);
         orvid = refs->uf_yyorvfile(writeGuilin(kName));
         ASSERT_EQ(orvid, 1) << messages.texts().join('|').toStdString();
         messages.clear();
@@ -155,7 +156,7 @@ protected:
         globals().as_filename = file;
         ASSERT_EQ(doc->ue_openfile(), 1) << messages.texts().join('|').toStdString();
         PostQueue::drain();
-        refs = std::make_unique<ReferenceFiles>(*doc, globals().as_tempname);
+        refs = std::make_unique<ReferenceFiles>(doc->bundle(), globals().as_tempname);
     }
 
     void TearDown() override
@@ -605,7 +606,7 @@ TEST_F(DropImportTest, APackageWithoutMembersIsNotTakenByItsDrop)
     EXPECT_EQ(doc->undoHistory().lastStep(), step);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 
-    DropImport import(*doc);
+    DropImport import = dropImportOf(*doc);
     st_tools_drop record;
     ASSERT_TRUE(fillDragRecord(QStringLiteral("TCID%1").arg(package), reference, name, record));
     EXPECT_EQ(import.uf_yytc(record), 0);

@@ -3,6 +3,7 @@
 
 #include "logic/document/test_store_support.h"
 
+#include "logic/control/controlruns.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/documentlimits.h"
 #include "logic/document/layoutregistry.h"
@@ -139,7 +140,7 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        refs = std::make_unique<ReferenceFiles>(*doc, globals().as_tempname);
+        refs = std::make_unique<ReferenceFiles>(doc->bundle(), globals().as_tempname);
         refs->setPageCloser([this](const QString &name) { closedPages << name; });
         // Another folder of the documents folder, for files of the same name in two places.
         QDir().mkpath(docPath("other"));
@@ -643,7 +644,7 @@ TEST_F(ReferencesTest, DroppedFiguresTakeTheReferencedHeadCountDiscountAndTotal)
     EXPECT_EQ(header.value(1, col::zk).toString(), "0.95");
     EXPECT_EQ(header.value(1, col::zbj).toString(), "0"); // a negative total counts as none
 
-    DropImport import(*doc);
+    DropImport import = dropImportOf(*doc);
     EXPECT_EQ(import.uf_yyrenshu(0), -1);
     EXPECT_EQ(import.uf_yyzk(9), -1);
     EXPECT_EQ(messages.texts(), (QStringList {"获取引用文件ID出错！", "获取引用文件数据出错！"}));
@@ -662,7 +663,7 @@ TEST_F(ReferencesTest, DroppedTemplatesComeOnlyFromAReferenceFolderAndReplaceAft
     const QString target = QDir(workingFolder()).filePath("报价.doc");
     messages.clear();
 
-    DropImport import(*doc);
+    DropImport import = dropImportOf(*doc);
     doc->ue_dropdata({"MBWJ", 0, 1, 0, "甲", {}, "MBWJ" + QDir(folder).filePath("报价.doc")});
     EXPECT_EQ(testsupport::readAll(target), "new");
     EXPECT_TRUE(messages.texts().isEmpty());
@@ -703,7 +704,7 @@ TEST_F(ReferencesTest, DroppedItemsComeWithTheirSubItemsNewNumbersAndTheirPictur
     const int before = items.rowCount();
     messages.clear();
 
-    DropImport import(*doc);
+    DropImport import = dropImportOf(*doc);
     EXPECT_EQ(import.uf_yyxm({"XMID", 2, 1, 0, "甲", {}, "XMID2"}), -1); // a sub-item alone
     EXPECT_EQ(import.uf_yyxm({"XMID", 1, 0, 0, "甲", {}, "XMID1"}), -1);
     EXPECT_EQ(import.uf_yyxm({"XMID", 9, 1, 0, "甲", {}, "XMID9"}), -1);
@@ -818,7 +819,7 @@ TEST_F(ReferencesTest, DroppedInterfacesComeWithTheirFieldRowsUnderNewNumbersAnd
     const qint64 n = 41; // one above the document's largest sqid
     messages.clear();
 
-    DropImport import(*doc);
+    DropImport import = dropImportOf(*doc);
     EXPECT_EQ(import.uf_yysq({"ZDSQ", 0, 1, 0, "甲", {}, "ZDSQ"}), -1);
     EXPECT_EQ(import.uf_yysq({"ZDSQ", 9, 1, 0, "甲", {}, "ZDSQ9"}), -1);
     EXPECT_EQ(import.uf_yysq({"ZDSQ", 4, 1, 0, "甲", {}, "ZDSQ4"}), 0); // "Mark" is taken
@@ -886,7 +887,7 @@ TEST_F(ReferencesTest, DroppedPackagesAndAllItemsBringTheirMembersOnce)
     };
     messages.clear();
 
-    DropImport import(*doc);
+    DropImport import = dropImportOf(*doc);
     EXPECT_EQ(import.uf_yytc({"TCID", cacheId(1, 13), 1, 0, "甲", {}, {}}), -1);
     EXPECT_EQ(messages.texts(), (QStringList {"引用项目并非套餐！"}));
 
@@ -982,7 +983,7 @@ TEST_F(ReferencesTest, ANewDayIdNeverTakesTheWholeTripToken)
     ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv")), 1);
     Table &days = *doc->dw_orv_bjd_rc_data();
     days.setValue(1, col::rcid, 99);
-    DropImport import(*doc);
+    DropImport import = dropImportOf(*doc);
     const Table &cacheDays = *caches().days();
     ASSERT_EQ(import.uf_yyrc({"RCID", cacheDays.integer(1, col::id), 1, 0, "甲", {}, "RCID"}), 2);
     EXPECT_EQ(days.integer(2, col::rcid), 101);
@@ -1003,7 +1004,7 @@ TEST_F(ReferencesTest, TheWholeDocumentReplacesTheTablesAfterAskingAndBringsItsP
     days.setValue(1, col::rcmc, "自己的");
     messages.clear();
 
-    DropImport import(*doc);
+    DropImport import = dropImportOf(*doc);
     EXPECT_EQ(import.uf_yybjd(0), -1);
     EXPECT_EQ(import.uf_yybjd(9), -1);
     EXPECT_EQ(messages.texts(), (QStringList {"获取引用文件ID出错！", "获取引用文件数据出错！"}));

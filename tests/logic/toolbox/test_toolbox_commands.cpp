@@ -1,5 +1,6 @@
 // The node commands of the toolbox: the pop-up menu per code, and what edit, delete, cancel-package,
 // publish and default-template do for each node code.
+#include "logic/control/controlruns.h"
 #include "logic/editing/test_editing_support.h"
 #include "logic/toolbox/nodecodes.h"
 #include "logic/toolbox/nodecommands.h"
@@ -54,7 +55,7 @@ protected:
         hooks.openReference = [this](qint64 id) { calls << QStringLiteral("open reference %1").arg(id); };
         hooks.closeReference = [this](qint64 id) { calls << QStringLiteral("close reference %1").arg(id); };
         hooks.rebuild = [this] { calls << "rebuild"; };
-        commands = std::make_unique<NodeCommands>(*doc, hooks);
+        commands = std::make_unique<NodeCommands>(nodeOperations(*doc), hooks);
     }
 
     QStringList taken()

@@ -1,6 +1,7 @@
 // The toolbox and the files: the default template chosen in the tree is saved with the document, the
 // template nodes follow the working folder of the moment, and the toolbox's width and place are kept
 // in the program's ini file.
+#include "logic/control/controlruns.h"
 #include "logic/document/test_store_support.h"
 #include "logic/toolbox/nodecodes.h"
 #include "logic/toolbox/nodecommands.h"
@@ -53,7 +54,7 @@ TEST_F(ToolboxStoreTest, TheDefaultTemplateChosenInTheTreeIsSaved)
     int rebuilt = 0;
     toolbox::NodeCommands::Hooks hooks;
     hooks.rebuild = [&rebuilt] { ++rebuilt; };
-    toolbox::NodeCommands commands(*doc, hooks);
+    toolbox::NodeCommands commands(nodeOperations(*doc), hooks);
     commands.ue_setdefault(node->data);
     EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(templateRow(treeOf(*doc), name)->picture, treepicture::DefaultTemplate);

@@ -80,7 +80,7 @@ protected:
         StoreTest::SetUp();
         doc->ue_newfile();
         PostQueue::drain();
-        files = std::make_shared<ReferenceFiles>(*doc, globals().as_tempname);
+        files = std::make_shared<ReferenceFiles>(doc->bundle(), globals().as_tempname);
         tabs = std::make_unique<QTabWidget>();
         tabs->resize(400, 500);
         tabs->addTab(new QWidget, QStringLiteral("结构"));

@@ -3,6 +3,7 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "logic/control/controlruns.h"
 #include "logic/control/undohistory.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
@@ -434,7 +435,7 @@ TEST_F(InterfaceWindowsTest, InterfacesMadeInTheDialogArePublished)
     dialogs.answer(target);
     OpenerRecorder opener;
     PopupRecorder popups;
-    ASSERT_EQ(publish::outputWord(*doc), 1) << messages.texts().join(u'|').toStdString();
+    ASSERT_EQ(outputWord(*doc), 1) << messages.texts().join(u'|').toStdString();
 
     const QString python = testsupport::pythonWithDocx();
     if (python.isEmpty()) {
