@@ -11,10 +11,12 @@
 #include "view/sheet/parts/dw_orv_xmlb_titlebg.h"
 #include "view/sheet/parts/dw_rc.h"
 #include "view/sheet/parts/dw_title.h"
+#include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -248,6 +250,51 @@ TEST_F(SheetRowsTest, ScrollingUpKeepsInPlaceWhatTheWindowShows)
         EXPECT_EQ(rowTopInWindow(seen), before + step);
         expectScreenIsWholeSheet(QStringLiteral("scrolled up %1").arg(step));
     }
+}
+
+// Records the paint passes of the windows (one update request each) among other events.
+class PaintPasses : public QObject
+{
+public:
+    explicit PaintPasses(QStringList &log) : m_log(log)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintPasses() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && watched->isWidgetType())
+            m_log.append(QStringLiteral("paint"));
+        return false;
+    }
+
+private:
+    QStringList &m_log;
+};
+
+TEST_F(SheetRowsTest, AValueTypedIntoTheSheetIsPaintedOnceBeforeThePostedWork)
+{
+    SheetView &title = *qobject_cast<SheetView *>(sheet->part(Kind::dw_title));
+    const QRect rect = title.objectRect(1, col::renshu);
+    ASSERT_FALSE(rect.isEmpty());
+    QTest::mouseClick(&title, Qt::LeftButton, {}, rect.center());
+    settle();
+    ASSERT_TRUE(title.isEditing());
+    title.setEditorText(QStringLiteral("27"));
+    QStringList log;
+    const PaintPasses passes(log);
+    // Work posted before the change (as the key press's own work is) still waits for its paint.
+    PostQueue::post(nullptr, [&log] { log.append(QStringLiteral("posted")); });
+    QTest::keyClick(title.editor(), Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    // The closed field goes without a paint of its own.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(doc->dw_orv_bjd_data()->integer(doc->titleRow(), col::renshu), 27);
+    EXPECT_EQ(log, QStringList({"paint", "posted"}));
+    expectScreenIsWholeSheet(QStringLiteral("typed head count"));
 }
 
 } // namespace

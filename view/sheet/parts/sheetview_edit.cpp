@@ -247,6 +247,9 @@ void SheetView::closeEditor()
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
     editor->hide();
+    // Off the view at once: a child deleted later would have its place drawn once more then, in a
+    // paint of its own after the one that shows the edit.
+    editor->setParent(nullptr);
     editor->deleteLater();
     m_editRow = 0;
     m_editColumn.clear();
