@@ -1,6 +1,7 @@
 #include "postqueue.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -77,6 +78,12 @@ bool runNext()
     while (it != s.queue.end()) {
         Entry entry = std::move(*it);
         it = s.queue.erase(it);
+        if (entry.hasContext && !entry.context)
+            continue;
+        // A change asks for its paint at a low priority, behind the calls it posted (and behind those
+        // posted before it): the windows are painted first, so that the screen shows the change before
+        // the work that follows it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         if (entry.hasContext && !entry.context)
             continue;
         // Taken off the queue first: the call may post, open boxes and run nested loops.

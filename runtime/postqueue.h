@@ -9,7 +9,9 @@ class QObject;
 namespace orv {
 
 // Posted calls: a call posted now runs from the event loop once the current chain of event
-// handlers has returned, after every call posted before it.
+// handlers has returned, after every call posted before it, and after the paints the windows asked
+// for until then (a paint is asked for at a low priority, behind the calls posted while a change was
+// made; the change is shown before the work it posted runs).
 //
 // A modal box or dialog runs a nested event loop, and a call posted before it opened must not
 // run inside it: the code that posted the call has not finished yet (it is waiting for the

@@ -1,6 +1,8 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QObject>
 #include <QStringList>
@@ -125,6 +127,46 @@ TEST_F(PostQueueTest, CallOfADestroyedContextIsDropped)
     }
     ASSERT_TRUE(PostQueue::drain());
     EXPECT_EQ(log, QStringList {"kept"});
+}
+
+// Stands for a window: records the paints asked of it.
+class PaintedWindow : public QObject
+{
+public:
+    explicit PaintedWindow(QStringList &log) : m_log(log) { }
+    // As a widget asks for its paint: at a low priority, once until it is delivered.
+    void askPaint()
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            m_log.append("paint");
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+private:
+    QStringList &m_log;
+};
+
+TEST_F(PostQueueTest, PaintsAskedForRunBeforeThePostedCalls)
+{
+    PaintedWindow window(log);
+    // An edit posts its follow-up work and then asks for its paint; the screen shows the change first.
+    PostQueue::post(&context, [this, &window] {
+        log.append("a");
+        // A call that changes the window again is painted before the next call.
+        window.askPaint();
+    });
+    PostQueue::post(&context, record("b"));
+    window.askPaint();
+    ASSERT_TRUE(PostQueue::drain());
+    EXPECT_EQ(log, QStringList({"paint", "a", "paint", "b"}));
 }
 
 TEST_F(PostQueueTest, DrainReportsCallsStillHeld)

@@ -38,6 +38,9 @@ using Kind = QuotationSheet::PartKind;
 constexpr Kind kKinds[] = {Kind::dw_title, Kind::dw_rc, Kind::dw_orv_bjd_jdbzsm, Kind::dw_orv_xmlb_titlebg,
                            Kind::dw_orv_bjd_jdbz};
 
+// Rounds of measuring what came into view and stacking again; one or two settle any real change.
+constexpr int kSettleRounds = 8;
+
 const QColor kControlColor(90, 128, 179);
 const QColor kPageColor(229, 235, 225);
 const QColor kFrameColor(200, 206, 214);
@@ -59,9 +62,11 @@ SheetLayout::Part layoutPart(Kind kind)
     return SheetLayout::dw_title;
 }
 
-// What each part shows, and so re-reads when a change wrote it. The item list and the price block
-// show figures of the whole document (items, days, header and head count); the item-type band counts
-// the items; the day list shows the day view lists under its days.
+// What each part shows, and so re-reads when a change wrote it. The item list shows the items table
+// alone (every figure of a row is the row's own, or of its main item or package); the price block shows
+// figures of the whole document (items, days, header and head count); the item-type band counts the
+// items; the day list shows the day view lists under its days. Every change writes the header (its
+// undo step), so a part that does not show it is not laid out again for it.
 unsigned partInputs(Kind kind)
 {
     const auto tables = [](std::initializer_list<DocTable> list) {
@@ -80,7 +85,7 @@ unsigned partInputs(Kind kind)
     case Kind::dw_orv_xmlb_titlebg:
         return tables({DocTable::Header, DocTable::Items});
     case Kind::dw_orv_bjd_jdbz:
-        return tables({DocTable::Items, DocTable::Days, DocTable::Header});
+        return tables({DocTable::Items});
     }
     return kEveryDocTable;
 }
@@ -113,6 +118,18 @@ public:
     {
         setAcceptDrops(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // A taller page draws only what it uncovers; the sheet and frame draw again where they moved.
+        setAttribute(Qt::WA_StaticContents);
+    }
+
+    // Sets the page sheet and the frame behind the parts, drawing again only where either changed.
+    void setRects(const QRect &sheet, const QRect &frame)
+    {
+        if (sheet == sheetRect && frame == frameRect)
+            return;
+        update(QRegion(sheetRect).xored(QRegion(sheet)) + QRegion(frameRect).xored(QRegion(frame)));
+        sheetRect = sheet;
+        frameRect = frame;
     }
 
     QRect sheetRect;
@@ -192,6 +209,9 @@ QuotationSheet::QuotationSheet(uo_bjd &doc, QWidget *parent, PartFactory factory
             continue;
         made->installEventFilter(this);
         made->setReadsChanges(false);
+        // Nothing of it is in view until the sheet has stacked the parts: a long list measures only
+        // the rows the window comes to show.
+        (void)made->setShownArea(QRect());
         connect(made, &SheetPart::contentHeightChanged, this, &QuotationSheet::relayout);
         connect(made, &SheetPart::focusTaken, this, [this](int which) { m_state.setFindStage(which); });
     }
@@ -284,12 +304,8 @@ void QuotationSheet::reloadParts(unsigned tables)
     relayout();
 }
 
-void QuotationSheet::relayout()
+void QuotationSheet::stackParts()
 {
-    if (m_inLayout)
-        return;
-    m_inLayout = true;
-
     const int viewportWidth = viewport()->width();
     m_layout.resize(xUnits(viewportWidth));
     const int pageLeft = m_layout.rect(SheetLayout::st_1).x();
@@ -318,13 +334,66 @@ void QuotationSheet::relayout()
     const auto toPixels = [shift](const QRect &r) {
         return QRect(xPixels(r.x()) + shift, yPixels(r.y()), xPixels(r.width()), yPixels(r.height()));
     };
-    m_page->sheetRect = toPixels(m_layout.rect(SheetLayout::st_1));
-    m_page->frameRect = toPixels(m_layout.rect(SheetLayout::st_2));
+    m_page->setRects(toPixels(m_layout.rect(SheetLayout::st_1)), toPixels(m_layout.rect(SheetLayout::st_2)));
     m_page->resize(qMax(viewportWidth, xPixels(m_layout.pageWidth()) + 2 * shift),
                    qMax(viewport()->height(), yPixels(m_layout.pageHeight())));
-    m_page->update();
     updateScrollBars();
+}
 
+QuotationSheet::Shown QuotationSheet::showAreas()
+{
+    Shown shown;
+    const QRect window(horizontalScrollBar()->value(), verticalScrollBar()->value(), viewport()->width(),
+                       viewport()->height());
+    for (Kind kind : kKinds) {
+        SheetPart *each = part(kind);
+        if (!each)
+            continue;
+        const QRect geometry = each->geometry();
+        const int shift = each->setShownArea((window & geometry).translated(-geometry.topLeft()));
+        // The content at the window's top edge is that of the part the edge crosses.
+        if (geometry.top() < window.top() && geometry.top() + geometry.height() > window.top())
+            shown.shift += shift;
+        if (each->contentHeight(geometry.width()) != geometry.height())
+            shown.heightChanged = true;
+    }
+    return shown;
+}
+
+void QuotationSheet::relayout()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    // The parts measure what comes into view, which may change their heights and so the stack: a few
+    // rounds settle it (each round measures only rows not measured before).
+    for (int round = 0; round < kSettleRounds; ++round) {
+        stackParts();
+        if (!showAreas().heightChanged)
+            break;
+    }
+    m_inLayout = false;
+}
+
+void QuotationSheet::followScroll()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    // Rows that came into view are measured; a new height above the window's top edge would move what
+    // the operator is looking at, so the page moves with it.
+    for (int round = 0; round < kSettleRounds; ++round) {
+        const Shown shown = showAreas();
+        if (!shown.heightChanged && shown.shift == 0)
+            break;
+        if (shown.heightChanged)
+            stackParts();
+        if (shown.shift != 0) {
+            QScrollBar *vertical = verticalScrollBar();
+            vertical->setValue(vertical->value() + shown.shift);
+            m_page->move(-horizontalScrollBar()->value(), -vertical->value());
+        }
+    }
     m_inLayout = false;
 }
 
@@ -537,6 +606,7 @@ bool QuotationSheet::viewportEvent(QEvent *event)
 void QuotationSheet::scrollContentsBy(int, int)
 {
     m_page->move(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    followScroll();
 }
 
 void QuotationSheet::scrollByWheel(int angleDelta)

@@ -105,7 +105,21 @@ private:
 
     // Re-reads the parts that show any of `tables` (DocTable flags), then stacks the sheet again.
     void reloadParts(unsigned tables);
+    // Stacks the parts at their heights and tells them what the window shows of them, until that
+    // changes no height.
     void relayout();
+    void stackParts();
+    // What telling the parts what the window shows of them did: a part's height changed, and how far
+    // the content at the window's top edge moved.
+    struct Shown
+    {
+        bool heightChanged = false;
+        int shift = 0;
+    };
+    Shown showAreas();
+    // After a scroll: the parts measure what came into view, and the page keeps in place what the
+    // operator is looking at.
+    void followScroll();
     void updateScrollBars();
     QList<int> dayPageTops() const;
     // The part a find or focus request names by its number (1 … 4).

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -252,10 +251,6 @@ void w_tools::removePage(QWidget *page)
 
 void w_tools::ue_flashdata()
 {
-    // The document window shows the change first: its paint, queued behind this call at a lower
-    // priority, is delivered before the tree's work.
-    if (m_documentWindow)
-        QCoreApplication::sendPostedEvents(m_documentWindow, QEvent::UpdateRequest);
     (void)uf_savetvexp();
     (void)uf_flashorvstruct();
     // The nodes that stayed are open as they were; only new ones need the memory.

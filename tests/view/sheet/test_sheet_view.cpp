@@ -148,10 +148,10 @@ TEST_F(SheetViewTest, relayoutAfterTheRefreshChainReadsThePartsAgainOnce)
     doc->uf_addrc(0, 1);
     PostQueue::drain();
     // Pending edits are accepted once, before the chain; the parts are read once, after the whole
-    // chain with its figures has run.
+    // chain with its figures has run (the item list, of a document without items, has nothing to read).
     EXPECT_EQ(log,
               QStringList({"rc accept", "jdbz accept", "jdbzsm accept", "title accept", "title reload",
-                           "rc reload", "jdbzsm reload", "titlebg reload", "jdbz reload", "figures"}));
+                           "rc reload", "jdbzsm reload", "titlebg reload", "figures"}));
 }
 
 TEST_F(SheetViewTest, aChangeReadsAgainOnlyThePartsThatShowWhatItWrote)
@@ -164,17 +164,27 @@ TEST_F(SheetViewTest, aChangeReadsAgainOnlyThePartsThatShowWhatItWrote)
         QStringList reloads;
     };
     const Case cases[] = {
-        // The head count reaches the figures of the header, the price block and the item list; the
-        // days show none of it.
+        // The head count reaches the figures of the header and the price block; the days show none of
+        // it, and the item list only the rows it rewrote (here none: a self-paid item without a price
+        // per head).
         {"head count",
          [](uo_bjd &d) { (void)d.uf_setvalue(Part::Title, d.titleRow(), col::renshu, Value(12)); },
-         {"title reload", "jdbzsm reload", "titlebg reload", "jdbz reload"}},
+         {"title reload", "jdbzsm reload", "titlebg reload"}},
         {"day name",
          [](uo_bjd &d) { (void)d.uf_setvalue(Part::Days, 1, col::rcmc, Value(QStringLiteral("湖边"))); },
-         {"rc reload", "jdbzsm reload", "jdbz reload"}},
+         {"rc reload", "jdbzsm reload"}},
+        // An item's price: the item list, the figures of the price block and the items the band counts.
+        {"item price",
+         [](uo_bjd &d) { (void)d.uf_setvalue(Part::Items, 1, col::mpjg, Value(QStringLiteral("120"))); },
+         {"jdbzsm reload", "titlebg reload", "jdbz reload"}},
         // A refresh that writes nothing reads nothing again.
         {"nothing written", [](uo_bjd &d) { (void)d.uf_refresh(DocEvent::DayPictureChosen); }, {}},
     };
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const int item = items.appendRow();
+    items.setValue(item, col::jdid, 1);
+    items.setValue(item, col::lx, kind::kSight);
+    items.setValue(item, col::jdmc, QStringLiteral("西湖"));
     // The first change tells all that was written since the document control was made.
     (void)doc->uf_refresh(DocEvent::Refresh);
     for (const Case &c : cases) {

@@ -44,7 +44,7 @@ constexpr int kIndent = 14;
 dw_orv_bjd_jdbz::dw_orv_bjd_jdbz(uo_bjd &doc, SheetState &state, QWidget *parent)
     : SheetView(doc, state, parent)
 {
-    connect(&state, &SheetState::changed, this, qOverload<>(&QWidget::update));
+    connect(&state, &SheetState::changed, this, &dw_orv_bjd_jdbz::refreshFocusMark);
 }
 
 dw_orv_bjd_jdbz::~dw_orv_bjd_jdbz() = default;
@@ -222,10 +222,8 @@ void dw_orv_bjd_jdbz::editDone(int, const QString &)
     if (jdid < 1)
         return;
     const int found = viewTable()->find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
-    if (found > 0) {
+    if (found > 0)
         setCurrentRow(found);
-        update();
-    }
 }
 
 int dw_orv_bjd_jdbz::itemError(int, const QString &, const QString &)

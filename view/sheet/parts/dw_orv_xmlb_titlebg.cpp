@@ -14,7 +14,7 @@ using namespace sheetlook;
 dw_orv_xmlb_titlebg::dw_orv_xmlb_titlebg(uo_bjd &doc, SheetState &state, QWidget *parent)
     : SheetView(doc, state, parent)
 {
-    connect(&state, &SheetState::changed, this, qOverload<>(&QWidget::update));
+    connect(&state, &SheetState::changed, this, &dw_orv_xmlb_titlebg::refreshFocusMark);
 }
 
 int dw_orv_xmlb_titlebg::rowCount() const

@@ -22,8 +22,19 @@ public:
 
     // Re-reads the document tables after a change.
     virtual void reload() = 0;
-    // Height the part needs for its whole content at the given width, in pixels.
+    // Height the part needs for its whole content at the given width, in pixels (as far as it has
+    // measured it: see setShownArea).
     virtual int contentHeight(int width) const = 0;
+    // The area of the part that the sheet's window shows, in the part's own coordinates (empty when
+    // none of it). A part that measures its rows as they come into view lays those out, which may
+    // change its contentHeight(); a part that is never told measures all of its content. Returns how
+    // far the content at the top of the area moved down by it (up: negative), so that the sheet can
+    // keep what the operator sees in its place.
+    virtual int setShownArea(const QRect &area)
+    {
+        Q_UNUSED(area);
+        return 0;
+    }
     // AcceptText: commits the part's pending edit. 1 when there was none or it was taken, -1 when
     // the part refused it (and shows why).
     virtual int acceptText() { return 1; }

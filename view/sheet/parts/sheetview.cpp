@@ -33,6 +33,9 @@ SheetView::SheetView(uo_bjd &doc, SheetState &state, QWidget *parent) : SheetPar
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Rows stand from the top: a new height draws only what it uncovers; what changed is drawn anew
+    // where it changed.
+    setAttribute(Qt::WA_StaticContents);
     connect(qApp, &QApplication::focusChanged, this, &SheetView::onFocusChanged);
     connect(&doc, &uo_bjd::changed, this, [this] {
         if (readsChanges())
@@ -50,9 +53,18 @@ void SheetView::reload()
 {
     m_pixmaps.clear();
     // The texts may have changed under the mark.
+    if (m_found.length > 0) {
+        if (const int index = blockIndex(m_found.row); index >= 0)
+            markChanged(m_blocks.at(index).rect);
+    }
     m_found = {};
-    if (m_currentRow > rowCount())
+    if (m_currentRow > rowCount()) {
+        if (const int index = blockIndex(m_currentRow); index >= 0)
+            markChanged(m_blocks.at(index).rect);
         m_currentRow = rowCount();
+        if (const int index = blockIndex(m_currentRow); index > 0)
+            markChanged(m_blocks.at(index).rect);
+    }
     if (m_editor && m_editRow > rowCount())
         cancelEdit();
     // A field left open and untouched through a refresh shows what the refresh wrote into its cell.
@@ -67,19 +79,15 @@ void SheetView::reload()
             m_editOriginal = now;
         }
     }
-    const int before = m_blocks.isEmpty() ? -1 : m_blocks.constLast().rect.bottom();
-    m_layoutStale = true;
+    takeRows();
     relayout();
-    const int after = m_blocks.isEmpty() ? -1 : m_blocks.constLast().rect.bottom();
-    if (before != after)
-        emit contentHeightChanged();
 }
 
 int SheetView::contentHeight(int width) const
 {
     // The part is given this width next, so the layout measured now is the one it keeps.
     ensureLayout(width);
-    return m_blocks.isEmpty() ? 0 : m_blocks.constLast().rect.bottom() + 1;
+    return contentBottom();
 }
 
 bool SheetView::setCurrentRow(int row)
@@ -87,8 +95,13 @@ bool SheetView::setCurrentRow(int row)
     if (row < 1 || row > rowCount())
         return false;
     if (row != m_currentRow) {
+        // The tint moves from one row to the other.
+        for (const int each : {m_currentRow, row}) {
+            if (const int index = each >= 1 ? blockIndex(each) : -1; index >= 0)
+                markChanged(m_blocks.at(index).rect);
+        }
         m_currentRow = row;
-        update();
+        flushChanges();
     }
     return true;
 }

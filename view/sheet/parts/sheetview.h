@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 
@@ -67,12 +68,22 @@ struct SheetObject
     int flags = 0;
     QString picturePath; // Picture: checked full path of the file, empty when none
     QString toolTip;
+
+    // Equal objects draw the same pixels.
+    bool operator==(const SheetObject &) const = default;
 };
 
 // Base of the sheet's table views: draws rows of objects sized to their content, maps clicks,
 // double-clicks and keys to (row, object) for the view's event scripts, edits one column at a time
-// in place and takes drops of toolbox nodes. The view keeps its layout until reload() says the tables
-// changed or its width changes; contentHeight() measures the tables as they stood at the last reload.
+// in place and takes drops of toolbox nodes.
+//
+// The view keeps the layout of each row (and of its band above and below the rows) until reload() says
+// the tables changed or its width changes. Measuring texts is the costly part of a layout, so a row is
+// measured again only when it is needed: every row at once for a view on its own; only the rows in
+// the area the sheet shows (setShownArea) for a view in the sheet, the others keeping the height they
+// had (a row never measured: the mean of the first rows) until they come into view or are asked for
+// by position (hitTest, objectRect, rowRect). contentHeight() is the sum of those heights. A row
+// measured again draws again only where its objects changed.
 //
 // Row numbers are the view's rows from 1; row 0 stands for "no row" (a click on the band above the
 // rows or below the last one). Editing writes through Table::setValue() on the view's table: text
@@ -94,6 +105,7 @@ public:
 
     void reload() override;
     int contentHeight(int width) const override;
+    int setShownArea(const QRect &area) override;
 
     // --- current row and column (SetRow / GetRow, SetColumn / GetColumnName)
     int currentRow() const { return m_currentRow; }
@@ -163,7 +175,8 @@ protected:
     virtual int tableRow(int row) const { return row; }
 
     // --- layout, in pixels relative to the block's top-left corner
-    // Runs before a layout pass asks for the objects of the blocks.
+    // Runs before the first row is measured after the tables changed; what it prepares serves every row
+    // measured until the next change.
     virtual void prepareLayout() const { }
     virtual QList<SheetObject> headerObjects(int width) const;
     virtual QList<SheetObject> rowObjects(int row, int width) const = 0;
@@ -196,6 +209,9 @@ protected:
     virtual bool focusMarkShown() const { return false; }
     // Tint of a row's background; invalid for none.
     virtual QColor rowColor(int row) const;
+    // Draws the focus mark again where focusMarkShown() changed since it was last drawn; for the sheet
+    // state's changes that move the marks and nothing else of the view.
+    void refreshFocusMark();
 
     // --- helpers for the layouts
     static QFont fontFor(int flags);
@@ -223,19 +239,40 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // One band of the view: the header above the rows (row 0), a row (1 …), the footer (-1).
     struct Block
     {
-        int row = 0; // 0 header, -1 footer
-        QRect rect;
+        int row = 0;
+        QRect rect; // widget coordinates; for a block not measured yet, its estimated height
         QList<SheetObject> objects; // widget coordinates
+        bool measured = false; // objects and height are those of the tables and width in hand
+        bool laidOut = false; // objects were made at least once (else the height is an estimate)
     };
-    QList<Block> buildLayout(int width) const;
-    // Lays the rows out at `width` unless the layout in hand is of the tables as they stand and of that
-    // width: measuring text is the costly part of the sheet, and one change asks for the height and
-    // the geometry of a part several times.
+    // The blocks follow the view's rows: header, rows 1 … rowCount(), footer. Blocks that stay keep
+    // their objects and heights as estimates; every block is to be measured again.
+    void takeRows() const;
+    // Measures the blocks wanted (all of them, or those in the shown area) at `width` and stacks them.
+    void layOutRows(int width) const;
+    // Makes the objects of a block at its present top; marks what draws differently.
+    void measure(Block &block, int width) const;
+    // Puts the blocks one below the other from the top, moving the objects of those that moved.
+    void stack() const;
+    void moveBlock(Block &block, int top) const;
+    // The height a row never measured is given: the mean of the first rows.
+    int estimatedRowHeight() const;
+    // Lays the rows out at `width` unless the layout in hand is of the tables as they stand, of that
+    // width and, for a view in the sheet, of the area shown.
     void ensureLayout(int width) const;
     void relayout();
+    // The block of a row (0 header, -1 footer), measured first when it is not; null for none.
     const Block *blockOf(int row) const;
+    int blockIndex(int row) const;
+    // Measures a block that is asked for by position; a new height stacks the view again.
+    void measureOnDemand(int index) const;
+    // Repaints what was marked as drawing differently, and tells the sheet of a new content height.
+    void flushChanges() const;
+    void markChanged(const QRect &rect) const;
+    int contentBottom() const;
     const SheetObject *findObject(int row, const QString &name) const;
     void paintObject(QPainter &painter, const SheetObject &object);
     void paintFoundText(QPainter &painter, const SheetObject &object);
@@ -257,6 +294,13 @@ private:
     mutable QList<Block> m_blocks;
     mutable int m_layoutWidth = -1;
     mutable bool m_layoutStale = true;
+    mutable bool m_prepared = false;
+    mutable quint64 m_readStamp = 0; // the view table's stamp when the rows were taken
+    mutable int m_rowEstimate = 0;
+    mutable QRegion m_changed; // what draws differently since the last repaint asked for
+    mutable int m_reportedBottom = -1; // the content height the view last told of
+    std::optional<QRect> m_shownArea;
+    bool m_focusMarkDrawn = false;
     int m_currentRow = 0;
     QString m_currentColumn;
     QPointer<QWidget> m_editor;

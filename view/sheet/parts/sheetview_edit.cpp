@@ -91,7 +91,6 @@ bool SheetView::showFoundText(int row, const QString &column, int start, int len
     if (!setCurrentRow(row))
         return false;
     m_currentColumn = column;
-    update();
     const SharedTable table = viewTable();
     const QString stored = table ? table->text(tableRow(row), column) : QString();
     // Editors and the drawn texts show line breaks as "\n": positions move with them.
@@ -99,8 +98,13 @@ bool SheetView::showFoundText(int row, const QString &column, int start, int len
     const int to = int(toWidgetText(stored.left(qMax(0, start - 1 + length))).size());
     if (!(isEditing() && m_editRow == row && m_editColumn == column) && !editObject(row, column)) {
         // A text that is not typed into in place (a generated one) marks the hit where it is drawn.
-        if (length > 0 && findObject(row, column))
-            m_found = {row, column, from, to - from};
+        if (length > 0) {
+            if (const SheetObject *object = findObject(row, column)) {
+                m_found = {row, column, from, to - from};
+                markChanged(object->rect);
+                flushChanges();
+            }
+        }
         return false;
     }
     if (QLineEdit *edit = lineEditor()) {
@@ -208,20 +212,24 @@ int SheetView::commitEdit()
     closeEditor();
     editStarting(row, column);
     const std::optional<RefreshChain::Part> part = editPart();
-    if (part)
+    // The document control reports the change it wrote, which the view reads as every other change; a
+    // plain write to the view's table is read here.
+    if (part) {
         (void)document().uf_setvalue(*part, trow, column, Value(stored));
-    else
+        m_accepting = false;
+    } else {
         table->setValue(trow, column, Value(stored));
-    m_accepting = false;
-    reload();
+        m_accepting = false;
+        reload();
+    }
     editDone(row, column);
     return 1;
 }
 
 void SheetView::cancelEdit()
 {
+    // What the editor covered is drawn again as it goes.
     closeEditor();
-    update();
 }
 
 void SheetView::closeEditor()
@@ -239,6 +247,9 @@ void SheetView::closeEditor()
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);
     editor->hide();
+    // Off the view at once: a child deleted later would have its place drawn once more then, in a
+    // paint of its own after the one that shows the edit.
+    editor->setParent(nullptr);
     editor->deleteLater();
     m_editRow = 0;
     m_editColumn.clear();

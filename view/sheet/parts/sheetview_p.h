@@ -1,7 +1,7 @@
 #pragma once
 
-// What the parts of SheetView share: the alignment of an object's text, and a stored text as a widget
-// shows it.
+// What the parts of SheetView share: the reach of a drawn object, the alignment of an object's text,
+// and a stored text as a widget shows it.
 
 #include "sheetview.h"
 
@@ -10,6 +10,10 @@
 #include <QString>
 
 namespace orv::sheetview {
+
+// How far a drawn object may reach past its rectangle (the edges of antialiased glyphs): what is drawn
+// again is widened by it, and an object is drawn again when it comes that close to what is.
+constexpr int kDrawReach = 2;
 
 inline int alignmentOf(int flags)
 {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace orv {
@@ -19,34 +20,65 @@ using namespace sheetview;
 void SheetView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), sheetlook::pageColor());
-    for (const Block &block : std::as_const(m_blocks)) {
-        if (!block.rect.intersects(event->rect()))
+    const QRegion region = event->region();
+    for (const QRect &rect : region)
+        painter.fillRect(rect, sheetlook::pageColor());
+    const QRect bounds = region.boundingRect();
+    // The blocks stand one below the other: those from the first that reaches the region down.
+    auto block = std::upper_bound(m_blocks.cbegin(), m_blocks.cend(), bounds.top(),
+                                  [](int y, const Block &each) { return y < each.rect.top(); });
+    if (block != m_blocks.cbegin())
+        --block;
+    bool unmeasured = false;
+    for (; block != m_blocks.cend() && block->rect.top() <= bounds.bottom(); ++block) {
+        if (!region.intersects(block->rect))
             continue;
-        const QColor tint = block.row >= 1 ? rowColor(block.row) : QColor();
+        unmeasured = unmeasured || !block->measured;
+        const QColor tint = block->row >= 1 ? rowColor(block->row) : QColor();
         if (tint.isValid())
-            painter.fillRect(block.rect, tint);
-        for (const SheetObject &object : block.objects) {
-            if (m_found.length > 0 && block.row == m_found.row && object.name == m_found.object
+            painter.fillRect(block->rect, tint);
+        for (const SheetObject &object : block->objects) {
+            // An object out of the region leaves no pixel in it.
+            if (!region.intersects(object.rect.adjusted(-kDrawReach, -kDrawReach, kDrawReach, kDrawReach)))
+                continue;
+            if (m_found.length > 0 && block->row == m_found.row && object.name == m_found.object
                 && object.kind == SheetObject::Kind::Text)
                 paintFoundText(painter, object);
             else
                 paintObject(painter, object);
         }
-        if (block.row >= 1) {
+        if (block->row >= 1) {
             painter.setPen(sheetlook::ruleColor());
-            painter.drawLine(block.rect.bottomLeft(), block.rect.bottomRight());
+            painter.drawLine(block->rect.bottomLeft(), block->rect.bottomRight());
         }
     }
     if (focusMarkShown())
         painter.fillRect(QRect(0, 0, sheetlook::kFocusMarkWidth, height()), sheetlook::accentColor());
+    // A row that came into view without the sheet saying so is measured, and drawn again, once the
+    // paint is over.
+    if (unmeasured) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ensureLayout(m_layoutWidth);
+                const QRect shown = visibleRegion().boundingRect();
+                for (int index = 0; index < m_blocks.size(); ++index) {
+                    if (m_blocks.at(index).rect.intersects(shown))
+                        measureOnDemand(index);
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void SheetView::clearFoundText()
 {
-    if (m_found.length > 0)
-        update();
+    if (m_found.length > 0) {
+        if (const int index = blockIndex(m_found.row); index >= 0)
+            markChanged(m_blocks.at(index).rect);
+    }
     m_found = {};
+    flushChanges();
 }
 
 QString SheetView::foundText() const
