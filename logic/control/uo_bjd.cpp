@@ -279,8 +279,8 @@ void uo_bjd::emitChanged(DocChange change)
     mark(now.interfaces != m_reported.interfaces, DocTable::Interfaces);
     mark(!(now.dayLists == m_reported.dayLists), DocTable::DayLists);
     m_reported = std::move(now);
-    change.writes = {m_header->takeWrites(), m_days->takeWrites(), m_items->takeWrites(),
-                     m_interfaces->takeWrites()};
+    change.writes
+        = {m_header->takeWrites(), m_days->takeWrites(), m_items->takeWrites(), m_interfaces->takeWrites()};
     emit changed(change);
 }
 
