@@ -628,9 +628,9 @@ bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
         return false;
     // Writing again what a written cell holds changes nothing, and leaves the row shared with copies.
     const RowData *current = std::as_const(d)->rows(buffer).at(row - 1).constData();
-    if (current->modified.testBit(column)
-        && (current->status == RowStatus::NewModified || current->status == RowStatus::Modified)
-        && current->values.at(column) == *stored)
+    const bool same = current->values.at(column) == *stored;
+    if (same && current->modified.testBit(column)
+        && (current->status == RowStatus::NewModified || current->status == RowStatus::Modified))
         return true;
     RowData *data = d->rows(buffer)[row - 1].data();
     data->values[column] = std::move(*stored);
@@ -639,9 +639,14 @@ bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
         data->status = RowStatus::NewModified;
     else if (data->status == RowStatus::NotModified)
         data->status = RowStatus::Modified;
-    // A deleted row is no longer among the rows the table shows.
-    if (m_writes && buffer != Buffer::Delete)
-        m_writes->noteWritten(data->id, column);
+    // A deleted row is no longer among the rows the table shows; the same value again changes only the
+    // row's flags, which no reader of the values needs to see.
+    if (m_writes && buffer != Buffer::Delete) {
+        if (same)
+            m_writes->noteFlags();
+        else
+            m_writes->noteWritten(data->id, column);
+    }
     touch();
     return true;
 }

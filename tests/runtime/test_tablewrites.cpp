@@ -98,6 +98,8 @@ TEST(TableWrites, EveryWayOfWritingReportsTheRowsItWrote)
         {"the value a cell holds, through setValueIfChanged",
          [](Table &t) { t.setValueIfChanged(1, u"n", 1); }, ""},
         {"a refused value", [](Table &t) { t.setValue(1, u"n", Value(QStringLiteral("x"))); }, ""},
+        // A saved row takes the value it holds as an edit (its flags), yet no value differs.
+        {"the value a cell holds, written again", [](Table &t) { t.setValue(1, u"n", 1); }, "flags"},
         {"a row inserted and then written", [](Table &t) { t.setValue(t.insertRow(1), u"name", "z"); }, "+1"},
         {"a whole row appended",
          [](Table &t) {

@@ -272,15 +272,7 @@ void w_tools::ue_flashdata()
     // The nodes that stayed are open as they were; only new ones need the memory.
     if (m_lastMade == 0)
         return;
-    // Until the restore has run, the memory is the tree before the rebuild: no save may replace it.
-    m_restorePending = true;
-    QPointer<w_tools> self(this);
-    PostQueue::post(this, [self] {
-        if (!self)
-            return;
-        self->m_restorePending = false;
-        (void)self->uf_settvexp();
-    });
+    postRestore();
 }
 
 void w_tools::followChanges()
@@ -312,8 +304,13 @@ void w_tools::followChanges()
     // The parts are built already: the tree shows them whole, kept nodes keeping their state.
     (void)uf_savetvexp();
     showWhole(false);
-    if (m_lastMade == 0)
-        return;
+    if (m_lastMade > 0)
+        postRestore();
+}
+
+void w_tools::postRestore()
+{
+    // Until the restore has run, the memory is the tree before the rebuild: no save may replace it.
     m_restorePending = true;
     QPointer<w_tools> self(this);
     PostQueue::post(this, [self] {

@@ -135,6 +135,8 @@ private:
     toolbox::TreeSource treeSource() const;
     // The whole tree from the parts as they stand: filled afresh (`fill`) or updated in place.
     void showWhole(bool fill);
+    // Posts the restore of the memory onto the tree (uf_settvexp) after a whole build made new nodes.
+    void postRestore();
 
     uo_bjd &m_doc;
     toolbox::NodeCommands m_commands;

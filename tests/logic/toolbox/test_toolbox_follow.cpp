@@ -16,18 +16,6 @@ using toolbox::DocumentTree;
 using toolbox::TreeRow;
 using toolbox::TreeUpdate;
 
-std::string dump(const QList<TreeRow> &rows)
-{
-    QStringList lines;
-    for (const TreeRow &r : rows)
-        lines << QStringLiteral("%1 %2 | %3 | %4%5")
-                     .arg(r.depth)
-                     .arg(r.data, r.label)
-                     .arg(r.picture)
-                     .arg(r.expanded ? QStringLiteral(" +") : QString());
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
-
 // A view's tree: nodes with their children.
 struct Node
 {

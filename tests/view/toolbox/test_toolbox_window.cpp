@@ -97,6 +97,22 @@ protected:
         return nullptr;
     }
 
+    // The tree as a fresh build of the document fills it.
+    QStringList freshTree() const
+    {
+        toolbox::TreeSource source;
+        source.header = doc->dw_orv_bjd_data().get();
+        source.headerRow = doc->titleRow();
+        source.days = doc->dw_orv_bjd_rc_data().get();
+        source.items = doc->dw_orv_bjd_rc_jindian_data().get();
+        source.interfaces = doc->dw_orv_bjd_sq_data().get();
+        source.folder = folder.path();
+        source.templateFiles = toolbox::templateFilesOf(folder.path());
+        QTreeWidget fresh;
+        treerows::fill(fresh, toolbox::documentTree(source).rows, {});
+        return toolboxtest::shownTree(fresh);
+    }
+
     QStringList expandedNodes() const
     {
         QStringList open;
@@ -203,16 +219,7 @@ TEST_F(ToolboxWindowTest, AChangeUpdatesTheNodesInPlace)
         SCOPED_TRACE(change.change);
         change.apply();
         rebuild();
-        QTreeWidget fresh;
-        toolbox::TreeSource source;
-        source.header = doc->dw_orv_bjd_data().get();
-        source.days = &days;
-        source.items = &items;
-        source.interfaces = doc->dw_orv_bjd_sq_data().get();
-        source.folder = folder.path();
-        source.templateFiles = toolbox::templateFilesOf(folder.path());
-        treerows::fill(fresh, toolbox::documentTree(source).rows, {});
-        EXPECT_EQ(shown(*tree), shown(fresh));
+        EXPECT_EQ(shown(*tree), freshTree());
         EXPECT_EQ(tools->currentData(), QStringLiteral("RCXM6"));
         ASSERT_NE(tree->currentItem(), nullptr);
         EXPECT_TRUE(tree->currentItem()->isSelected());
@@ -300,17 +307,7 @@ TEST_F(ToolboxWindowTest, TheTreeFollowsTheRowsAChangeWrote)
         change.apply();
         tools->followChanges();
         PostQueue::drain();
-        QTreeWidget fresh;
-        toolbox::TreeSource source;
-        source.header = doc->dw_orv_bjd_data().get();
-        source.headerRow = doc->titleRow();
-        source.days = &days;
-        source.items = &items;
-        source.interfaces = doc->dw_orv_bjd_sq_data().get();
-        source.folder = folder.path();
-        source.templateFiles = toolbox::templateFilesOf(folder.path());
-        treerows::fill(fresh, toolbox::documentTree(source).rows, {});
-        EXPECT_EQ(shown(*tree), shown(fresh));
+        EXPECT_EQ(shown(*tree), freshTree());
         EXPECT_EQ(expandedNodes(), change.open);
         EXPECT_EQ(node("XMLB"), itemList);
         EXPECT_EQ(tools->currentData(), QStringLiteral("RCXM6"));
