@@ -205,9 +205,18 @@ TableData *emptyTableData()
     return empty;
 }
 
+// Row ids are unique across the program's tables, so a row copied from one table into another never
+// meets its own id there.
+RowId nextRowId()
+{
+    static std::atomic<RowId> last {0};
+    return ++last;
+}
+
 RowPtr newRow(int columnCount)
 {
     RowPtr row(new RowData);
+    row->id = nextRowId();
     row->values.resize(columnCount);
     row->modified.resize(columnCount);
     return row;
@@ -405,8 +414,16 @@ void Table::touch()
 }
 
 Table::~Table() = default;
-Table::Table(const Table &) = default;
-Table &Table::operator=(const Table &) = default;
+
+Table::Table(const Table &other) : d(other.d) { }
+
+Table &Table::operator=(const Table &other)
+{
+    if (m_writes)
+        m_writes->noteReplacement(*d, *other.d);
+    d = other.d;
+    return *this;
+}
 
 Table::Table(Table &&other) noexcept
     : d(std::exchange(other.d, QSharedDataPointer<TableData>(emptyTableData())))
@@ -414,6 +431,8 @@ Table::Table(Table &&other) noexcept
 
 Table &Table::operator=(Table &&other) noexcept
 {
+    if (m_writes)
+        m_writes->noteReplacement(*d, *other.d);
     d.swap(other.d);
     return *this;
 }
@@ -485,6 +504,8 @@ int Table::insertRow(int before)
     QList<RowPtr> &rows = d->rows(Buffer::Primary);
     const int at = (before < 1 || before > rows.size()) ? int(rows.size()) : before - 1;
     rows.insert(at, newRow(columnCount()));
+    if (m_writes)
+        m_writes->noteInserted(rows.at(at)->id);
     touch();
     return at + 1;
 }
@@ -505,9 +526,12 @@ int Table::appendRow(QList<Value> &&values, const QBitArray &modified, RowStatus
     if (values.size() != columnCount() || modified.size() != columnCount())
         return 0;
     RowPtr row(new RowData);
+    row->id = nextRowId();
     row->values = std::move(values);
     row->modified = modified;
     row->status = status;
+    if (m_writes)
+        m_writes->noteInserted(row->id);
     QList<RowPtr> &rows = d->rows(Buffer::Primary);
     rows.append(std::move(row));
     touch();
@@ -519,6 +543,8 @@ bool Table::deleteRow(int row)
     if (row < 1 || row > rowCount())
         return false;
     RowPtr taken = d->rows(Buffer::Primary).takeAt(row - 1);
+    if (m_writes)
+        m_writes->noteRemoved(taken->id, taken->values);
     d->rows(Buffer::Delete).append(std::move(taken));
     touch();
     return true;
@@ -528,6 +554,13 @@ bool Table::discardRows(int first, int last, Buffer buffer)
 {
     if (first < 1 || last < first || last > rowCount(buffer))
         return false;
+    // Rows dropped from the deleted ones left the rows of the table when they were deleted.
+    if (m_writes && buffer != Buffer::Delete) {
+        for (int row = first; row <= last; ++row) {
+            const RowData &dropped = *std::as_const(d)->rows(buffer).at(row - 1);
+            m_writes->noteRemoved(dropped.id, dropped.values);
+        }
+    }
     d->rows(buffer).remove(first - 1, last - first + 1);
     touch();
     return true;
@@ -540,6 +573,8 @@ bool Table::moveRow(int from, int to)
         return false;
     if (from != to) {
         d->rows(Buffer::Primary).move(from - 1, to - 1);
+        if (m_writes)
+            m_writes->noteRearranged();
         touch();
     }
     return true;
@@ -551,6 +586,8 @@ void Table::reset()
         return;
     for (QList<RowPtr> &rows : d->buffers)
         rows.clear();
+    if (m_writes)
+        m_writes->noteReplaced();
     touch();
 }
 
@@ -591,9 +628,9 @@ bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
         return false;
     // Writing again what a written cell holds changes nothing, and leaves the row shared with copies.
     const RowData *current = std::as_const(d)->rows(buffer).at(row - 1).constData();
-    if (current->modified.testBit(column)
-        && (current->status == RowStatus::NewModified || current->status == RowStatus::Modified)
-        && current->values.at(column) == *stored)
+    const bool same = current->values.at(column) == *stored;
+    if (same && current->modified.testBit(column)
+        && (current->status == RowStatus::NewModified || current->status == RowStatus::Modified))
         return true;
     RowData *data = d->rows(buffer)[row - 1].data();
     data->values[column] = std::move(*stored);
@@ -602,6 +639,14 @@ bool Table::setValue(int row, int column, Value &&value, Buffer buffer)
         data->status = RowStatus::NewModified;
     else if (data->status == RowStatus::NotModified)
         data->status = RowStatus::Modified;
+    // A deleted row is no longer among the rows the table shows; the same value again changes only the
+    // row's flags, which no reader of the values needs to see.
+    if (m_writes && buffer != Buffer::Delete) {
+        if (same)
+            m_writes->noteFlags();
+        else
+            m_writes->noteWritten(data->id, column);
+    }
     touch();
     return true;
 }
@@ -658,6 +703,8 @@ bool Table::setRowStatus(int row, RowStatus status, Buffer buffer)
     data->status = next;
     if (clearFlags)
         data->modified.fill(false);
+    if (m_writes)
+        m_writes->noteFlags();
     touch();
     return true;
 }
@@ -681,11 +728,15 @@ void Table::resetUpdate()
             RowData *data = d->rows(b)[i].data();
             data->status = RowStatus::NotModified;
             data->modified.fill(false);
+            if (m_writes)
+                m_writes->noteFlags();
             touch();
         }
     }
     if (rowCount(Buffer::Delete) > 0) {
         d->rows(Buffer::Delete).clear();
+        if (m_writes)
+            m_writes->noteFlags();
         touch();
     }
 }
@@ -710,13 +761,27 @@ void Table::applyFilter()
     auto passes = [&](const RowPtr &row) { return !pass || pass(Record(schema, row.constData())); };
 
     QList<RowPtr> primary, filtered;
-    for (const RowPtr &row : std::as_const(d)->rows(Buffer::Primary))
-        (passes(row) ? primary : filtered).append(row);
-    for (const RowPtr &row : std::as_const(d)->rows(Buffer::Filter))
-        (passes(row) ? primary : filtered).append(row);
+    QList<RowId> crossed;
+    for (const RowPtr &row : std::as_const(d)->rows(Buffer::Primary)) {
+        const bool pass = passes(row);
+        (pass ? primary : filtered).append(row);
+        if (!pass)
+            crossed.append(row->id);
+    }
+    for (const RowPtr &row : std::as_const(d)->rows(Buffer::Filter)) {
+        const bool pass = passes(row);
+        (pass ? primary : filtered).append(row);
+        if (pass)
+            crossed.append(row->id);
+    }
     if (sameRows(primary, std::as_const(d)->rows(Buffer::Primary))
         && sameRows(filtered, std::as_const(d)->rows(Buffer::Filter)))
         return;
+    if (m_writes) {
+        m_writes->noteRearranged();
+        for (const RowId id : std::as_const(crossed))
+            m_writes->noteRefiltered(id);
+    }
     d->rows(Buffer::Primary) = std::move(primary);
     d->rows(Buffer::Filter) = std::move(filtered);
     touch();
@@ -734,6 +799,8 @@ void Table::sort(const RowLess &less)
     if (sameRows(sorted, std::as_const(d)->rows(Buffer::Primary)))
         return;
     d->rows(Buffer::Primary) = std::move(sorted);
+    if (m_writes)
+        m_writes->noteRearranged();
     touch();
 }
 
@@ -759,6 +826,8 @@ bool Table::reorder(const QList<int> &order)
     for (const int row : order)
         reordered.append(rows.at(row - 1));
     rows.swap(reordered);
+    if (m_writes)
+        m_writes->noteRearranged();
     touch();
     return true;
 }
@@ -830,7 +899,10 @@ int Table::copyRows(int first, int last, Buffer buffer, Table &target, int befor
     for (int r = first; r <= last; ++r) {
         const RowPtr &row = source.at(r - 1);
         if (sameTypes && row->status == RowStatus::New && row->modified.count(true) == 0) {
-            copies.append(row);
+            // The copy shares the values; its id is its own, as the target may hold the row already.
+            RowPtr copy(new RowData(*row));
+            copy->id = nextRowId();
+            copies.append(std::move(copy));
             continue;
         }
         RowPtr copy = newRow(columns);
@@ -843,8 +915,11 @@ int Table::copyRows(int first, int last, Buffer buffer, Table &target, int befor
 
     QList<RowPtr> &rows = target.d->rows(Buffer::Primary);
     const int at = (before < 1 || before > rows.size()) ? int(rows.size()) : before - 1;
-    for (int i = 0; i < copies.size(); ++i)
+    for (int i = 0; i < copies.size(); ++i) {
         rows.insert(at + i, copies.at(i));
+        if (target.m_writes)
+            target.m_writes->noteInserted(copies.at(i)->id);
+    }
     target.touch();
     return int(copies.size());
 }
@@ -875,9 +950,21 @@ bool Table::shareRow(int row, const Table &other, int otherRow)
     if (row < 1 || row > rowCount() || otherRow < 1 || otherRow > theirs.size()
         || d->schema != other.d->schema)
         return false;
-    if (std::as_const(d)->rows(Buffer::Primary).at(row - 1).constData()
-        == theirs.at(otherRow - 1).constData())
+    const RowData *mine = std::as_const(d)->rows(Buffer::Primary).at(row - 1).constData();
+    if (mine == theirs.at(otherRow - 1).constData())
         return true;
+    if (m_writes) {
+        const RowData &shared = *theirs.at(otherRow - 1);
+        if (shared.id == mine->id) {
+            for (int column = 0; column < shared.values.size(); ++column) {
+                if (!(shared.values.at(column) == mine->values.value(column)))
+                    m_writes->noteWritten(mine->id, column);
+            }
+        } else {
+            m_writes->noteRemoved(mine->id, mine->values);
+            m_writes->noteInserted(shared.id);
+        }
+    }
     d->rows(Buffer::Primary)[row - 1] = theirs.at(otherRow - 1);
     touch();
     return true;
@@ -894,11 +981,50 @@ bool Table::clearValues(int row, const QList<int> &columns)
         return true;
     detail::RowData &data = *d->rows(Buffer::Primary)[row - 1];
     for (const int column : columns) {
-        if (column >= 0 && column < data.values.size() && !data.values.at(column).isNull())
+        if (column >= 0 && column < data.values.size() && !data.values.at(column).isNull()) {
             data.values[column] = Value();
+            if (m_writes)
+                m_writes->noteWritten(data.id, column);
+        }
     }
     touch();
     return true;
+}
+
+RowId Table::rowId(int row, Buffer buffer) const
+{
+    const QList<RowPtr> &rows = d->rows(buffer);
+    return row >= 1 && row <= rows.size() ? rows.at(row - 1)->id : 0;
+}
+
+QHash<RowId, int> Table::rowNumbers(const QSet<RowId> &ids) const
+{
+    QHash<RowId, int> found;
+    if (ids.isEmpty())
+        return found;
+    found.reserve(ids.size());
+    const QList<RowPtr> &rows = d->rows(Buffer::Primary);
+    for (int row = 1; row <= rows.size() && found.size() < ids.size(); ++row) {
+        const RowId id = rows.at(row - 1)->id;
+        if (ids.contains(id))
+            found.insert(id, row);
+    }
+    return found;
+}
+
+void Table::setRecordingWrites(bool on)
+{
+    if (!on)
+        m_writes.reset();
+    else if (!m_writes)
+        m_writes = std::make_unique<TableWrites>();
+}
+
+TableWrites Table::takeWrites()
+{
+    if (!m_writes)
+        return {};
+    return std::exchange(*m_writes, TableWrites());
 }
 
 bool Table::isRowSharedWith(const Table &other, int row, Buffer buffer) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tablewrites.h"
 #include "value.h"
 
 #include <QBitArray>
@@ -237,11 +238,29 @@ public:
     // content, so a view can tell whether a table changed since it last read it.
     quint64 stamp() const;
 
+    // --- what was written, row by row (tablewrites.h)
+    // The identity of a row (0 for no row). Unique among the rows of the table; a copy of the table holds
+    // its rows under the same ids.
+    RowId rowId(int row, Buffer buffer = Buffer::Primary) const;
+    // The primary rows of the ids asked for that are there: id → row number, in one walk of the rows.
+    QHash<RowId, int> rowNumbers(const QSet<RowId> &ids) const;
+    // Starts or ends the account of this table's writes: while it runs every member that writes notes
+    // what it wrote. The account belongs to this table object: a copy or a move of the table keeps none,
+    // and another table assigned to this one is noted as the rows it replaced.
+    void setRecordingWrites(bool on);
+    bool isRecordingWrites() const { return m_writes != nullptr; }
+    // What was written since the account started or was last taken; the account goes on afresh. Empty
+    // when no account runs.
+    TableWrites takeWrites();
+    // The account as it stands, without taking it (null when none runs).
+    const TableWrites *writes() const { return m_writes.get(); }
+
 private:
     // Gives the table a new stamp; every member that writes calls it.
     void touch();
 
     QSharedDataPointer<detail::TableData> d;
+    std::unique_ptr<TableWrites> m_writes;
 };
 
 using SharedTable = std::shared_ptr<Table>;

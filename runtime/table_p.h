@@ -54,6 +54,7 @@ struct Schema
 
 struct RowData : QSharedData
 {
+    RowId id = 0; // Table::rowId; kept by the copy a write makes
     QList<Value> values; // one per column; stored values have the column's kind or are null
     QBitArray modified; // per column, set by a change since the last reset
     RowStatus status = RowStatus::New;

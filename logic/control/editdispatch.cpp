@@ -25,7 +25,7 @@ EditDispatch::EditDispatch(uo_bjd &doc, QObject *parent) : QObject(parent), m_do
     connect(&doc, &uo_bjd::flashDataRequested, this, &EditDispatch::ue_flashdata);
     connect(&doc, &uo_bjd::changed, this, [this](const DocChange &change) {
         if (toolboxFollows(change))
-            ue_flashdata();
+            ue_followchange();
     });
     connect(&doc, &uo_bjd::scrollToRcRequested, this, &EditDispatch::ue_scrolltorc);
 }
@@ -130,6 +130,12 @@ void EditDispatch::ue_flashdata()
 {
     if (toolboxOpen())
         PostQueue::post(this, [this] { emit toolboxFlashRequested(); });
+}
+
+void EditDispatch::ue_followchange()
+{
+    if (toolboxOpen())
+        PostQueue::post(this, [this] { emit toolboxFollowRequested(); });
 }
 
 void EditDispatch::ue_scrolltorc(qint64)

@@ -51,7 +51,8 @@ public:
 
     // Whether the toolbox follows a change of the document: every change that wrote one of its tables
     // (the tree shows them all, the title and each day's order included), and every chain that rebuilt
-    // the item lists or asked for the tree.
+    // the item lists or asked for the tree. It follows by the rows the change wrote
+    // (toolboxFollowRequested), not by a build of the whole tree.
     static bool toolboxFollows(const DocChange &change);
 
     // Placeholder of an editor that does not exist yet: opens nothing and gives no closing value.
@@ -71,6 +72,8 @@ public:
     void ue_editsqClosed(int closeValue);
     // Toolbox relay of the control's ue_flashdata: posts toolboxFlashRequested when the toolbox is open.
     void ue_flashdata();
+    // Toolbox relay of a change the toolbox follows: posts toolboxFollowRequested when it is open.
+    void ue_followchange();
     // After the control scrolled to a day: the day list takes the focus once the raiser has finished.
     void ue_scrolltorc(qint64 rcid);
     // The find request of the find dialog: searches on, and once more from the top when the search ran
@@ -83,9 +86,11 @@ public:
     void runEditChain(std::optional<qint64> day = std::nullopt);
 
 signals:
-    // Post-time requests for the main window: rebuild the toolbox tree (w_tools.ue_flashdata), give the
-    // day list the focus, scroll the sheet to a day row (uf_scrolltorow).
+    // Post-time requests for the main window: rebuild the toolbox tree (w_tools.ue_flashdata), bring it
+    // up to date with the changes' writes (w_tools.followChanges), give the day list the focus, scroll the
+    // sheet to a day row (uf_scrolltorow).
     void toolboxFlashRequested();
+    void toolboxFollowRequested();
     void dayListFocusRequested();
     void scrollToRowRequested(int row);
 

@@ -67,7 +67,9 @@ const QList<RefreshStep> &RefreshChain::steps(DocEvent event)
 
 DocChange RefreshChain::run(uo_bjd &doc, DocEvent event)
 {
-    DocChange change {event, steps(event)};
+    DocChange change;
+    change.event = event;
+    change.steps = steps(event);
     for (const RefreshStep step : change.steps) {
         switch (step) {
         case S::DayNumbers:

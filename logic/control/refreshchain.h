@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/document/docwrites.h"
+
 #include <QList>
 #include <QString>
 
@@ -65,12 +67,14 @@ enum class DocTable : unsigned {
 constexpr unsigned kEveryDocTable = 31;
 
 // The change a refresh chain reports to the views: the event, the steps that ran, in their order, and
-// what was written since the change reported before (every table unless the control tells).
+// what was written since the change reported before (every table unless the control tells), with the rows
+// of each table written.
 struct DocChange
 {
     DocEvent event = DocEvent::Refresh;
     QList<RefreshStep> steps;
     unsigned tables = kEveryDocTable;
+    DocWrites writes;
 
     bool has(RefreshStep step) const { return steps.contains(step); }
     bool touches(DocTable table) const { return (tables & unsigned(table)) != 0; }

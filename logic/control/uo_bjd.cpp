@@ -45,6 +45,8 @@ uo_bjd::uo_bjd(QObject *parent)
 {
     // A view made over the control reads what is there; the first change tells what was written since.
     m_reported = reportedNow();
+    for (const SharedTable &table : {m_header, m_days, m_items, m_interfaces})
+        table->setRecordingWrites(true);
 }
 
 uo_bjd::~uo_bjd() = default;
@@ -276,6 +278,8 @@ void uo_bjd::emitChanged(DocChange change)
     mark(now.interfaces != m_reported.interfaces, DocTable::Interfaces);
     mark(!(now.dayLists == m_reported.dayLists), DocTable::DayLists);
     m_reported = std::move(now);
+    change.writes
+        = {m_header->takeWrites(), m_days->takeWrites(), m_items->takeWrites(), m_interfaces->takeWrites()};
     emit changed(change);
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The structure tree of a quotation document as the toolbox shows it: one pass from the document
 // tables to a list of rows, each row one node in tree order (every node after its parent and after the
 // whole subtree of its previous sibling). A view inserts each row as the last child of the last row
@@ -36,9 +38,11 @@ struct TreeSource
     const Table *interfaces = nullptr;
     // One row per referenced document (id, bjdmc); none: no reference nodes.
     const Table *references = nullptr;
-    // The working folder, read afresh for every build, and the template files listed in it.
+    // The working folder, read afresh for every build, and the template files listed in it; when
+    // `listTemplates` is set, the build calls it for them instead, only when it builds the modules.
     QString folder;
     QStringList templateFiles;
+    std::function<QStringList()> listTemplates;
 };
 
 struct TreeBuild

@@ -102,6 +102,8 @@ QWidget *openToolbox(w_orv_bjd &window)
     w_tools *tools = w_tools::open(doc, hooks, &window, sheet->height());
     QObject::connect(window.editDispatch(), &EditDispatch::toolboxFlashRequested, tools,
                      &w_tools::ue_flashdata);
+    QObject::connect(window.editDispatch(), &EditDispatch::toolboxFollowRequested, tools,
+                     &w_tools::followChanges);
 
     (void)attachReferencePages(*tools, doc);
     return tools;

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <functional>
+
 namespace orv::treerows {
 
 namespace {
@@ -18,13 +20,15 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kPictureRole = Qt::UserRole + 1;
 
-// The rows' tree: for each row, the rows of its children, in order (index -1 for the top level).
+// The rows' tree: for each row, the rows of its children, in order (index -1 for the top level). The
+// first row stands at the top level, whatever its depth: the rows of one part of a tree start deeper.
 QHash<int, QList<int>> childrenOf(const QList<toolbox::TreeRow> &rows)
 {
     QHash<int, QList<int>> children;
     QList<int> parents;
+    const int top = rows.isEmpty() ? 1 : rows.constFirst().depth;
     for (int i = 0; i < rows.size(); ++i) {
-        parents.resize(qMax(qMin(rows.at(i).depth - 1, int(parents.size())), 0));
+        parents.resize(qMax(qMin(rows.at(i).depth - top, int(parents.size())), 0));
         children[parents.isEmpty() ? -1 : parents.last()].append(i);
         parents.append(i);
     }
@@ -45,73 +49,46 @@ void setRow(QTreeWidgetItem &item, const toolbox::TreeRow &row, const QList<QIco
     }
 }
 
+// A node made afresh with everything below it, built before it joins the tree: the tree takes the whole
+// branch in one insertion instead of one per node.
+struct Branch
+{
+    QTreeWidgetItem *top = nullptr;
+    QList<QTreeWidgetItem *> open; // the nodes to open once the branch stands in the tree
+    int made = 0;
+};
+
 class Reconciler
 {
 public:
-    Reconciler(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QIcon> &pictures)
-        : m_tree(tree), m_rows(rows), m_pictures(pictures), m_children(childrenOf(rows))
+    using Expanded = std::function<bool(const toolbox::TreeRow &)>;
+
+    Reconciler(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QIcon> &pictures,
+               Expanded expanded = {})
+        : m_tree(tree), m_rows(rows), m_pictures(pictures), m_children(childrenOf(rows)),
+          m_expanded(std::move(expanded))
     { }
 
     int run()
     {
-        QList<QTreeWidgetItem *> existing;
-        for (int i = 0; i < m_tree.topLevelItemCount(); ++i)
-            existing.append(m_tree.topLevelItem(i));
-        children(nullptr, existing, m_children.value(-1));
+        children(nullptr, childItems(nullptr), m_children.value(-1));
         return m_made;
     }
 
-private:
-    QTreeWidgetItem *child(QTreeWidgetItem *parent, int index) const
+    // The rows' first row is `item`'s, the others lie below it: the item takes the row's label and
+    // picture and its children become those of the rows.
+    int reconcile(QTreeWidgetItem *item)
     {
-        return parent ? parent->child(index) : m_tree.topLevelItem(index);
+        setRow(*item, m_rows.constFirst(), m_pictures);
+        children(item, childItems(item), m_children.value(0));
+        return m_made;
     }
 
-    // Makes the children of `parent` (null: the top level) those of the built `wanted` rows, reusing
-    // the `existing` items by data.
-    void children(QTreeWidgetItem *parent, const QList<QTreeWidgetItem *> &existing, const QList<int> &wanted)
+    // A new branch of the rows' first row, placed under `parent` (null: the top level) at `index`.
+    int insertBranch(QTreeWidgetItem *parent, int index)
     {
-        QHash<QString, QList<QTreeWidgetItem *>> byData;
-        for (QTreeWidgetItem *item : existing)
-            byData[dataOf(item)].append(item);
-        QList<QTreeWidgetItem *> kept;
-        kept.reserve(wanted.size());
-        for (const int row : wanted) {
-            QList<QTreeWidgetItem *> &same = byData[m_rows.at(row).data];
-            kept.append(same.isEmpty() ? nullptr : same.takeFirst());
-        }
-        // What is built no more goes first, so that the kept items stand in their old order.
-        for (const QList<QTreeWidgetItem *> &left : std::as_const(byData))
-            qDeleteAll(left);
-
-        for (int i = 0; i < wanted.size(); ++i) {
-            const int row = wanted.at(i);
-            QTreeWidgetItem *item = kept.at(i);
-            if (!item) {
-                item = new QTreeWidgetItem;
-                insert(parent, i, item);
-                ++m_made;
-                setRow(*item, m_rows.at(row), m_pictures);
-                children(item, {}, m_children.value(row));
-                item->setExpanded(m_rows.at(row).expanded);
-                continue;
-            }
-            if (child(parent, i) != item)
-                move(parent, i, item);
-            setRow(*item, m_rows.at(row), m_pictures);
-            QList<QTreeWidgetItem *> grandchildren;
-            for (int k = 0; k < item->childCount(); ++k)
-                grandchildren.append(item->child(k));
-            children(item, grandchildren, m_children.value(row));
-        }
-    }
-
-    void insert(QTreeWidgetItem *parent, int index, QTreeWidgetItem *item)
-    {
-        if (parent)
-            parent->insertChild(index, item);
-        else
-            m_tree.insertTopLevelItem(index, item);
+        place(parent, index, 0);
+        return m_made;
     }
 
     // Puts a kept item at `index`; taking it out of the tree forgets which of its nodes were open,
@@ -142,6 +119,90 @@ private:
             node->setSelected(true);
     }
 
+private:
+    QList<QTreeWidgetItem *> childItems(QTreeWidgetItem *parent) const
+    {
+        QList<QTreeWidgetItem *> items;
+        const int count = parent ? parent->childCount() : m_tree.topLevelItemCount();
+        items.reserve(count);
+        for (int i = 0; i < count; ++i)
+            items.append(parent ? parent->child(i) : m_tree.topLevelItem(i));
+        return items;
+    }
+
+    QTreeWidgetItem *child(QTreeWidgetItem *parent, int index) const
+    {
+        return parent ? parent->child(index) : m_tree.topLevelItem(index);
+    }
+
+    bool expandedFor(const toolbox::TreeRow &row) const
+    {
+        return m_expanded ? m_expanded(row) : row.expanded;
+    }
+
+    void makeBranch(int row, QTreeWidgetItem *parent, Branch &branch) const
+    {
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+        setRow(*item, m_rows.at(row), m_pictures);
+        ++branch.made;
+        if (!branch.top)
+            branch.top = item;
+        if (expandedFor(m_rows.at(row)))
+            branch.open.append(item);
+        for (const int below : m_children.value(row))
+            makeBranch(below, item, branch);
+    }
+
+    // Makes the branch of `row` and puts it under `parent` at `index`.
+    void place(QTreeWidgetItem *parent, int index, int row)
+    {
+        Branch branch;
+        makeBranch(row, nullptr, branch);
+        insert(parent, index, branch.top);
+        for (QTreeWidgetItem *node : std::as_const(branch.open))
+            node->setExpanded(true);
+        m_made += branch.made;
+    }
+
+    // Makes the children of `parent` (null: the top level) those of the built `wanted` rows, reusing
+    // the `existing` items by data.
+    void children(QTreeWidgetItem *parent, const QList<QTreeWidgetItem *> &existing, const QList<int> &wanted)
+    {
+        QHash<QString, QList<QTreeWidgetItem *>> byData;
+        for (QTreeWidgetItem *item : existing)
+            byData[dataOf(item)].append(item);
+        QList<QTreeWidgetItem *> kept;
+        kept.reserve(wanted.size());
+        for (const int row : wanted) {
+            QList<QTreeWidgetItem *> &same = byData[m_rows.at(row).data];
+            kept.append(same.isEmpty() ? nullptr : same.takeFirst());
+        }
+        // What is built no more goes first, so that the kept items stand in their old order.
+        for (const QList<QTreeWidgetItem *> &left : std::as_const(byData))
+            qDeleteAll(left);
+
+        for (int i = 0; i < wanted.size(); ++i) {
+            const int row = wanted.at(i);
+            QTreeWidgetItem *item = kept.at(i);
+            if (!item) {
+                place(parent, i, row);
+                continue;
+            }
+            if (child(parent, i) != item)
+                move(parent, i, item);
+            setRow(*item, m_rows.at(row), m_pictures);
+            children(item, childItems(item), m_children.value(row));
+        }
+    }
+
+    void insert(QTreeWidgetItem *parent, int index, QTreeWidgetItem *item)
+    {
+        if (parent)
+            parent->insertChild(index, item);
+        else
+            m_tree.insertTopLevelItem(index, item);
+    }
+
     static bool isInside(const QTreeWidgetItem *node, const QTreeWidgetItem *ancestor)
     {
         for (const QTreeWidgetItem *p = node->parent(); p; p = p->parent())
@@ -154,8 +215,45 @@ private:
     const QList<toolbox::TreeRow> &m_rows;
     const QList<QIcon> &m_pictures;
     QHash<int, QList<int>> m_children;
+    Expanded m_expanded;
     int m_made = 0;
 };
+
+// Makes the children of `parent` the given ones: a child without rows is the item of that data, kept
+// as it is; a child with rows is built into the item of its data or made anew. False (and nothing
+// changed) when a child to keep is not there.
+bool followChildren(QTreeWidget &tree, QTreeWidgetItem *parent, const QList<toolbox::TreeChild> &wanted,
+                    const QList<QIcon> &pictures, const Reconciler::Expanded &expanded, int &made)
+{
+    QHash<QString, QList<QTreeWidgetItem *>> byData;
+    for (int i = 0; i < parent->childCount(); ++i)
+        byData[dataOf(parent->child(i))].append(parent->child(i));
+    QList<QTreeWidgetItem *> kept;
+    kept.reserve(wanted.size());
+    for (const toolbox::TreeChild &child : wanted) {
+        QList<QTreeWidgetItem *> &same = byData[child.data];
+        if (same.isEmpty() && child.rows.isEmpty())
+            return false;
+        kept.append(same.isEmpty() ? nullptr : same.takeFirst());
+    }
+    for (const QList<QTreeWidgetItem *> &left : std::as_const(byData))
+        qDeleteAll(left);
+    static const QList<toolbox::TreeRow> none;
+    Reconciler mover(tree, none, pictures, expanded);
+    for (int i = 0; i < wanted.size(); ++i) {
+        const toolbox::TreeChild &child = wanted.at(i);
+        QTreeWidgetItem *item = kept.at(i);
+        if (!item) {
+            made += Reconciler(tree, child.rows, pictures, expanded).insertBranch(parent, i);
+            continue;
+        }
+        if (parent->child(i) != item)
+            mover.move(parent, i, item);
+        if (!child.rows.isEmpty())
+            made += Reconciler(tree, child.rows, pictures, expanded).reconcile(item);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -172,25 +270,56 @@ void fill(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QI
 {
     const QSignalBlocker blocker(&tree);
     tree.clear();
+    // The branches are built apart and join the tree at once: one insertion, not one per node.
+    QList<QTreeWidgetItem *> tops;
+    QList<QTreeWidgetItem *> open;
     QList<QTreeWidgetItem *> parents;
     for (const toolbox::TreeRow &row : rows) {
-        parents.resize(qMax(row.depth - 1, 0));
+        parents.resize(qMax(qMin(row.depth - 1, int(parents.size())), 0));
         QTreeWidgetItem *parent = parents.isEmpty() ? nullptr : parents.last();
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&tree);
-        item->setText(0, row.label);
-        item->setData(0, kDataRole, row.data);
-        item->setData(0, kPictureRole, row.picture);
-        if (row.picture >= 1 && row.picture <= pictures.size())
-            item->setIcon(0, pictures.at(row.picture - 1));
-        item->setExpanded(row.expanded);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem;
+        if (!parent)
+            tops.append(item);
+        setRow(*item, row, pictures);
+        if (row.expanded)
+            open.append(item);
         parents.append(item);
     }
+    tree.addTopLevelItems(tops);
+    for (QTreeWidgetItem *item : std::as_const(open))
+        item->setExpanded(true);
 }
 
 int update(QTreeWidget &tree, const QList<toolbox::TreeRow> &rows, const QList<QIcon> &pictures)
 {
     const QSignalBlocker blocker(&tree);
     return Reconciler(tree, rows, pictures).run();
+}
+
+bool follow(QTreeWidget &tree, const toolbox::TreeUpdate &update, const QList<QIcon> &pictures,
+            const std::function<bool(const toolbox::TreeRow &)> &expanded, int *made)
+{
+    const QSignalBlocker blocker(&tree);
+    int count = 0;
+    QTreeWidgetItem *root = tree.topLevelItemCount() == 1 ? tree.topLevelItem(0) : nullptr;
+    if (!root || update.whole)
+        return false;
+    const auto childOf = [](QTreeWidgetItem *parent, const QString &data) -> QTreeWidgetItem * {
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (dataOf(parent->child(i)) == data)
+                return parent->child(i);
+        return nullptr;
+    };
+    for (const toolbox::TreeChildren &list : update.lists) {
+        QTreeWidgetItem *parent = dataOf(root) == list.parent ? root : childOf(root, list.parent);
+        if (!parent || !followChildren(tree, parent, list.children, pictures, expanded, count))
+            return false;
+    }
+    if (update.document)
+        setRow(*root, *update.document, pictures);
+    if (made)
+        *made = count;
+    return true;
 }
 
 QString dataOf(const QTreeWidgetItem *item)

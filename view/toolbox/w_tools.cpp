@@ -81,6 +81,18 @@ w_tools::w_tools(uo_bjd &doc, toolbox::NodeCommands::Hooks hooks, QWidget *docum
     buildPage();
     buildMenu();
     resize(xPixels(1980), yPixels(3568));
+    // The rows each change wrote wait here for the posted follow: changes that come before it runs are
+    // followed at once.
+    connect(&m_doc, &uo_bjd::changed, this, [this](const DocChange &change) {
+        // After an open the whole tree is built again: what the open and the changes after it wrote is
+        // not needed.
+        if (change.event == DocEvent::Opened)
+            m_opened = true;
+        if (m_opened)
+            m_pending = DocWrites();
+        else
+            m_pending.append(change.writes);
+    });
 }
 
 w_tools::~w_tools()
@@ -256,6 +268,44 @@ void w_tools::ue_flashdata()
     // The nodes that stayed are open as they were; only new ones need the memory.
     if (m_lastMade == 0)
         return;
+    postRestore();
+}
+
+void w_tools::followChanges()
+{
+    if (!m_parts.isBuilt() || m_opened) {
+        ue_flashdata();
+        return;
+    }
+    if (m_pending.isEmpty())
+        return;
+    // As in ue_flashdata: the document window's paint first.
+    if (m_documentWindow)
+        QCoreApplication::sendPostedEvents(m_documentWindow, QEvent::UpdateRequest);
+    const DocWrites writes = std::exchange(m_pending, DocWrites());
+    const toolbox::TreeUpdate update = m_parts.follow(treeSource(), writes);
+    m_lastResult = m_parts.result();
+    if (update.isEmpty())
+        return;
+    if (!update.whole) {
+        // New nodes open as the memory says; the nodes that stay keep their state.
+        const auto expanded = [this](const toolbox::TreeRow &row) {
+            return m_open.isEmpty() ? row.expanded : m_open.contains(row.data);
+        };
+        if (treerows::follow(*m_tree, update, m_pictures, expanded)) {
+            m_lastMade = 0;
+            return;
+        }
+    }
+    // The parts are built already: the tree shows them whole, kept nodes keeping their state.
+    (void)uf_savetvexp();
+    showWhole(false);
+    if (m_lastMade > 0)
+        postRestore();
+}
+
+void w_tools::postRestore()
+{
     // Until the restore has run, the memory is the tree before the rebuild: no save may replace it.
     m_restorePending = true;
     QPointer<w_tools> self(this);
@@ -267,7 +317,7 @@ void w_tools::ue_flashdata()
     });
 }
 
-int w_tools::uf_flashorvstruct()
+toolbox::TreeSource w_tools::treeSource() const
 {
     toolbox::TreeSource source;
     source.header = m_doc.dw_orv_bjd_data().get();
@@ -276,16 +326,45 @@ int w_tools::uf_flashorvstruct()
     source.items = m_doc.dw_orv_bjd_rc_jindian_data().get();
     source.interfaces = m_doc.dw_orv_bjd_sq_data().get();
     source.references = m_referenceRows ? m_referenceRows() : nullptr;
-    // The working folder of the moment: a new or opened document in the same window has its own.
+    // The working folder of the moment (a new or opened document in the same window has its own), its
+    // template files read only when the modules are built.
     source.folder = globals().as_tempname;
-    source.templateFiles = toolbox::templateFilesOf(source.folder);
-    const toolbox::TreeBuild build = toolbox::documentTree(source);
+    source.listTemplates = [folder = source.folder] { return toolbox::templateFilesOf(folder); };
+    return source;
+}
 
-    // No expand or collapse of the build reaches the expansion memory. The nodes that stay keep their
-    // items, so what the operator opened and selected stays as it was.
-    m_lastMade = treerows::update(*m_tree, build.rows, m_pictures);
-    m_lastResult = build.result;
-    return build.result;
+int w_tools::uf_flashorvstruct()
+{
+    // The tree of another document, or the first, is filled afresh; otherwise the nodes that stay keep
+    // their items, so what the operator opened and selected stays as it was.
+    const bool fill = m_opened || m_tree->topLevelItemCount() == 0;
+    m_pending = DocWrites();
+    m_opened = false;
+    (void)m_parts.build(treeSource());
+    showWhole(fill);
+    return m_lastResult;
+}
+
+void w_tools::showWhole(bool fill)
+{
+    // No expand or collapse of the build reaches the expansion memory.
+    QList<toolbox::TreeRow> rows = m_parts.rows();
+    m_lastResult = m_parts.result();
+    if (!fill) {
+        m_lastMade = treerows::update(*m_tree, rows, m_pictures);
+        return;
+    }
+    // Every node is new: each opens as the memory says at once, and the memory is then what is open.
+    m_expanded.clear();
+    for (toolbox::TreeRow &row : rows) {
+        if (!m_open.isEmpty())
+            row.expanded = m_open.contains(row.data);
+        if (row.expanded)
+            m_expanded.append(row.data);
+    }
+    m_open = QSet<QString>(m_expanded.cbegin(), m_expanded.cend());
+    treerows::fill(*m_tree, rows, m_pictures);
+    m_lastMade = 0;
 }
 
 int w_tools::uf_savetvexp()
@@ -294,6 +373,7 @@ int w_tools::uf_savetvexp()
     for (QTreeWidgetItem *item : allItems(m_tree))
         if (item->isExpanded())
             m_expanded.append(dataOf(item));
+    m_open = QSet<QString>(m_expanded.cbegin(), m_expanded.cend());
     return 0;
 }
 
@@ -301,10 +381,9 @@ int w_tools::uf_settvexp()
 {
     if (m_expanded.isEmpty())
         return 0;
-    const QSet<QString> open(m_expanded.cbegin(), m_expanded.cend());
     const QSignalBlocker blocker(m_tree);
     for (QTreeWidgetItem *item : allItems(m_tree))
-        item->setExpanded(open.contains(dataOf(item)));
+        item->setExpanded(m_open.contains(dataOf(item)));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/document/docwrites.h"
+#include "logic/toolbox/documenttree.h"
 #include "logic/toolbox/nodecommands.h"
 #include "logic/toolbox/structuretree.h"
 #include "logic/toolbox/toolboxplace.h"
@@ -8,6 +10,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -33,9 +36,16 @@ class uo_icobutton;
 // with addPage and taken off with removePage; the reference commands are the hooks referenceFile,
 // openReference and closeReference of commands(), and the reference nodes come from setReferenceRows.
 //
-// The tree follows ue_flashdata, built from the document control's tables and the working folder of
-// the moment: the nodes found again keep their items (treerows::update), so what was expanded and
-// selected stays; new nodes open as the expansion memory says (found again by their data). The node commands
+// The tree follows the document's changes part by part (followChanges): the toolbox keeps the rows each
+// change wrote (DocChange::writes) until its posted follow runs, then builds again only the days, items
+// and blocks those rows reach (toolbox::DocumentTree) and changes only their nodes; a change that writes
+// nothing the tree shows costs a look at the rows written. ue_flashdata builds the whole tree from the
+// document control's tables and the working folder of the moment (the first build, an open, a published
+// template, the references): the nodes found again keep their items (treerows::update), so what was
+// expanded and selected stays; after an open the tree is filled afresh (treerows::fill). New nodes open
+// as the expansion memory says (found again by their data). The memory is taken from the tree before a
+// whole build and after the operator opens or closes a node; a follow leaves it as it is, so a node that
+// a change took away and another brought back (an undo) opens as it was. The node commands
 // (edit, delete, cancel package, publish, default template) act on the tree's current node through
 // commands(), whose hooks reach the document window.
 class w_tools : public QWidget
@@ -76,9 +86,12 @@ public:
     void removePage(QWidget *page);
 
     // --- the tree
-    // Lets the document window paint what is pending, saves the expanded nodes, updates the tree and,
-    // when it made new nodes, posts the restore.
+    // Lets the document window paint what is pending, saves the expanded nodes, updates the whole tree
+    // and, when it made new nodes, posts the restore.
     void ue_flashdata();
+    // Brings the tree up to date with what the document's changes wrote since it last was: only the
+    // nodes of the parts those rows reach. After an open, or before the first build, the whole tree.
+    void followChanges();
     // The last build's result (-1: it stopped in the days).
     int uf_flashorvstruct();
     // Replaces the memory by the data of every expanded node; restores it onto the tree (when it holds
@@ -119,6 +132,11 @@ private:
     void buildMenu();
     void recordFindText(const QString &text);
     void itemsChanged();
+    toolbox::TreeSource treeSource() const;
+    // The whole tree from the parts as they stand: filled afresh (`fill`) or updated in place.
+    void showWhole(bool fill);
+    // Posts the restore of the memory onto the tree (uf_settvexp) after a whole build made new nodes.
+    void postRestore();
 
     uo_bjd &m_doc;
     toolbox::NodeCommands m_commands;
@@ -135,6 +153,11 @@ private:
     QMenu *m_menu = nullptr;
     QList<QIcon> m_pictures;
     QStringList m_expanded;
+    QSet<QString> m_open; // m_expanded, to look up
+    toolbox::DocumentTree m_parts;
+    // What the changes wrote since the tree last followed them; after an open the whole tree.
+    DocWrites m_pending;
+    bool m_opened = false;
     Table m_findHistory;
     int m_lastResult = 0;
     int m_lastMade = 0; // items the last build made

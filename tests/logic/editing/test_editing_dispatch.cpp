@@ -40,6 +40,8 @@ protected:
         });
         QObject::connect(dispatch.get(), &EditDispatch::toolboxFlashRequested,
                          [this] { trace << "toolbox"; });
+        QObject::connect(dispatch.get(), &EditDispatch::toolboxFollowRequested,
+                         [this] { trace << "follow"; });
         QObject::connect(dispatch.get(), &EditDispatch::scrollToRowRequested,
                          [this](int row) { trace << QStringLiteral("scroll %1").arg(row); });
         QObject::connect(dispatch.get(), &EditDispatch::dayListFocusRequested,
@@ -91,7 +93,7 @@ TEST_F(DispatchTest, ASavedItemEditRunsTheChainInItsOrder)
 {
     doc->ue_editjd({"", 5, "", 0, 0, 0});
     mark();
-    EXPECT_EQ(drained(), L({"editor", "xmlist", "rcsm", "height", "hs", "savedo", "|", "toolbox"}));
+    EXPECT_EQ(drained(), L({"editor", "xmlist", "rcsm", "height", "hs", "savedo", "|", "follow"}));
     EXPECT_EQ(history().stepCount(), 1);
 }
 
@@ -101,7 +103,7 @@ TEST_F(DispatchTest, ASavedDayEditScrollsToTheDayAfterItsRefresh)
     doc->ue_editrc(2);
     mark();
     EXPECT_EQ(dayRequests, QList<qint64> {2});
-    EXPECT_EQ(drained(), L({"xmlist", "rcsm", "height", "hs", "savedo", "scroll 3", "|", "toolbox"}));
+    EXPECT_EQ(drained(), L({"xmlist", "rcsm", "height", "hs", "savedo", "scroll 3", "|", "follow"}));
 
     doc->ue_editrcjd(1, QStringLiteral("住宿"));
     EXPECT_EQ(arrangements, (QList<st_editrcjd> {{1, "住宿"}}));
@@ -168,12 +170,12 @@ TEST_F(DispatchTest, TheToolboxFollowsWhenItIsOpen)
     doc->ue_flashdata();
     EXPECT_EQ(drained(), L({"flashdata"}));
 
-    // A saved interface: its undo step, then the toolbox once through the edit's refresh and once
+    // A saved interface: its undo step, then the toolbox follows the edit's refresh and is rebuilt
     // through the window's half.
     toolboxOpen = true;
     doc->setInterfaceEditor([](const st_editsq &) { return std::optional<int>(4); });
     doc->ue_editsq(4);
-    EXPECT_EQ(drained(), L({"savedo", "toolbox", "toolbox"}));
+    EXPECT_EQ(drained(), L({"savedo", "follow", "toolbox"}));
     doc->setInterfaceEditor([](const st_editsq &) { return std::optional<int>(); });
     doc->ue_editsq(4);
     EXPECT_TRUE(drained().isEmpty());
@@ -183,12 +185,12 @@ TEST_F(DispatchTest, TheToolboxFollowsEveryChangeThatWroteTheDocument)
 {
     doc->uf_refresh(DocEvent::PricesCleared);
     mark();
-    EXPECT_EQ(drained(), L({"xmlist", "hs", "savedo", "|", "toolbox"}));
+    EXPECT_EQ(drained(), L({"xmlist", "hs", "savedo", "|", "follow"}));
     // A new title rebuilds no item list, yet the tree's root shows it.
     ASSERT_TRUE(doc->dw_orv_bjd_data()->setValue(doc->titleRow(), col::bjdmc, QStringLiteral("桂林三日游")));
     doc->uf_refresh(DocEvent::TitleEdited);
     mark();
-    EXPECT_EQ(drained(), L({"rcsm", "savedo", "|", "toolbox"}));
+    EXPECT_EQ(drained(), L({"rcsm", "savedo", "|", "follow"}));
     // A change that wrote nothing leaves the tree as it is.
     doc->uf_refresh(DocEvent::TitleEdited);
     mark();

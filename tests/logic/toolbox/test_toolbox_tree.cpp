@@ -14,18 +14,6 @@ namespace {
 
 using toolbox::TreeRow;
 
-std::string dump(const QList<TreeRow> &rows)
-{
-    QStringList lines;
-    for (const TreeRow &r : rows)
-        lines << QStringLiteral("%1 %2 | %3 | %4%5")
-                     .arg(r.depth)
-                     .arg(r.data, r.label)
-                     .arg(r.picture)
-                     .arg(r.expanded ? QStringLiteral(" +") : QString());
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
-
 TEST(ToolboxTree, RowsOfTheDocumentTree)
 {
     const TreeDoc doc;

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 // A small document for the structure tree: two days, a plain item with a sub-item, a package with a
 // member that has a sub-item of its own, an item that is not selected, an item of no known kind,
 // interfaces (a built-in list interface with its fields, one of the user's whose bookmark was missing,
@@ -104,5 +106,18 @@ struct TreeDoc : calctest::Doc
         return s;
     }
 };
+
+// Rows as lines to compare: depth, data, label, picture and "+" for an open node.
+inline std::string dump(const QList<toolbox::TreeRow> &rows)
+{
+    QStringList lines;
+    for (const toolbox::TreeRow &r : rows)
+        lines << QStringLiteral("%1 %2 | %3 | %4%5")
+                     .arg(r.depth)
+                     .arg(r.data, r.label)
+                     .arg(r.picture)
+                     .arg(r.expanded ? QStringLiteral(" +") : QString());
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
 
 } // namespace toolboxtest

@@ -219,7 +219,9 @@ TEST_F(ToolboxMainwinTest, TheSheetPaintsAnEditBeforeTheToolboxFollowsIt)
     PaintRecorder painted(order);
     window->sheet()->part(QuotationSheet::PartKind::dw_title)->installEventFilter(&painted);
     QAbstractItemModel *tree = toolbox()->tv_1()->model();
+    // The toolbox changes labels in place and puts new nodes in.
     QObject::connect(tree, &QAbstractItemModel::dataChanged, [&order] { order << "toolbox"; });
+    QObject::connect(tree, &QAbstractItemModel::rowsInserted, [&order] { order << "toolbox"; });
 
     // The head count is the label of a node.
     ASSERT_EQ(window->uo_bjdview()->uf_setvalue(RefreshChain::Part::Title, window->uo_bjdview()->titleRow(),

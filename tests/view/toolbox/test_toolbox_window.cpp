@@ -3,6 +3,7 @@
 // the window opened from the document window with its width and place kept in the ini.
 
 #include "app/orvanta.h"
+#include "logic/control/refreshchain.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/toolbox/nodecodes.h"
@@ -19,6 +20,7 @@
 #include "view/toolbox/w_tools.h"
 #include "view/widgets/uo_icobutton.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -93,6 +95,22 @@ protected:
             if (w_tools::dataOf(*it) == data && --nth == 0)
                 return *it;
         return nullptr;
+    }
+
+    // The tree as a fresh build of the document fills it.
+    QStringList freshTree() const
+    {
+        toolbox::TreeSource source;
+        source.header = doc->dw_orv_bjd_data().get();
+        source.headerRow = doc->titleRow();
+        source.days = doc->dw_orv_bjd_rc_data().get();
+        source.items = doc->dw_orv_bjd_rc_jindian_data().get();
+        source.interfaces = doc->dw_orv_bjd_sq_data().get();
+        source.folder = folder.path();
+        source.templateFiles = toolbox::templateFilesOf(folder.path());
+        QTreeWidget fresh;
+        treerows::fill(fresh, toolbox::documentTree(source).rows, {});
+        return toolboxtest::shownTree(fresh);
     }
 
     QStringList expandedNodes() const
@@ -201,21 +219,135 @@ TEST_F(ToolboxWindowTest, AChangeUpdatesTheNodesInPlace)
         SCOPED_TRACE(change.change);
         change.apply();
         rebuild();
-        QTreeWidget fresh;
-        toolbox::TreeSource source;
-        source.header = doc->dw_orv_bjd_data().get();
-        source.days = &days;
-        source.items = &items;
-        source.interfaces = doc->dw_orv_bjd_sq_data().get();
-        source.folder = folder.path();
-        source.templateFiles = toolbox::templateFilesOf(folder.path());
-        treerows::fill(fresh, toolbox::documentTree(source).rows, {});
-        EXPECT_EQ(shown(*tree), shown(fresh));
+        EXPECT_EQ(shown(*tree), freshTree());
         EXPECT_EQ(tools->currentData(), QStringLiteral("RCXM6"));
         ASSERT_NE(tree->currentItem(), nullptr);
         EXPECT_TRUE(tree->currentItem()->isSelected());
         EXPECT_TRUE(node("RCID2")->isExpanded());
     }
+}
+
+// The toolbox follows the document's changes by the rows each wrote: afterwards the tree is the one a
+// fresh build fills, the nodes that stay keep their items (what was open and current stays so), and new
+// nodes open as the expansion memory says. A change that writes nothing the tree shows leaves it alone.
+TEST_F(ToolboxWindowTest, TheTreeFollowsTheRowsAChangeWrote)
+{
+    const auto shown = [](QTreeWidget &tree) { return toolboxtest::shownTree(tree); };
+    tools->show();
+    rebuild();
+    QTreeWidget *tree = tools->tv_1();
+    for (const char *open : {"RCID2", "XMLB", "XMID5"})
+        node(QString::fromLatin1(open))->setExpanded(true);
+    tree->setCurrentItem(node("RCXM6"));
+    PostQueue::drain();
+    QTreeWidgetItem *itemList = node("XMLB");
+
+    Table &days = *doc->dw_orv_bjd_rc_data();
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const auto itemRow = [&items](qint64 jdid) {
+        return items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+    };
+    const auto addItem = [&items](int jdid, const QString &name, const QString &list) {
+        const int row = items.appendRow();
+        items.setValue(row, col::jdid, jdid);
+        items.setValue(row, col::jdmc, name);
+        items.setValue(row, col::lx, kind::kSight);
+        items.setValue(row, col::ifsx, 1);
+        items.setValue(row, col::jsff, list);
+    };
+    const struct
+    {
+        const char *change;
+        std::function<void()> apply;
+        QStringList open; // the nodes open afterwards
+    } changes[] = {
+        {"an item renamed",
+         [&] {
+             items.setValue(itemRow(6), col::jdmc, QStringLiteral("象鼻山"));
+             doc->uf_refresh(DocEvent::Refresh);
+         },
+         {"ORVF", "CTRS1", "RCID2", "XMLB", "XMID5"}},
+        {"the head count typed",
+         [&] { ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Title, 1, col::renshu, 12), 1); },
+         {"ORVF", "RCID2", "XMLB", "XMID5"}},
+        {"an item added to the second day",
+         [&] {
+             addItem(7, QStringLiteral("遇龙河"), QStringLiteral("<2>"));
+             doc->uf_refresh(DocEvent::Refresh);
+         },
+         {"ORVF", "RCID2", "XMLB", "XMID5"}},
+        {"the days swapped",
+         [&] {
+             days.moveRow(1, 2);
+             doc->uf_refresh(DocEvent::DayDown);
+         },
+         {"ORVF", "RCID2", "XMLB", "XMID5"}},
+        // An open node taken away and brought back opens again, as the memory kept it.
+        {"an open item deleted",
+         [&] {
+             items.deleteRow(itemRow(5));
+             doc->uf_refresh(DocEvent::ItemsRemoved);
+         },
+         {"ORVF", "RCID2", "XMLB"}},
+        {"the item back",
+         [&] {
+             addItem(5, QStringLiteral("漓江"), QStringLiteral("<1>,<2>"));
+             doc->uf_refresh(DocEvent::Refresh);
+         },
+         {"ORVF", "RCID2", "XMLB", "XMID5"}},
+        {"the first day deleted",
+         [&] {
+             days.deleteRow(days.find([](const Record &r) { return r.integer(col::rcid) == 1; }));
+             doc->uf_refresh(DocEvent::DaysDeleted);
+         },
+         {"ORVF", "RCID2", "XMLB", "XMID5"}},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.change);
+        change.apply();
+        tools->followChanges();
+        PostQueue::drain();
+        EXPECT_EQ(shown(*tree), freshTree());
+        EXPECT_EQ(expandedNodes(), change.open);
+        EXPECT_EQ(node("XMLB"), itemList);
+        EXPECT_EQ(tools->currentData(), QStringLiteral("RCXM6"));
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_TRUE(tree->currentItem()->isSelected());
+    }
+
+    // A day's template writes its texts, which the tree does not show: the tree is not touched.
+    int touched = 0;
+    QAbstractItemModel *model = tree->model();
+    const auto touch = [&touched] { ++touched; };
+    QObject::connect(model, &QAbstractItemModel::dataChanged, touch);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, touch);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, touch);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, touch);
+    const QStringList before = shown(*tree);
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Days, 1, col::rcsmcode, QStringLiteral("自由活动")), 1);
+    tools->followChanges();
+    PostQueue::drain();
+    EXPECT_EQ(touched, 0);
+    EXPECT_EQ(shown(*tree), before);
+}
+
+// An open fills the tree afresh, each node open as the expansion memory says.
+TEST_F(ToolboxWindowTest, AnOpenFillsTheTree)
+{
+    rebuild();
+    node("XMLB")->setExpanded(true);
+    PostQueue::drain();
+    QTreeWidgetItem *root = tools->tv_1()->topLevelItem(0);
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    items.setValue(1, col::jdmc, QStringLiteral("阳朔"));
+    doc->uf_refresh(DocEvent::Opened);
+    tools->followChanges();
+    PostQueue::drain();
+    EXPECT_NE(tools->tv_1()->topLevelItem(0), root);
+    EXPECT_EQ(node("XMID5")->text(0), QStringLiteral("阳朔"));
+    EXPECT_EQ(expandedNodes(), (QStringList {"ORVF", "CTRS1", "XMLB"}));
+    // The memory is what the filled tree shows open.
+    EXPECT_EQ(tools->expansionMemory(), (QStringList {"ORVF", "CTRS1", "XMLB"}));
 }
 
 TEST_F(ToolboxWindowTest, ExpandAllAndCollapseAll)
