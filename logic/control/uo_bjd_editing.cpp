@@ -60,9 +60,23 @@ int uo_bjd::uf_flashxmlist()
             = whole ? RowReach::all() : itemFamilies(items, pending(Derived::ItemLists).items);
         if (flashPackageTexts(ctx, &packageReach) != 0)
             return 1;
+        // The day item lists: their values alone when only generated texts of the items changed.
         const DocWrites &written = pending(Derived::ItemLists);
-        if (whole || !written.items.isEmpty() || !written.days.isEmpty())
+        const QStringList &texts = doctables::generatedItemColumns();
+        const TableWrites &itemWrites = written.items;
+        const bool textsOnly = !itemWrites.isReplaced() && !itemWrites.isRearranged()
+            && itemWrites.inserted().isEmpty() && itemWrites.removed().isEmpty()
+            && !itemWrites.columns().intersects(columnsBeside(items, texts));
+        if (whole || !textsOnly || written.days.reaches(dayitemlists::dayColumnsRead(ctx, *m_dayItems))) {
             dayitemlists::rebuild(ctx, *m_dayItems);
+        } else if (!itemWrites.modified().isEmpty()) {
+            QSet<RowId> ids;
+            for (auto it = itemWrites.modified().cbegin(); it != itemWrites.modified().cend(); ++it)
+                ids.insert(it.key());
+            const QHash<RowId, int> rows = items.rowNumbers(ids);
+            if (!dayitemlists::refreshValues(ctx, *m_dayItems, rows.values(), texts))
+                dayitemlists::rebuild(ctx, *m_dayItems);
+        }
     }
     // The order changes only with rows inserted or the columns of the order key written.
     ColumnSet orderKey;
