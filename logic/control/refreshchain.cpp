@@ -70,6 +70,7 @@ DocChange RefreshChain::run(uo_bjd &doc, DocEvent event)
     DocChange change;
     change.event = event;
     change.steps = steps(event);
+    doc.beginRefresh(event);
     for (const RefreshStep step : change.steps) {
         switch (step) {
         case S::DayNumbers:
@@ -99,6 +100,7 @@ DocChange RefreshChain::run(uo_bjd &doc, DocEvent event)
             break;
         }
     }
+    doc.endRefresh();
     return change;
 }
 

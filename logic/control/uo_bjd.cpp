@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <limits>
+#include <utility>
 
 namespace orv {
 
@@ -47,6 +48,9 @@ uo_bjd::uo_bjd(QObject *parent)
     m_reported = reportedNow();
     for (const SharedTable &table : {m_header, m_days, m_items, m_interfaces})
         table->setRecordingWrites(true);
+    // No derived part was made yet: the first refresh makes each whole.
+    for (const Derived part : {Derived::ItemLists, Derived::DayTexts, Derived::DayViewLists, Derived::Bounds})
+        forgetMade(part);
 }
 
 uo_bjd::~uo_bjd() = default;
@@ -65,6 +69,77 @@ void uo_bjd::setTitleRow(int row)
 calc::DocCtx uo_bjd::context() const
 {
     return calc::DocCtx(*m_items, *m_days, *m_header, m_headCount);
+}
+
+void uo_bjd::beginRefresh(DocEvent event)
+{
+    if (m_refreshDepth++ == 0) {
+        // The refresh command is the user's way to have everything made again; an open and a dropped
+        // reference replace what the parts were made from.
+        m_refreshWhole
+            = event == DocEvent::Refresh || event == DocEvent::Opened || event == DocEvent::ReferenceDropped;
+        dropRefreshContext();
+    }
+}
+
+void uo_bjd::endRefresh()
+{
+    if (--m_refreshDepth == 0) {
+        dropRefreshContext();
+        m_refreshWhole = false;
+    }
+}
+
+uo_bjd::RefreshScope::RefreshScope(uo_bjd &doc) : m_doc(doc)
+{
+    // A step run on its own, outside a refresh chain, makes its parts whole.
+    if (m_doc.m_refreshDepth == 0) {
+        m_doc.beginRefresh(DocEvent::Refresh);
+        m_outer = true;
+    }
+}
+
+uo_bjd::RefreshScope::~RefreshScope()
+{
+    if (m_outer)
+        m_doc.endRefresh();
+}
+
+const calc::DocCtx &uo_bjd::refreshContext()
+{
+    if (!m_refreshContext)
+        m_refreshContext.emplace(*m_items, *m_days, *m_header, m_headCount);
+    return *m_refreshContext;
+}
+
+void uo_bjd::collectWrites()
+{
+    DocWrites taken {m_header->takeWrites(), m_days->takeWrites(), m_items->takeWrites(),
+                     m_interfaces->takeWrites()};
+    if (taken.isEmpty())
+        return;
+    for (DocWrites &pending : m_pending)
+        pending.append(taken);
+    m_unreported.append(taken);
+}
+
+const DocWrites &uo_bjd::pending(Derived part)
+{
+    collectWrites();
+    return m_pending[int(part)];
+}
+
+void uo_bjd::forgetMade(Derived part)
+{
+    DocWrites &pending = m_pending[int(part)];
+    for (TableWrites *table : {&pending.header, &pending.days, &pending.items, &pending.interfaces})
+        table->noteReplaced();
+}
+
+void uo_bjd::made(Derived part)
+{
+    collectWrites();
+    m_pending[int(part)] = DocWrites();
 }
 
 int uo_bjd::ue_newfile()
@@ -278,8 +353,8 @@ void uo_bjd::emitChanged(DocChange change)
     mark(now.interfaces != m_reported.interfaces, DocTable::Interfaces);
     mark(!(now.dayLists == m_reported.dayLists), DocTable::DayLists);
     m_reported = std::move(now);
-    change.writes
-        = {m_header->takeWrites(), m_days->takeWrites(), m_items->takeWrites(), m_interfaces->takeWrites()};
+    collectWrites();
+    change.writes = std::exchange(m_unreported, DocWrites());
     emit changed(change);
 }
 

@@ -2,6 +2,7 @@
 
 #include "logic/control/refreshchain.h"
 #include "logic/costing/costingfigures.h"
+#include "logic/document/changereach.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/documentbundle.h"
 #include "logic/document/documentclaim.h"
@@ -96,6 +97,16 @@ public:
     // The computed values' view of the document as it is now: its items, days, header and head count.
     // It refers to the live tables, so build a new one after an edit (see calc::DocCtx).
     calc::DocCtx context() const;
+
+    // --- the refresh of a change
+    // A refresh chain's run: the steps between share one context of the document, and a refresh of any
+    // event but the refresh command, an open and a dropped reference recomputes only what the change
+    // reaches (the rows it wrote and the rows linked to them, and the parts that read them).
+    void beginRefresh(DocEvent event);
+    void endRefresh();
+    // Makes every refresh recompute the whole document, as the refresh command does: the measure that a
+    // partial refresh is checked against.
+    void setWholeRefresh(bool whole) { m_wholeRefresh = whole; }
 
     // --- document file events
     // Replaces the content by an empty document: one header row, one day, no items and the interface
@@ -379,10 +390,52 @@ private:
     // --- item calculation and costing (private)
     costing::DayViewLists m_dayViewLists;
 
+    // --- what each derived part of the document has yet to follow (private)
+    // The parts a change may leave behind: the item lists step (derived columns, item and package texts,
+    // day item lists, display order), the day texts, the day view lists of the costing, and the bounds
+    // check.
+    enum class Derived { ItemLists, DayTexts, DayViewLists, Bounds };
+    static constexpr int kDerivedParts = 4;
+    // Takes the live tables' accounts into what the next report carries and into what every derived
+    // part has yet to follow.
+    void collectWrites();
+    // What `part` has yet to follow: everything written since it was last made (every table for a part
+    // never made, and in a whole refresh).
+    const DocWrites &pending(Derived part);
+    // The part follows everything written so far.
+    void made(Derived part);
+    // The part is to be made whole the next time.
+    void forgetMade(Derived part);
+    bool isWholeRefresh() const { return m_wholeRefresh || m_refreshWhole; }
+    // Holds a refresh open while a step runs: a step run outside a refresh chain makes its parts whole.
+    class RefreshScope
+    {
+    public:
+        explicit RefreshScope(uo_bjd &doc);
+        ~RefreshScope();
+        RefreshScope(const RefreshScope &) = delete;
+        RefreshScope &operator=(const RefreshScope &) = delete;
+
+    private:
+        uo_bjd &m_doc;
+        bool m_outer = false;
+    };
+    // The context of the refresh that runs, built on first use and shared by its steps; a step that
+    // moves, inserts or deletes rows, writes a link of the rows or changes the head count drops it.
+    const calc::DocCtx &refreshContext();
+    void dropRefreshContext() { m_refreshContext.reset(); }
+    DocWrites m_unreported;
+    DocWrites m_pending[kDerivedParts];
+    bool m_wholeRefresh = false;
+    bool m_refreshWhole = false;
+    int m_refreshDepth = 0;
+    std::optional<calc::DocCtx> m_refreshContext;
+
     // --- text generation (private)
     // The text steps on a context the caller built for several of them (over the live tables).
-    int flashItemTexts(const calc::DocCtx &ctx);
-    int flashPackageTexts(const calc::DocCtx &ctx);
+    // With a reach, the rows outside it keep their texts (text::flashItemTexts).
+    int flashItemTexts(const calc::DocCtx &ctx, const RowReach *reach = nullptr);
+    int flashPackageTexts(const calc::DocCtx &ctx, const RowReach *reach = nullptr);
     int flashStandardTexts(const calc::DocCtx &ctx);
     std::shared_ptr<TemplateView> m_dayTemplates;
     std::shared_ptr<TemplateView> m_standardTemplates;

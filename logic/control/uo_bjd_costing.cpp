@@ -6,7 +6,9 @@
 #include "logic/costing/costsheet.h"
 #include "logic/costing/costsheetui.h"
 #include "logic/costing/itemcolumns.h"
+#include "logic/document/changereach.h"
 #include "logic/document/doccontext.h"
+#include "logic/document/doctables.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -21,7 +23,10 @@ int uo_bjd::uf_flashxm()
 
 int uo_bjd::uf_setrenshu()
 {
-    m_headCount = costing::headCountFor(*m_header, titleRow(), m_headCount);
+    const int headCount = costing::headCountFor(*m_header, titleRow(), m_headCount);
+    if (headCount != m_headCount)
+        dropRefreshContext();
+    m_headCount = headCount;
     return 1;
 }
 
@@ -34,8 +39,13 @@ void uo_bjd::uf_flashhs()
 void uo_bjd::flashFigures()
 {
     const WaitPointer wait;
-    const calc::DocCtx ctx = context();
-    m_dayViewLists = costing::dayViewLists(ctx);
+    const RefreshScope scope(*this);
+    const calc::DocCtx &ctx = refreshContext();
+    // The day view lists read the items alone, never the texts generated into them.
+    const DocWrites &written = pending(Derived::DayViewLists);
+    if (isWholeRefresh() || written.items.reaches(columnsBeside(*m_items, doctables::generatedItemColumns())))
+        m_dayViewLists = costing::dayViewLists(ctx);
+    made(Derived::DayViewLists);
     const costing::HeaderFigures figures = costing::headerFigures(ctx);
     if (m_header->rowCount() >= 1)
         costing::writeHeaderFigures(*m_header, 1, figures);

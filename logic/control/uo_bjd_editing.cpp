@@ -3,8 +3,11 @@
 #include "common/waitpointer.h"
 
 #include "documentcommands.h"
+#include "logic/costing/itemcolumns.h"
 #include "logic/document/calc_order.h"
+#include "logic/document/changereach.h"
 #include "logic/document/doccontext.h"
+#include "logic/document/doctables.h"
 #include "logic/document/documentlimits.h"
 #include "logic/editing/dayitemlists.h"
 #include "refreshchain.h"
@@ -24,19 +27,69 @@ namespace orv {
 int uo_bjd::uf_flashxmlist()
 {
     showWaitPointerForCommand();
+    const RefreshScope scope(*this);
+    const bool whole = isWholeRefresh();
     Table &items = *m_items;
-    dayitemlists::removeRowsWithoutNumber(items);
-    (void)uf_flashxm();
+    const int jdid = items.columnIndex(col::jdid);
+    // Rows without a number come only with rows inserted or numbers written.
+    if (whole || pending(Derived::ItemLists).items.reaches({jdid})) {
+        if (dayitemlists::removeRowsWithoutNumber(items) > 0)
+            dropRefreshContext();
+    }
+    // The derived columns of the rows the change reaches; every row's when a day was added, deleted,
+    // moved or renumbered, as the day lists name days by id and count them in trip order.
+    {
+        const DocWrites &written = pending(Derived::ItemLists);
+        const RowReach reach = whole || written.days.reaches({m_days->columnIndex(col::rcid)})
+            ? RowReach::all()
+            : itemFamilies(items, written.items);
+        const WaitPointer wait;
+        (void)costing::uf_flashxm(items, *m_days, reach);
+    }
     {
         // The texts and the day item lists read the rows as the derived columns left them; writing the
         // texts moves no row and changes no id or flag, so the one context serves all three.
-        const calc::DocCtx ctx = context();
+        const calc::DocCtx &ctx = refreshContext();
+        // The texts of the rows the change and the derived columns reached: no item text reads a day.
+        const RowReach itemReach
+            = whole ? RowReach::all() : itemFamilies(items, pending(Derived::ItemLists).items);
         // A text step that fails leaves the lists as they were.
-        if (flashItemTexts(ctx) != 0 || flashPackageTexts(ctx) != 0)
+        if (flashItemTexts(ctx, &itemReach) != 0)
             return 1;
-        dayitemlists::rebuild(ctx, *m_dayItems);
+        const RowReach packageReach
+            = whole ? RowReach::all() : itemFamilies(items, pending(Derived::ItemLists).items);
+        if (flashPackageTexts(ctx, &packageReach) != 0)
+            return 1;
+        // The day item lists: their values alone when only generated texts of the items changed.
+        const DocWrites &written = pending(Derived::ItemLists);
+        const QStringList &texts = doctables::generatedItemColumns();
+        const TableWrites &itemWrites = written.items;
+        const bool textsOnly = !itemWrites.isReplaced() && !itemWrites.isRearranged()
+            && itemWrites.inserted().isEmpty() && itemWrites.removed().isEmpty()
+            && !itemWrites.columns().intersects(columnsBeside(items, texts));
+        if (whole || !textsOnly || written.days.reaches(dayitemlists::dayColumnsRead(ctx, *m_dayItems))) {
+            dayitemlists::rebuild(ctx, *m_dayItems);
+        } else if (!itemWrites.modified().isEmpty()) {
+            QSet<RowId> ids;
+            for (auto it = itemWrites.modified().cbegin(); it != itemWrites.modified().cend(); ++it)
+                ids.insert(it.key());
+            const QHash<RowId, int> rows = items.rowNumbers(ids);
+            if (!dayitemlists::refreshValues(ctx, *m_dayItems, rows.values(), texts))
+                dayitemlists::rebuild(ctx, *m_dayItems);
+        }
     }
-    dayitemlists::sortForDisplay(items);
+    // The order changes only with rows inserted or the columns of the order key written.
+    ColumnSet orderKey;
+    for (const QString &column : {col::tcid, col::ssjdid, col::jdid, col::tc})
+        orderKey.insert(items.columnIndex(column));
+    const bool sort = whole || pending(Derived::ItemLists).items.reaches(orderKey);
+    // Every part above was made in the order the rows stand in: a reordering by the sort is left for the
+    // next refresh to follow, as a whole.
+    made(Derived::ItemLists);
+    if (sort) {
+        dayitemlists::sortForDisplay(items);
+        dropRefreshContext();
+    }
     return 1;
 }
 
@@ -44,7 +97,15 @@ void uo_bjd::ue_savedo()
 {
     // Every change ends here: one that takes the document beyond what an open takes is taken back, as a
     // file saved from it could not be opened again.
-    const QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
+    // Only what was written since the last check, which found the tables within every bound, is held to
+    // the bounds; a document found beyond them is looked at whole until it is within them again.
+    const QString beyond = isWholeRefresh()
+        ? doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces)
+        : doclimits::exceededIn(*m_header, *m_days, *m_items, *m_interfaces, pending(Derived::Bounds));
+    if (beyond.isEmpty())
+        made(Derived::Bounds);
+    else
+        forgetMade(Derived::Bounds);
     if (!beyond.isEmpty()) {
         if (m_undoHistory->revert() == 0) {
             MessageService::error(QStringLiteral("修改后文件超出上限，此修改已撤销。\n") + beyond);

@@ -2,6 +2,7 @@
 
 #include "common/waitpointer.h"
 
+#include "logic/document/changereach.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
 #include "logic/settings/refdata.h"
@@ -53,11 +54,16 @@ int uo_bjd::uf_flashrcsm()
         if (m_days->rowCount() < 1)
             return -1;
         // The day texts write into the days only their texts, which no standard text reads: the
-        // reception-standard texts below take the same context.
-        const calc::DocCtx ctx = context();
-        refusedRow = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get());
-        if (refusedRow == 0)
+        // reception-standard texts below take the same context, the one of the refresh.
+        const RefreshScope scope(*this);
+        const calc::DocCtx &ctx = refreshContext();
+        const RowReach reach
+            = isWholeRefresh() ? RowReach::all() : daysReached(ctx, pending(Derived::DayTexts));
+        refusedRow = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get(), &reach);
+        if (refusedRow == 0) {
+            made(Derived::DayTexts);
             return flashStandardTexts(ctx);
+        }
     }
     MessageService::error(QStringLiteral("获取行程ID出错！"));
     return -1;
@@ -65,7 +71,8 @@ int uo_bjd::uf_flashrcsm()
 
 int uo_bjd::uf_flashjdsm()
 {
-    return flashStandardTexts(context());
+    const RefreshScope scope(*this);
+    return flashStandardTexts(refreshContext());
 }
 
 int uo_bjd::flashStandardTexts(const calc::DocCtx &ctx)
@@ -90,17 +97,18 @@ int uo_bjd::uf_gettcsm()
     return flashPackageTexts(context());
 }
 
-int uo_bjd::flashItemTexts(const calc::DocCtx &ctx)
+int uo_bjd::flashItemTexts(const calc::DocCtx &ctx, const RowReach *reach)
 {
     WaitPointer wait;
-    return text::flashItemTexts(*m_items, ctx, text::automaticTemplate(configid::kAXMBQ), m_textMemo.get());
+    return text::flashItemTexts(*m_items, ctx, text::automaticTemplate(configid::kAXMBQ), m_textMemo.get(),
+                                reach);
 }
 
-int uo_bjd::flashPackageTexts(const calc::DocCtx &ctx)
+int uo_bjd::flashPackageTexts(const calc::DocCtx &ctx, const RowReach *reach)
 {
     WaitPointer wait;
-    return text::flashPackageTexts(*m_items, ctx, text::automaticTemplate(configid::kATCBQ),
-                                   m_textMemo.get());
+    return text::flashPackageTexts(*m_items, ctx, text::automaticTemplate(configid::kATCBQ), m_textMemo.get(),
+                                   reach);
 }
 
 void uo_bjd::forgetTexts()

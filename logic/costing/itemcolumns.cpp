@@ -66,11 +66,14 @@ int mainRowOf(const Record &r, const QHash<qint64, int> &firstRowOf)
 // Pass 1: the range, count and key each row gets from its own day list. Each cell is written once
 // with its value after pass 2: a sub-item whose main item is missing gets its key 20000 and count 0
 // here, and one that takes its days from its main item is left to pass 2.
-void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int> &firstRowOf)
+void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int> &firstRowOf,
+               const RowReach &reach)
 {
     // Most items share a handful of lists ("<3>", "<100>"): each distinct list is evaluated once.
     QHash<QString, calc::DayListEval> evaluated;
     for (int row = 1; row <= items.rowCount(); ++row) {
+        if (!reach.contains(row))
+            continue;
         const Record r = items.record(row);
         const std::optional<qint64> way = wayOf(r);
         const bool packageRow = calc::isPkg(r);
@@ -112,9 +115,12 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
 
 // Pass 2: sub-items that depend on their main item. Runs after pass 1 has finished every row, so a
 // sub-item that stands before its main item reads the main item's new values.
-void dependentSubItems(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int> &firstRowOf)
+void dependentSubItems(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int> &firstRowOf,
+                       const RowReach &reach)
 {
     for (int row = 1; row <= items.rowCount(); ++row) {
+        if (!reach.contains(row))
+            continue;
         const Record r = items.record(row);
         const std::optional<qint64> way = wayOf(r);
         const int mainRow = mainRowOf(r, firstRowOf);
@@ -151,7 +157,7 @@ void dependentSubItems(Table &items, const calc::DocCtx &dayCtx, const QHash<qin
 
 // Pass 3: the sub-item list and cost of every main item, from a copy of the rows as passes 1 and 2
 // left them.
-void subItemLists(Table &items, const Table &days)
+void subItemLists(Table &items, const Table &days, const RowReach &reach)
 {
     const Table work = items;
     const calc::DocCtx ctx(work, days);
@@ -162,6 +168,8 @@ void subItemLists(Table &items, const Table &days)
             mainsWithSubItems.insert(calc::wholeOf(r, col::ssjdid));
     }
     for (int row = 1; row <= ctx.itemCount(); ++row) {
+        if (!reach.contains(row))
+            continue;
         const Record r = ctx.item(row);
         if (calc::isPkg(r) || calc::isSub(r))
             continue;
@@ -177,11 +185,13 @@ void subItemLists(Table &items, const Table &days)
 
 // Pass 4: the member list and cost of every package row, from a copy of the rows after pass 3, so
 // that a member's cost includes its own sub-items.
-void memberLists(Table &items, const Table &days)
+void memberLists(Table &items, const Table &days, const RowReach &reach)
 {
     const Table work = items;
     const calc::DocCtx ctx(work, days);
     for (int row = 1; row <= ctx.itemCount(); ++row) {
+        if (!reach.contains(row))
+            continue;
         const Record r = ctx.item(row);
         if (!calc::isPkg(r))
             continue;
@@ -199,14 +209,21 @@ void memberLists(Table &items, const Table &days)
 
 int uf_flashxm(Table &items, const Table &days)
 {
+    return uf_flashxm(items, days, RowReach::all());
+}
+
+int uf_flashxm(Table &items, const Table &days, const RowReach &reach)
+{
+    if (reach.isEmpty())
+        return 0;
     // The day lists are evaluated against the days alone; the item rows change while they are.
     const Table noItems = items.emptyCopy();
     const calc::DocCtx dayCtx(noItems, days);
     const QHash<qint64, int> firstRowOf = firstRows(items);
-    ownRanges(items, dayCtx, firstRowOf);
-    dependentSubItems(items, dayCtx, firstRowOf);
-    subItemLists(items, days);
-    memberLists(items, days);
+    ownRanges(items, dayCtx, firstRowOf, reach);
+    dependentSubItems(items, dayCtx, firstRowOf, reach);
+    subItemLists(items, days, reach);
+    memberLists(items, days, reach);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/document/changereach.h"
 #include "logic/document/doccontext.h"
 #include "runtime/table.h"
 
@@ -22,6 +23,9 @@ namespace orv::costing {
 // is written only when its value changes. Ways 1 and 2 need at least one day; without days their
 // list counts as naming none and jsff is left as it is. Returns 0.
 int uf_flashxm(Table &items, const Table &days);
+// The same for the rows of `reach` alone: every other row keeps what it holds, which is what the four
+// passes give it when the days and its own and linked rows did not change since they last ran.
+int uf_flashxm(Table &items, const Table &days, const RowReach &reach);
 
 // The list text of a main item's selected sub-items (rows whose ssjdid is the main row's jdid), in
 // row order joined "、": each by its name (one blank for a null name), followed by "(自费" + its cost +

@@ -2,9 +2,12 @@
 
 #include "doctables.h"
 #include "documentfile.h"
+#include "docwrites.h"
 #include "runtime/table.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <iterator>
 #include <optional>
@@ -96,16 +99,41 @@ struct TextExcess
 
 // The first text of `table` (stored as `fileName`) beyond its textBound(), rows outermost. In a table read
 // from its file (`marked`), a line-break marker counts as the line break it stands for.
-std::optional<TextExcess> textExcess(const Table &table, const QString &fileName, bool marked)
+// With `written`, only the rows it inserted and the values it wrote (every row of a replaced table).
+std::optional<TextExcess> textExcess(const Table &table, const QString &fileName, bool marked,
+                                     const TableWrites *written = nullptr)
 {
     QList<std::pair<int, qsizetype>> textColumns;
     for (int c = 0; c < table.columnCount(); ++c) {
         if (table.column(c).type == ColumnType::Text)
             textColumns.append({c, textBound(fileName, table.column(c).name)});
     }
-    for (int r = 1; r <= table.rowCount(); ++r) {
+    if (written && written->isReplaced())
+        written = nullptr;
+    // The rows to look at, in row order, each with the columns written (none: every column).
+    QList<std::pair<int, std::optional<ColumnSet>>> rows;
+    if (written) {
+        QSet<RowId> ids = written->inserted();
+        for (auto it = written->modified().cbegin(); it != written->modified().cend(); ++it)
+            ids.insert(it.key());
+        const QHash<RowId, int> numbers = table.rowNumbers(ids);
+        for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
+            std::optional<ColumnSet> columns;
+            if (!written->inserted().contains(it.key()))
+                columns = written->modified().value(it.key());
+            rows.append({it.value(), columns});
+        }
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    } else {
+        rows.reserve(table.rowCount());
+        for (int r = 1; r <= table.rowCount(); ++r)
+            rows.append({r, std::nullopt});
+    }
+    for (const auto &[r, columns] : std::as_const(rows)) {
         const Record record = table.record(r);
         for (const auto &[c, bound] : std::as_const(textColumns)) {
+            if (columns && !columns->contains(c))
+                continue;
             const Value &value = record.ref(c);
             if (value.isNull() || value.kind() != Value::Kind::Text)
                 continue;
@@ -385,7 +413,11 @@ QString exceeded(const Table &table, const QString &fileName, int maxRows)
     return {};
 }
 
-QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces)
+namespace {
+
+// exceededAny, or with `written` exceededIn.
+QString firstExcess(const Table &header, const Table &days, const Table &items, const Table &interfaces,
+                    const DocWrites *written)
 {
     const struct
     {
@@ -398,16 +430,34 @@ QString exceededAny(const Table &header, const Table &days, const Table &items, 
         {items, docfile::kItemsFile, QStringLiteral("项目有 %1 个，超过上限 %2 个。")},
         {interfaces, docfile::kInterfacesFile, QStringLiteral("接口有 %1 个，超过上限 %2 个。")},
     };
+    const TableWrites *writes[]
+        = {written ? &written->header : nullptr, written ? &written->days : nullptr,
+           written ? &written->items : nullptr, written ? &written->interfaces : nullptr};
     for (std::size_t i = 0; i < std::size(tables); ++i) {
         const auto &t = tables[i];
         if (t.table.rowCount() > kMaxRows[i])
             return t.rows.arg(t.table.rowCount()).arg(kMaxRows[i]);
-        if (const std::optional<TextExcess> excess = textExcess(t.table, t.file, false)) {
+        if (writes[i] && writes[i]->isEmpty())
+            continue;
+        if (const std::optional<TextExcess> excess = textExcess(t.table, t.file, false, writes[i])) {
             return textPlace(t.table, t.file, *excess)
                 + QStringLiteral("有 %1 个字符，超过上限 %2 个。").arg(excess->length).arg(excess->bound);
         }
     }
     return {};
+}
+
+} // namespace
+
+QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces)
+{
+    return firstExcess(header, days, items, interfaces, nullptr);
+}
+
+QString exceededIn(const Table &header, const Table &days, const Table &items, const Table &interfaces,
+                   const DocWrites &written)
+{
+    return firstExcess(header, days, items, interfaces, &written);
 }
 
 } // namespace orv::doclimits

@@ -8,6 +8,7 @@
 namespace orv {
 
 class Table;
+struct DocWrites;
 
 // What one document may hold. A real quotation stays far below every bound; a document beyond one is
 // refused before anything is built from it, so that a small file cannot make the program spend minutes
@@ -81,6 +82,11 @@ QString exceeded(const Table &table, const QString &fileName, int maxRows);
 // Why the four tables of a document, as they are, could not be opened once saved, or an empty text: in
 // the user's words, naming the day, item or interface and the field as the user sees them.
 QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces);
+// The same for tables that were within every bound before `written` was written to them: only the rows
+// inserted and the values written are held to their bounds (the rows of a replaced table all), and the
+// row counts. Gives what exceededAny gives for such tables.
+QString exceededIn(const Table &header, const Table &days, const Table &items, const Table &interfaces,
+                   const DocWrites &written);
 
 } // namespace doclimits
 

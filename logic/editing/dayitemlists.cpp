@@ -61,6 +61,54 @@ void rebuild(const calc::DocCtx &ctx, Table &dayItems)
     }
 }
 
+ColumnSet dayColumnsRead(const calc::DocCtx &ctx, const Table &dayItems)
+{
+    const Table &days = ctx.days();
+    ColumnSet columns {days.columnIndex(col::rcid), days.columnIndex(col::xcap)};
+    for (int c = 0; c < dayItems.columnCount(); ++c) {
+        const QString &name = dayItems.column(c).name;
+        if (ctx.items().columnIndex(name) < 0)
+            columns.insert(days.columnIndex(name));
+    }
+    return columns;
+}
+
+bool refreshValues(const calc::DocCtx &ctx, Table &dayItems, const QList<int> &itemRows,
+                   const QStringList &columns)
+{
+    const Table &items = ctx.items();
+    const int itemJdid = items.columnIndex(col::jdid);
+    const int listJdid = dayItems.columnIndex(col::jdid);
+    if (itemJdid < 0 || listJdid < 0)
+        return false;
+    QHash<qint64, int> rowOfJdid;
+    for (const int row : itemRows)
+        rowOfJdid.insert(items.value(row, itemJdid).toInt(), row);
+    // The list names its items by number: a number of two rows does not tell which row a list row is.
+    for (int row = 1; row <= items.rowCount(); ++row) {
+        const auto found = rowOfJdid.constFind(items.value(row, itemJdid).toInt());
+        if (found != rowOfJdid.cend() && *found != row)
+            return false;
+    }
+    QList<std::pair<int, int>> copied; // list column, item column
+    for (const QString &name : columns) {
+        const int listColumn = dayItems.columnIndex(name);
+        const int itemColumn = items.columnIndex(name);
+        if (listColumn >= 0 && itemColumn >= 0)
+            copied.append({listColumn, itemColumn});
+    }
+    if (copied.isEmpty() || rowOfJdid.isEmpty())
+        return true;
+    for (int row = 1; row <= dayItems.rowCount(); ++row) {
+        const int itemRow = rowOfJdid.value(dayItems.value(row, listJdid).toInt(), 0);
+        if (itemRow < 1)
+            continue;
+        for (const auto &[listColumn, itemColumn] : std::as_const(copied))
+            dayItems.setValue(row, listColumn, items.value(itemRow, itemColumn));
+    }
+    return true;
+}
+
 void sortForDisplay(Table &items)
 {
     // Each row's key is worked out once; a table already in order is left alone.

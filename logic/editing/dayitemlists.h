@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orv::calc {
 class DocCtx;
@@ -21,6 +22,14 @@ int removeRowsWithoutNumber(Table &items);
 // item that runs on that day, in the day's order. Column rcid holds the listed day; every other column
 // takes the item's column of the same name, or else the day's.
 void rebuild(const calc::DocCtx &ctx, Table &dayItems);
+// The columns of the days that rebuild() reads: the day's id and stored order, and the list's columns
+// that the items do not have.
+ColumnSet dayColumnsRead(const calc::DocCtx &ctx, const Table &dayItems);
+// Writes into the list rows of the item rows given the item's values of the columns named, as rebuild()
+// would, for a change that moved no item between days or within a day. False when it cannot (two item
+// rows share a number): the list is then to be rebuilt.
+bool refreshValues(const calc::DocCtx &ctx, Table &dayItems, const QList<int> &itemRows,
+                   const QStringList &columns);
 
 // Puts the items table into its display order (package number, then each item followed by its
 // sub-items, then item number). A table already in that order is left untouched.

@@ -9,6 +9,7 @@
 #include "logic/document/calc_order.h"
 #include "logic/document/calc_selection.h"
 #include "logic/document/calc_texts.h"
+#include "logic/document/changereach.h"
 #include "logic/document/doctables.h"
 
 #include <algorithm>
@@ -198,7 +199,8 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
     return flashDayTexts(days, ctx, autoTemplate, memo);
 }
 
-int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                  const RowReach *reach)
 {
     if (memo)
         memo->days.begin(autoTemplate);
@@ -209,6 +211,10 @@ int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTempl
         return result;
     };
     for (int row = 1; row <= days.rowCount(); ++row) {
+        // A day the change does not reach keeps its texts (the memo holds them under its own row).
+        if (memo && reach && !reach->contains(row)
+            && memo->days.carry(rowKey(days.rowValues(row)), [](const DayText &) { return true; }))
+            continue;
         // Every day the run reaches gets its texts, "" at the least, never a missing value.
         if (isBlank(days.text(row, col::rcsmcode))) {
             writeSetText(days, row, col::rcsm, QStringLiteral(""));

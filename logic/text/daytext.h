@@ -12,6 +12,10 @@ namespace orv {
 struct TextMemo;
 }
 
+namespace orv {
+class RowReach;
+} // namespace orv
+
 namespace orv::text {
 
 struct DayText
@@ -52,6 +56,9 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
                   const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads
 // the tables the context reads and writes into `days`, which must be the context's own table.
-int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
+// With a memo and `reach`, a day outside the reach takes its texts from the memo without a look at its
+// inputs (its own row and the items that run on it are as they were).
+int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                  const RowReach *reach = nullptr);
 
 } // namespace orv::text

@@ -8,6 +8,7 @@
 #include "logic/document/calc_money.h"
 #include "logic/document/calc_selection.h"
 #include "logic/document/calc_texts.h"
+#include "logic/document/changereach.h"
 #include "logic/document/doctables.h"
 
 namespace orv::text {
@@ -226,7 +227,8 @@ int flashItemTexts(Table &items, const Table &days, const Table &header, int hea
     return flashItemTexts(items, ctx, autoTemplate, memo);
 }
 
-int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                   const RowReach *reach)
 {
     const int rows = items.rowCount();
     const auto write = [&](int row, const GeneratedText &text) {
@@ -235,6 +237,13 @@ int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTem
     };
     const auto generate = [&](bool subItems) {
         for (int row = 1; row <= rows; ++row) {
+            // A row the change does not reach keeps its texts (the memo holds them under its own row),
+            // unless they shared costs by another head count.
+            if (memo && reach && !reach->contains(row)
+                && memo->items.carry(rowKey(items.rowValues(row)), [&](const ItemOutput &kept) {
+                       return kept.headCount == 0 || kept.headCount == ctx.headCount();
+                   }))
+                continue;
             const Record r = items.record(row);
             if (calc::isPkg(r) || calc::isSub(r) != subItems)
                 continue;

@@ -15,6 +15,10 @@ namespace orv {
 struct TextMemo;
 }
 
+namespace orv {
+class RowReach;
+} // namespace orv
+
 namespace orv::text {
 
 // The text of an execution way code 0 to 4 ("指定范围" … "在主项目次日执行"); "" for any other code.
@@ -72,6 +76,10 @@ int flashItemTexts(Table &items, const Table &days, const Table &header, int hea
                    const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads
 // the tables the context reads and writes into `items`, which must be the context's own table.
-int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
+// With a memo and `reach`, a row outside the reach takes its texts from the memo without a look at its
+// inputs (its own row and the rows linked to it are as they were), unless they shared costs by another
+// head count.
+int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                   const RowReach *reach = nullptr);
 
 } // namespace orv::text

@@ -5,6 +5,7 @@
 
 #include "common/stringhelpers.h"
 #include "logic/document/calc_base.h"
+#include "logic/document/changereach.h"
 #include "logic/document/doctables.h"
 
 namespace orv::text {
@@ -107,7 +108,8 @@ int flashPackageTexts(Table &items, const Table &days, const Table &header, int 
     return flashPackageTexts(items, ctx, autoTemplate, memo);
 }
 
-int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                      const RowReach *reach)
 {
     const int rows = items.rowCount();
     const auto write = [&](int row, const GeneratedText &text) {
@@ -124,6 +126,10 @@ int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &auto
     if (memo)
         memo->packages.begin(autoTemplate);
     for (int row = 1; row <= rows; ++row) {
+        // A package the change does not reach keeps its texts (the memo holds them under its own row).
+        if (memo && reach && !reach->contains(row)
+            && memo->packages.carry(rowKey(items.rowValues(row)), [](const GeneratedText &) { return true; }))
+            continue;
         const Record r = items.record(row);
         if (calc::wholeOf(r, col::jdid) < 1 || !calc::isPkg(r))
             continue;

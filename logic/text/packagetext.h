@@ -12,6 +12,10 @@ namespace orv {
 struct TextMemo;
 }
 
+namespace orv {
+class RowReach;
+} // namespace orv
+
 namespace orv::text {
 
 // One member of a package as the package passes take it.
@@ -50,6 +54,8 @@ int flashPackageTexts(Table &items, const Table &days, const Table &header, int 
                       const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads
 // the tables the context reads and writes into `items`, which must be the context's own table.
-int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
+// With a memo and `reach`, a package row outside the reach takes its texts from the memo.
+int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                      const RowReach *reach = nullptr);
 
 } // namespace orv::text

@@ -69,6 +69,16 @@ public:
         if (expanded)
             ++m_expanded;
     }
+    // Keeps for the next pass the text last made for `key` without a look at its inputs, for a caller
+    // that knows they did not change, when `stillGood(output)` holds; false when there is none to keep.
+    template<typename Good> bool carry(const Key &key, Good stillGood)
+    {
+        const auto found = m_entries.constFind(key);
+        if (found == m_entries.cend() || !stillGood(found->output))
+            return false;
+        m_next.insert(key, *found);
+        return true;
+    }
     void end()
     {
         m_entries.swap(m_next);

@@ -493,6 +493,107 @@ TEST_F(TextMemoTest, ChangesThatReachOtherRowsLeaveWhatAFullRegenerationGives)
     }
 }
 
+// The document as a refresh leaves it beside its tables: the head count and the day view lists.
+QString derivedDifference(uo_bjd &a, uo_bjd &b)
+{
+    if (a.headCount() != b.headCount())
+        return QStringLiteral("head count %1 against %2").arg(a.headCount()).arg(b.headCount());
+    const costing::DayViewLists &x = a.dayViewLists();
+    const costing::DayViewLists &y = b.dayViewLists();
+    for (const char *column : {"compute_zslb", "compute_zclb", "compute_wclb", "compute_yclb"}) {
+        const QString name = QString::fromLatin1(column);
+        if (x.value(name) != y.value(name))
+            return name + QStringLiteral(": \"%1\" against \"%2\"").arg(x.value(name), y.value(name));
+    }
+    return difference(a, b);
+}
+
+// An item added as the item dialog adds one: a copy of a row under a new number, then the editor's refresh.
+Step addItemLike(qint64 jdid, qint64 newJdid)
+{
+    return [=](uo_bjd &d) {
+        Table &table = items(d);
+        const int from = itemRow(d, jdid);
+        ASSERT_GT(from, 0);
+        const int row = table.appendRow();
+        for (int c = 0; c < table.columnCount(); ++c)
+            table.setValue(row, c, table.value(from, c));
+        table.setValue(row, col::jdid, newJdid);
+        (void)d.uf_refresh(DocEvent::EditorSaved);
+    };
+}
+
+// Two documents take the same changes: one refreshes what each change reaches (the rows it wrote and the
+// rows linked to them), the other refreshes the whole document and forgets its texts before every change.
+// A dependency the partial refresh misses leaves a difference.
+TEST_F(TextMemoTest, APartialRefreshLeavesWhatAWholeRefreshGives)
+{
+    for (const unsigned seed : {11u, 2024u, 5u}) {
+        texttest::useSettings(seed == 2024u ? QList<QPair<QString, Value>>() : kSettings);
+        const std::unique_ptr<uo_bjd> partial = largeDocument();
+        const std::unique_ptr<uo_bjd> whole = largeDocument();
+        whole->setWholeRefresh(true);
+        ASSERT_EQ(derivedDifference(*partial, *whole), QString());
+        ChangeDrawer drawer(seed);
+        QStringList done;
+        for (int step = 1; step <= 80; ++step) {
+            const Change change = drawer.next(*partial);
+            done.append(change.what);
+            makeOnBoth(*partial, *whole, change.make);
+            ASSERT_EQ(derivedDifference(*partial, *whole), QString())
+                << "seed " << seed << ", after " << qPrintable(done.join(", "));
+        }
+    }
+}
+
+// Each kind of edit, one after the other on the same two documents, with templates that show what the
+// edit reaches: after each the partially refreshed document is the wholly refreshed one.
+TEST_F(TextMemoTest, EachKindOfEditLeavesWhatAWholeRefreshGives)
+{
+    const std::unique_ptr<uo_bjd> partial = largeDocument();
+    const std::unique_ptr<uo_bjd> whole = largeDocument();
+    whole->setWholeRefresh(true);
+    const Family f = family(*partial);
+    ASSERT_TRUE(f.main && f.sub && f.package && f.member);
+    const QString dayList = QStringLiteral("<orv:行程项目列表>|<orv:行程项目详情>|<orv:用餐>");
+    const struct
+    {
+        const char *what;
+        Step edit;
+    } edits[] = {
+        {"templates", setItem(f.main, col::jdsm, "<orv:附加算法>|<orv:子项目详情>|<orv:子项目费用>")},
+        {"per-person rule", setItem(f.main, col::ysf, "每人")},
+        {"package template", setItem(f.package, col::jdsm, "<orv:套餐项目详情>|<orv:套餐项目列表>")},
+        {"day template", setDayOf(f.main, col::rcsmcode, dayList)},
+        {"head count", setTitle(col::renshu, 9)},
+        {"head count again", setTitle(col::renshu, 30)},
+        {"sub-item price", setItem(f.sub, col::mpjg, Value(Decimal(777)))},
+        {"main item price", setItem(f.main, col::mpjg, Value(Decimal(55)))},
+        {"member price", setItem(f.member, col::mpjg, Value(Decimal(66)))},
+        {"member name", setItem(f.member, col::jdmc, "新成员")},
+        {"package self-paid", toggleItem(f.package, col::ifzf)},
+        {"day moved down", [&](uo_bjd &d) { (void)d.uf_rcdown(dayRowOf(d, f.main)); }},
+        {"day moved up", [&](uo_bjd &d) { (void)d.uf_rcup(dayRowOf(d, f.main)); }},
+        {"item added", addItemLike(f.sub, 90001)},
+        {"item added to a package", addItemLike(f.member, 90002)},
+        {"item deleted", [&](uo_bjd &d) { (void)d.uf_delxm(f.sub); }},
+        {"package changed", setItem(f.member, col::tcid, f.main)},
+        {"main item changed", setItem(90001, col::ssjdid, 0)},
+        {"undo", [](uo_bjd &d) { (void)d.ue_undo(); }},
+        {"undo again", [](uo_bjd &d) { (void)d.ue_undo(); }},
+        {"redo", [](uo_bjd &d) { (void)d.ue_redo(); }},
+        {"price after redo", setItem(f.main, col::mpjg, Value(Decimal(12)))},
+        {"package deleted", [&](uo_bjd &d) { (void)d.uf_delxm(f.package); }},
+        {"start date", setTitle(col::ksrq, QDateTime(QDate(2025, 3, 9), QTime(0, 0)))},
+        {"day added", [](uo_bjd &d) { (void)d.uf_addrc(2, 1); }},
+        {"day deleted", [](uo_bjd &d) { (void)d.uf_delrc(days(d).integer(3, col::rcid)); }},
+    };
+    for (const auto &e : edits) {
+        makeOnBoth(*partial, *whole, e.edit);
+        ASSERT_EQ(derivedDifference(*partial, *whole), QString()) << e.what;
+    }
+}
+
 // After one price of a plain item, only that item, its day and the standard of its kind are expanded;
 // after the head count, no text that does not share costs per head; after the memo is forgotten and
 // after an undo step, all.
