@@ -88,7 +88,8 @@ private:
     friend class Record;
     friend class Table;
     friend class ColumnFinder;
-    ColumnHandle(quint64 layout, int index, const QString &name) : m_layout(layout), m_index(index), m_name(name)
+    ColumnHandle(quint64 layout, int index, const QString &name)
+        : m_layout(layout), m_index(index), m_name(name)
     { }
 
     quint64 m_layout = 0; // LayoutHead::id of the layout it was found in
@@ -122,6 +123,9 @@ public:
     qint64 integer(QStringView name) const { return value(name).toInt(); }
     Decimal decimal(QStringView name) const { return value(name).toDecimal(); }
     QDateTime dateTime(QStringView name) const { return value(name).toDateTime(); }
+    QString text(const ColumnHandle &column) const { return ref(column).toString(); }
+    qint64 integer(const ColumnHandle &column) const { return ref(column).toInt(); }
+    Decimal decimal(const ColumnHandle &column) const { return ref(column).toDecimal(); }
     RowStatus status() const;
 
 private:
@@ -219,6 +223,8 @@ public:
     qint64 integer(int row, QStringView name) const { return value(row, name).toInt(); }
     Decimal decimal(int row, QStringView name) const { return value(row, name).toDecimal(); }
     QDateTime dateTime(int row, QStringView name) const { return value(row, name).toDateTime(); }
+    QString text(int row, const ColumnHandle &column) const { return value(row, column).toString(); }
+    qint64 integer(int row, const ColumnHandle &column) const { return value(row, column).toInt(); }
 
     // Stores the value converted to the column's type, marks the column modified and moves the row
     // New → NewModified or NotModified → Modified. A null value or blank text stores null in a number or

@@ -18,10 +18,11 @@ const QString kWhen = QStringLiteral("dt");
 // The layout the handles below are found in, one row: name "a", n 1, amt 2.5, dt set.
 Table firstLayout()
 {
-    Table t(QStringLiteral("d_first"), {{kName, QStringLiteral("char(20)")},
-                                        {kCount, QStringLiteral("long")},
-                                        {kAmount, QStringLiteral("decimal(2)")},
-                                        {kWhen, QStringLiteral("datetime")}});
+    Table t(QStringLiteral("d_first"),
+            {{kName, QStringLiteral("char(20)")},
+             {kCount, QStringLiteral("long")},
+             {kAmount, QStringLiteral("decimal(2)")},
+             {kWhen, QStringLiteral("datetime")}});
     const int row = t.appendRow();
     t.setValue(row, kName, Value("a"));
     t.setValue(row, kCount, Value(1));
@@ -35,10 +36,11 @@ Table firstLayout()
 // "x".
 Table otherLayout()
 {
-    Table t(QStringLiteral("d_other"), {{QStringLiteral("AMT"), QStringLiteral("decimal(2)")},
-                                        {QStringLiteral("Name"), QStringLiteral("char(20)")},
-                                        {kCount, QStringLiteral("long")},
-                                        {QStringLiteral("extra"), QStringLiteral("char(20)")}});
+    Table t(QStringLiteral("d_other"),
+            {{QStringLiteral("AMT"), QStringLiteral("decimal(2)")},
+             {QStringLiteral("Name"), QStringLiteral("char(20)")},
+             {kCount, QStringLiteral("long")},
+             {QStringLiteral("extra"), QStringLiteral("char(20)")}});
     const int row = t.appendRow();
     t.setValue(row, kAmount, Value(7));
     t.setValue(row, kName, Value("b"));
@@ -128,10 +130,11 @@ TEST(ColumnHandle, OutlivingItsTableReadsLaterLayoutsByName)
     }
     // Layouts made after the first is gone may take its memory; none of them takes its identity.
     for (int i = 0; i < 50; ++i) {
-        Table t(QStringLiteral("d_later"), {{QStringLiteral("a"), QStringLiteral("char(20)")},
-                                            {QStringLiteral("b"), QStringLiteral("char(20)")},
-                                            {QStringLiteral("c"), QStringLiteral("char(20)")},
-                                            {kAmount, QStringLiteral("decimal(2)")}});
+        Table t(QStringLiteral("d_later"),
+                {{QStringLiteral("a"), QStringLiteral("char(20)")},
+                 {QStringLiteral("b"), QStringLiteral("char(20)")},
+                 {QStringLiteral("c"), QStringLiteral("char(20)")},
+                 {kAmount, QStringLiteral("decimal(2)")}});
         t.setValue(t.appendRow(), u"c", Value("wrong"));
         EXPECT_TRUE(t.record(1).ref(amount).isNull());
         t.setValue(1, kAmount, Value(i));
