@@ -6,6 +6,7 @@
 #include "logic/document/calc_order.h"
 #include "logic/document/calc_selection.h"
 #include "logic/document/calc_texts.h"
+#include "logic/document/doccolumns.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
 #include "logic/settings/templatefiles.h"
@@ -80,10 +81,11 @@ private:
         m_build.rows.append({depth, data, label, picture, expanded});
     }
 
-    // The number written after a code: the row's own id on a reference page, else `own`.
-    qint64 idOf(const Table &table, int row, QStringView own) const
+    // The number written after a code: the row's own id on a reference page, else `own`; `id` is the
+    // table's id column.
+    qint64 idOf(const Table &table, int row, const ColumnHandle &own, const ColumnHandle &id) const
     {
-        return calc::wholeOf(table.record(row), m_reference ? QStringView(col::id) : own);
+        return calc::wholeOf(table.record(row), m_reference ? id : own);
     }
 
     bool header()
@@ -103,22 +105,24 @@ private:
         const Table &days = *m_source.days;
         if (days.rowCount() < 1)
             return false;
+        const DayColumns &d = DayColumns::of(days);
+        const ItemColumns &c = ItemColumns::of(m_ctx.items());
         for (int row = 1; row <= days.rowCount(); ++row) {
             const Record day = days.record(row);
-            const qint64 rcid = calc::wholeOf(day, col::rcid);
+            const qint64 rcid = calc::wholeOf(day, d.rcid);
             if (rcid < 1)
                 return false;
-            add(2, nc::RCID + QString::number(idOf(days, row, col::rcid)),
-                QStringLiteral("第") + QString::number(calc::wholeOf(day, col::ssts)) + QStringLiteral("天 ")
-                    + unlessBlank(calc::textOf(day, col::rcmc)),
+            add(2, nc::RCID + QString::number(idOf(days, row, d.rcid, d.id)),
+                QStringLiteral("第") + QString::number(calc::wholeOf(day, d.ssts)) + QStringLiteral("天 ")
+                    + unlessBlank(calc::textOf(day, d.rcmc)),
                 tp::Day);
             for (const int item : calc::dayRowsInOrder(m_ctx, rcid)) {
                 if (!calc::isSelected(m_ctx, item))
                     continue;
-                const int kindPicture = tp::kindPicture(calc::textOf(m_ctx.item(item), col::lx));
+                const int kindPicture = tp::kindPicture(calc::textOf(m_ctx.item(item), c.lx));
                 // A kind outside the eleven shows as "other".
                 const int picture = (kindPicture > 0 ? kindPicture : tp::OtherItem) + 10;
-                add(3, nc::RCXM + QString::number(idOf(m_ctx.items(), item, col::jdid)),
+                add(3, nc::RCXM + QString::number(idOf(m_ctx.items(), item, c.jdid, c.id)),
                     unlessBlank(calc::itemLabel(m_ctx, item)), picture);
             }
         }
@@ -129,23 +133,23 @@ private:
     void leaves(int row, int depth, bool parentSelected, const QString &subCode)
     {
         const Record r = m_ctx.item(row);
-        const QString leaf = nc::XMOP + QString::number(idOf(m_ctx.items(), row, col::jdid));
-        const QString unit = unlessBlank(calc::textOf(r, col::dw));
-        Decimal subCost = calc::numberOf(r, col::xmje);
+        const ItemColumns &c = ItemColumns::of(m_ctx.items());
+        const QString leaf = nc::XMOP + QString::number(idOf(m_ctx.items(), row, c.jdid, c.id));
+        const QString unit = unlessBlank(calc::textOf(r, c.dw));
+        Decimal subCost = calc::numberOf(r, c.xmje);
         if (subCost.sign() < 0)
             subCost = 0;
-        add(depth, leaf, QStringLiteral("执行范围：") + unlessBlank(calc::textOf(r, col::zxfw)),
-            tp::InfoLeaf);
+        add(depth, leaf, QStringLiteral("执行范围：") + unlessBlank(calc::textOf(r, c.zxfw)), tp::InfoLeaf);
         static const QList<int> none;
-        const qint64 jdid = calc::wholeOf(r, col::jdid);
+        const qint64 jdid = calc::wholeOf(r, c.jdid);
         const QList<int> &subs = jdid > 0 ? m_ctx.rowsWithSsjdid(jdid) : none;
         add(depth, leaf,
             QStringLiteral("子项目：") + QString::number(subs.size()) + QStringLiteral("项，共")
                 + calc::plain(subCost) + unit,
             tp::InfoLeaf);
         for (const int sub : subs) {
-            const bool selected = parentSelected && calc::wholeOf(m_ctx.item(sub), col::ifsx) >= 1;
-            add(depth + 1, subCode + QString::number(idOf(m_ctx.items(), sub, col::jdid)),
+            const bool selected = parentSelected && calc::wholeOf(m_ctx.item(sub), c.ifsx) >= 1;
+            add(depth + 1, subCode + QString::number(idOf(m_ctx.items(), sub, c.jdid, c.id)),
                 unlessBlank(calc::subItemLabel(m_ctx, sub)), selected ? tp::SubItem : tp::SubItemNotSelected);
         }
         add(depth, leaf,
@@ -158,25 +162,26 @@ private:
     {
         add(2, nc::XMLB, QStringLiteral("项目"), tp::ItemList);
         const Table &items = m_ctx.items();
+        const ItemColumns &c = ItemColumns::of(items);
         for (int row = 1; row <= items.rowCount(); ++row) {
             const Record r = items.record(row);
-            const qint64 tc = calc::wholeOf(r, col::tc);
-            if (tc == 1 || calc::wholeOf(r, col::ssjdid) > 0)
+            const qint64 tc = calc::wholeOf(r, c.tc);
+            if (tc == 1 || calc::wholeOf(r, c.ssjdid) > 0)
                 continue;
             // An empty flag is no 0: the item counts as selected.
-            const Value ifsx = r.value(col::ifsx);
+            const Value ifsx = r.value(c.ifsx);
             const bool off = !ifsx.isNull() && ifsx.toInt() == 0;
             const QString label = unlessBlank(calc::itemLabel(m_ctx, row));
             if (tc == 2) {
-                add(3, nc::TCID + QString::number(idOf(items, row, col::jdid)), label,
+                add(3, nc::TCID + QString::number(idOf(items, row, c.jdid, c.id)), label,
                     off ? tp::PackageNotSelected : tp::Package);
-                members(calc::wholeOf(r, col::jdid), !ifsx.isNull() && ifsx.toInt() >= 1);
+                members(calc::wholeOf(r, c.jdid), !ifsx.isNull() && ifsx.toInt() >= 1);
                 continue;
             }
-            const int kindPicture = tp::kindPicture(calc::textOf(r, col::lx));
+            const int kindPicture = tp::kindPicture(calc::textOf(r, c.lx));
             if (kindPicture == 0)
                 continue;
-            add(3, nc::XMID + QString::number(idOf(items, row, col::jdid)), label,
+            add(3, nc::XMID + QString::number(idOf(items, row, c.jdid, c.id)), label,
                 off ? tp::NotSelected : kindPicture);
             leaves(row, 4, !ifsx.isNull() && ifsx.toInt() >= 1, nc::ZXID);
         }
@@ -185,15 +190,16 @@ private:
     // The members of package `packageId` (rows with tc 1 and its number in tcid), in row order.
     void members(qint64 packageId, bool packageSelected)
     {
+        const ItemColumns &c = ItemColumns::of(m_ctx.items());
         for (const int row : m_ctx.rowsWithTcid(packageId)) {
             const Record r = m_ctx.item(row);
-            if (calc::wholeOf(r, col::tc) != 1)
+            if (calc::wholeOf(r, c.tc) != 1)
                 continue;
-            const int kindPicture = tp::kindPicture(calc::textOf(r, col::lx));
+            const int kindPicture = tp::kindPicture(calc::textOf(r, c.lx));
             // A member of a kind outside the eleven still shows, as "other".
             const int picture
                 = !packageSelected ? tp::NotSelected : (kindPicture > 0 ? kindPicture : tp::OtherItem);
-            add(4, nc::TCXM + QString::number(idOf(m_ctx.items(), row, col::jdid)),
+            add(4, nc::TCXM + QString::number(idOf(m_ctx.items(), row, c.jdid, c.id)),
                 unlessBlank(calc::itemLabel(m_ctx, row)), picture);
             leaves(row, 5, packageSelected, nc::TCFJ);
         }
@@ -262,26 +268,27 @@ private:
     void interfaces()
     {
         const Table &table = *m_source.interfaces;
+        const InterfaceColumns &c = InterfaceColumns::of(table);
         for (int row = 1; row <= table.rowCount(); ++row) {
             const Record r = table.record(row);
-            const qint64 xt = calc::wholeOf(r, col::xt);
+            const qint64 xt = calc::wholeOf(r, c.xt);
             if (xt > 1)
                 continue;
-            const int picture = calc::wholeOf(r, col::mbchk) < 0
+            const int picture = calc::wholeOf(r, c.mbchk) < 0
                 ? tp::MissingBookmark
                 : (xt > 0 ? tp::BuiltInInterface : tp::UserInterface);
-            add(5, (xt > 0 ? nc::XTSQ : nc::ZDSQ) + QString::number(idOf(table, row, col::sqid)),
-                calc::textOf(r, col::sqmc), picture);
-            const Value sjy = r.value(col::sjy);
+            add(5, (xt > 0 ? nc::XTSQ : nc::ZDSQ) + QString::number(idOf(table, row, c.sqid, c.id)),
+                calc::textOf(r, c.sqmc), picture);
+            const Value sjy = r.value(c.sjy);
             if (!sjy.isNull() && sjy.toString() != kDayListSource && sjy.toString() != kItemListSource)
                 continue;
-            const qint64 sqid = calc::wholeOf(r, col::sqid);
+            const qint64 sqid = calc::wholeOf(r, c.sqid);
             for (int field = 1; field <= table.rowCount(); ++field) {
                 const Record f = table.record(field);
-                if (f.value(col::sssqid).isNull() || calc::wholeOf(f, col::sssqid) != sqid
-                    || calc::wholeOf(f, col::xz) != 1)
+                if (f.value(c.sssqid).isNull() || calc::wholeOf(f, c.sssqid) != sqid
+                    || calc::wholeOf(f, c.xz) != 1)
                     continue;
-                add(6, nc::ZDID + QString::number(calc::wholeOf(f, col::sqid)), calc::textOf(f, col::sqmc),
+                add(6, nc::ZDID + QString::number(calc::wholeOf(f, c.sqid)), calc::textOf(f, c.sqmc),
                     tp::ChosenField);
             }
         }
