@@ -161,7 +161,9 @@ int compareValues(const Value &a, const Value &b)
 
 std::shared_ptr<const Schema> makeSchema(const QString &layout, const QList<ColumnDef> &defs)
 {
+    static std::atomic<quint64> lastId {0};
     auto schema = std::make_shared<Schema>();
+    schema->id = ++lastId;
     schema->layout = layout;
     schema->columns.reserve(defs.size());
     qsizetype slotCount = 0;
@@ -363,23 +365,23 @@ Column Column::fromDef(const ColumnDef &def)
 
 // ---------------------------------------------------------------- Record
 
-Value Record::value(int column) const
+Record::Record(const Schema *schema, const RowData *row) : m_layout(schema), m_row(row)
 {
-    return ref(column);
+    if (row) {
+        m_values = row->values.constData();
+        m_count = int(row->values.size());
+    }
 }
 
-const Value &Record::ref(int column) const
+const Value &Record::nullValue()
 {
     static const Value null;
-    if (!m_row || column < 0 || column >= m_row->values.size())
-        return null;
-    return m_row->values.at(column);
+    return null;
 }
 
 const Value &Record::ref(QStringView name) const
 {
-    static const Value null;
-    return m_schema ? ref(m_schema->indexOf(name)) : null;
+    return ref(static_cast<const Schema *>(m_layout)->indexOf(name));
 }
 
 Value Record::value(QStringView name) const
@@ -466,6 +468,16 @@ QList<ColumnDef> Table::columnDefs() const
 int Table::columnIndex(QStringView name) const
 {
     return d->schema->indexOf(name);
+}
+
+int Table::columnIndex(const ColumnHandle &column) const
+{
+    return column.m_layout == d->schema->id ? column.m_index : columnIndex(column.m_name);
+}
+
+ColumnHandle Table::columnHandle(const QString &name) const
+{
+    return ColumnHandle(d->schema->id, columnIndex(name), name);
 }
 
 Table Table::emptyCopy() const
@@ -614,6 +626,11 @@ Value Table::value(int row, QStringView name, Buffer buffer) const
     return value(row, columnIndex(name), buffer);
 }
 
+Value Table::value(int row, const ColumnHandle &column, Buffer buffer) const
+{
+    return value(row, columnIndex(column), buffer);
+}
+
 bool Table::setValue(int row, int column, const Value &value, Buffer buffer)
 {
     return setValue(row, column, Value(value), buffer);
@@ -656,9 +673,23 @@ bool Table::setValue(int row, QStringView name, const Value &value, Buffer buffe
     return setValue(row, columnIndex(name), value, buffer);
 }
 
+bool Table::setValue(int row, const ColumnHandle &column, const Value &value, Buffer buffer)
+{
+    return setValue(row, columnIndex(column), value, buffer);
+}
+
 bool Table::setValueIfChanged(int row, QStringView name, const Value &value)
 {
-    const int column = columnIndex(name);
+    return setValueIfChanged(row, columnIndex(name), value);
+}
+
+bool Table::setValueIfChanged(int row, const ColumnHandle &column, const Value &value)
+{
+    return setValueIfChanged(row, columnIndex(column), value);
+}
+
+bool Table::setValueIfChanged(int row, int column, const Value &value)
+{
     if (row < 1 || row > rowCount() || column < 0)
         return false;
     if (holdsAlready(record(row).ref(column), value))

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,31 +58,85 @@ namespace detail {
 struct RowData;
 struct TableData;
 struct Schema;
+class ColumnSetBase;
+
+// What the inline readers below need of a layout; the rest of it is private to the table.
+struct LayoutHead
+{
+    // Unique among all layouts the process makes (never reused), so a handle found in one layout tells
+    // its records from those of any other, even of a layout made later at the same address. 0: none.
+    quint64 id = 0;
+    // The column sets found for this layout, by set number (ColumnSet): null until first asked for.
+    static constexpr int kSetSlots = 32;
+    mutable std::array<std::atomic<const void *>, kSetSlots> sets {};
+};
 } // namespace detail
+
+// A column of a table layout, found once by name (Table::columnHandle, ColumnSet). Reading a record of
+// that layout through it costs an index; a record of any other layout (another table's, or a layout
+// without the column) is read by the column's name, as Record::ref(QStringView) would, so a handle
+// kept past a change of layout never reads another column. A default handle reads null everywhere.
+class ColumnHandle
+{
+public:
+    ColumnHandle() = default;
+
+    const QString &name() const { return m_name; }
+    // The column's index in the layout the handle was found in; -1 when that layout has no such column.
+    int index() const { return m_index; }
+
+private:
+    friend class Record;
+    friend class Table;
+    friend class ColumnFinder;
+    ColumnHandle(quint64 layout, int index, const QString &name)
+        : m_layout(layout), m_index(index), m_name(name)
+    { }
+
+    quint64 m_layout = 0; // LayoutHead::id of the layout it was found in
+    int m_index = -1;
+    QString m_name;
+};
 
 // Read access to one row, whichever buffer it is in. Valid until the table changes. A record of a row
 // that does not exist reads null everywhere.
 class Record
 {
 public:
-    Record(const detail::Schema *schema, const detail::RowData *row) : m_schema(schema), m_row(row) { }
+    Record(const detail::Schema *schema, const detail::RowData *row);
 
     bool isValid() const { return m_row != nullptr; }
 
-    Value value(int column) const;
+    Value value(int column) const { return ref(column); }
     Value value(QStringView name) const; // null for an unknown column
+    Value value(const ColumnHandle &column) const { return ref(column); }
     // The stored value itself, for readers that only look at it (a shared null for an unknown column).
-    const Value &ref(int column) const;
+    const Value &ref(int column) const
+    {
+        return column >= 0 && column < m_count ? m_values[column] : nullValue();
+    }
     const Value &ref(QStringView name) const;
+    const Value &ref(const ColumnHandle &column) const
+    {
+        return column.m_layout == m_layout->id ? ref(column.m_index) : ref(column.m_name);
+    }
     QString text(QStringView name) const { return value(name).toString(); }
     qint64 integer(QStringView name) const { return value(name).toInt(); }
     Decimal decimal(QStringView name) const { return value(name).toDecimal(); }
     QDateTime dateTime(QStringView name) const { return value(name).toDateTime(); }
+    QString text(const ColumnHandle &column) const { return ref(column).toString(); }
+    qint64 integer(const ColumnHandle &column) const { return ref(column).toInt(); }
+    Decimal decimal(const ColumnHandle &column) const { return ref(column).toDecimal(); }
     RowStatus status() const;
 
 private:
-    const detail::Schema *m_schema;
+    friend class detail::ColumnSetBase;
+    static const Value &nullValue();
+
+    const detail::LayoutHead *m_layout; // never null: a table always has a layout
     const detail::RowData *m_row;
+    const Value *m_values = nullptr; // the row's values, m_count of them (none for a missing row)
+    int m_count = 0;
 };
 
 using RowPredicate = std::function<bool(const Record &)>;
@@ -96,7 +152,8 @@ struct SortKey
 // the row-status model above.
 //
 // Rows of a buffer are numbered from 1 (row 0 means "none"), as every caller of the program counts
-// them. Columns are addressed by name without regard to case, or by 0-based index.
+// them. Columns are addressed by name without regard to case, by 0-based index, or by a handle found
+// once per layout (ColumnHandle, ColumnSet), which loops over rows use instead of a name.
 //
 // Table is a value type with implicit sharing: copying it is cheap, and rows that neither copy changes
 // stay shared between the copies (the undo history keeps one copy per step). Views that must see the
@@ -118,6 +175,10 @@ public:
     const Column &column(int index) const;
     QList<ColumnDef> columnDefs() const;
     int columnIndex(QStringView name) const; // -1 when unknown
+    // The column's index here: the handle's own when it was found in this layout, else by its name.
+    int columnIndex(const ColumnHandle &column) const;
+    // The column of that name (without regard to case), found once: see ColumnHandle.
+    ColumnHandle columnHandle(const QString &name) const;
     bool hasColumn(QStringView name) const { return columnIndex(name) >= 0; }
     // Another table with the same columns and no rows.
     Table emptyCopy() const;
@@ -158,10 +219,13 @@ public:
     QList<Value> rowValues(int row, Buffer buffer = Buffer::Primary) const;
     Value value(int row, int column, Buffer buffer = Buffer::Primary) const;
     Value value(int row, QStringView name, Buffer buffer = Buffer::Primary) const;
+    Value value(int row, const ColumnHandle &column, Buffer buffer = Buffer::Primary) const;
     QString text(int row, QStringView name) const { return value(row, name).toString(); }
     qint64 integer(int row, QStringView name) const { return value(row, name).toInt(); }
     Decimal decimal(int row, QStringView name) const { return value(row, name).toDecimal(); }
     QDateTime dateTime(int row, QStringView name) const { return value(row, name).toDateTime(); }
+    QString text(int row, const ColumnHandle &column) const { return value(row, column).toString(); }
+    qint64 integer(int row, const ColumnHandle &column) const { return value(row, column).toInt(); }
 
     // Stores the value converted to the column's type, marks the column modified and moves the row
     // New → NewModified or NotModified → Modified. A null value or blank text stores null in a number or
@@ -170,12 +234,14 @@ public:
     bool setValue(int row, int column, const Value &value, Buffer buffer = Buffer::Primary);
     bool setValue(int row, int column, Value &&value, Buffer buffer = Buffer::Primary);
     bool setValue(int row, QStringView name, const Value &value, Buffer buffer = Buffer::Primary);
+    bool setValue(int row, const ColumnHandle &column, const Value &value, Buffer buffer = Buffer::Primary);
     // setValue() unless the cell already holds the value — both null, equal as numbers when both are
     // numbers, else of one kind and equal as text (a date-time to the second) — so that writing what is
     // there again leaves the row status and the column flag as they were. True when the cell holds the
     // value afterwards; false as for setValue() for an unknown row or column or a value that does not
     // convert.
     bool setValueIfChanged(int row, QStringView name, const Value &value);
+    bool setValueIfChanged(int row, const ColumnHandle &column, const Value &value);
 
     // --- update flags
     RowStatus rowStatus(int row, Buffer buffer = Buffer::Primary) const;
@@ -256,8 +322,11 @@ public:
     const TableWrites *writes() const { return m_writes.get(); }
 
 private:
+    friend class detail::ColumnSetBase;
+
     // Gives the table a new stamp; every member that writes calls it.
     void touch();
+    bool setValueIfChanged(int row, int column, const Value &value);
 
     QSharedDataPointer<detail::TableData> d;
     std::unique_ptr<TableWrites> m_writes;

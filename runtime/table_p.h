@@ -6,11 +6,13 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace orv::detail {
 
 // The columns of a layout. Immutable once built, so every copy of a table shares one.
-struct Schema
+struct Schema : LayoutHead
 {
     QString layout;
     QList<Column> columns;
@@ -50,6 +52,11 @@ struct Schema
 
     // The index of the column of that name without regard to case, or -1.
     int indexOf(QStringView name) const;
+
+    // Owners of the column sets found for this layout, by set number; `sets` points into them. A set
+    // numbered past the slots is found here only. Guarded by setsLock.
+    mutable std::mutex setsLock;
+    mutable std::vector<std::pair<int, std::shared_ptr<const void>>> setsFound;
 };
 
 struct RowData : QSharedData

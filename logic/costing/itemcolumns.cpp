@@ -4,6 +4,7 @@
 #include "logic/document/calc_days.h"
 #include "logic/document/calc_money.h"
 #include "logic/document/calc_texts.h"
+#include "logic/document/doccolumns.h"
 #include "logic/document/doctables.h"
 
 #include <QHash>
@@ -24,7 +25,7 @@ constexpr qint64 kDayAfterMainItem = 4;
 // The execution way jsfs; none when it is null.
 std::optional<qint64> wayOf(const Record &r)
 {
-    const Value way = r.value(col::jsfs);
+    const Value &way = r.ref(ItemColumns::of(r).jsfs);
     if (way.isNull())
         return std::nullopt;
     return way.toInt();
@@ -38,9 +39,10 @@ bool followsMainItem(const std::optional<qint64> &way)
 
 void clearList(Table &items, int row)
 {
-    items.setValueIfChanged(row, col::fjxmlb, Value(QString()));
-    items.setValueIfChanged(row, col::fjxm, Value(QString()));
-    items.setValueIfChanged(row, col::xmje, Value(Decimal()));
+    const ItemColumns &c = ItemColumns::of(items);
+    items.setValueIfChanged(row, c.fjxmlb, Value(QString()));
+    items.setValueIfChanged(row, c.fjxm, Value(QString()));
+    items.setValueIfChanged(row, c.xmje, Value(Decimal()));
 }
 
 // The first row of each jdid (item numbers do not change while the columns are derived).
@@ -48,8 +50,9 @@ QHash<qint64, int> firstRows(const Table &items)
 {
     // Walking backwards, the earliest row of a jdid is inserted last.
     QHash<qint64, int> rows;
+    const ColumnHandle &jdid = ItemColumns::of(items).jdid;
     for (int row = items.rowCount(); row >= 1; --row)
-        rows.insert(items.integer(row, col::jdid), row);
+        rows.insert(items.record(row).ref(jdid).toInt(), row);
     return rows;
 }
 
@@ -60,7 +63,7 @@ int mainRowOf(const Record &r, const QHash<qint64, int> &firstRowOf)
     const std::optional<qint64> way = wayOf(r);
     if (!calc::isSub(r) || !way || *way == kOwnDays)
         return -1;
-    return firstRowOf.value(calc::wholeOf(r, col::ssjdid), 0);
+    return firstRowOf.value(calc::wholeOf(r, ItemColumns::of(r).ssjdid), 0);
 }
 
 // Pass 1: the range, count and key each row gets from its own day list. Each cell is written once
@@ -71,6 +74,7 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
 {
     // Most items share a handful of lists ("<3>", "<100>"): each distinct list is evaluated once.
     QHash<QString, calc::DayListEval> evaluated;
+    const ItemColumns &c = ItemColumns::of(items);
     for (int row = 1; row <= items.rowCount(); ++row) {
         if (!reach.contains(row))
             continue;
@@ -78,17 +82,17 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
         const std::optional<qint64> way = wayOf(r);
         const bool packageRow = calc::isPkg(r);
         const QString ownList = calc::runList(r);
-        const qint64 quantity = calc::wholeOf(r, col::sl);
+        const qint64 quantity = calc::wholeOf(r, c.sl);
         const int mainRow = mainRowOf(r, firstRowOf);
 
-        items.setValueIfChanged(row, col::choose, Value(0));
+        items.setValueIfChanged(row, c.choose, Value(0));
         if (packageRow || followsMainItem(way)) {
             if (mainRow > 0 && followsMainItem(way))
                 continue;
-            items.setValueIfChanged(row, col::zxsl, Value(0));
-            items.setValueIfChanged(row, col::zxfw, Value(QString()));
+            items.setValueIfChanged(row, c.zxsl, Value(0));
+            items.setValueIfChanged(row, c.zxfw, Value(QString()));
             if (mainRow == 0)
-                items.setValueIfChanged(row, col::rcid, Value(calc::kNoDaysKey));
+                items.setValueIfChanged(row, c.rcid, Value(calc::kNoDaysKey));
             continue;
         }
 
@@ -98,7 +102,7 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
             const int days = dayCtx.tripDayCount();
             if (days > 0) {
                 list = calc::tok(dayCtx.dayIdAt(*way == kFirstDay ? 1 : days));
-                items.setValueIfChanged(row, col::jsff, Value(list));
+                items.setValueIfChanged(row, c.jsff, Value(list));
             }
         }
         auto found = evaluated.constFind(list);
@@ -107,9 +111,9 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
         const calc::DayListEval &range = *found;
         const bool mainMissing = mainRow == 0;
         const qint64 count = mainMissing ? 0 : (quantity > 0 ? quantity : qint64(range.count));
-        items.setValueIfChanged(row, col::zxsl, Value(count));
-        items.setValueIfChanged(row, col::rcid, Value(mainMissing ? calc::kNoDaysKey : range.key));
-        items.setValueIfChanged(row, col::zxfw, Value(range.text));
+        items.setValueIfChanged(row, c.zxsl, Value(count));
+        items.setValueIfChanged(row, c.rcid, Value(mainMissing ? calc::kNoDaysKey : range.key));
+        items.setValueIfChanged(row, c.zxfw, Value(range.text));
     }
 }
 
@@ -118,6 +122,7 @@ void ownRanges(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int
 void dependentSubItems(Table &items, const calc::DocCtx &dayCtx, const QHash<qint64, int> &firstRowOf,
                        const RowReach &reach)
 {
+    const ItemColumns &c = ItemColumns::of(items);
     for (int row = 1; row <= items.rowCount(); ++row) {
         if (!reach.contains(row))
             continue;
@@ -128,29 +133,29 @@ void dependentSubItems(Table &items, const calc::DocCtx &dayCtx, const QHash<qin
             continue;
 
         const Record m = items.record(mainRow);
-        const Value guo = m.value(col::guo);
-        const Value sheng = m.value(col::sheng);
-        const Value sscs = m.value(col::sscs);
-        const Value mainKey = m.value(col::rcid);
-        const Value mainList = m.value(col::jsff);
-        const Value mainCount = m.value(col::zxsl);
-        const Value mainRange = m.value(col::zxfw);
+        const Value guo = m.value(c.guo);
+        const Value sheng = m.value(c.sheng);
+        const Value sscs = m.value(c.sscs);
+        const Value mainKey = m.value(c.rcid);
+        const Value mainList = m.value(c.jsff);
+        const Value mainCount = m.value(c.zxsl);
+        const Value mainRange = m.value(c.zxfw);
 
-        items.setValueIfChanged(row, col::guo, guo);
-        items.setValueIfChanged(row, col::sheng, sheng);
-        items.setValueIfChanged(row, col::sscs, sscs);
+        items.setValueIfChanged(row, c.guo, guo);
+        items.setValueIfChanged(row, c.sheng, sheng);
+        items.setValueIfChanged(row, c.sscs, sscs);
         if (*way == kAsMainItem) {
-            items.setValueIfChanged(row, col::rcid, mainKey);
-            items.setValueIfChanged(row, col::jsff, mainList);
-            items.setValueIfChanged(row, col::zxsl, mainCount);
-            items.setValueIfChanged(row, col::zxfw, mainRange);
+            items.setValueIfChanged(row, c.rcid, mainKey);
+            items.setValueIfChanged(row, c.jsff, mainList);
+            items.setValueIfChanged(row, c.zxsl, mainCount);
+            items.setValueIfChanged(row, c.zxfw, mainRange);
         } else if (*way == kDayAfterMainItem) {
             const calc::FollowingDaysEval next
                 = calc::evalFollowingDays(dayCtx, mainList.toString(), int(mainKey.toInt()));
-            items.setValueIfChanged(row, col::rcid, Value(next.key));
-            items.setValueIfChanged(row, col::jsff, Value(next.list));
-            items.setValueIfChanged(row, col::zxsl, Value(next.count));
-            items.setValueIfChanged(row, col::zxfw, Value(next.text));
+            items.setValueIfChanged(row, c.rcid, Value(next.key));
+            items.setValueIfChanged(row, c.jsff, Value(next.list));
+            items.setValueIfChanged(row, c.zxsl, Value(next.count));
+            items.setValueIfChanged(row, c.zxfw, Value(next.text));
         }
     }
 }
@@ -161,11 +166,12 @@ void subItemLists(Table &items, const Table &days, const RowReach &reach)
 {
     const Table work = items;
     const calc::DocCtx ctx(work, days);
+    const ItemColumns &c = ItemColumns::of(work);
     QSet<qint64> mainsWithSubItems;
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         const Record r = ctx.item(row);
         if (calc::isSub(r))
-            mainsWithSubItems.insert(calc::wholeOf(r, col::ssjdid));
+            mainsWithSubItems.insert(calc::wholeOf(r, c.ssjdid));
     }
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         if (!reach.contains(row))
@@ -173,13 +179,13 @@ void subItemLists(Table &items, const Table &days, const RowReach &reach)
         const Record r = ctx.item(row);
         if (calc::isPkg(r) || calc::isSub(r))
             continue;
-        const qint64 jdid = calc::wholeOf(r, col::jdid);
+        const qint64 jdid = calc::wholeOf(r, c.jdid);
         if (!mainsWithSubItems.contains(jdid)) {
             clearList(items, row);
             continue;
         }
-        items.setValueIfChanged(row, col::fjxm, Value(subItemListText(ctx, row)));
-        items.setValueIfChanged(row, col::xmje, Value(calc::subItemsCost(ctx, jdid)));
+        items.setValueIfChanged(row, c.fjxm, Value(subItemListText(ctx, row)));
+        items.setValueIfChanged(row, c.xmje, Value(calc::subItemsCost(ctx, jdid)));
     }
 }
 
@@ -189,19 +195,20 @@ void memberLists(Table &items, const Table &days, const RowReach &reach)
 {
     const Table work = items;
     const calc::DocCtx ctx(work, days);
+    const ItemColumns &c = ItemColumns::of(work);
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         if (!reach.contains(row))
             continue;
         const Record r = ctx.item(row);
         if (!calc::isPkg(r))
             continue;
-        const qint64 package = calc::wholeOf(r, col::jdid);
+        const qint64 package = calc::wholeOf(r, c.jdid);
         if (calc::memberCount(ctx, package) == 0) {
             clearList(items, row);
             continue;
         }
-        items.setValueIfChanged(row, col::fjxm, Value(calc::memberListText(ctx, package)));
-        items.setValueIfChanged(row, col::xmje, Value(calc::memberCost(ctx, package)));
+        items.setValueIfChanged(row, c.fjxm, Value(calc::memberListText(ctx, package)));
+        items.setValueIfChanged(row, c.xmje, Value(calc::memberCost(ctx, package)));
     }
 }
 
@@ -232,14 +239,15 @@ QString subItemListText(const calc::DocCtx &ctx, int mainRow)
     if (!ctx.isItemRow(mainRow))
         return QString();
     const Record main = ctx.item(mainRow);
-    const qint64 jdid = calc::wholeOf(main, col::jdid);
-    const QString unit = calc::textOf(main, col::dw);
+    const ItemColumns &c = ItemColumns::of(ctx.items());
+    const qint64 jdid = calc::wholeOf(main, c.jdid);
+    const QString unit = calc::textOf(main, c.dw);
     QString list;
     for (const int row : ctx.rowsWithSsjdid(jdid)) {
         const Record s = ctx.item(row);
-        if (!calc::isSub(s) || calc::wholeOf(s, col::ssjdid) != jdid || !calc::ownSel(s))
+        if (!calc::isSub(s) || calc::wholeOf(s, c.ssjdid) != jdid || !calc::ownSel(s))
             continue;
-        const Value stored = s.value(col::jdmc);
+        const Value &stored = s.ref(c.jdmc);
         QString entry = stored.isNull() ? QStringLiteral(" ") : stored.toString();
         if (calc::isMarkedSelfPaidSub(ctx, row))
             entry += QStringLiteral("(自费") + calc::plain(calc::costTotal(s)) + unit + QLatin1Char(')');

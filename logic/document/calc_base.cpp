@@ -1,16 +1,31 @@
 #include "calc_base.h"
 
+#include "doccolumns.h"
 #include "doctables.h"
 
 #include <QSet>
 
 namespace orv::calc {
 
-Decimal numberOf(const Record &r, QStringView column)
+namespace {
+
+Decimal numberIn(const Value &value)
 {
     bool ok = false;
-    const Decimal value = r.ref(column).toDecimal(&ok);
-    return ok ? value : Decimal();
+    const Decimal number = value.toDecimal(&ok);
+    return ok ? number : Decimal();
+}
+
+QString textIn(const Value &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+Decimal numberOf(const Record &r, QStringView column)
+{
+    return numberIn(r.ref(column));
 }
 
 qint64 wholeOf(const Record &r, QStringView column)
@@ -20,8 +35,22 @@ qint64 wholeOf(const Record &r, QStringView column)
 
 QString textOf(const Record &r, QStringView column)
 {
-    const Value &value = r.ref(column);
-    return value.isNull() ? QString() : value.toString();
+    return textIn(r.ref(column));
+}
+
+Decimal numberOf(const Record &r, const ColumnHandle &column)
+{
+    return numberIn(r.ref(column));
+}
+
+qint64 wholeOf(const Record &r, const ColumnHandle &column)
+{
+    return numberOf(r, column).toInt64();
+}
+
+QString textOf(const Record &r, const ColumnHandle &column)
+{
+    return textIn(r.ref(column));
 }
 
 bool isBlank(const QString &text)
@@ -52,37 +81,37 @@ QString flagText(bool on)
 
 bool isSub(const Record &r)
 {
-    return numberOf(r, col::ssjdid).sign() > 0;
+    return numberOf(r, ItemColumns::of(r).ssjdid).sign() > 0;
 }
 
 bool isPkg(const Record &r)
 {
-    return numberOf(r, col::tc) == Decimal(2);
+    return numberOf(r, ItemColumns::of(r).tc) == Decimal(2);
 }
 
 bool isMember(const Record &r)
 {
-    return numberOf(r, col::tc) == Decimal(1) && !isSub(r);
+    return numberOf(r, ItemColumns::of(r).tc) == Decimal(1) && !isSub(r);
 }
 
 bool isTop(const Record &r)
 {
-    return !isSub(r) && numberOf(r, col::tc) != Decimal(1);
+    return !isSub(r) && numberOf(r, ItemColumns::of(r).tc) != Decimal(1);
 }
 
 bool ownSel(const Record &r)
 {
-    return numberOf(r, col::ifsx) >= Decimal(1);
+    return numberOf(r, ItemColumns::of(r).ifsx) >= Decimal(1);
 }
 
 bool ownZf(const Record &r)
 {
-    return numberOf(r, col::ifzf) == Decimal(1);
+    return numberOf(r, ItemColumns::of(r).ifzf) == Decimal(1);
 }
 
 QString name(const Record &r)
 {
-    const QString text = textOf(r, col::jdmc);
+    const QString text = textOf(r, ItemColumns::of(r).jdmc);
     return isBlank(text) ? QString() : text;
 }
 
@@ -155,10 +184,11 @@ QString runList(const Record &r)
 {
     if (isPkg(r))
         return QString();
-    const Value way = r.value(col::jsfs);
+    const ItemColumns &c = ItemColumns::of(r);
+    const Value &way = r.ref(c.jsfs);
     if (isSub(r) && !way.isNull() && way.toDecimal().toInt64() == 0)
-        return textOf(r, col::jsffz);
-    return textOf(r, col::jsff);
+        return textOf(r, c.jsffz);
+    return textOf(r, c.jsff);
 }
 
 bool runsOn(const Record &r, qint64 dayId)

@@ -20,6 +20,10 @@ Decimal numberOf(const Record &r, QStringView column);
 qint64 wholeOf(const Record &r, QStringView column);
 // A text column as stored; "" for null.
 QString textOf(const Record &r, QStringView column);
+// The same through a handle of doccolumns.h, for readers of many rows.
+Decimal numberOf(const Record &r, const ColumnHandle &column);
+qint64 wholeOf(const Record &r, const ColumnHandle &column);
+QString textOf(const Record &r, const ColumnHandle &column);
 // Null, empty or only spaces.
 bool isBlank(const QString &text);
 

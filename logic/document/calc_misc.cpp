@@ -1,5 +1,6 @@
 #include "calc_misc.h"
 
+#include "doccolumns.h"
 #include "doctables.h"
 
 #include <algorithm>
@@ -86,8 +87,9 @@ bool refDayItem(const DocCtx &ctx, int row, qint64 ref, qint64 day)
     if (!ctx.isItemRow(row))
         return false;
     const Record r = ctx.item(row);
-    return !r.value(col::drmbid).isNull() && wholeOf(r, col::drmbid) == ref && !isSub(r) && !isPkg(r)
-        && namesDayOnly(textOf(r, col::jsff), day);
+    const ItemColumns &c = ItemColumns::of(r);
+    return !r.ref(c.drmbid).isNull() && wholeOf(r, c.drmbid) == ref && !isSub(r) && !isPkg(r)
+        && namesDayOnly(textOf(r, c.jsff), day);
 }
 
 bool refRunsOnDay(const DocCtx &ctx, int row, qint64 ref, qint64 day)
@@ -95,8 +97,8 @@ bool refRunsOnDay(const DocCtx &ctx, int row, qint64 ref, qint64 day)
     if (!ctx.isItemRow(row))
         return false;
     const Record r = ctx.item(row);
-    return !r.value(col::drmbid).isNull() && wholeOf(r, col::drmbid) == ref && !isPkg(r)
-        && namesDayOnly(runList(r), day);
+    const ColumnHandle &drmbid = ItemColumns::of(r).drmbid;
+    return !r.ref(drmbid).isNull() && wholeOf(r, drmbid) == ref && !isPkg(r) && namesDayOnly(runList(r), day);
 }
 
 qint64 maxId(const Table &view)

@@ -1,5 +1,6 @@
 #include "calc_money.h"
 
+#include "doccolumns.h"
 #include "doctables.h"
 
 #include <limits>
@@ -19,24 +20,26 @@ int headCount(const Value &renshu, int previous)
 
 Decimal qty(const Record &r)
 {
-    const qint64 n = wholeOf(r, col::sl);
+    const ItemColumns &c = ItemColumns::of(r);
+    const qint64 n = wholeOf(r, c.sl);
     if (n > 0)
         return Decimal(n);
-    return isPkg(r) ? Decimal(1) : numberOf(r, col::zxsl);
+    return isPkg(r) ? Decimal(1) : numberOf(r, c.zxsl);
 }
 
 Decimal itemCost(const Record &r)
 {
-    return numberOf(r, col::mpjg) * qty(r);
+    return numberOf(r, ItemColumns::of(r).mpjg) * qty(r);
 }
 
 Decimal costTotal(const Record &r)
 {
+    const ItemColumns &c = ItemColumns::of(r);
     if (isPkg(r))
-        return numberOf(r, col::mpjg).sign() > 0 ? itemCost(r) : numberOf(r, col::xmje);
+        return numberOf(r, c.mpjg).sign() > 0 ? itemCost(r) : numberOf(r, c.xmje);
     if (isSub(r))
         return itemCost(r);
-    return itemCost(r) + numberOf(r, col::xmje);
+    return itemCost(r) + numberOf(r, c.xmje);
 }
 
 Decimal perPersonShare(const DocCtx &ctx, int row)
@@ -44,7 +47,7 @@ Decimal perPersonShare(const DocCtx &ctx, int row)
     if (!ctx.isItemRow(row))
         return Decimal();
     const Record r = ctx.item(row);
-    if (isBlank(textOf(r, col::ysf)))
+    if (isBlank(textOf(r, ItemColumns::of(r).ysf)))
         return Decimal();
     return (costTotal(r) / Decimal(ctx.headCount())).rounded(2);
 }
@@ -59,7 +62,7 @@ Decimal costAmount(const DocCtx &ctx, int row)
     if (!ctx.isItemRow(row))
         return Decimal();
     const Record r = ctx.item(row);
-    return isBlank(textOf(r, col::ysf)) ? costTotal(r) : perPersonShare(ctx, row);
+    return isBlank(textOf(r, ItemColumns::of(r).ysf)) ? costTotal(r) : perPersonShare(ctx, row);
 }
 
 namespace {
@@ -133,7 +136,8 @@ Decimal subItemsCost(const DocCtx &ctx, std::optional<qint64> mainJdid)
 
 bool isMemberOf(const Record &r, qint64 packageId)
 {
-    return !r.value(col::tcid).isNull() && wholeOf(r, col::tcid) == packageId && !isPkg(r) && !isSub(r);
+    const ColumnHandle &tcid = ItemColumns::of(r).tcid;
+    return !r.ref(tcid).isNull() && wholeOf(r, tcid) == packageId && !isPkg(r) && !isSub(r);
 }
 
 Decimal memberCost(const DocCtx &ctx, qint64 packageId)
@@ -175,7 +179,7 @@ QString memberListText(const DocCtx &ctx, qint64 packageId)
         const Record r = ctx.item(row);
         if (!isMemberOf(r, packageId) || !ownSel(r))
             continue;
-        const Value stored = r.value(col::jdmc);
+        const Value &stored = r.ref(ItemColumns::of(r).jdmc);
         QString entry = stored.isNull() ? QStringLiteral(" ") : stored.toString();
         entry.replace(QLatin1Char('\t'), QLatin1Char(' '));
         entry.replace(QStringLiteral("\r\n"), QStringLiteral(" "));

@@ -1,5 +1,6 @@
 #include "calc_order.h"
 
+#include "doccolumns.h"
 #include "doctables.h"
 
 #include <QHash>
@@ -45,11 +46,12 @@ DayPositions parseXcap(const QString &xcap)
 
 DayOrderKey dayOrderKey(const DayPositions &positions, const Record &r)
 {
-    const qint64 jdid = wholeOf(r, col::jdid);
+    const ItemColumns &c = ItemColumns::of(r);
+    const qint64 jdid = wholeOf(r, c.jdid);
     const auto found = positions.constFind(jdid);
     if (found != positions.constEnd())
         return {0, *found, jdid};
-    return {1, wholeOf(r, col::rcid), jdid};
+    return {1, wholeOf(r, c.rcid), jdid};
 }
 
 DayOrderKey dayOrderKey(const DocCtx &ctx, int row, qint64 day)
@@ -74,8 +76,8 @@ std::pair<qint64, int> displaySortParts(const Record &r)
     if (isPkg(r))
         return {0, 0};
     if (isSub(r))
-        return {wholeOf(r, col::ssjdid), 1};
-    return {wholeOf(r, col::jdid), 0};
+        return {wholeOf(r, ItemColumns::of(r).ssjdid), 1};
+    return {wholeOf(r, ItemColumns::of(r).jdid), 0};
 }
 
 } // namespace
@@ -100,7 +102,8 @@ QList<int> dayRowsInOrder(const DocCtx &ctx, qint64 day)
 DisplayOrderKey displayOrderKey(const Record &r)
 {
     const auto [id, odd] = displaySortParts(r);
-    return std::tuple(wholeOf(r, col::tcid), id, odd, wholeOf(r, col::jdid));
+    const ItemColumns &c = ItemColumns::of(r);
+    return std::tuple(wholeOf(r, c.tcid), id, odd, wholeOf(r, c.jdid));
 }
 
 QList<int> includedUnderParent(const DocCtx &ctx, const QList<int> &rows)
@@ -109,12 +112,13 @@ QList<int> includedUnderParent(const DocCtx &ctx, const QList<int> &rows)
     const auto parentId = [&ctx](int row) -> qint64 {
         const Record r = ctx.item(row);
         if (isSub(r))
-            return wholeOf(r, col::ssjdid);
-        return isMember(r) ? wholeOf(r, col::tcid) : 0;
+            return wholeOf(r, ItemColumns::of(r).ssjdid);
+        return isMember(r) ? wholeOf(r, ItemColumns::of(r).tcid) : 0;
     };
     QHash<qint64, int> listed; // jdid -> row, of the rows given
+    const ColumnHandle &jdid = ItemColumns::of(ctx.items()).jdid;
     for (const int row : rows)
-        listed.insert(wholeOf(ctx.item(row), col::jdid), row);
+        listed.insert(wholeOf(ctx.item(row), jdid), row);
     QHash<int, QList<int>> children;
     QList<int> roots;
     for (const int row : rows) {

@@ -1,5 +1,6 @@
 #include "calc_selection.h"
 
+#include "doccolumns.h"
 #include "doctables.h"
 
 #include <algorithm>
@@ -62,12 +63,13 @@ QString tokenSet(const DocCtx &ctx, TokenSet which)
     const bool packages = which == TokenSet::SelectedPackages || which == TokenSet::SelfPaidPackages;
     const bool selection = which == TokenSet::SelectedItems || which == TokenSet::SelectedPackages;
     QList<qint64> ids;
+    const ColumnHandle &jdid = ItemColumns::of(ctx.items()).jdid;
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         const Record r = ctx.item(row);
-        if (r.value(col::jdid).isNull() || isPkg(r) != packages)
+        if (r.ref(jdid).isNull() || isPkg(r) != packages)
             continue;
         if (selection ? ownSel(r) : ownZf(r))
-            ids.append(wholeOf(r, col::jdid));
+            ids.append(wholeOf(r, jdid));
     }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());

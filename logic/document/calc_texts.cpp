@@ -2,6 +2,7 @@
 
 #include "calc_money.h"
 #include "calc_selection.h"
+#include "doccolumns.h"
 #include "doctables.h"
 
 #include <algorithm>
@@ -12,11 +13,16 @@ namespace orv::calc {
 namespace {
 QString gradeSuffix(const Record &r)
 {
-    const QString grade = textOf(r, col::jdjb);
+    const QString grade = textOf(r, ItemColumns::of(r).jdjb);
     return isBlank(grade) ? QString() : QStringLiteral("（") + grade + QStringLiteral("）");
 }
 
 bool flagIsOne(const Record &r, QStringView column)
+{
+    return numberOf(r, column) == Decimal(1);
+}
+
+bool flagIsOne(const Record &r, const ColumnHandle &column)
 {
     return numberOf(r, column) == Decimal(1);
 }
@@ -31,19 +37,20 @@ QString autoItemText(const DocCtx &ctx, int row)
     if (isSelfPaid(ctx, row))
         head += QStringLiteral("（自费）");
 
+    const ItemColumns &c = ItemColumns::of(r);
     QStringList parts;
     QStringList models;
-    for (const QString &column : {col::xh1, col::xh2, col::xh3}) {
-        const QString model = textOf(r, column);
+    for (const ColumnHandle *column : {&c.xh1, &c.xh2, &c.xh3}) {
+        const QString model = textOf(r, *column);
         if (!isBlank(model))
             models.append(model);
     }
     if (!models.isEmpty())
         parts.append(models.join(QStringLiteral("、")));
-    const Decimal visit = numberOf(r, col::ylsj);
+    const Decimal visit = numberOf(r, c.ylsj);
     if (visit.sign() > 0)
-        parts.append(QStringLiteral("游览约") + plain(visit) + textOf(r, col::sjdw));
-    const QString subItems = textOf(r, col::fjxm);
+        parts.append(QStringLiteral("游览约") + plain(visit) + textOf(r, c.sjdw));
+    const QString subItems = textOf(r, c.fjxm);
     if (!isSub(r) && !isBlank(subItems))
         parts.append(QStringLiteral("含") + subItems);
 
@@ -55,12 +62,13 @@ QString autoItemText(const DocCtx &ctx, int row)
 
 QString dayMealText(const Record &day)
 {
+    const DayColumns &d = DayColumns::of(day);
     QStringList meals;
-    if (flagIsOne(day, col::zc))
+    if (flagIsOne(day, d.zc))
         meals.append(kind::kBreakfast);
-    if (flagIsOne(day, col::wc))
+    if (flagIsOne(day, d.wc))
         meals.append(kind::kLunch);
-    if (flagIsOne(day, col::yc))
+    if (flagIsOne(day, d.yc))
         meals.append(kind::kDinner);
     return meals.isEmpty() ? QStringLiteral("自理") : meals.join(QStringLiteral("、"));
 }
@@ -80,9 +88,10 @@ QString dayFlagMark(const Record &day, QStringView flagColumn)
 int arrangedItemCount(const DocCtx &ctx, qint64 day, const QString &kind)
 {
     int count = 0;
+    const ColumnHandle &lx = ItemColumns::of(ctx.items()).lx;
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         const Record r = ctx.item(row);
-        if (!isPkg(r) && textOf(r, col::lx) == kind && runsOn(r, day) && isSelected(ctx, row))
+        if (!isPkg(r) && textOf(r, lx) == kind && runsOn(r, day) && isSelected(ctx, row))
             ++count;
     }
     return count;
@@ -90,7 +99,7 @@ int arrangedItemCount(const DocCtx &ctx, qint64 day, const QString &kind)
 
 QString standardListName(const Record &r)
 {
-    const QString range = textOf(r, col::zxfw);
+    const QString range = textOf(r, ItemColumns::of(r).zxfw);
     const bool hasRange = !isBlank(range) && range != kUnsetRangeText;
     return (hasRange ? QStringLiteral("：") : QString()) + name(r) + gradeSuffix(r);
 }
@@ -98,21 +107,22 @@ QString standardListName(const Record &r)
 QString kindList(const DocCtx &ctx, const QString &kind)
 {
     QList<int> rows;
+    const ItemColumns &c = ItemColumns::of(ctx.items());
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         const Record r = ctx.item(row);
-        if (!isPkg(r) && textOf(r, col::lx) == kind && isSelected(ctx, row))
+        if (!isPkg(r) && textOf(r, c.lx) == kind && isSelected(ctx, row))
             rows.append(row);
     }
-    std::stable_sort(rows.begin(), rows.end(), [&ctx](int a, int b) {
+    std::stable_sort(rows.begin(), rows.end(), [&ctx, &c](int a, int b) {
         const Record ra = ctx.item(a);
         const Record rb = ctx.item(b);
-        return std::tuple(wholeOf(ra, col::rcid), wholeOf(ra, col::jdid))
-            < std::tuple(wholeOf(rb, col::rcid), wholeOf(rb, col::jdid));
+        return std::tuple(wholeOf(ra, c.rcid), wholeOf(ra, c.jdid))
+            < std::tuple(wholeOf(rb, c.rcid), wholeOf(rb, c.jdid));
     });
     QStringList entries;
     for (const int row : rows) {
         const Record r = ctx.item(row);
-        const QString range = textOf(r, col::zxfw);
+        const QString range = textOf(r, c.zxfw);
         entries.append((range == kUnsetRangeText ? QString() : range) + standardListName(r));
     }
     return entries.join(QStringLiteral("；"));
@@ -130,8 +140,9 @@ bool isMarkedSelfPaidSub(const DocCtx &ctx, int row)
     const int main = mainOf(ctx, row);
     if (main == 0)
         return false;
-    const Value mainFlag = ctx.item(main).value(col::ifzf);
-    const Value ownFlag = ctx.item(row).value(col::ifzf);
+    const ColumnHandle &ifzf = ItemColumns::of(ctx.items()).ifzf;
+    const Value mainFlag = ctx.item(main).value(ifzf);
+    const Value ownFlag = ctx.item(row).value(ifzf);
     return !mainFlag.isNull() && mainFlag.toDecimal() < Decimal(1) && !ownFlag.isNull()
         && ownFlag.toDecimal().sign() > 0;
 }
@@ -145,7 +156,7 @@ QString subItemLabel(const DocCtx &ctx, int row)
     if (cost.sign() <= 0)
         return name(r);
     const int main = mainOf(ctx, row);
-    const QString unit = main > 0 ? textOf(ctx.item(main), col::dw) : QString();
+    const QString unit = main > 0 ? textOf(ctx.item(main), ItemColumns::of(ctx.items()).dw) : QString();
     const QString mark = isMarkedSelfPaidSub(ctx, row) ? QStringLiteral("自费") : QString();
     return name(r) + QLatin1Char('(') + mark + plain(cost) + unit + QLatin1Char(')');
 }
@@ -175,7 +186,7 @@ QString paletteTag(qint64 jdid, PaletteCell cell)
 
 QString paletteTag(const Record &r, PaletteCell cell)
 {
-    return paletteTag(wholeOf(r, col::jdid), cell);
+    return paletteTag(wholeOf(r, ItemColumns::of(r).jdid), cell);
 }
 
 } // namespace orv::calc

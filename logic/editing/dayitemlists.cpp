@@ -2,6 +2,7 @@
 
 #include "logic/document/calc_base.h"
 #include "logic/document/calc_order.h"
+#include "logic/document/doccolumns.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
 
@@ -11,8 +12,9 @@ namespace orv::dayitemlists {
 
 int removeRowsWithoutNumber(Table &items)
 {
-    const RowPredicate withoutNumber = [](const Record &r) {
-        const Value jdid = r.value(col::jdid);
+    const ColumnHandle &jdidColumn = ItemColumns::of(items).jdid;
+    const RowPredicate withoutNumber = [&jdidColumn](const Record &r) {
+        const Value &jdid = r.ref(jdidColumn);
         return jdid.isNull() || jdid.toInt() < 1;
     };
     int removed = 0;
@@ -136,10 +138,10 @@ QString xcapText(const Table &items, const QList<int> &rows)
 {
     QString text;
     int position = 0;
+    const ItemColumns &c = ItemColumns::of(items);
     for (const int row : rows) {
-        const QStringList fields {items.value(row, col::rcid).toString(),
-                                  items.value(row, col::jdid).toString(),
-                                  xcapName(items.text(row, col::jdmc)), QString::number(++position)};
+        const QStringList fields {items.value(row, c.rcid).toString(), items.value(row, c.jdid).toString(),
+                                  xcapName(items.text(row, c.jdmc)), QString::number(++position)};
         text += fields.join(kXcapFieldSep) + kXcapEntrySep;
     }
     return text;

@@ -10,6 +10,7 @@
 #include "logic/document/calc_selection.h"
 #include "logic/document/calc_texts.h"
 #include "logic/document/changereach.h"
+#include "logic/document/doccolumns.h"
 #include "logic/document/doctables.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ QString unlessBlank(const QString &text)
 
 QString dayDate(const Record &day)
 {
-    const Value rq = day.value(col::rq);
+    const Value &rq = day.ref(DayColumns::of(day).rq);
     if (rq.isNull())
         return QStringLiteral("");
     const QDate date = rq.toDateTime().date();
@@ -65,7 +66,7 @@ bool countsForDay(const calc::DocCtx &ctx, int row)
 // Of those, the items the day's item list, details and per-item tags take.
 bool listedInDayText(const calc::DocCtx &ctx, int row)
 {
-    return countsForDay(ctx, row) && calc::wholeOf(ctx.item(row), col::xmsmscfw) <= 0;
+    return countsForDay(ctx, row) && calc::wholeOf(ctx.item(row), ItemColumns::of(ctx.items()).xmsmscfw) <= 0;
 }
 
 } // namespace
@@ -85,19 +86,20 @@ QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId)
 DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTemplate)
 {
     const Record day = ctx.days().record(dayRow);
-    TagPair t {day.text(col::rcsmcode), autoTemplate};
+    const DayColumns &d = DayColumns::of(ctx.days());
+    TagPair t {day.text(d.rcsmcode), autoTemplate};
 
     // The day's own fields.
-    const Value ssts = day.value(col::ssts);
-    t.replaceMarked(tags::kDayName, markername::kDayName, unlessBlank(day.text(col::rcmc)));
+    const Value ssts = day.value(d.ssts);
+    t.replaceMarked(tags::kDayName, markername::kDayName, unlessBlank(day.text(d.rcmc)));
     t.replaceMarked(tags::kDayNumber, markername::kDayNumber,
-                    ssts.isNull() ? QString() : calc::plain(calc::wholeOf(day, col::ssts)));
+                    ssts.isNull() ? QString() : calc::plain(calc::wholeOf(day, d.ssts)));
     t.replaceMarked(tags::kDate, markername::kDayDate, dayDate(day));
-    t.replaceMarked(tags::kCity, markername::kDayCity, unlessBlank(day.text(col::sscs)));
-    t.replaceMarked(tags::kDistance, markername::kDistance, unlessBlank(day.text(col::ccjl)));
-    t.replaceMarked(tags::kTips, markername::kDayTips, unlessBlank(day.text(col::wxts)));
-    t.replaceMarked(tags::kNotes, markername::kDayNotes, unlessBlank(day.text(col::tbts)));
-    t.replaceMarked(tags::kRemark, markername::kDayRemark, unlessBlank(day.text(col::bz)));
+    t.replaceMarked(tags::kCity, markername::kDayCity, unlessBlank(day.text(d.sscs)));
+    t.replaceMarked(tags::kDistance, markername::kDistance, unlessBlank(day.text(d.ccjl)));
+    t.replaceMarked(tags::kTips, markername::kDayTips, unlessBlank(day.text(d.wxts)));
+    t.replaceMarked(tags::kNotes, markername::kDayNotes, unlessBlank(day.text(d.tbts)));
+    t.replaceMarked(tags::kRemark, markername::kDayRemark, unlessBlank(day.text(d.bz)));
 
     // Lodging and meals: a flag of 1 takes the day's own text, any other value joins the names of the
     // day's items of that kind, and a null flag gives nothing.
@@ -112,14 +114,15 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
 
     QString itemList;
     QString itemDetails;
-    const qint64 dayId = calc::wholeOf(day, col::rcid);
+    const qint64 dayId = calc::wholeOf(day, d.rcid);
     const QString idTag = calc::paletteTagPrefix();
+    const ItemColumns &c = ItemColumns::of(ctx.items());
     for (const int row : dayItemRows(ctx, dayId)) {
         if (!countsForDay(ctx, row))
             continue;
         const Record item = ctx.item(row);
         const QString name = calc::name(item);
-        const QString kindText = item.text(col::lx);
+        const QString kindText = item.text(c.lx);
         for (int i = 0; i < mealSlotList.size(); ++i) {
             if (kindText != mealSlotList[i].kind || flags[i].isNull() || flags[i].toInt() == 1)
                 continue;
@@ -127,7 +130,7 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
         }
         if (!listedInDayText(ctx, row))
             continue;
-        const QString marked = unlessBlank(item.text(col::xmsmflag));
+        const QString marked = unlessBlank(item.text(c.xmsmflag));
         // Per-item tags are filled in the day's own template only; they all start alike.
         if (!isBlank(t.text) && t.text.contains(idTag)) {
             replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Name), name);
@@ -170,7 +173,7 @@ namespace {
 TextInputs dayTextInputs(const calc::DocCtx &ctx, int dayRow)
 {
     TextInputs inputs;
-    const qint64 dayId = calc::wholeOf(ctx.days().record(dayRow), col::rcid);
+    const qint64 dayId = calc::wholeOf(ctx.days().record(dayRow), DayColumns::of(ctx.days()).rcid);
     const int orderRow = ctx.dayRow(dayId);
     inputs.addValue(Value(orderRow > 0 ? 1 : 0));
     if (orderRow > 0)
@@ -184,10 +187,11 @@ TextInputs dayTextInputs(const calc::DocCtx &ctx, int dayRow)
 
 void writeDayText(Table &days, int row, const DayText &text)
 {
+    const DayColumns &d = DayColumns::of(days);
     for (const auto &[column, value] : text.stored)
         writeText(days, row, column, value);
-    writeSetText(days, row, col::rcsmflag, text.marked);
-    writeSetText(days, row, col::rcsm, text.display);
+    writeSetText(days, row, d.rcsmflag, text.marked);
+    writeSetText(days, row, d.rcsm, text.display);
 }
 
 } // namespace
@@ -210,20 +214,21 @@ int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTempl
             memo->days.end();
         return result;
     };
+    const DayColumns &d = DayColumns::of(days);
     for (int row = 1; row <= days.rowCount(); ++row) {
         // A day the change does not reach keeps its texts (the memo holds them under its own row).
         if (memo && reach && !reach->contains(row)
             && memo->days.carry(rowKey(days.rowValues(row)), [](const DayText &) { return true; }))
             continue;
         // Every day the run reaches gets its texts, "" at the least, never a missing value.
-        if (isBlank(days.text(row, col::rcsmcode))) {
-            writeSetText(days, row, col::rcsm, QStringLiteral(""));
+        if (isBlank(days.text(row, d.rcsmcode))) {
+            writeSetText(days, row, d.rcsm, QStringLiteral(""));
             // No stale marked text stays behind for publishing.
-            writeSetText(days, row, col::rcsmflag, QStringLiteral(""));
+            writeSetText(days, row, d.rcsmflag, QStringLiteral(""));
             continue;
         }
-        if (days.integer(row, col::rcid) < 1) {
-            writeSetText(days, row, col::rcsm, QStringLiteral(""));
+        if (days.integer(row, d.rcid) < 1) {
+            writeSetText(days, row, d.rcsm, QStringLiteral(""));
             return done(row);
         }
         if (!memo) {

@@ -9,6 +9,7 @@
 #include "logic/document/calc_selection.h"
 #include "logic/document/calc_texts.h"
 #include "logic/document/changereach.h"
+#include "logic/document/doccolumns.h"
 #include "logic/document/doctables.h"
 
 namespace orv::text {
@@ -20,13 +21,13 @@ const QString kEmpty = QStringLiteral("");
 // A main item has ssjdid 0 or below; a null ssjdid makes a row neither main item nor sub-item.
 bool isMainItem(const Record &r)
 {
-    const Value ssjdid = r.value(col::ssjdid);
+    const Value &ssjdid = r.ref(ItemColumns::of(r).ssjdid);
     return !ssjdid.isNull() && ssjdid.toInt() <= 0;
 }
 
 bool isSubOf(const Record &r, qint64 mainJdid)
 {
-    const Value ssjdid = r.value(col::ssjdid);
+    const Value &ssjdid = r.ref(ItemColumns::of(r).ssjdid);
     return !ssjdid.isNull() && ssjdid.toInt() == mainJdid;
 }
 
@@ -42,37 +43,39 @@ void put(TagPair &t, Marking marking, const QString &tagText, const QString &mar
 
 void fieldTags(const ItemTagSource &source, const Record &r, Marking m, TagPair &t)
 {
+    const ItemColumns &c = ItemColumns::of(r);
     put(t, m, tags::kPackageName, tagname::kPackageName, [&] { return source.packageName(); });
     put(t, m, tags::kItemName, tagname::kItemName, [&] {
-        const QString name = r.text(col::jdmc);
+        const QString name = r.text(c.jdmc);
         return isBlank(name) ? kEmpty : name;
     });
-    put(t, m, tags::kKind, tagname::kKind, [&] { return calc::textOf(r, col::lx); });
-    put(t, m, tags::kCity, markername::kItemCity, [&] { return calc::textOf(r, col::sscs); });
+    put(t, m, tags::kKind, tagname::kKind, [&] { return calc::textOf(r, c.lx); });
+    put(t, m, tags::kCity, markername::kItemCity, [&] { return calc::textOf(r, c.sscs); });
     put(t, m, tags::kSelfPaid, tagname::kSelfPaid,
-        [&] { return calc::wholeOf(r, col::ifzf) == 1 ? kSelfPaidText : kStandardText; });
-    put(t, m, tags::kGrade, tagname::kGrade, [&] { return calc::textOf(r, col::jdjb); });
-    put(t, m, tags::kModel1, tagname::kModel1, [&] { return calc::textOf(r, col::xh1); });
-    put(t, m, tags::kModel2, tagname::kModel2, [&] { return calc::textOf(r, col::xh2); });
-    put(t, m, tags::kModel3, tagname::kModel3, [&] { return calc::textOf(r, col::xh3); });
+        [&] { return calc::wholeOf(r, c.ifzf) == 1 ? kSelfPaidText : kStandardText; });
+    put(t, m, tags::kGrade, tagname::kGrade, [&] { return calc::textOf(r, c.jdjb); });
+    put(t, m, tags::kModel1, tagname::kModel1, [&] { return calc::textOf(r, c.xh1); });
+    put(t, m, tags::kModel2, tagname::kModel2, [&] { return calc::textOf(r, c.xh2); });
+    put(t, m, tags::kModel3, tagname::kModel3, [&] { return calc::textOf(r, c.xh3); });
 }
 
 void executionTags(const ItemTagSource &source, const Record &r, Marking m, TagPair &t, bool &readsHeadCount)
 {
-    const auto unit = [&] { return calc::textOf(r, col::dw); };
+    const ItemColumns &c = ItemColumns::of(r);
+    const auto unit = [&] { return calc::textOf(r, c.dw); };
     put(t, m, tags::kVisitTime, tagname::kVisitTime,
-        [&] { return amountText(calc::numberOf(r, col::ylsj), calc::textOf(r, col::sjdw)); });
+        [&] { return amountText(calc::numberOf(r, c.ylsj), calc::textOf(r, c.sjdw)); });
     put(t, m, tags::kTicketPrice, tagname::kTicketPrice,
-        [&] { return amountText(calc::numberOf(r, col::mpjg), unit()); });
+        [&] { return amountText(calc::numberOf(r, c.mpjg), unit()); });
     if (source.isMainItem()) {
-        put(t, m, tags::kSubItemList, tagname::kSubItemList, [&] { return calc::textOf(r, col::fjxm); });
+        put(t, m, tags::kSubItemList, tagname::kSubItemList, [&] { return calc::textOf(r, c.fjxm); });
         put(t, m, tags::kSubItemCost, tagname::kSubItemCost,
-            [&] { return amountText(calc::numberOf(r, col::xmje), unit()); });
+            [&] { return amountText(calc::numberOf(r, c.xmje), unit()); });
         put(t, m, tags::kRunWay, tagname::kRunWay, [&] {
-            const Value way = r.value(col::jsfs);
+            const Value way = r.value(c.jsfs);
             return way.isNull() ? kEmpty : runWayText(way.toInt());
         });
-        put(t, m, tags::kRunRange, tagname::kRunRange, [&] { return calc::textOf(r, col::zxfw); });
+        put(t, m, tags::kRunRange, tagname::kRunRange, [&] { return calc::textOf(r, c.zxfw); });
     }
     put(t, m, tags::kRunCount, tagname::kRunCount, [&] {
         const qint64 count = calc::qty(r).toInt64();
@@ -80,7 +83,7 @@ void executionTags(const ItemTagSource &source, const Record &r, Marking m, TagP
     });
     put(t, m, tags::kExtraRule, tagname::kExtraRule, [&] {
         readsHeadCount = true;
-        const Value rule = r.value(col::ysf);
+        const Value rule = r.value(c.ysf);
         // Only spaces make the rule blank; a tab or a line break is part of it.
         if (rule.isNull() || isBlank(rule.toString()))
             return kEmpty;
@@ -94,7 +97,8 @@ void executionTags(const ItemTagSource &source, const Record &r, Marking m, TagP
 
 void subItemTags(const ItemTagSource &source, const Record &r, TagPair &t)
 {
-    const QString unit = calc::textOf(r, col::dw);
+    const ItemColumns &c = ItemColumns::of(r);
+    const QString unit = calc::textOf(r, c.dw);
     const QString idTag = calc::paletteTagPrefix();
     QString details;
     for (const SubItemTagValues &sub : source.subItems()) {
@@ -122,25 +126,26 @@ public:
     {
         // Whatever a package's name looks like, it is the package's name.
         const int package = calc::pkgOf(m_ctx, m_row);
-        return package > 0 ? calc::textOf(m_ctx.item(package), col::jdmc) : kEmpty;
+        return package > 0 ? calc::textOf(m_ctx.item(package), ItemColumns::of(m_ctx.items()).jdmc) : kEmpty;
     }
     Decimal extraAmount() const override { return calc::perPersonShare(m_ctx, m_row); }
     bool isMainItem() const override { return text::isMainItem(item()); }
     QList<SubItemTagValues> subItems() const override
     {
-        const qint64 jdid = calc::wholeOf(item(), col::jdid);
+        const ItemColumns &c = ItemColumns::of(m_ctx.items());
+        const qint64 jdid = calc::wholeOf(item(), c.jdid);
         QList<SubItemTagValues> subs;
         for (const int sub : m_ctx.rowsWithSsjdid(jdid)) {
             const Record s = m_ctx.item(sub);
-            if (!isSubOf(s, jdid) || calc::wholeOf(s, col::jdid) < 1)
+            if (!isSubOf(s, jdid) || calc::wholeOf(s, c.jdid) < 1)
                 continue;
-            const qint64 selection = calc::wholeOf(s, col::ifsx);
+            const qint64 selection = calc::wholeOf(s, c.ifsx);
             // A selected sub-item's display text, with any marker it still holds removed.
             QString detail = kEmpty;
-            if (selection >= 1 && !isBlank(s.text(col::xmsm)))
-                detail = displayText(s.text(col::xmsm));
+            if (selection >= 1 && !isBlank(s.text(c.xmsm)))
+                detail = displayText(s.text(c.xmsm));
             subs.append(
-                {calc::wholeOf(s, col::jdid), calc::name(s), detail, selection == 1, calc::costTotal(s)});
+                {calc::wholeOf(s, c.jdid), calc::name(s), detail, selection == 1, calc::costTotal(s)});
         }
         return subs;
     }
@@ -179,7 +184,8 @@ void applyItemTags(TagPair &t, const ItemTagSource &source, Marking marking, boo
     executionTags(source, r, marking, t, headCountRead);
     if (readsHeadCount)
         *readsHeadCount = headCountRead;
-    put(t, marking, tags::kRemark, markername::kItemRemark, [&] { return calc::textOf(r, col::bz); });
+    put(t, marking, tags::kRemark, markername::kItemRemark,
+        [&] { return calc::textOf(r, ItemColumns::of(r).bz); });
     if (source.isMainItem())
         subItemTags(source, r, t);
     const QString &autoTag = tags::kAuto;
@@ -191,7 +197,7 @@ void applyItemTags(TagPair &t, const ItemTagSource &source, Marking marking, boo
 
 GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTemplate, bool *readsHeadCount)
 {
-    const QString templ = ctx.item(row).text(col::jdsm);
+    const QString templ = ctx.item(row).text(ItemColumns::of(ctx.items()).jdsm);
     if (isBlank(templ))
         return {kEmpty, kEmpty};
     TagPair t {templ, autoTemplate};
@@ -206,13 +212,14 @@ TextInputs itemTextInputs(const calc::DocCtx &ctx, int row)
 {
     TextInputs inputs;
     const Record r = ctx.item(row);
+    const ItemColumns &c = ItemColumns::of(ctx.items());
     // The package's name and the self-paid state that the automatic text follows up a main item or a
     // package.
     const int package = calc::pkgOf(ctx, row);
-    inputs.addValue(package > 0 ? Value(calc::textOf(ctx.item(package), col::jdmc)) : Value());
+    inputs.addValue(package > 0 ? Value(calc::textOf(ctx.item(package), c.jdmc)) : Value());
     inputs.addValue(Value(int(calc::isSelfPaid(ctx, row))));
     if (isMainItem(r)) {
-        for (const int sub : ctx.rowsWithSsjdid(calc::wholeOf(r, col::jdid)))
+        for (const int sub : ctx.rowsWithSsjdid(calc::wholeOf(r, c.jdid)))
             inputs.addRow(ctx.items(), sub);
     }
     return inputs;
@@ -231,9 +238,10 @@ int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTem
                    const RowReach *reach)
 {
     const int rows = items.rowCount();
+    const ItemColumns &c = ItemColumns::of(items);
     const auto write = [&](int row, const GeneratedText &text) {
-        writeText(items, row, col::xmsmflag, text.marked);
-        writeText(items, row, col::xmsm, text.display);
+        writeText(items, row, c.xmsmflag, text.marked);
+        writeText(items, row, c.xmsm, text.display);
     };
     const auto generate = [&](bool subItems) {
         for (int row = 1; row <= rows; ++row) {

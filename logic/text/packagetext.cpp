@@ -6,6 +6,7 @@
 #include "common/stringhelpers.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/changereach.h"
+#include "logic/document/doccolumns.h"
 #include "logic/document/doctables.h"
 
 namespace orv::text {
@@ -30,20 +31,21 @@ void applyPackageTags(TagPair &t, const Record &package, const QList<PackageMemb
                       Marking marking)
 {
     const bool marked = marking == Marking::Marked;
+    const ItemColumns &c = ItemColumns::of(package);
     const auto put = [&](const QString &tagText, const QString &markerName, const QString &value) {
         if (marked)
             t.replaceMarked(tagText, markerName, value);
         else
             t.replace(tagText, value);
     };
-    const QString name = package.text(col::jdmc);
+    const QString name = package.text(c.jdmc);
     put(tags::kPackageName, tagname::kPackageName, isBlank(name) ? kEmpty : name);
-    put(tags::kPackageCity, tagname::kPackageCity, calc::textOf(package, col::sscs));
-    const bool selfPaid = calc::wholeOf(package, col::ifzf) == 1;
+    put(tags::kPackageCity, tagname::kPackageCity, calc::textOf(package, c.sscs));
+    const bool selfPaid = calc::wholeOf(package, c.ifzf) == 1;
     put(tags::kSelfPaid, tagname::kSelfPaid, selfPaid ? kSelfPaidText : (marked ? kStandardText : kEmpty));
     put(tags::kPackagePrice, tagname::kPackagePrice,
-        amountText(calc::numberOf(package, col::mpjg), calc::textOf(package, col::dw)));
-    put(tags::kRemark, markername::kItemRemark, calc::textOf(package, col::bz));
+        amountText(calc::numberOf(package, c.mpjg), calc::textOf(package, c.dw)));
+    put(tags::kRemark, markername::kItemRemark, calc::textOf(package, c.bz));
 
     QString list;
     QString details;
@@ -77,25 +79,26 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, int row, const QString &aut
 
 GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &r, const QString &autoTemplate)
 {
-    QString templ = r.text(col::jdsm);
+    const ItemColumns &c = ItemColumns::of(r);
+    QString templ = r.text(c.jdsm);
     if (isBlank(templ))
         return {kEmpty, kEmpty};
     gf_replacestring(templ, kLineBreakTag, QStringLiteral("\r\n"));
     TagPair t {templ, autoTemplate};
 
-    const qint64 packageId = calc::wholeOf(r, col::jdid);
+    const qint64 packageId = calc::wholeOf(r, c.jdid);
     QList<PackageMemberTagValues> members;
     for (const int member : ctx.rowsWithTcid(packageId)) {
         const Record m = ctx.item(member);
-        const Value tcid = m.value(col::tcid);
-        if (tcid.isNull() || tcid.toInt() != packageId || calc::wholeOf(m, col::ifsx) != 1
-            || calc::wholeOf(m, col::tc) != 1)
+        const Value tcid = m.value(c.tcid);
+        if (tcid.isNull() || tcid.toInt() != packageId || calc::wholeOf(m, c.ifsx) != 1
+            || calc::wholeOf(m, c.tc) != 1)
             continue;
-        const QString memberName = m.text(col::jdmc);
+        const QString memberName = m.text(c.jdmc);
         if (isBlank(memberName))
             continue;
-        members.append({calc::wholeOf(m, col::jdid), memberName,
-                        isBlank(m.text(col::xmsmflag)) ? kEmpty : m.text(col::xmsmflag)});
+        members.append({calc::wholeOf(m, c.jdid), memberName,
+                        isBlank(m.text(c.xmsmflag)) ? kEmpty : m.text(c.xmsmflag)});
     }
     applyPackageTags(t, r, members, Marking::Marked);
     return {t.text, displayTextOfExpanded(t.text)};
@@ -112,14 +115,15 @@ int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &auto
                       const RowReach *reach)
 {
     const int rows = items.rowCount();
+    const ItemColumns &c = ItemColumns::of(items);
     const auto write = [&](int row, const GeneratedText &text) {
-        writeText(items, row, col::xmsmflag, text.marked);
-        writeText(items, row, col::xmsm, text.display);
+        writeText(items, row, c.xmsmflag, text.marked);
+        writeText(items, row, c.xmsm, text.display);
     };
     // Beside the package's own row, its texts read the rows that name it as their package.
     const auto inputsOf = [&](int row) {
         TextInputs inputs;
-        for (const int member : ctx.rowsWithTcid(calc::wholeOf(items.record(row), col::jdid)))
+        for (const int member : ctx.rowsWithTcid(calc::wholeOf(items.record(row), c.jdid)))
             inputs.addRow(items, member);
         return inputs;
     };
@@ -131,7 +135,7 @@ int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &auto
             && memo->packages.carry(rowKey(items.rowValues(row)), [](const GeneratedText &) { return true; }))
             continue;
         const Record r = items.record(row);
-        if (calc::wholeOf(r, col::jdid) < 1 || !calc::isPkg(r))
+        if (calc::wholeOf(r, c.jdid) < 1 || !calc::isPkg(r))
             continue;
         if (!memo) {
             write(row, expandPackage(ctx, row, autoTemplate));

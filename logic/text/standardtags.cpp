@@ -2,6 +2,7 @@
 
 #include "tagtext.h"
 
+#include "logic/document/doccolumns.h"
 #include "logic/document/doctables.h"
 #include "logic/settings/refdata.h"
 
@@ -77,7 +78,7 @@ const StandardTags *standardTagsByCodeColumn(const QString &column)
 
 bool isOfStandard(const StandardTags &tags, const Record &item)
 {
-    return tags.kinds.contains(item.text(col::lx));
+    return tags.kinds.contains(item.text(ItemColumns::of(item).lx));
 }
 
 } // namespace orv::text

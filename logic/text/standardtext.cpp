@@ -8,6 +8,7 @@
 #include "logic/document/calc_order.h"
 #include "logic/document/calc_selection.h"
 #include "logic/document/calc_texts.h"
+#include "logic/document/doccolumns.h"
 #include "logic/document/doctables.h"
 
 #include <QHash>
@@ -21,10 +22,11 @@ QList<int> standardItemRows(const calc::DocCtx &ctx, const StandardTags &standar
 {
     // Ordered by rcid, then jdid; each row's key is read once.
     QList<std::pair<std::tuple<qint64, qint64>, int>> keyed;
+    const ItemColumns &c = ItemColumns::of(ctx.items());
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         const Record r = ctx.item(row);
         if (isOfStandard(standard, r))
-            keyed.append({std::tuple(calc::wholeOf(r, col::rcid), calc::wholeOf(r, col::jdid)), row});
+            keyed.append({std::tuple(calc::wholeOf(r, c.rcid), calc::wholeOf(r, c.jdid)), row});
     }
     return calc::rowsInKeyOrder(std::move(keyed));
 }
@@ -41,19 +43,20 @@ QString expandStandardRows(const calc::DocCtx &ctx, const StandardTags &standard
     QString list;
     QString details;
     const QString idTag = calc::paletteTagPrefix();
+    const ItemColumns &c = ItemColumns::of(ctx.items());
     for (const int row : rows) {
         if (!calc::isSelected(ctx, row))
             continue;
         const Record r = ctx.item(row);
-        const QString range = calc::textOf(r, col::zxfw);
+        const QString range = calc::textOf(r, c.zxfw);
         const QString rangeText = range == kUnsetRangeText ? QString() : range;
-        const QString description = isBlank(r.text(col::xmsm)) ? QString() : r.text(col::xmsm);
+        const QString description = isBlank(r.text(c.xmsm)) ? QString() : r.text(c.xmsm);
         // An item's own tags all start alike; without that start there is none to fill.
         if (text.contains(idTag)) {
             replaceTag(text, calc::paletteTag(r, calc::PaletteCell::Name), calc::name(r));
             replaceTag(text, calc::paletteTag(r, calc::PaletteCell::Detail), description);
         }
-        const Value tc = r.value(col::tc);
+        const Value &tc = r.ref(c.tc);
         if (tc.isNull() || calc::isPkg(r))
             continue;
         const QString entry = rangeText + calc::standardListName(r);
@@ -96,12 +99,13 @@ QList<QList<int>> itemRowsOfStandards(const calc::DocCtx &ctx)
             standardsOfKind[kind].append(i);
     }
     QList<QList<std::pair<std::tuple<qint64, qint64>, int>>> keyed(all.size());
+    const ItemColumns &c = ItemColumns::of(ctx.items());
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         const Record r = ctx.item(row);
-        const auto found = standardsOfKind.constFind(r.text(col::lx));
+        const auto found = standardsOfKind.constFind(r.text(c.lx));
         if (found == standardsOfKind.cend())
             continue;
-        const auto key = std::tuple(calc::wholeOf(r, col::rcid), calc::wholeOf(r, col::jdid));
+        const auto key = std::tuple(calc::wholeOf(r, c.rcid), calc::wholeOf(r, c.jdid));
         for (const int i : *found)
             keyed[i].append({key, row});
     }

@@ -23,21 +23,43 @@ QString automaticTemplate(const QString &configId)
     return automaticTemplate(globals().ds_config.get(), configId);
 }
 
-void writeText(Table &table, int row, const QString &column, const QString &text)
+namespace {
+
+void writeTextAt(Table &table, int row, int index, const QString &text)
 {
-    const int index = table.columnIndex(column);
     if (table.record(row).ref(index).hasText(text))
         return;
     table.setValue(row, index, Value(text));
 }
 
-void writeSetText(Table &table, int row, const QString &column, const QString &text)
+void writeSetTextAt(Table &table, int row, int index, const QString &text)
 {
-    const int index = table.columnIndex(column);
     const Value &cell = table.record(row).ref(index);
     if (!cell.isNull() && cell.hasText(text))
         return;
     table.setValue(row, index, Value(text));
+}
+
+} // namespace
+
+void writeText(Table &table, int row, const QString &column, const QString &text)
+{
+    writeTextAt(table, row, table.columnIndex(column), text);
+}
+
+void writeSetText(Table &table, int row, const QString &column, const QString &text)
+{
+    writeSetTextAt(table, row, table.columnIndex(column), text);
+}
+
+void writeText(Table &table, int row, const ColumnHandle &column, const QString &text)
+{
+    writeTextAt(table, row, table.columnIndex(column), text);
+}
+
+void writeSetText(Table &table, int row, const ColumnHandle &column, const QString &text)
+{
+    writeSetTextAt(table, row, table.columnIndex(column), text);
 }
 
 const QStringList &generatedItemColumns()

@@ -21,6 +21,9 @@ void writeText(Table &table, int row, const QString &column, const QString &text
 // As writeText, except that a null cell takes the text too, also "": for a text the generator always
 // sets, which must never be left missing.
 void writeSetText(Table &table, int row, const QString &column, const QString &text);
+// The same through a handle of doccolumns.h, for writers of many rows.
+void writeText(Table &table, int row, const ColumnHandle &column, const QString &text);
+void writeSetText(Table &table, int row, const ColumnHandle &column, const QString &text);
 
 // The columns the text steps make again from the rest of the document, each table's own: the item and
 // package texts (xmsm, xmsmflag), the day texts (rcsm, rcsmflag) and the seven reception-standard texts of

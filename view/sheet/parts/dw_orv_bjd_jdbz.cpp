@@ -4,6 +4,7 @@
 
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc.h"
+#include "logic/document/doccolumns.h"
 #include "logic/document/doctables.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
@@ -109,6 +110,7 @@ QList<SheetObject> dw_orv_bjd_jdbz::rowObjects(int row, int width) const
     const Columns c(width);
     const calc::DocCtx &ctx = *m_ctx;
     const Record r = ctx.item(row);
+    const ItemColumns &ic = ItemColumns::of(ctx.items());
     const bool top = calc::isTop(r);
     const int muted = calc::isSelected(ctx, row) ? 0 : F::Muted;
     const int y = kGap;
@@ -119,13 +121,13 @@ QList<SheetObject> dw_orv_bjd_jdbz::rowObjects(int row, int width) const
               const int h = qMax(textHeight(shown, w, flags | F::Wrap), kLineHeight - 4);
               objects.append({name, QRect(x, y, w, h), shown, K::Text, column, flags | F::Wrap | muted});
           };
-    text(col::zxfw, c.range, c.rangeW, calc::textOf(r, col::zxfw), {}, F::Small);
-    text(col::lx, c.kind, c.kindW, calc::textOf(r, col::lx), {}, F::Small);
+    text(col::zxfw, c.range, c.rangeW, calc::textOf(r, ic.zxfw), {}, F::Small);
+    text(col::lx, c.kind, c.kindW, calc::textOf(r, ic.lx), {}, F::Small);
     const int indent = top ? 0 : kIndent;
     const QString label = (top ? QString() : QStringLiteral("· ")) + calc::itemLabel(ctx, row);
     text(col::jdmc, c.name + indent, c.nameW - indent, label, col::jdmc, top ? F::Bold : 0);
-    text(col::xmsm, c.text, c.textW, calc::textOf(r, col::xmsm), {}, F::Small);
-    const QString price = r.value(col::mpjg).isNull() ? QString() : calc::plain(r.decimal(col::mpjg));
+    text(col::xmsm, c.text, c.textW, calc::textOf(r, ic.xmsm), {}, F::Small);
+    const QString price = r.ref(ic.mpjg).isNull() ? QString() : calc::plain(r.decimal(ic.mpjg));
     text(col::mpjg, c.price, c.priceW, price, col::mpjg, F::Right);
     text(col::sl, c.count, c.countW, calc::plain(calc::qty(r)), col::sl, F::Right);
     text(QStringLiteral("compute_hsjgd"), c.total, c.totalW, calc::plain(calc::costTotal(r)), {},
