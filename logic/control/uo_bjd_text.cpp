@@ -55,9 +55,11 @@ int uo_bjd::uf_flashrcsm()
         // The day texts write into the days only their texts, which no standard text reads: the
         // reception-standard texts below take the same context.
         const calc::DocCtx ctx = context();
-        refusedRow = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get());
+        // An open whose first screen shows only the first days leaves the others, and the standards
+        // below them, for after its first paint (finishOpen).
+        refusedRow = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get(), m_openDays);
         if (refusedRow == 0)
-            return flashStandardTexts(ctx);
+            return m_openDays >= 0 ? 0 : flashStandardTexts(ctx);
     }
     MessageService::error(QStringLiteral("获取行程ID出错！"));
     return -1;
@@ -90,17 +92,40 @@ int uo_bjd::uf_gettcsm()
     return flashPackageTexts(context());
 }
 
-int uo_bjd::flashItemTexts(const calc::DocCtx &ctx)
+int uo_bjd::flashItemTexts(const calc::DocCtx &ctx, const QSet<int> *rows)
 {
     WaitPointer wait;
-    return text::flashItemTexts(*m_items, ctx, text::automaticTemplate(configid::kAXMBQ), m_textMemo.get());
+    return text::flashItemTexts(*m_items, ctx, text::automaticTemplate(configid::kAXMBQ), m_textMemo.get(),
+                                rows);
 }
 
-int uo_bjd::flashPackageTexts(const calc::DocCtx &ctx)
+int uo_bjd::flashPackageTexts(const calc::DocCtx &ctx, const QSet<int> *rows)
 {
     WaitPointer wait;
-    return text::flashPackageTexts(*m_items, ctx, text::automaticTemplate(configid::kATCBQ),
-                                   m_textMemo.get());
+    return text::flashPackageTexts(*m_items, ctx, text::automaticTemplate(configid::kATCBQ), m_textMemo.get(),
+                                   rows);
+}
+
+QSet<int> uo_bjd::itemRowsShownWith(const calc::DocCtx &ctx, int days) const
+{
+    // A day's text reads the texts of the items running on it; a main item's texts read its sub-items'
+    // and a package's its members'.
+    QList<int> pending;
+    for (int row = 1; row <= qMin(days, m_days->rowCount()); ++row)
+        pending.append(ctx.rowsRunningOn(m_days->integer(row, col::rcid)));
+    QSet<int> rows;
+    while (!pending.isEmpty()) {
+        const int row = pending.takeLast();
+        if (rows.contains(row))
+            continue;
+        rows.insert(row);
+        const qint64 id = m_items->integer(row, col::jdid);
+        if (id < 1)
+            continue;
+        pending.append(ctx.rowsWithSsjdid(id));
+        pending.append(ctx.rowsWithTcid(id));
+    }
+    return rows;
 }
 
 void uo_bjd::forgetTexts()

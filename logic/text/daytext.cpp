@@ -198,7 +198,8 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
     return flashDayTexts(days, ctx, autoTemplate, memo);
 }
 
-int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                  int firstRows)
 {
     if (memo)
         memo->days.begin(autoTemplate);
@@ -208,7 +209,8 @@ int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTempl
             memo->days.end();
         return result;
     };
-    for (int row = 1; row <= days.rowCount(); ++row) {
+    const int rowCount = firstRows < 0 ? days.rowCount() : qMin(firstRows, days.rowCount());
+    for (int row = 1; row <= rowCount; ++row) {
         // Every day the run reaches gets its texts, "" at the least, never a missing value.
         if (isBlank(days.text(row, col::rcsmcode))) {
             writeSetText(days, row, col::rcsm, QStringLiteral(""));

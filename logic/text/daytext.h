@@ -51,7 +51,10 @@ QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId);
 int flashDayTexts(Table &days, const Table &items, const Table &header, int headCount,
                   const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads
-// the tables the context reads and writes into `days`, which must be the context's own table.
-int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
+// the tables the context reads and writes into `days`, which must be the context's own table. With
+// `firstRows`, only the days up to that row take their texts (a pass that leaves the others for later;
+// a memo then remembers those days alone).
+int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                  int firstRows = -1);
 
 } // namespace orv::text

@@ -226,15 +226,18 @@ int flashItemTexts(Table &items, const Table &days, const Table &header, int hea
     return flashItemTexts(items, ctx, autoTemplate, memo);
 }
 
-int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                   const QSet<int> *rows)
 {
-    const int rows = items.rowCount();
+    const int rowCount = items.rowCount();
     const auto write = [&](int row, const GeneratedText &text) {
         writeText(items, row, col::xmsmflag, text.marked);
         writeText(items, row, col::xmsm, text.display);
     };
     const auto generate = [&](bool subItems) {
-        for (int row = 1; row <= rows; ++row) {
+        for (int row = 1; row <= rowCount; ++row) {
+            if (rows && !rows->contains(row))
+                continue;
             const Record r = items.record(row);
             if (calc::isPkg(r) || calc::isSub(r) != subItems)
                 continue;

@@ -5,6 +5,7 @@
 #include "logic/document/doccontext.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -71,7 +72,10 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
 int flashItemTexts(Table &items, const Table &days, const Table &header, int headCount,
                    const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads
-// the tables the context reads and writes into `items`, which must be the context's own table.
-int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
+// the tables the context reads and writes into `items`, which must be the context's own table. With
+// `rows`, only those rows take their texts (a pass that leaves the others for later; a memo then
+// remembers those rows alone).
+int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                   const QSet<int> *rows = nullptr);
 
 } // namespace orv::text

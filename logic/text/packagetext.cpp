@@ -107,9 +107,10 @@ int flashPackageTexts(Table &items, const Table &days, const Table &header, int 
     return flashPackageTexts(items, ctx, autoTemplate, memo);
 }
 
-int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo)
+int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                      const QSet<int> *rows)
 {
-    const int rows = items.rowCount();
+    const int rowCount = items.rowCount();
     const auto write = [&](int row, const GeneratedText &text) {
         writeText(items, row, col::xmsmflag, text.marked);
         writeText(items, row, col::xmsm, text.display);
@@ -123,7 +124,9 @@ int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &auto
     };
     if (memo)
         memo->packages.begin(autoTemplate);
-    for (int row = 1; row <= rows; ++row) {
+    for (int row = 1; row <= rowCount; ++row) {
+        if (rows && !rows->contains(row))
+            continue;
         const Record r = items.record(row);
         if (calc::wholeOf(r, col::jdid) < 1 || !calc::isPkg(r))
             continue;

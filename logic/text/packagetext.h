@@ -4,6 +4,7 @@
 
 #include "logic/document/doccontext.h"
 
+#include <QSet>
 #include <QString>
 
 // The package texts: each package row's tag template jdsm expanded into its marked text xmsmflag and
@@ -49,7 +50,9 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &package, cons
 int flashPackageTexts(Table &items, const Table &days, const Table &header, int headCount,
                       const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads
-// the tables the context reads and writes into `items`, which must be the context's own table.
-int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo);
+// the tables the context reads and writes into `items`, which must be the context's own table. With
+// `rows`, only the packages among those rows take their texts (as flashItemTexts).
+int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
+                      const QSet<int> *rows = nullptr);
 
 } // namespace orv::text
