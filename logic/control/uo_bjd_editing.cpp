@@ -95,13 +95,15 @@ int uo_bjd::uf_flashxmlist()
         // The texts and the day item lists read the rows as the derived columns left them; writing the
         // texts moves no row and changes no id or flag, so the one context serves all three.
         const calc::DocCtx ctx = context();
-        // An open makes at once only the texts its first screen shows (finishOpen makes the others).
+        // An open makes at once only the texts its first screen shows; finishOpen makes the others and
+        // then the day item lists, which carry them and which no view shows.
         const QSet<int> shown = m_openDays >= 0 ? itemRowsShownWith(ctx, m_openDays) : QSet<int>();
         const QSet<int> *rows = m_openDays >= 0 ? &shown : nullptr;
         // A text step that fails leaves the lists as they were.
         if (flashItemTexts(ctx, rows) != 0 || flashPackageTexts(ctx, rows) != 0)
             return 1;
-        dayitemlists::rebuild(ctx, *m_dayItems);
+        if (!rows)
+            dayitemlists::rebuild(ctx, *m_dayItems);
     }
     dayitemlists::sortForDisplay(items);
     return 1;
