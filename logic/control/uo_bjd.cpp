@@ -68,6 +68,8 @@ calc::DocCtx uo_bjd::context() const
 
 int uo_bjd::ue_newfile()
 {
+    // Tables about to be replaced need nothing more from an open before.
+    m_openPending = false;
     forgetTexts();
     for (const SharedTable &table :
          {m_header, m_days, m_items, m_dayItems, m_interfaces, m_interfacesCompanion, m_fieldList})
