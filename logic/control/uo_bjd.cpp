@@ -292,6 +292,19 @@ void uo_bjd::emitChanged(DocChange change)
 int uo_bjd::uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value)
 {
     finishOpen();
+    return setValueThen(part, row, column, value, RefreshChain::editEvent(part, column));
+}
+
+int uo_bjd::uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value,
+                        DocEvent event)
+{
+    (void)uf_accepttext();
+    return setValueThen(part, row, column, value, event);
+}
+
+int uo_bjd::setValueThen(RefreshChain::Part part, int row, const QString &column, const Value &value,
+                         DocEvent event)
+{
     using Part = RefreshChain::Part;
     const bool header = part == Part::Title || part == Part::Standards || part == Part::ItemBand;
     Table &table = header ? *m_header : part == Part::Days ? *m_days : *m_items;
@@ -302,7 +315,6 @@ int uo_bjd::uf_setvalue(RefreshChain::Part part, int row, const QString &column,
     scratch.appendRow();
     if (!scratch.setValue(1, column, value))
         return -1;
-    const DocEvent event = RefreshChain::editEvent(part, column);
     if (event == DocEvent::DayRegionEdited)
         dayregion::takeRegionOfCity(table, row, value.toString());
     table.setValue(row, column, value);

@@ -202,6 +202,12 @@ public:
     // with the column (a day's city brings its province and country), runs what follows the edit and
     // tells the views. -1 when the row is not there or the column refuses the value (nothing written).
     int uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value);
+    // A value a command of a part sets (a day's picture chosen, the day's items put in another order):
+    // after the sheet's pending edits are accepted, as for uf_refresh, written as a typed value is and
+    // followed by `event` instead of the column's edit. -1, with nothing written and nothing run, when
+    // the row is not there or the column refuses the value.
+    int uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value,
+                    DocEvent event);
 
     // Steps of the refresh chain (RefreshChain::run calls them in the order of its table).
     int uf_flashxmlist();
@@ -441,6 +447,9 @@ private:
 
     // Tells the views of a change, with what was written since the change reported before.
     void emitChanged(DocChange change);
+    // Both uf_setvalue: writes the value into the part's row, runs what follows `event` and tells.
+    int setValueThen(RefreshChain::Part part, int row, const QString &column, const Value &value,
+                     DocEvent event);
     // What the views were last told of: the tables' stamps and the derived data they show.
     struct Reported
     {

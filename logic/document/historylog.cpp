@@ -30,15 +30,15 @@ bool isBlank(const QString &text)
 // How long an update of the log waits for the other instances' updates: each takes milliseconds.
 constexpr int kLogLockTimeoutMs = 5000;
 
-Table &logStore()
+} // namespace
+
+Table &HistoryLog::store()
 {
     SharedTable &store = globals().ds_log;
     if (!store)
-        store = std::make_shared<Table>(HistoryLog::newTable());
+        store = std::make_shared<Table>(newTable());
     return *store;
 }
-
-} // namespace
 
 Table HistoryLog::newTable()
 {
@@ -166,7 +166,7 @@ int HistoryLog::record(int logflags, const QDateTime &now, const QString &untitl
     if (!saved && isBlank(folder))
         return -1;
 
-    (void)update(logStore(), [&](Table &log) {
+    (void)update(store(), [&](Table &log) {
         sortNewestFirst(log);
 
         // The row of this document: by its full path once it has one, by its working folder before (and the

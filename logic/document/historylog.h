@@ -50,6 +50,8 @@ class HistoryLog
 public:
     // An empty table on the layout d_log_data.
     static Table newTable();
+    // The global store ds_log, made an empty log table when nothing was loaded into it yet.
+    static Table &store();
     // <apppath>/data/log/202010.xml
     static QString filePath(const QString &apppath);
 

@@ -29,14 +29,6 @@ QString reopenFailed(const QString &orvname)
     return QStringLiteral("恢复“") + orvname + QStringLiteral("”文件出错！");
 }
 
-Table &logStore()
-{
-    SharedTable &store = globals().ds_log;
-    if (!store)
-        store = std::make_shared<Table>(HistoryLog::newTable());
-    return *store;
-}
-
 } // namespace
 
 QStringList Recovery::abandonedFolders(const Table &log, const QString &ownFolder, const QDateTime &now)
@@ -171,7 +163,7 @@ QString Recovery::fileText(int row) const
 void Recovery::markHandled(int first, int last)
 {
     using namespace loglayout;
-    (void)HistoryLog::update(logStore(), [&](Table &log) {
+    (void)HistoryLog::update(HistoryLog::store(), [&](Table &log) {
         for (int row = first; row <= last; ++row) {
             const QString name = m_list->text(row, orvname);
             const QString path = m_list->text(row, pathname);

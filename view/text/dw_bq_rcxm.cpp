@@ -225,9 +225,9 @@ void dw_bq_rcxm::reorder(int row, bool up)
     for (const qint64 jdid : order)
         rows.append(ctx.rowOfJdid(jdid));
     const QString xcap = dayOrderText(ctx, rows);
-    doc.dw_rc()->setValue(dayRow, col::xcap, Value(xcap));
+    (void)doc.uf_setvalue(RefreshChain::Part::Days, dayRow, col::xcap, Value(xcap),
+                          DocEvent::DayItemsReordered);
     setItems(order);
-    (void)doc.uf_refresh(DocEvent::DayItemsReordered);
 }
 
 void dw_bq_rcxm::editItem(int row)

@@ -1,5 +1,7 @@
 #include "packageform.h"
 
+#include "logic/text/templatekeys.h"
+
 #include <Qt>
 
 namespace orv::packageform {
@@ -82,26 +84,10 @@ bool swallowsKey(int key)
 
 bool keyEntersTemplate(const QString &currentColumn, int key, bool shift, bool ctrl)
 {
-    if (currentColumn != QLatin1String("xmsm") || shift || ctrl)
-        return false;
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    // A modifier pressed alone is no typing.
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-        return false;
-    default:
-        return true;
-    }
+    Qt::KeyboardModifiers held;
+    held.setFlag(Qt::ShiftModifier, shift);
+    held.setFlag(Qt::ControlModifier, ctrl);
+    return currentColumn == QLatin1String("xmsm") && typesIntoTemplate(key, held);
 }
 
 } // namespace orv::packageform

@@ -44,8 +44,8 @@ Click doubleClicked(View view, const QString &object);
 
 // PageUp and PageDown never page the form.
 bool swallowsKey(int key);
-// A key pressed in the description with neither Shift nor Ctrl held, other than the navigation keys,
-// moves the user into the template (the key then goes there).
+// A key pressed in the description that types into it (typesIntoTemplate) moves the user into the
+// template (the key then goes there).
 bool keyEntersTemplate(const QString &currentColumn, int key, bool shift, bool ctrl);
 
 } // namespace orv::packageform

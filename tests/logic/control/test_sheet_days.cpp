@@ -1,4 +1,5 @@
-// Day numbers and dates from the start date, and moving days up and down.
+// Day numbers and dates from the start date, moving days up and down, and a value a command sets in a
+// day.
 
 #include "app/orvanta.h"
 #include "logic/control/uo_bjd.h"
@@ -148,6 +149,35 @@ TEST_F(SheetDays, addedDaysNeverTakeTheWholeTripId)
     doc->uf_addrc(0, 2);
     PostQueue::drain();
     EXPECT_EQ(column(col::rcid).mid(3), (QStringList {"99", "101"}));
+}
+
+TEST_F(SheetDays, aValueACommandSetsRunsTheCommandsStepsAfterThePendingEdits)
+{
+    using Part = RefreshChain::Part;
+    // A pending edit of the sheet: the day name typed into day 1, written when the sheet accepts it.
+    doc->setAcceptText([this] {
+        trace << "accept";
+        return doc->uf_setvalue(Part::Days, 1, col::rcmc, Value(QStringLiteral("湖边"))) > 0 ? 0 : -1;
+    });
+    trace.clear();
+    EXPECT_EQ(doc->uf_setvalue(Part::Days, 2, col::rctp, Value(QStringLiteral("lake.jpg")),
+                               DocEvent::DayPictureChosen),
+              1);
+    EXPECT_EQ(doc->dw_rc()->text(1, col::rcmc), QStringLiteral("湖边"));
+    EXPECT_EQ(doc->dw_rc()->text(2, col::rctp), QStringLiteral("lake.jpg"));
+    // The typed name first with its own steps, then the picture with the command's one step, not with
+    // the day texts a typed picture name brings.
+    EXPECT_EQ(trace, QStringList({"accept", "xmlist", "hs", "rcsm", "savedo", "savedo"}));
+
+    // A row that is not there: nothing written, nothing run.
+    doc->setAcceptText({});
+    const quint64 stamp = doc->dw_rc()->stamp();
+    trace.clear();
+    EXPECT_EQ(doc->uf_setvalue(Part::Days, 9, col::rctp, Value(QStringLiteral("lake.jpg")),
+                               DocEvent::DayPictureChosen),
+              -1);
+    EXPECT_EQ(doc->dw_rc()->stamp(), stamp);
+    EXPECT_TRUE(trace.isEmpty()) << trace.join(',').toStdString();
 }
 
 } // namespace

@@ -124,6 +124,23 @@ TEST_F(LogHistoryTest, WithoutLogFileOnlyNoneShows)
     EXPECT_EQ(globals().ds_log->rowCount(), 0);
 }
 
+// Every reader and writer of the log in memory works on the one global store: an empty log before the
+// first load, the loaded log after it.
+TEST_F(LogHistoryTest, TheStoreIsTheLoadedLogOrAnEmptyOneBeforeIt)
+{
+    Table &before = HistoryLog::store();
+    EXPECT_EQ(&before, globals().ds_log.get());
+    EXPECT_EQ(before.layout(), lc::kLog);
+    EXPECT_EQ(before.rowCount(), 0);
+
+    writeLog({{"a.orv", "/t/a.orv", kBase}, {"b.orv", "/t/b.orv", kBase.addSecs(1)}});
+    (void)HistoryLog::load();
+    Table &loaded = HistoryLog::store();
+    EXPECT_EQ(&loaded, globals().ds_log.get());
+    ASSERT_EQ(loaded.rowCount(), 2);
+    EXPECT_EQ(loaded.text(1, lc::orvname), QStringLiteral("b.orv"));
+}
+
 TEST_F(LogHistoryTest, FirstRecordCreatesTheFileWithTheDocumentsRow)
 {
     setDocument("Guilin.orv", "/trips/Guilin.orv", "/docs/Orvanta/Temp/orv240305090102");

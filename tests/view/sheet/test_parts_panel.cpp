@@ -127,6 +127,17 @@ TEST_F(PanelTest, ATypedKeyOnAStandardTextOpensItsTemplate)
     EXPECT_EQ(takeLog(), L({"listjdbq 交通"}));
 }
 
+TEST_F(PanelTest, AModifierPressedAloneOnAStandardTextOpensNothing)
+{
+    QTest::keyClick(panel.get(), Qt::Key_Down);
+    ASSERT_EQ(panel->currentColumn(), col::jdsm);
+    for (const Qt::Key key : {Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Shift, Qt::Key_Control})
+        QTest::keyClick(panel.get(), key);
+    EXPECT_EQ(state.standardCode(), 0);
+    EXPECT_FALSE(panel->isEditing());
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(PanelTest, AcceptedChangesRunTheirRefreshesAndOneStep)
 {
     edit(*panel, 1, col::zk, QStringLiteral("0.9"));

@@ -3,14 +3,11 @@
 #include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
-#include "runtime/postqueue.h"
-#include "view/editors/closeanswer.h"
 #include "view/editors/regioncombos.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +25,7 @@ constexpr int kWidthUnits = 2630;
 constexpr int kHeightUnits = 1800;
 } // namespace
 
-w_orv_rc_edit::w_orv_rc_edit(QWidget *parent) : QDialog(parent)
+w_orv_rc_edit::w_orv_rc_edit(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("w_orv_rc_edit"));
     setWindowTitle(QStringLiteral("行程附加信息"));
@@ -63,19 +60,8 @@ w_orv_rc_edit::w_orv_rc_edit(QWidget *parent) : QDialog(parent)
     grid->setRowStretch(8, 1);
     applyWindowColour(form);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("cb_1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cb_2"));
     // Enter in a field commits it; it never presses a button.
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout *buttons = okCancelRow(QStringLiteral("cb_1"), QStringLiteral("cb_2"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(form, 1);
     layout->addLayout(buttons);
@@ -90,19 +76,14 @@ DayEditorTables w_orv_rc_edit::documentTables(const uo_bjd &doc)
 
 std::optional<int> w_orv_rc_edit::openModal(qint64 rcid, const DayEditorTables &tables, QWidget *parent)
 {
-    w_orv_rc_edit dialog(parent);
-    if (!dialog.ue_opened(rcid, tables))
-        return std::nullopt;
-    const PostQueue::NestedLoopGuard hold;
-    dialog.exec();
-    return dialog.closingValue();
+    return runModal<w_orv_rc_edit>(parent, rcid, tables);
 }
 
 bool w_orv_rc_edit::ue_opened(qint64 rcid, const DayEditorTables &tables)
 {
     if (m_edit.open(rcid, tables) < 1)
         return false;
-    m_opened = true;
+    setOpened();
     fillRegionCombos(static_cast<QComboBox *>(field(col::guo)), static_cast<QComboBox *>(field(col::sheng)),
                      static_cast<QComboBox *>(field(col::sscs)), m_edit.regions());
     refresh();
@@ -207,30 +188,20 @@ void w_orv_rc_edit::refresh()
     m_loading = false;
 }
 
-void w_orv_rc_edit::cb_ok_clicked()
+bool w_orv_rc_edit::storeTyped()
 {
     commitPending();
-    const int result = m_edit.uf_save();
-    if (result < 0)
-        return;
-    m_closingValue = result;
-    QDialog::done(QDialog::Accepted);
+    return true;
 }
 
-void w_orv_rc_edit::closeEvent(QCloseEvent *event)
+int w_orv_rc_edit::save()
 {
-    if (!m_opened) {
-        event->accept();
-        return;
-    }
-    commitPending();
-    applyCloseAnswer(*this, event, m_edit.closeQuery(true), [this] { cb_ok_clicked(); });
+    return m_edit.uf_save();
 }
 
-void w_orv_rc_edit::reject()
+editors::CloseAnswer w_orv_rc_edit::closeQuestion()
 {
-    // Escape goes the way of the close box: the save question first.
-    close();
+    return m_edit.closeQuery(true);
 }
 
 bool w_orv_rc_edit::eventFilter(QObject *watched, QEvent *event)
@@ -241,7 +212,7 @@ bool w_orv_rc_edit::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
             return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 } // namespace orv

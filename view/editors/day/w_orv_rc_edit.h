@@ -1,8 +1,8 @@
 #pragma once
 
 #include "logic/editors/day/dayedit.h"
+#include "view/editors/editordialog.h"
 
-#include <QDialog>
 #include <QHash>
 
 #include <optional>
@@ -19,7 +19,7 @@ class uo_bjd;
 // The day dialog "行程附加信息": one day's name, region, distance, lodging, transport, guide and meal
 // flags with their texts. A thin view of DayEdit: every field the user leaves goes into the edit's
 // form, OK puts the form back in place of the day and closes with the day id.
-class w_orv_rc_edit : public QDialog
+class w_orv_rc_edit : public EditorDialog
 {
     Q_OBJECT
 
@@ -34,18 +34,16 @@ public:
 
     // The set-up; false after its message (the dialog is then not shown).
     bool ue_opened(qint64 rcid, const DayEditorTables &tables);
-    std::optional<int> closingValue() const { return m_closingValue; }
     const DayEdit &edit() const { return m_edit; }
 
     // For tests: a form field by column (QLineEdit or editable QComboBox), a flag's mark, the buttons.
     QWidget *field(const QString &column) const { return m_fields.value(column.toLower()); }
     QCheckBox *flag(const QString &column) const { return m_flags.value(column.toLower()); }
-    QPushButton *cb_ok() const { return m_ok; }
-    QPushButton *cb_cancel() const { return m_cancel; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    bool storeTyped() override;
+    int save() override;
+    editors::CloseAnswer closeQuestion() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -56,7 +54,6 @@ private:
     // Commits the fields typed into and not yet left, as leaving them would.
     void commitPending();
     void refresh();
-    void cb_ok_clicked();
 
     DayEdit m_edit;
     QHash<QString, QWidget *> m_fields;
@@ -64,10 +61,6 @@ private:
     // Fields typed into since their last commit: only these are committed, so an untouched empty field
     // never turns a null into an empty text.
     QHash<QString, bool> m_typed;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
-    std::optional<int> m_closingValue;
-    bool m_opened = false;
     bool m_loading = false;
 };
 

@@ -3,14 +3,11 @@
 #include "common/windowunits.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
-#include "runtime/postqueue.h"
-#include "view/editors/closeanswer.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/listlook.h"
 #include "view/windowcolour.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,7 +27,7 @@ constexpr int kHeightUnits = 1984;
 const QColor kCurrentRow(216, 181, 203);
 } // namespace
 
-w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : QDialog(parent)
+w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("w_orv_rcjd_edit"));
     setWindowTitle(QStringLiteral("行程接待项目"));
@@ -89,16 +86,12 @@ w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : QDialog(parent)
 
     m_applyAll = new QCheckBox(QStringLiteral("将设置应用于其它行程"), this);
     m_applyAll->setObjectName(QStringLiteral("cbx_1"));
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("cb_1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cb_2"));
-    for (QPushButton *button : {m_add, m_delete, m_ok, m_cancel})
+    QHBoxLayout *buttons = okCancelRow(QStringLiteral("cb_1"), QStringLiteral("cb_2"));
+    buttons->insertWidget(0, m_applyAll);
+    for (QPushButton *button : {m_add, m_delete})
         button->setAutoDefault(false);
     // Enter presses OK, also from the day's text.
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
+    cb_ok()->setDefault(true);
 
     auto *day = new QHBoxLayout;
     day->addWidget(m_flag);
@@ -107,11 +100,6 @@ w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : QDialog(parent)
     listButtons->addStretch();
     listButtons->addWidget(m_add);
     listButtons->addWidget(m_delete);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_applyAll);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(day);
     layout->addWidget(m_list, 1);
@@ -129,19 +117,14 @@ DayEditorTables w_orv_rcjd_edit::documentTables(const uo_bjd &doc)
 std::optional<int> w_orv_rcjd_edit::openModal(const st_editrcjd &parameter, const DayEditorTables &tables,
                                               QWidget *parent)
 {
-    w_orv_rcjd_edit dialog(parent);
-    if (!dialog.ue_opened(parameter, tables))
-        return std::nullopt;
-    const PostQueue::NestedLoopGuard hold;
-    dialog.exec();
-    return dialog.closingValue();
+    return runModal<w_orv_rcjd_edit>(parent, parameter, tables);
 }
 
 bool w_orv_rcjd_edit::ue_opened(const st_editrcjd &parameter, const DayEditorTables &tables)
 {
     if (m_arrangement.open(parameter, tables) < 1)
         return false;
-    m_opened = true;
+    setOpened();
     setWindowTitle(m_arrangement.title());
     m_flag->setText(parameter.lx);
     const bool dayColumns = !m_arrangement.flagColumn().isEmpty();
@@ -200,30 +183,20 @@ void w_orv_rcjd_edit::openItem(const st_editxm &parameter)
     refresh();
 }
 
-void w_orv_rcjd_edit::cb_ok_clicked()
+bool w_orv_rcjd_edit::storeTyped()
 {
     commitText();
-    const int result = m_arrangement.uf_save(m_applyAll->isChecked());
-    if (result < 0)
-        return;
-    m_closingValue = result;
-    QDialog::done(QDialog::Accepted);
+    return true;
 }
 
-void w_orv_rcjd_edit::closeEvent(QCloseEvent *event)
+int w_orv_rcjd_edit::save()
 {
-    if (!m_opened) {
-        event->accept();
-        return;
-    }
-    commitText();
-    applyCloseAnswer(*this, event, m_arrangement.closeQuery(true), [this] { cb_ok_clicked(); });
+    return m_arrangement.uf_save(m_applyAll->isChecked());
 }
 
-void w_orv_rcjd_edit::reject()
+editors::CloseAnswer w_orv_rcjd_edit::closeQuestion()
 {
-    // Escape goes the way of the close box: the save question first.
-    close();
+    return m_arrangement.closeQuery(true);
 }
 
 bool w_orv_rcjd_edit::eventFilter(QObject *watched, QEvent *event)
@@ -234,7 +207,7 @@ bool w_orv_rcjd_edit::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_PageUp || key == Qt::Key_PageDown)
             return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 } // namespace orv

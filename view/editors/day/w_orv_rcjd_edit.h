@@ -1,8 +1,7 @@
 #pragma once
 
 #include "logic/editors/day/dayarrangement.h"
-
-#include <QDialog>
+#include "view/editors/editordialog.h"
 
 #include <optional>
 
@@ -20,7 +19,7 @@ class uo_bjd;
 // ticks and unticks), the day's flag and text of the kind, items added, opened and deleted through the
 // item editor on the working copy, and the arrangement applied to every day. A thin view of
 // DayArrangement.
-class w_orv_rcjd_edit : public QDialog
+class w_orv_rcjd_edit : public EditorDialog
 {
     Q_OBJECT
 
@@ -35,7 +34,6 @@ public:
                                         QWidget *parent);
 
     bool ue_opened(const st_editrcjd &parameter, const DayEditorTables &tables);
-    std::optional<int> closingValue() const { return m_closingValue; }
     const DayArrangement &arrangement() const { return m_arrangement; }
 
     // For tests.
@@ -47,19 +45,17 @@ public:
     QCheckBox *cbx_1() const { return m_applyAll; }
     QPushButton *t_add() const { return m_add; }
     QPushButton *t_del() const { return m_delete; }
-    QPushButton *cb_ok() const { return m_ok; }
-    QPushButton *cb_cancel() const { return m_cancel; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    bool storeTyped() override;
+    int save() override;
+    editors::CloseAnswer closeQuestion() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
     void commitText();
     void openItem(const st_editxm &parameter);
-    void cb_ok_clicked();
 
     DayArrangement m_arrangement;
     QCheckBox *m_flag = nullptr;
@@ -69,11 +65,7 @@ private:
     QCheckBox *m_applyAll = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_delete = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
     QList<int> m_rows;
-    std::optional<int> m_closingValue;
-    bool m_opened = false;
     bool m_textTyped = false;
 };
 

@@ -15,12 +15,9 @@
 #include "logic/references/itemtakeover.h"
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
-#include "runtime/postqueue.h"
-#include "view/editors/closeanswer.h"
 #include "view/editors/regioncombos.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,12 +72,7 @@ ItemEditorTables w_orv_jd_edit::documentTables(const uo_bjd &doc)
 std::optional<int> w_orv_jd_edit::openModal(const st_editxm &parameter, const ItemEditorTables &tables,
                                             QWidget *parent)
 {
-    w_orv_jd_edit dialog(parent);
-    if (!dialog.ue_opened(parameter, tables))
-        return std::nullopt;
-    const PostQueue::NestedLoopGuard hold;
-    dialog.exec();
-    return dialog.closingValue();
+    return runModal<w_orv_jd_edit>(parent, parameter, tables);
 }
 
 bool w_orv_jd_edit::ue_opened(const st_editxm &parameter, const ItemEditorTables &tables)
@@ -93,7 +85,7 @@ bool w_orv_jd_edit::ue_opened(const st_editxm &parameter, const ItemEditorTables
     // Enter in a field commits it; it never presses a button.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
-    m_opened = true;
+    setOpened();
     fillChoices();
     refresh(true);
     showPage(0);
@@ -235,7 +227,7 @@ void w_orv_jd_edit::loadForm()
 
 void w_orv_jd_edit::refresh(bool rowsChanged)
 {
-    if (!m_opened)
+    if (!isOpened())
         return;
     loadForm();
     for (ItemListModel *model : {m_subModel, m_costModel, m_pickerModel}) {
@@ -254,7 +246,7 @@ void w_orv_jd_edit::refresh(bool rowsChanged)
 
 bool w_orv_jd_edit::commit(const QString &column, const QString &text)
 {
-    if (m_loading || !m_opened || text == shownText(column))
+    if (m_loading || !isOpened() || text == shownText(column))
         return true;
     const QString stored = sameColumn(column, col::sl) && text == m_edit.quantityAutoText()
         ? QStringLiteral("0")
@@ -272,7 +264,7 @@ bool w_orv_jd_edit::commit(const QString &column, const QString &text)
 
 bool w_orv_jd_edit::acceptText()
 {
-    if (!m_opened)
+    if (!isOpened())
         return true;
     // The way and the package are chosen, never typed: nothing of theirs is pending.
     for (const QString &column : m_lineColumns + m_comboColumns) {
@@ -304,33 +296,25 @@ void w_orv_jd_edit::focusAfterCheck()
     }
 }
 
-void w_orv_jd_edit::cb_ok_clicked()
+bool w_orv_jd_edit::storeTyped()
 {
-    if (!acceptText())
-        return;
-    const int result = m_edit.uf_save();
-    if (result < 0) {
-        refresh(true);
-        focusAfterCheck();
-        return;
-    }
-    m_closingValue = result;
-    QDialog::done(QDialog::Accepted);
+    return acceptText();
 }
 
-void w_orv_jd_edit::closeEvent(QCloseEvent *event)
+int w_orv_jd_edit::save()
 {
-    if (!m_opened) {
-        event->accept();
-        return;
-    }
-    applyCloseAnswer(*this, event, m_edit.closeQuery(acceptText()), [this] { cb_ok_clicked(); });
+    return m_edit.uf_save();
 }
 
-void w_orv_jd_edit::reject()
+void w_orv_jd_edit::saveRefused()
 {
-    // Escape goes the way of the close box: the save question first.
-    close();
+    refresh(true);
+    focusAfterCheck();
+}
+
+editors::CloseAnswer w_orv_jd_edit::closeQuestion()
+{
+    return m_edit.closeQuery(true);
 }
 
 bool w_orv_jd_edit::eventFilter(QObject *watched, QEvent *event)
@@ -383,7 +367,7 @@ bool w_orv_jd_edit::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 QPushButton *w_orv_jd_edit::subItemButton(const QString &name) const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "logic/editors/item/itemedit.h"
+#include "view/editors/editordialog.h"
 
-#include <QDialog>
 #include <QHash>
 
 #include <optional>
@@ -32,7 +32,7 @@ class uo_bjd;
 // hands every change to ItemEdit, which holds the rules; OK writes the item into the opener's items.
 // Its life, the edit shown and the closing stand in w_orv_jd_edit.cpp, the form in _form.cpp, the pages
 // and panels in _panels.cpp.
-class w_orv_jd_edit : public QDialog
+class w_orv_jd_edit : public EditorDialog
 {
     Q_OBJECT
 
@@ -52,12 +52,9 @@ public:
     bool ue_opened(const st_editxm &parameter, const ItemEditorTables &tables);
 
     ItemEdit &edit() { return m_edit; }
-    std::optional<int> closingValue() const { return m_closingValue; }
 
     // --- controls, by the names of the form
     QWidget *field(const QString &column) const { return m_fields.value(column.toLower()); }
-    QPushButton *cb_ok() const { return m_ok; }
-    QPushButton *cb_cancel() const { return m_cancel; }
     QPushButton *zxfw() const { return m_range; }
     QPushButton *t_delzxfw() const { return m_clearRange; }
     QPushButton *xmje() const { return m_subCost; }
@@ -77,7 +74,7 @@ public:
     bool codeView() const;
 
     // --- the actions behind the controls
-    void cb_ok_clicked();
+    using EditorDialog::cb_ok_clicked;
     // Opens the page: 0 description, 1 sub-items, 2 remarks, 3 costing.
     void showPage(int page);
     void showMainPicker();
@@ -98,8 +95,10 @@ public:
     bool acceptText();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    bool storeTyped() override;
+    int save() override;
+    void saveRefused() override;
+    editors::CloseAnswer closeQuestion() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -123,9 +122,7 @@ private:
     QComboBox *comboField(const QString &column, bool editable);
 
     ItemEdit m_edit;
-    std::optional<int> m_closingValue;
     bool m_loading = false;
-    bool m_opened = false;
 
     QHash<QString, QWidget *> m_fields; // by lower-case column
     QStringList m_lineColumns;
@@ -160,8 +157,6 @@ private:
     ItemDayPicker *m_subPicker = nullptr;
     ItemCostGrid *m_costGrid = nullptr;
     dw_bq_fjxm *m_palette = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
 };
 
 } // namespace orv

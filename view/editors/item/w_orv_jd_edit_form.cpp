@@ -36,7 +36,7 @@ using namespace jdedit;
 
 namespace { } // namespace
 
-w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : QDialog(parent)
+w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("w_orv_jd_edit"));
     setWindowTitle(QStringLiteral("项目"));
@@ -45,19 +45,7 @@ w_orv_jd_edit::w_orv_jd_edit(QWidget *parent) : QDialog(parent)
 
     buildForm();
     buildPages();
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("cb_ok"));
-    m_ok->setAutoDefault(false);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cb_cancel"));
-    m_cancel->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, &w_orv_jd_edit::cb_ok_clicked);
-    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
+    QHBoxLayout *buttons = okCancelRow(QStringLiteral("cb_ok"), QStringLiteral("cb_cancel"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_formArea, 1);
     layout->addLayout(buttons);

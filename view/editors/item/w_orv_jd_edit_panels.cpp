@@ -303,7 +303,7 @@ void w_orv_jd_edit::hidePanels()
 
 void w_orv_jd_edit::followFocus(QWidget *now)
 {
-    if (!m_opened || !now || !isAncestorOf(now))
+    if (!isOpened() || !now || !isAncestorOf(now))
         return;
     const auto inside = [now](QWidget *panel) { return now == panel || panel->isAncestorOf(now); };
     if (m_picker->isVisible() && !inside(m_picker))

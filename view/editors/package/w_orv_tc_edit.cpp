@@ -7,7 +7,6 @@
 #include "logic/document/doctables.h"
 #include "logic/text/paletteplace.h"
 #include "runtime/postqueue.h"
-#include "view/editors/closeanswer.h"
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/editors/regioncombos.h"
 #include "view/listlook.h"
@@ -15,7 +14,6 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -63,7 +61,7 @@ QString toStored(QString text)
 
 } // namespace
 
-w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
+w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : EditorDialog(parent)
 {
     setObjectName(QStringLiteral("w_orv_tc_edit"));
     setWindowTitle(QStringLiteral("编辑套餐"));
@@ -111,7 +109,7 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
     connect(m_template, &QPlainTextEdit::textChanged, this, [this] {
         // A template shown afresh from the store (after the palette changed it) is no typing.
         const QString typed = toStored(m_template->toPlainText());
-        if (m_filling || !m_opened || typed == m_edit.formValue(col::jdsm).toString())
+        if (m_filling || !isOpened() || typed == m_edit.formValue(col::jdsm).toString())
             return;
         // The description follows the template as it is typed.
         (void)m_edit.setFormText(col::jdsm, typed);
@@ -241,17 +239,12 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
     m_tabs->addWidget(membersPage);
     m_tabs->addWidget(m_remarks);
 
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_ok->setObjectName(QStringLiteral("cb_1"));
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cb_2"));
+    QHBoxLayout *buttons = okCancelRow(QStringLiteral("cb_1"), QStringLiteral("cb_2"));
     for (QAbstractButton *button : m_buttons)
         if (auto *push = qobject_cast<QPushButton *>(button))
             push->setAutoDefault(false);
-    for (QPushButton *button : {m_add, m_open, m_delete, m_ok, m_cancel})
+    for (QPushButton *button : {m_add, m_open, m_delete})
         button->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, [this] { cb_ok_clicked(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { close(); });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("套餐名称"), m_name);
@@ -261,10 +254,6 @@ w_orv_tc_edit::w_orv_tc_edit(QWidget *parent) : QDialog(parent)
     region->addWidget(city, 1);
     region->addWidget(m_selfPaid);
     form->addRow(QStringLiteral("地区"), region);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(tabStrip);
@@ -336,19 +325,14 @@ ItemEditorTables w_orv_tc_edit::documentTables(const uo_bjd &doc)
 std::optional<int> w_orv_tc_edit::openModal(const st_editxm &parameter, const ItemEditorTables &tables,
                                             QWidget *parent)
 {
-    w_orv_tc_edit dialog(parent);
-    if (!dialog.ue_opened(parameter.id, tables))
-        return std::nullopt;
-    const PostQueue::NestedLoopGuard hold;
-    dialog.exec();
-    return dialog.closingValue();
+    return runModal<w_orv_tc_edit>(parent, parameter.id, tables);
 }
 
 bool w_orv_tc_edit::ue_opened(qint64 id, const ItemEditorTables &tables)
 {
     if (m_edit.open(id, tables) < 1)
         return false;
-    m_opened = true;
+    setOpened();
     setWindowTitle(m_edit.title());
     fillRegionCombos(static_cast<QComboBox *>(field(col::guo)), static_cast<QComboBox *>(field(col::sheng)),
                      static_cast<QComboBox *>(field(col::sscs)), m_edit.regions());
@@ -454,7 +438,7 @@ void w_orv_tc_edit::setCodeView(bool on)
 
 void w_orv_tc_edit::formClicked(const QString &object)
 {
-    if (!m_opened || !commitFields())
+    if (!isOpened() || !commitFields())
         return;
     const int caret = m_text->textCursor().position();
     const packageform::Click click = packageform::clicked(m_view, object);
@@ -492,7 +476,7 @@ void w_orv_tc_edit::formClicked(const QString &object)
 
 bool w_orv_tc_edit::commit(const QString &column, const QString &text)
 {
-    if (m_filling || !m_opened)
+    if (m_filling || !isOpened())
         return true;
     const std::optional<PackageEdit::FieldEffect> effect = m_edit.setFormText(column, text);
     refresh();
@@ -510,7 +494,7 @@ bool w_orv_tc_edit::commit(const QString &column, const QString &text)
 
 bool w_orv_tc_edit::commitFields()
 {
-    if (!m_opened || m_filling)
+    if (!isOpened() || m_filling)
         return true;
     // Every field is read before the first is stored: storing shows the form afresh. Only what the
     // user changed is stored, so an untouched empty field keeps its null.
@@ -535,7 +519,7 @@ bool w_orv_tc_edit::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (packageform::swallowsKey(key->key()))
             return true;
-        if (watched == m_text && m_opened
+        if (watched == m_text && isOpened()
             && packageform::keyEntersTemplate(col::xmsm, key->key(), key->modifiers() & Qt::ShiftModifier,
                                               key->modifiers() & Qt::ControlModifier)) {
             formClicked(col::xmsm);
@@ -568,7 +552,7 @@ bool w_orv_tc_edit::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonDblClick:
-        if (watched == m_template->viewport() && m_opened) {
+        if (watched == m_template->viewport() && isOpened()) {
             const packageform::Click click = packageform::doubleClicked(m_view, col::jdsm);
             m_view = click.view;
             applyView();
@@ -577,13 +561,13 @@ bool w_orv_tc_edit::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusOut:
-        if (watched == m_remarks && !m_filling && m_opened)
+        if (watched == m_remarks && !m_filling && isOpened())
             (void)commitFields();
         break;
     default:
         break;
     }
-    return QDialog::eventFilter(watched, event);
+    return EditorDialog::eventFilter(watched, event);
 }
 
 void w_orv_tc_edit::openItem(st_editxm parameter)
@@ -598,34 +582,19 @@ void w_orv_tc_edit::openItem(st_editxm parameter)
     refresh();
 }
 
-void w_orv_tc_edit::cb_ok_clicked()
+bool w_orv_tc_edit::storeTyped()
 {
-    if (!commitFields())
-        return;
-    const int result = m_edit.save();
-    if (result < 0)
-        return;
-    m_closingValue = result;
-    QDialog::done(QDialog::Accepted);
+    return commitFields();
 }
 
-void w_orv_tc_edit::closeEvent(QCloseEvent *event)
+int w_orv_tc_edit::save()
 {
-    if (!m_opened) {
-        event->accept();
-        return;
-    }
-    if (!commitFields()) {
-        event->ignore();
-        return;
-    }
-    applyCloseAnswer(*this, event, m_edit.closeQuery(), [this] { cb_ok_clicked(); });
+    return m_edit.save();
 }
 
-void w_orv_tc_edit::reject()
+editors::CloseAnswer w_orv_tc_edit::closeQuestion()
 {
-    // Escape goes the way of the close box: the save question first.
-    close();
+    return m_edit.closeQuery();
 }
 
 } // namespace orv

@@ -2,8 +2,8 @@
 
 #include "logic/editors/package/packageedit.h"
 #include "logic/editors/package/packageform.h"
+#include "view/editors/editordialog.h"
 
-#include <QDialog>
 #include <QHash>
 
 #include <optional>
@@ -31,7 +31,7 @@ class uo_bjd;
 // item — package rows and sub-items offer none — and items added, opened and deleted through the item
 // editor on the working copy) and the remarks. A thin view of PackageEdit; packageform decides what a
 // click or a key shows.
-class w_orv_tc_edit : public QDialog
+class w_orv_tc_edit : public EditorDialog
 {
     Q_OBJECT
 
@@ -46,7 +46,6 @@ public:
                                         QWidget *parent);
 
     bool ue_opened(qint64 id, const ItemEditorTables &tables);
-    std::optional<int> closingValue() const { return m_closingValue; }
     const PackageEdit &package() const { return m_edit; }
     const packageform::View &view() const { return m_view; }
 
@@ -70,12 +69,11 @@ public:
     QPushButton *t_add() const { return m_add; }
     QPushButton *t_edit() const { return m_open; }
     QPushButton *t_del() const { return m_delete; }
-    QPushButton *cb_ok() const { return m_ok; }
-    QPushButton *cb_cancel() const { return m_cancel; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    bool storeTyped() override;
+    int save() override;
+    editors::CloseAnswer closeQuestion() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -94,7 +92,6 @@ private:
     QString shownText(const QString &column) const;
     int currentItemRow() const;
     void openItem(st_editxm parameter);
-    void cb_ok_clicked();
 
     PackageEdit m_edit;
     packageform::View m_view;
@@ -117,10 +114,6 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_open = nullptr;
     QPushButton *m_delete = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
-    std::optional<int> m_closingValue;
-    bool m_opened = false;
     bool m_filling = false;
 };
 

@@ -1,6 +1,7 @@
 #include "dw_orv_bjd_jdbzsm.h"
 
 #include "logic/text/receptionstandards.h"
+#include "logic/text/templatekeys.h"
 #include "sheetlook.h"
 
 #include "logic/control/uo_bjd.h"
@@ -19,23 +20,6 @@ using namespace sheetlook;
 namespace {
 
 constexpr int kWordWidth = 44;
-
-bool isNavigationKey(int key)
-{
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_End:
-    case Qt::Key_Home:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -291,7 +275,7 @@ bool dw_orv_bjd_jdbzsm::keyDown(QKeyEvent *event)
         reload();
         return true;
     }
-    if (held != Qt::NoModifier || isNavigationKey(key) || !standard)
+    if (!standard || !typesIntoTemplate(key, event->modifiers()))
         return false;
     listStandard(standard->word);
     return true;

@@ -246,30 +246,37 @@ void dw_orv_jdtp::lostFocus()
     hidePopup();
 }
 
-void dw_orv_jdtp::setDayPicture(int dayRow, const QString &name)
+bool dw_orv_jdtp::setDayPicture(int dayRow, const QString &name)
 {
-    if (m_doc.dw_rc()->setValue(dayRow, col::rctp, Value(name)) && m_dayList)
+    using Part = RefreshChain::Part;
+    if (m_doc.uf_setvalue(Part::Days, dayRow, col::rctp, Value(name), DocEvent::DayPictureChosen) < 0)
+        return false;
+    if (m_dayList)
         m_dayList->reload();
+    return true;
 }
 
 void dw_orv_jdtp::clicked(int row, const QString &object)
 {
     const int day = m_dayList ? m_dayList->currentRow() : 0;
+    bool chosen = false;
     if (object == QLatin1String("p_close")) {
-        setDayPicture(day, QString());
+        chosen = setDayPicture(day, QString());
         hidePopup();
     } else if (object == QLatin1String("p_open")) {
-        openPictureFile(day);
+        chosen = openPictureFile(day);
     } else if (object == col::jdtp || object == col::jdmc) {
         if (row < 1 || day < 1)
             return;
-        setDayPicture(day, m_list->rows()->text(row, col::jdtp));
+        chosen = setDayPicture(day, m_list->rows()->text(row, col::jdtp));
         hidePopup();
     }
-    (void)m_doc.uf_refresh(DocEvent::DayPictureChosen);
+    // A click that chose no picture (the file dialog cancelled, the caption) is still a step of its own.
+    if (!chosen)
+        (void)m_doc.uf_refresh(DocEvent::DayPictureChosen);
 }
 
-void dw_orv_jdtp::openPictureFile(int dayRow)
+bool dw_orv_jdtp::openPictureFile(int dayRow)
 {
     GlobalState &g = globals();
     QString start = g.as_apppath;
@@ -280,26 +287,28 @@ void dw_orv_jdtp::openPictureFile(int dayRow)
     const QString chosen = FileDialogService::chooseOpen(text::kChoosePicture, start, {text::kPictureFilter},
                                                          text::kPictureExtension);
     if (chosen.isEmpty())
-        return;
+        return false;
 
     // A picture beyond the bound would make a document that no open accepts.
     if (const QString refusal = doclimits::pictureRefusal(chosen); !refusal.isEmpty()) {
         MessageService::error(refusal);
-        return;
+        return false;
     }
     const QString folder = g.as_tempname;
+    QString copied;
     if (QFileInfo(chosen).isFile()) {
         const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
         const QString name = picturefiles::uniqueName(now, QFileInfo(chosen).fileName(), folder);
         if (!folder.isEmpty() && QFileInfo(folder).isDir()
             && templatefiles::copyOver(chosen, QDir(folder).filePath(name))) {
-            setDayPicture(dayRow, name);
+            copied = name;
         } else {
             MessageService::show({kTitleError, text::kCopyPictureFailed, MessageIcon::Information});
         }
     }
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         g.as_currentpath = folder;
+    return !copied.isEmpty() && setDayPicture(dayRow, copied);
 }
 
 } // namespace orv

@@ -60,8 +60,9 @@ private:
     void clicked(int row, const QString &object);
     void lostFocus();
     void hidePopup();
-    void openPictureFile(int dayRow);
-    void setDayPicture(int dayRow, const QString &name);
+    // Both true when the day's picture was handed to the document's entry (the change then ran).
+    bool openPictureFile(int dayRow);
+    bool setDayPicture(int dayRow, const QString &name);
     void fill(qint64 rcid);
     void place(int row);
 
