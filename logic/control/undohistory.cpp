@@ -146,6 +146,17 @@ int UndoHistory::ue_savedo()
     return 0;
 }
 
+int UndoHistory::retake()
+{
+    const auto current = m_steps.find(m_current);
+    if (current == m_steps.end() || m_doc.dw_orv_bjd_data()->rowCount() != 1)
+        return -1;
+    current->second = Snapshot {*m_doc.dw_orv_bjd_data(), *m_doc.dw_orv_bjd_rc_data(),
+                                *m_doc.dw_orv_bjd_rc_jindian_data(), *m_doc.dw_orv_bjd_sq_data()};
+    leaveOutTexts(m_current - 1);
+    return 0;
+}
+
 void UndoHistory::leaveOutTexts(qint64 step)
 {
     const auto found = m_steps.find(step);

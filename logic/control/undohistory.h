@@ -45,6 +45,10 @@ public:
 
     // Records the live tables as the next step. -1 when the header does not hold exactly one row.
     int ue_savedo();
+    // Records the live tables again as the current step, under its number: what the step's change left
+    // for later (an open's texts of rows off its first screen) has been done since, and nothing else
+    // changed. -1 when there is no current step or the header does not hold exactly one row.
+    int retake();
     // Restores the step before (after) the current one and posts the control's full refresh uf_flash.
     // -1 when there is none. The restored tables read as changed, also when they equal the last saved
     // state.

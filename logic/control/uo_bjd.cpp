@@ -144,6 +144,8 @@ void uo_bjd::made(Derived part)
 
 int uo_bjd::ue_newfile()
 {
+    // Tables about to be replaced need nothing more from an open before.
+    m_openPending = false;
     forgetTexts();
     for (const SharedTable &table :
          {m_header, m_days, m_items, m_dayItems, m_interfaces, m_interfacesCompanion, m_fieldList})
@@ -179,6 +181,9 @@ void uo_bjd::ue_resetupdate()
 {
     for (const SharedTable &table : {m_header, m_days, m_items, m_interfaces})
         table->resetUpdate();
+    // The open's own reset (posted by it) is part of the state it leaves.
+    if (m_openPending)
+        m_openStamps = tableStamps();
 }
 
 int uo_bjd::uf_checkinput()
@@ -241,7 +246,11 @@ void uo_bjd::ue_setdebug(bool ifdebug)
 
 int uo_bjd::uf_accepttext()
 {
-    return m_acceptText ? m_acceptText() : 0;
+    // Whatever accepts the pending edits goes on to read or change the document: an open's texts come
+    // first. A typed value the accept takes in is a change of its own (uf_setvalue).
+    const int accepted = m_acceptText ? m_acceptText() : 0;
+    finishOpen();
+    return accepted;
 }
 
 int uo_bjd::uf_updatets()
@@ -360,6 +369,7 @@ void uo_bjd::emitChanged(DocChange change)
 
 int uo_bjd::uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value)
 {
+    finishOpen();
     return setValueThen(part, row, column, value, RefreshChain::editEvent(part, column));
 }
 

@@ -13,8 +13,10 @@
 #include "runtime/table.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -140,6 +142,25 @@ public:
     int ue_openfile();
     // Reopens the working folder as_tempname as it stands (after a crash). 1 or -1.
     int ue_opentemp();
+
+    // What the view that shows the document tells an open, so that the open makes before that view's
+    // first paint only what the paint shows: how many days, from the first, its first screen can show
+    // at most, and how to run a call once that screen is painted. Without both, or when the first screen
+    // can show every day, an open makes everything at once.
+    struct FirstScreen
+    {
+        std::function<int()> days;
+        std::function<void(std::function<void()>)> afterPaint;
+    };
+    void setFirstScreen(FirstScreen screen) { m_firstScreen = std::move(screen); }
+    // What an open left for after its first paint: the texts of the items, packages, days and reception
+    // standards off its first screen, and the bounds check of the texts made since the open's own check.
+    // Taken in by the open's undo step, its working copy and its saved state, as if the open had made
+    // everything at once. Runs after that paint, and before whatever reads or changes the document
+    // earlier (pending edits accepted, a typed value, a save, a publication, a find, an editor, a drop);
+    // a change under way at that moment takes the texts into its own step. Nothing when no open waits.
+    void finishOpen();
+    bool openPending() const { return m_openPending; }
     // Switches the four export/import buffers to the layouts of data version `vermsg` (the current
     // layout names followed by it). 0 when all four exist; -1 after
     // "程序无法匹配到…数据模型，无法打开文件！".
@@ -433,10 +454,16 @@ private:
 
     // --- text generation (private)
     // The text steps on a context the caller built for several of them (over the live tables).
-    // With a reach, the rows outside it keep their texts (text::flashItemTexts).
-    int flashItemTexts(const calc::DocCtx &ctx, const RowReach *reach = nullptr);
-    int flashPackageTexts(const calc::DocCtx &ctx, const RowReach *reach = nullptr);
+    // With a reach, the rows outside it keep their texts; with `only`, the other rows are left for later
+    // (text::flashItemTexts).
+    int flashItemTexts(const calc::DocCtx &ctx, const RowReach *reach = nullptr,
+                       const QSet<int> *only = nullptr);
+    int flashPackageTexts(const calc::DocCtx &ctx, const RowReach *reach = nullptr,
+                          const QSet<int> *only = nullptr);
     int flashStandardTexts(const calc::DocCtx &ctx);
+    // The item rows whose texts the days up to `days` show: the items running on them, with the sub-items
+    // and members the texts of those read.
+    QSet<int> itemRowsShownWith(const calc::DocCtx &ctx, int days) const;
     std::shared_ptr<TemplateView> m_dayTemplates;
     std::shared_ptr<TemplateView> m_standardTemplates;
 
@@ -487,6 +514,16 @@ private:
     };
     Reported reportedNow() const;
     Reported m_reported;
+
+    // --- the open's first screen (finishOpen)
+    using Stamps = std::array<quint64, 4>;
+    Stamps tableStamps() const;
+    FirstScreen m_firstScreen;
+    // While an open's refresh runs: the days whose texts it makes at once (-1: every text).
+    int m_openDays = -1;
+    bool m_openPending = false;
+    // The tables as the open left them (and its own reset of their row states).
+    Stamps m_openStamps {};
 
     int m_titleRow = 0;
     int m_headCount = 1;

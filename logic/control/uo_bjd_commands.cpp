@@ -102,22 +102,26 @@ void openTemplate(const TemplateChoice &choice, uo_bjd &control)
 
 void uo_bjd::ue_editjd(const st_rcxm &xm)
 {
+    finishOpen();
     showWaitPointerForCommand();
     emit editJdRequested(xm);
 }
 
 void uo_bjd::ue_editrc(int rcid)
 {
+    finishOpen();
     emit editRcRequested(rcid);
 }
 
 void uo_bjd::ue_edittc(qint64 tcid)
 {
+    finishOpen();
     emit editTcRequested(tcid);
 }
 
 void uo_bjd::ue_editrcjd(int rcid, const QString &lx)
 {
+    finishOpen();
     // An open palette or picture list stays open while the arrangement editor shows.
     emit editRcJdRequested(rcid, lx);
 }
@@ -126,6 +130,7 @@ void uo_bjd::ue_editrcjd(int rcid, const QString &lx)
 
 int uo_bjd::uf_outputword()
 {
+    finishOpen();
     return m_outputWord ? m_outputWord() : 0;
 }
 
@@ -173,6 +178,7 @@ void uo_bjd::ue_flashdata()
 
 void uo_bjd::ue_editsq(int sqid)
 {
+    finishOpen();
     const st_editsq parameter {qMax(sqid, 0), kBjdOpener};
     const std::optional<int> closed = m_interfaceEditor ? m_interfaceEditor(parameter) : std::nullopt;
     const int closeValue = closed.value_or(0);
@@ -239,6 +245,7 @@ void uo_bjd::ue_deletemb(const QString &filename)
 
 void uo_bjd::ue_dropdata(const st_tools_drop &dropdata)
 {
+    finishOpen();
     m_dropData = dropdata;
     emit dropDataRequested(m_dropData);
     DropImport import = dropImportOf(*this);

@@ -53,6 +53,7 @@ void uo_bjd::flashFigures()
 
 int uo_bjd::uf_outputexcel()
 {
+    finishOpen();
     if (m_outputExcel)
         return m_outputExcel();
     const costing::CostSheetSource source {*m_items, *m_days, *m_header, titleRow(), m_headCount};

@@ -24,6 +24,72 @@
 
 namespace orv {
 
+namespace {
+
+const QString kBeyondBounds = QStringLiteral("文件超出上限，减少内容后才能保存。\n");
+
+// The row states of a table, to be put back after writes that are no change of the user's.
+QList<RowStatus> rowStatuses(const Table &table)
+{
+    QList<RowStatus> statuses;
+    statuses.reserve(table.rowCount());
+    for (int row = 1; row <= table.rowCount(); ++row)
+        statuses.append(table.rowStatus(row));
+    return statuses;
+}
+
+void restoreRowStatuses(Table &table, const QList<RowStatus> &statuses)
+{
+    for (int row = 1; row <= qMin(table.rowCount(), int(statuses.size())); ++row) {
+        if (table.rowStatus(row) != statuses.at(row - 1))
+            (void)table.setRowStatus(row, statuses.at(row - 1));
+    }
+}
+
+} // namespace
+
+uo_bjd::Stamps uo_bjd::tableStamps() const
+{
+    return {m_header->stamp(), m_days->stamp(), m_items->stamp(), m_interfaces->stamp()};
+}
+
+void uo_bjd::finishOpen()
+{
+    if (!m_openPending)
+        return;
+    m_openPending = false;
+    // Nothing written since the open: what follows is the open's own work, which its step, its working
+    // copy and its saved state take in. Otherwise a change is under way and its step takes it in.
+    const bool quiet = tableStamps() == m_openStamps;
+    const QList<RowStatus> header = quiet ? rowStatuses(*m_header) : QList<RowStatus>();
+    const QList<RowStatus> days = quiet ? rowStatuses(*m_days) : QList<RowStatus>();
+    const QList<RowStatus> items = quiet ? rowStatuses(*m_items) : QList<RowStatus>();
+    {
+        // The texts made at open are in the memo: only the others are expanded. The day item lists
+        // carry the items' texts.
+        const calc::DocCtx ctx = context();
+        (void)flashItemTexts(ctx);
+        (void)flashPackageTexts(ctx);
+        dayitemlists::rebuild(ctx, *m_dayItems);
+    }
+    (void)uf_flashrcsm();
+    if (!quiet)
+        return;
+    const QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
+    if (!beyond.isEmpty())
+        MessageService::error(kBeyondBounds + beyond);
+    else
+        made(Derived::Bounds);
+    if (tableStamps() != m_openStamps) {
+        restoreRowStatuses(*m_header, header);
+        restoreRowStatuses(*m_days, days);
+        restoreRowStatuses(*m_items, items);
+        (void)m_undoHistory->retake();
+        emitChanged(DocChange {DocEvent::Opened, {}});
+    }
+    handOnWorkingCopy();
+}
+
 int uo_bjd::uf_flashxmlist()
 {
     showWaitPointerForCommand();
@@ -50,15 +116,19 @@ int uo_bjd::uf_flashxmlist()
         // The texts and the day item lists read the rows as the derived columns left them; writing the
         // texts moves no row and changes no id or flag, so the one context serves all three.
         const calc::DocCtx &ctx = refreshContext();
+        // An open makes at once only the texts its first screen shows; finishOpen makes the others and
+        // then the day item lists, which carry them and which no view shows.
+        const QSet<int> shown = m_openDays >= 0 ? itemRowsShownWith(ctx, m_openDays) : QSet<int>();
+        const QSet<int> *only = m_openDays >= 0 ? &shown : nullptr;
         // The texts of the rows the change and the derived columns reached: no item text reads a day.
         const RowReach itemReach
             = whole ? RowReach::all() : itemFamilies(items, pending(Derived::ItemLists).items);
         // A text step that fails leaves the lists as they were.
-        if (flashItemTexts(ctx, &itemReach) != 0)
+        if (flashItemTexts(ctx, &itemReach, only) != 0)
             return 1;
         const RowReach packageReach
             = whole ? RowReach::all() : itemFamilies(items, pending(Derived::ItemLists).items);
-        if (flashPackageTexts(ctx, &packageReach) != 0)
+        if (flashPackageTexts(ctx, &packageReach, only) != 0)
             return 1;
         // The day item lists: their values alone when only generated texts of the items changed.
         const DocWrites &written = pending(Derived::ItemLists);
@@ -67,7 +137,10 @@ int uo_bjd::uf_flashxmlist()
         const bool textsOnly = !itemWrites.isReplaced() && !itemWrites.isRearranged()
             && itemWrites.inserted().isEmpty() && itemWrites.removed().isEmpty()
             && !itemWrites.columns().intersects(columnsBeside(items, texts));
-        if (whole || !textsOnly || written.days.reaches(dayitemlists::dayColumnsRead(ctx, *m_dayItems))) {
+        if (only) {
+            // Left for finishOpen with the texts they carry.
+        } else if (whole || !textsOnly
+                   || written.days.reaches(dayitemlists::dayColumnsRead(ctx, *m_dayItems))) {
             dayitemlists::rebuild(ctx, *m_dayItems);
         } else if (!itemWrites.modified().isEmpty()) {
             QSet<RowId> ids;
@@ -95,6 +168,13 @@ int uo_bjd::uf_flashxmlist()
 
 void uo_bjd::ue_savedo()
 {
+    // An open that leaves texts for after its first paint has just checked its tables as it read them:
+    // what the texts make is checked, and the working copy handed on, once they are all made
+    // (finishOpen).
+    if (m_openDays >= 0) {
+        (void)m_undoHistory->ue_savedo();
+        return;
+    }
     // Every change ends here: one that takes the document beyond what an open takes is taken back, as a
     // file saved from it could not be opened again.
     // Only what was written since the last check, which found the tables within every bound, is held to
@@ -112,7 +192,7 @@ void uo_bjd::ue_savedo()
             handOnWorkingCopy();
             return;
         }
-        MessageService::error(QStringLiteral("文件超出上限，减少内容后才能保存。\n") + beyond);
+        MessageService::error(kBeyondBounds + beyond);
     }
     // The step's number, which the undo step writes into the header, is shown by no view: when the
     // views already know the header, they still do afterwards.
@@ -145,6 +225,7 @@ void uo_bjd::ue_cleardo()
 
 int uo_bjd::ue_undo()
 {
+    finishOpen();
     // A value still being typed is the last thing done: taken first, it is the step this undo takes
     // back, instead of being written over the restored tables as an edit after them.
     if (uf_accepttext() != 0)
@@ -157,6 +238,7 @@ int uo_bjd::ue_undo()
 
 int uo_bjd::ue_redo()
 {
+    finishOpen();
     // A value still being typed is an edit after the current step: taken first, it is kept, and as a
     // new edit it ends what could be redone.
     if (uf_accepttext() != 0)
@@ -204,6 +286,7 @@ int uo_bjd::uf_clearjg(int jgtype)
 
 int uo_bjd::uf_findtext(const QString &ftext)
 {
+    finishOpen();
     return m_finder->find(ftext);
 }
 

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <optional>
 
@@ -256,6 +257,8 @@ void uo_bjd::loadRows(int index, const Table &buffer)
 
 bool uo_bjd::uf_importorvdata(bool boundsChecked)
 {
+    // Tables about to be replaced need nothing more from an open before.
+    m_openPending = false;
     const QString folder = globals().as_tempname;
     const QList<TableFile> files = tableFiles();
     for (int i = 0; i < files.size(); ++i) {
@@ -293,8 +296,21 @@ bool uo_bjd::uf_importorvdata(bool boundsChecked)
     // The opening stamp belongs to the loaded state, which the refresh's undo step records.
     const int headerRow = titleRow();
     m_header->setValue(headerRow, col::SGSJ, docfile::currentStamp());
+    // What the first screen does not show waits for its paint (finishOpen).
+    const int shownDays = m_firstScreen.days && m_firstScreen.afterPaint ? m_firstScreen.days() : -1;
+    m_openDays = shownDays >= 0 && shownDays < m_days->rowCount() ? shownDays : -1;
     (void)uf_refresh(DocEvent::Opened);
     m_header->setRowStatus(headerRow, RowStatus::NotModified);
+    if (m_openDays >= 0) {
+        m_openDays = -1;
+        m_openPending = true;
+        m_openStamps = tableStamps();
+        QPointer<uo_bjd> self(this);
+        m_firstScreen.afterPaint([self] {
+            if (self)
+                self->finishOpen();
+        });
+    }
     return true;
 }
 

@@ -59,8 +59,12 @@ int uo_bjd::uf_flashrcsm()
         const calc::DocCtx &ctx = refreshContext();
         const RowReach reach
             = isWholeRefresh() ? RowReach::all() : daysReached(ctx, pending(Derived::DayTexts));
-        refusedRow = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get(), &reach);
+        // An open whose first screen shows only the first days leaves the others, and the standards
+        // below them, for after its first paint (finishOpen).
+        refusedRow = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get(), &reach, m_openDays);
         if (refusedRow == 0) {
+            if (m_openDays >= 0)
+                return 0;
             made(Derived::DayTexts);
             return flashStandardTexts(ctx);
         }
@@ -97,18 +101,40 @@ int uo_bjd::uf_gettcsm()
     return flashPackageTexts(context());
 }
 
-int uo_bjd::flashItemTexts(const calc::DocCtx &ctx, const RowReach *reach)
+int uo_bjd::flashItemTexts(const calc::DocCtx &ctx, const RowReach *reach, const QSet<int> *only)
 {
     WaitPointer wait;
     return text::flashItemTexts(*m_items, ctx, text::automaticTemplate(configid::kAXMBQ), m_textMemo.get(),
-                                reach);
+                                reach, only);
 }
 
-int uo_bjd::flashPackageTexts(const calc::DocCtx &ctx, const RowReach *reach)
+int uo_bjd::flashPackageTexts(const calc::DocCtx &ctx, const RowReach *reach, const QSet<int> *only)
 {
     WaitPointer wait;
     return text::flashPackageTexts(*m_items, ctx, text::automaticTemplate(configid::kATCBQ), m_textMemo.get(),
-                                   reach);
+                                   reach, only);
+}
+
+QSet<int> uo_bjd::itemRowsShownWith(const calc::DocCtx &ctx, int days) const
+{
+    // A day's text reads the texts of the items running on it; a main item's texts read its sub-items'
+    // and a package's its members'.
+    QList<int> queue;
+    for (int row = 1; row <= qMin(days, m_days->rowCount()); ++row)
+        queue.append(ctx.rowsRunningOn(m_days->integer(row, col::rcid)));
+    QSet<int> rows;
+    while (!queue.isEmpty()) {
+        const int row = queue.takeLast();
+        if (rows.contains(row))
+            continue;
+        rows.insert(row);
+        const qint64 id = m_items->integer(row, col::jdid);
+        if (id < 1)
+            continue;
+        queue.append(ctx.rowsWithSsjdid(id));
+        queue.append(ctx.rowsWithTcid(id));
+    }
+    return rows;
 }
 
 void uo_bjd::forgetTexts()

@@ -204,7 +204,7 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
 }
 
 int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
-                  const RowReach *reach)
+                  const RowReach *reach, int firstRows)
 {
     if (memo)
         memo->days.begin(autoTemplate);
@@ -215,7 +215,8 @@ int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTempl
         return result;
     };
     const DayColumns &d = DayColumns::of(days);
-    for (int row = 1; row <= days.rowCount(); ++row) {
+    const int rowCount = firstRows < 0 ? days.rowCount() : qMin(firstRows, days.rowCount());
+    for (int row = 1; row <= rowCount; ++row) {
         // A day the change does not reach keeps its texts (the memo holds them under its own row).
         if (memo && reach && !reach->contains(row)
             && memo->days.carry(rowKey(days.rowValues(row)), [](const DayText &) { return true; }))

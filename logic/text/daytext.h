@@ -57,8 +57,10 @@ int flashDayTexts(Table &days, const Table &items, const Table &header, int head
 // The same on a context of the document that a caller builds once for several steps: it reads
 // the tables the context reads and writes into `days`, which must be the context's own table.
 // With a memo and `reach`, a day outside the reach takes its texts from the memo without a look at its
-// inputs (its own row and the items that run on it are as they were).
+// inputs (its own row and the items that run on it are as they were). With `firstRows`, only the days up
+// to that row take their texts (a pass that leaves the others for later; a memo then remembers those days
+// alone).
 int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
-                  const RowReach *reach = nullptr);
+                  const RowReach *reach = nullptr, int firstRows = -1);
 
 } // namespace orv::text

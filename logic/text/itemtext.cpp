@@ -235,7 +235,7 @@ int flashItemTexts(Table &items, const Table &days, const Table &header, int hea
 }
 
 int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
-                   const RowReach *reach)
+                   const RowReach *reach, const QSet<int> *only)
 {
     const int rows = items.rowCount();
     const ItemColumns &c = ItemColumns::of(items);
@@ -245,6 +245,8 @@ int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTem
     };
     const auto generate = [&](bool subItems) {
         for (int row = 1; row <= rows; ++row) {
+            if (only && !only->contains(row))
+                continue;
             // A row the change does not reach keeps its texts (the memo holds them under its own row),
             // unless they shared costs by another head count.
             if (memo && reach && !reach->contains(row)

@@ -5,6 +5,7 @@
 #include "logic/document/doccontext.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -78,8 +79,9 @@ int flashItemTexts(Table &items, const Table &days, const Table &header, int hea
 // the tables the context reads and writes into `items`, which must be the context's own table.
 // With a memo and `reach`, a row outside the reach takes its texts from the memo without a look at its
 // inputs (its own row and the rows linked to it are as they were), unless they shared costs by another
-// head count.
+// head count. With `only`, only those rows take their texts (a pass that leaves the others for later; a
+// memo then remembers those rows alone).
 int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
-                   const RowReach *reach = nullptr);
+                   const RowReach *reach = nullptr, const QSet<int> *only = nullptr);
 
 } // namespace orv::text

@@ -112,7 +112,7 @@ int flashPackageTexts(Table &items, const Table &days, const Table &header, int 
 }
 
 int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
-                      const RowReach *reach)
+                      const RowReach *reach, const QSet<int> *only)
 {
     const int rows = items.rowCount();
     const ItemColumns &c = ItemColumns::of(items);
@@ -130,6 +130,8 @@ int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &auto
     if (memo)
         memo->packages.begin(autoTemplate);
     for (int row = 1; row <= rows; ++row) {
+        if (only && !only->contains(row))
+            continue;
         // A package the change does not reach keeps its texts (the memo holds them under its own row).
         if (memo && reach && !reach->contains(row)
             && memo->packages.carry(rowKey(items.rowValues(row)), [](const GeneratedText &) { return true; }))

@@ -4,6 +4,7 @@
 
 #include "logic/document/doccontext.h"
 
+#include <QSet>
 #include <QString>
 
 // The package texts: each package row's tag template jdsm expanded into its marked text xmsmflag and
@@ -54,8 +55,9 @@ int flashPackageTexts(Table &items, const Table &days, const Table &header, int 
                       const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads
 // the tables the context reads and writes into `items`, which must be the context's own table.
-// With a memo and `reach`, a package row outside the reach takes its texts from the memo.
+// With a memo and `reach`, a package row outside the reach takes its texts from the memo. With `only`,
+// only the packages among those rows take their texts (as flashItemTexts).
 int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTemplate, TextMemo *memo,
-                      const RowReach *reach = nullptr);
+                      const RowReach *reach = nullptr, const QSet<int> *only = nullptr);
 
 } // namespace orv::text

@@ -215,8 +215,10 @@ QuotationSheet::QuotationSheet(uo_bjd &doc, QWidget *parent, PartFactory factory
         connect(made, &SheetPart::contentHeightChanged, this, &QuotationSheet::relayout);
         connect(made, &SheetPart::focusTaken, this, [this](int which) { m_state.setFindStage(which); });
     }
-    if (auto *days = qobject_cast<dw_rc *>(part(Kind::dw_rc)))
+    if (auto *days = qobject_cast<dw_rc *>(part(Kind::dw_rc))) {
         m_pictureList = new dw_orv_jdtp(doc, *days, m_page);
+        tellFirstScreen();
+    }
 
     doc.setAcceptText([this] { return uf_accepttext(); });
     // Each change the document reports: the parts whose tables it wrote read them again, then the sheet
@@ -256,6 +258,7 @@ QuotationSheet::QuotationSheet(uo_bjd &doc, QWidget *parent, PartFactory factory
 QuotationSheet::~QuotationSheet()
 {
     m_doc.setAcceptText({});
+    m_doc.setFirstScreen({});
     TextFinder &finder = m_doc.finder();
     if (&finder.views() == m_findViews.get())
         finder.setViews(nullptr);
@@ -289,6 +292,24 @@ void QuotationSheet::ue_flashheight()
 void QuotationSheet::uf_flashallheight()
 {
     reloadParts(kEveryDocTable);
+}
+
+void QuotationSheet::tellFirstScreen()
+{
+    uo_bjd::FirstScreen screen;
+    // The day list stands below the title band: no more days than fit, at their shortest, between the
+    // top of the page and the bottom of what the sheet shows.
+    screen.days = [this] {
+        return (verticalScrollBar()->value() + viewport()->height()) / dw_rc::shortestRowHeight() + 1;
+    };
+    screen.afterPaint = [this](std::function<void()> call) {
+        PostQueue::post(this, [this, call = std::move(call)] {
+            // The sheet's paint, queued at a lower priority than posted calls, is delivered first.
+            QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+            call();
+        });
+    };
+    m_doc.setFirstScreen(std::move(screen));
 }
 
 void QuotationSheet::reloadParts(unsigned tables)

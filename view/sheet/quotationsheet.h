@@ -103,6 +103,10 @@ protected:
 private:
     class Page;
 
+    // Tells the document how much of it the sheet's first screen can show and when that screen is
+    // painted, so that an open leaves the rest for after the paint (the program's day list only, whose
+    // rows have a least height).
+    void tellFirstScreen();
     // Re-reads the parts that show any of `tables` (DocTable flags), then stacks the sheet again.
     void reloadParts(unsigned tables);
     // Stacks the parts at their heights and tells them what the window shows of them, until that

@@ -138,6 +138,25 @@ protected:
         return docPath(name);
     }
 
+    // A document file in the documents folder packed from the tables (no interfaces) in the current data
+    // version; "" when it could not be written.
+    QString packedDocument(const QString &name, const Table &header, const Table &days,
+                           const Table &items) const
+    {
+        QTemporaryDir packed;
+        const QDir dir(packed.path());
+        const bool written = XmlTableFile::write(header, dir.filePath("ORV_BJD_DATA.xml"))
+            && XmlTableFile::write(days, dir.filePath("ORV_BJD_RC_DATA.xml"))
+            && XmlTableFile::write(items, dir.filePath("ORV_BJD_RC_JINDIAN_DATA.xml"))
+            && XmlTableFile::write(doctables::newInterfaces(), dir.filePath("ORV_BJD_SQ_DATA.xml"))
+            && testsupport::writeAll(dir.filePath("ORVConfig.ini"), "[Config]\r\nDBversion=202010\r\n");
+        QStringList entries;
+        for (const QString &each : dir.entryList(QDir::Files))
+            entries << dir.filePath(each);
+        const QString file = docPath(name);
+        return written && ZipArchive::create(file, entries) ? file : QString();
+    }
+
     // A change typed into the title band, through the control's entry for typed values; its posted work
     // done.
     static void modify(w_orv_bjd *window)
@@ -596,18 +615,8 @@ TEST_F(MainwinWindowTest, ADocumentBeyondItsBoundsAtItsOpenIsNotSavedAndItsFileS
     items.setValue(item, col::jdmc, QString(30000, u'名'));
     items.setValue(item, col::jdsm, QStringLiteral("<orv:项目名称>").repeated(10));
     items.setValue(item, col::ifsx, 0);
-    QTemporaryDir packed;
-    const QDir dir(packed.path());
-    ASSERT_TRUE(XmlTableFile::write(header, dir.filePath("ORV_BJD_DATA.xml")));
-    ASSERT_TRUE(XmlTableFile::write(days, dir.filePath("ORV_BJD_RC_DATA.xml")));
-    ASSERT_TRUE(XmlTableFile::write(items, dir.filePath("ORV_BJD_RC_JINDIAN_DATA.xml")));
-    ASSERT_TRUE(XmlTableFile::write(doctables::newInterfaces(), dir.filePath("ORV_BJD_SQ_DATA.xml")));
-    ASSERT_TRUE(testsupport::writeAll(dir.filePath("ORVConfig.ini"), "[Config]\r\nDBversion=202010\r\n"));
-    const QString file = docPath("Wide.orv");
-    QStringList entries;
-    for (const QString &name : dir.entryList(QDir::Files))
-        entries << dir.filePath(name);
-    ASSERT_TRUE(ZipArchive::create(file, entries));
+    const QString file = packedDocument("Wide.orv", header, days, items);
+    ASSERT_FALSE(file.isEmpty());
     const QByteArray onDisk = testsupport::readAll(file);
     const QString reason
         = "项目“" + QString(20, u'名') + "…”的“项目说明”有 300000 个字符，超过上限 262144 个。";
@@ -633,6 +642,54 @@ TEST_F(MainwinWindowTest, ADocumentBeyondItsBoundsAtItsOpenIsNotSavedAndItsFileS
     EXPECT_EQ(messages.texts().join('|').toStdString(),
               ("文件超出上限，减少内容后才能保存。\n" + reason).toStdString());
     EXPECT_EQ(reopened->uo_bjdview()->dw_orv_bjd_rc_jindian_data()->rowCount(), 1);
+}
+
+// A document of more days than the sheet's first screen shows, as a file of an older program holds it:
+// its day texts stale. The open makes the first screen's texts before the sheet is painted and the others
+// right after, as one open: no question at closing, one undo step, and the working copy holds them.
+TEST_F(MainwinWindowTest, TheDaysBelowTheFirstScreenGetTheirTextsRightAfterThePaint)
+{
+    constexpr int kDays = 31;
+    const QString stale = QStringLiteral("旧");
+    Table header = doctables::newHeader();
+    header.setValue(header.appendRow(), col::bjdmc, QStringLiteral("Long"));
+    Table days = doctables::newDays();
+    for (int day = 1; day <= kDays; ++day) {
+        const int row = days.appendRow();
+        days.setValue(row, col::rcid, day);
+        days.setValue(row, col::ssts, day);
+        days.setValue(row, col::sscs, QStringLiteral("城%1").arg(day));
+        days.setValue(row, col::rcsmcode, QStringLiteral("<orv:城市>"));
+        days.setValue(row, col::rcsm, stale);
+    }
+    const QString file = packedDocument("Long.orv", header, days, doctables::newItems());
+    ASSERT_FALSE(file.isEmpty());
+
+    globals().as_command = file;
+    auto window = std::make_unique<w_orv_bjd>();
+    window->resize(1200, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->ue_opened();
+    uo_bjd &doc = *window->uo_bjdview();
+    const Table &live = *doc.dw_orv_bjd_rc_data();
+    EXPECT_TRUE(doc.openPending());
+    EXPECT_EQ(live.text(1, col::rcsm), "城1");
+    EXPECT_EQ(live.text(kDays, col::rcsm), stale);
+
+    PostQueue::drain();
+    EXPECT_FALSE(doc.openPending());
+    for (int row = 1; row <= kDays; ++row)
+        EXPECT_EQ(live.text(row, col::rcsm), QStringLiteral("城%1").arg(row)) << row;
+    EXPECT_FALSE(doc.hasChanges());
+    EXPECT_EQ(doc.undoHistory().stepCount(), 1);
+    doc.waitForWorkingCopy();
+    Table written = doctables::newDays();
+    ASSERT_GE(XmlTableFile::read(written, QDir(globals().as_tempname).filePath("ORV_BJD_RC_DATA.xml")), 0);
+    EXPECT_EQ(written.text(kDays, col::rcsm), QStringLiteral("城%1").arg(kDays));
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(window->close());
+    windows.push_back(std::move(window));
 }
 
 TEST_F(MainwinWindowTest, RecentEntryOpensInAnUntouchedWindowElseInANewInstance)

@@ -129,6 +129,11 @@ dw_rc::dw_rc(uo_bjd &doc, SheetState &state, QWidget *parent) : SheetView(doc, s
     });
 }
 
+int dw_rc::shortestRowHeight()
+{
+    return kMargin + 50 + kPictureHeight + kMargin;
+}
+
 int dw_rc::rowCount() const
 {
     return viewTable()->rowCount();
@@ -186,7 +191,7 @@ QList<SheetObject> dw_rc::rowObjects(int row, int width) const
                     0,
                     picturePath(day.text(col::rctp)),
                     QStringLiteral("选择本日图片")});
-    const int leftBottom = kMargin + 50 + kPictureHeight;
+    const int leftBottom = shortestRowHeight() - kMargin;
 
     // Right area.
     const int rx = x0 + leftWidth + 2 * kGap;

@@ -31,6 +31,8 @@ public:
     dw_rc(uo_bjd &doc, SheetState &state, QWidget *parent = nullptr);
 
     int rowCount() const override;
+    // The least height of a day's row: its left column of number, date and picture.
+    static int shortestRowHeight();
     // The picture list the day's picture opens (uf_setrcjindiantplist); set by the list itself.
     void setPictureList(dw_orv_jdtp *list);
 
