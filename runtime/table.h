@@ -58,7 +58,7 @@ namespace detail {
 struct RowData;
 struct TableData;
 struct Schema;
-class ColumnSetBase;
+class ColumnHandleSetBase;
 
 // What the inline readers below need of a layout; the rest of it is private to the table.
 struct LayoutHead
@@ -66,13 +66,13 @@ struct LayoutHead
     // Unique among all layouts the process makes (never reused), so a handle found in one layout tells
     // its records from those of any other, even of a layout made later at the same address. 0: none.
     quint64 id = 0;
-    // The column sets found for this layout, by set number (ColumnSet): null until first asked for.
+    // The column sets found for this layout, by set number (ColumnHandleSet): null until first asked for.
     static constexpr int kSetSlots = 32;
     mutable std::array<std::atomic<const void *>, kSetSlots> sets {};
 };
 } // namespace detail
 
-// A column of a table layout, found once by name (Table::columnHandle, ColumnSet). Reading a record of
+// A column of a table layout, found once by name (Table::columnHandle, ColumnHandleSet). Reading a record of
 // that layout through it costs an index; a record of any other layout (another table's, or a layout
 // without the column) is read by the column's name, as Record::ref(QStringView) would, so a handle
 // kept past a change of layout never reads another column. A default handle reads null everywhere.
@@ -130,7 +130,7 @@ public:
     RowStatus status() const;
 
 private:
-    friend class detail::ColumnSetBase;
+    friend class detail::ColumnHandleSetBase;
     static const Value &nullValue();
 
     const detail::LayoutHead *m_layout; // never null: a table always has a layout
@@ -153,7 +153,7 @@ struct SortKey
 //
 // Rows of a buffer are numbered from 1 (row 0 means "none"), as every caller of the program counts
 // them. Columns are addressed by name without regard to case, by 0-based index, or by a handle found
-// once per layout (ColumnHandle, ColumnSet), which loops over rows use instead of a name.
+// once per layout (ColumnHandle, ColumnHandleSet), which loops over rows use instead of a name.
 //
 // Table is a value type with implicit sharing: copying it is cheap, and rows that neither copy changes
 // stay shared between the copies (the undo history keeps one copy per step). Views that must see the
@@ -322,7 +322,7 @@ public:
     const TableWrites *writes() const { return m_writes.get(); }
 
 private:
-    friend class detail::ColumnSetBase;
+    friend class detail::ColumnHandleSetBase;
 
     // Gives the table a new stamp; every member that writes calls it.
     void touch();

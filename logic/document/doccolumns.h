@@ -2,14 +2,14 @@
 
 #include "doctables.h"
 
-#include "runtime/columnset.h"
+#include "runtime/columnhandleset.h"
 
 namespace orv {
 
 // Handles of the document layouts' columns, each struct named after its layout and holding every column
-// of it, found once per table layout (see ColumnSet). A loop over rows takes its table's struct once and
-// reads every row through it; a function of one record takes it from the record. of() accepts a table
-// or record of any layout: a column that layout lacks reads null, as the column's name would.
+// of it, found once per table layout (see ColumnHandleSet). A loop over rows takes its table's struct once
+// and reads every row through it; a function of one record takes it from the record. of() accepts a table or
+// record of any layout: a column that layout lacks reads null, as the column's name would.
 
 // The columns of the items (d_orv_bjd_rc_jindian_data).
 struct ItemColumns
@@ -23,9 +23,9 @@ struct ItemColumns
 
 private:
     static ItemColumns find(const ColumnFinder &f);
-    static const ColumnSet<ItemColumns> &set()
+    static const ColumnHandleSet<ItemColumns> &set()
     {
-        static const ColumnSet<ItemColumns> columns(find);
+        static const ColumnHandleSet<ItemColumns> columns(find);
         return columns;
     }
 };
@@ -41,9 +41,9 @@ struct DayColumns
 
 private:
     static DayColumns find(const ColumnFinder &f);
-    static const ColumnSet<DayColumns> &set()
+    static const ColumnHandleSet<DayColumns> &set()
     {
-        static const ColumnSet<DayColumns> columns(find);
+        static const ColumnHandleSet<DayColumns> columns(find);
         return columns;
     }
 };
@@ -59,9 +59,9 @@ struct InterfaceColumns
 
 private:
     static InterfaceColumns find(const ColumnFinder &f);
-    static const ColumnSet<InterfaceColumns> &set()
+    static const ColumnHandleSet<InterfaceColumns> &set()
     {
-        static const ColumnSet<InterfaceColumns> columns(find);
+        static const ColumnHandleSet<InterfaceColumns> columns(find);
         return columns;
     }
 };
@@ -76,9 +76,9 @@ struct DayItemColumns
 
 private:
     static DayItemColumns find(const ColumnFinder &f);
-    static const ColumnSet<DayItemColumns> &set()
+    static const ColumnHandleSet<DayItemColumns> &set()
     {
-        static const ColumnSet<DayItemColumns> columns(find);
+        static const ColumnHandleSet<DayItemColumns> columns(find);
         return columns;
     }
 };

@@ -6,7 +6,7 @@
 
 namespace orv {
 
-// Finds the columns of one layout for a ColumnSet.
+// Finds the columns of one layout for a ColumnHandleSet.
 class ColumnFinder
 {
 public:
@@ -14,7 +14,7 @@ public:
     ColumnHandle operator()(const QString &name) const;
 
 private:
-    friend class detail::ColumnSetBase;
+    friend class detail::ColumnHandleSetBase;
     explicit ColumnFinder(const detail::LayoutHead *layout) : m_layout(layout) { }
 
     const detail::LayoutHead *m_layout;
@@ -22,16 +22,16 @@ private:
 
 namespace detail {
 
-// The part of ColumnSet that does not depend on its columns.
-class ColumnSetBase
+// The part of ColumnHandleSet that does not depend on its columns.
+class ColumnHandleSetBase
 {
 public:
-    ColumnSetBase(const ColumnSetBase &) = delete;
-    ColumnSetBase &operator=(const ColumnSetBase &) = delete;
+    ColumnHandleSetBase(const ColumnHandleSetBase &) = delete;
+    ColumnHandleSetBase &operator=(const ColumnHandleSetBase &) = delete;
 
 protected:
-    ColumnSetBase(); // takes the next set number
-    ~ColumnSetBase() = default;
+    ColumnHandleSetBase(); // takes the next set number
+    ~ColumnHandleSetBase() = default;
 
     static const LayoutHead *layoutOf(const Table &table);
     static const LayoutHead *layoutOf(const Record &record) { return record.m_layout; }
@@ -61,7 +61,7 @@ private:
 //
 //     struct ItemColumns { ColumnHandle jdid, tc; };
 //     ItemColumns findItemColumns(const ColumnFinder &f) { return {f(col::jdid), f(col::tc)}; }
-//     static const ColumnSet<ItemColumns> set(findItemColumns);
+//     static const ColumnHandleSet<ItemColumns> set(findItemColumns);
 //     const ItemColumns &c = set.of(items);  // before the loop
 //     ... items.record(row).ref(c.tc) ...
 //
@@ -70,11 +70,11 @@ private:
 // later calls cost a load. A layout without one of the columns gives a handle that reads null, and a
 // handle read on a record of another layout falls back to the name (see ColumnHandle). Safe to use from
 // several threads. A set lives as long as the program (a function-local static or a global constant).
-template<typename Columns> class ColumnSet : private detail::ColumnSetBase
+template<typename Columns> class ColumnHandleSet : private detail::ColumnHandleSetBase
 {
 public:
     using Find = Columns (*)(const ColumnFinder &);
-    explicit ColumnSet(Find find) : m_find(find) { }
+    explicit ColumnHandleSet(Find find) : m_find(find) { }
 
     const Columns &of(const Table &table) const { return of(layoutOf(table)); }
     const Columns &of(const Record &record) const { return of(layoutOf(record)); }

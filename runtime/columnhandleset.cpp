@@ -1,4 +1,4 @@
-#include "columnset.h"
+#include "columnhandleset.h"
 #include "table_p.h"
 
 namespace orv {
@@ -10,18 +10,18 @@ ColumnHandle ColumnFinder::operator()(const QString &name) const
 
 namespace detail {
 
-ColumnSetBase::ColumnSetBase()
+ColumnHandleSetBase::ColumnHandleSetBase()
 {
     static std::atomic<int> count {0};
     m_number = count++;
 }
 
-const LayoutHead *ColumnSetBase::layoutOf(const Table &table)
+const LayoutHead *ColumnHandleSetBase::layoutOf(const Table &table)
 {
     return table.d->schema.get();
 }
 
-const void *ColumnSetBase::find(const LayoutHead *layout) const
+const void *ColumnHandleSetBase::find(const LayoutHead *layout) const
 {
     const Schema *schema = static_cast<const Schema *>(layout);
     const std::lock_guard<std::mutex> lock(schema->setsLock);

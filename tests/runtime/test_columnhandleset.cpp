@@ -1,4 +1,4 @@
-#include "runtime/columnset.h"
+#include "runtime/columnhandleset.h"
 
 #include <gtest/gtest.h>
 
@@ -142,9 +142,9 @@ TEST(ColumnHandle, OutlivingItsTableReadsLaterLayoutsByName)
     }
 }
 
-TEST(ColumnSet, FindsOncePerLayoutSharedByEveryCopy)
+TEST(ColumnHandleSet, FindsOncePerLayoutSharedByEveryCopy)
 {
-    static const ColumnSet<Columns> set(findColumns);
+    static const ColumnHandleSet<Columns> set(findColumns);
     finds = 0;
     const Table first = firstLayout();
     const Columns &found = set.of(first);
@@ -185,12 +185,12 @@ TEST(ColumnSet, FindsOncePerLayoutSharedByEveryCopy)
     EXPECT_TRUE(Table().record(1).ref(set.of(Table()).name).isNull());
 }
 
-TEST(ColumnSet, SetsBeyondTheLayoutsSlotsWorkAlike)
+TEST(ColumnHandleSet, SetsBeyondTheLayoutsSlotsWorkAlike)
 {
     // More sets than a layout keeps slots for: the later ones are kept with the layout all the same.
-    std::vector<std::unique_ptr<ColumnSet<Columns>>> sets;
+    std::vector<std::unique_ptr<ColumnHandleSet<Columns>>> sets;
     for (int i = 0; i < 2 * detail::LayoutHead::kSetSlots; ++i)
-        sets.push_back(std::make_unique<ColumnSet<Columns>>(findColumns));
+        sets.push_back(std::make_unique<ColumnHandleSet<Columns>>(findColumns));
     const Table first = firstLayout();
     const Table other = otherLayout();
     finds = 0;
@@ -204,9 +204,9 @@ TEST(ColumnSet, SetsBeyondTheLayoutsSlotsWorkAlike)
     EXPECT_EQ(finds, 2 * int(sets.size()));
 }
 
-TEST(ColumnSet, ThreadsMeetingANewLayoutFindItOnce)
+TEST(ColumnHandleSet, ThreadsMeetingANewLayoutFindItOnce)
 {
-    static const ColumnSet<Columns> set(findColumns);
+    static const ColumnHandleSet<Columns> set(findColumns);
     for (int round = 0; round < 20; ++round) {
         finds = 0;
         const Table table = firstLayout();
