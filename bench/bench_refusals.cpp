@@ -373,7 +373,7 @@ void BM_Reference(benchmark::State &state, const Case *c)
     bool refused = true;
     for (auto _ : state) {
         state.PauseTiming();
-        ReferenceFiles references(doc, folder);
+        ReferenceFiles references(doc.bundle(), folder);
         scene->messages().clear();
         state.ResumeTiming();
 

@@ -85,7 +85,9 @@ void uo_bjd::finishOpen()
         restoreRowStatuses(*m_days, days);
         restoreRowStatuses(*m_items, items);
         (void)m_undoHistory->retake();
-        emitChanged(DocChange {DocEvent::Opened, {}});
+        DocChange change;
+        change.event = DocEvent::Opened;
+        emitChanged(change);
     }
     handOnWorkingCopy();
 }

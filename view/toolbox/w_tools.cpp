@@ -279,9 +279,6 @@ void w_tools::followChanges()
     }
     if (m_pending.isEmpty())
         return;
-    // As in ue_flashdata: the document window's paint first.
-    if (m_documentWindow)
-        QCoreApplication::sendPostedEvents(m_documentWindow, QEvent::UpdateRequest);
     const DocWrites writes = std::exchange(m_pending, DocWrites());
     const toolbox::TreeUpdate update = m_parts.follow(treeSource(), writes);
     m_lastResult = m_parts.result();
