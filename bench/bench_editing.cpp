@@ -155,8 +155,8 @@ void BM_ChainFigures(benchmark::State &state)
 void BM_PackagePreview(benchmark::State &state)
 {
     const std::unique_ptr<uo_bjd> doc = makeDocument();
-    const ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
-                                   doc->dw_orv_bjd_rc_jindian_data(), nullptr, nullptr};
+    DocumentBundle tables = doc->bundle();
+    tables.references = ReferenceCaches(); // the package's items take over nothing
     const Table &items = *tables.items;
     const int package = items.find([](const Record &r) { return r.integer(col::tc) == 2; });
     PackageEdit edit;

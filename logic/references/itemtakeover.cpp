@@ -46,10 +46,11 @@ ItemEdit::TakeOver hook(const QString &workingFolder)
 
 int ue_drxm(ItemEdit &edit, int referenceRow, const QString &workingFolder)
 {
-    const ItemEditorTables &tables = edit.tables();
-    if (!tables.referenceItems || referenceRow < 1 || referenceRow > tables.referenceItems->rowCount())
+    const DocumentBundle &tables = edit.tables();
+    if (!tables.references.items() || referenceRow < 1
+        || referenceRow > tables.references.items()->rowCount())
         return 0;
-    const Record picked = tables.referenceItems->record(referenceRow);
+    const Record picked = tables.references.items()->record(referenceRow);
     st_tools_drop record;
     record.dropid = calc::wholeOf(picked, col::id);
     record.orvid = calc::wholeOf(picked, col::drmbid);
@@ -83,10 +84,10 @@ int ue_drxm(ItemEdit &edit, int referenceRow, const QString &workingFolder)
 int uf_yyxm(ItemEdit &edit, const st_tools_drop &dropdata, const QString &workingFolder)
 {
     const qint64 orvid = dropdata.orvid;
-    const ItemEditorTables &tables = edit.tables();
-    if (dropdata.dropid < 1 || orvid < 1 || !tables.referenceItems || !tables.items)
+    const DocumentBundle &tables = edit.tables();
+    if (dropdata.dropid < 1 || orvid < 1 || !tables.references.items() || !tables.items)
         return -1;
-    const Table &cache = *tables.referenceItems;
+    const Table &cache = *tables.references.items();
     const int found = ReferenceCaches::rowOf(cache, orvid, dropdata.dropid);
     if (found < 1)
         return -1;
@@ -101,11 +102,11 @@ int uf_yyxm(ItemEdit &edit, const st_tools_drop &dropdata, const QString &workin
 
     const Table &items = *tables.items;
     QString name;
-    if (tables.referenceHeader) {
+    if (tables.references.header()) {
         const int headerRow
-            = tables.referenceHeader->find([orvid](const Record &r) { return keyIs(r, col::id, orvid); });
+            = tables.references.header()->find([orvid](const Record &r) { return keyIs(r, col::id, orvid); });
         if (headerRow > 0)
-            name = tables.referenceHeader->text(headerRow, col::bjdmc);
+            name = tables.references.header()->text(headerRow, col::bjdmc);
     }
     const QString source = referenceFolder(workingFolder, name);
     ReferencePictures pictures(workingFolder, {tables.items.get(), edit.form().get(), edit.subItems().get()});

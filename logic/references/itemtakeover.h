@@ -11,7 +11,7 @@ namespace orv {
 // replaces the form's item, with its sub-items in the sub-item list, under new numbers of this
 // document. Nothing reaches the document's items before the editor's OK.
 //
-// Reads the reference caches of the editor's tables (referenceItems, referenceHeader) and copies
+// Reads the reference caches of the editor's tables (references.items(), references.header()) and copies
 // pictures from the reference's folder under `workingFolder` into the working folder.
 namespace itemtakeover {
 

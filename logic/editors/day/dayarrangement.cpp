@@ -44,7 +44,7 @@ void replaceAll(QString &text, const QString &old)
 
 } // namespace
 
-int DayArrangement::open(const st_editrcjd &parameter, const DayEditorTables &tables)
+int DayArrangement::open(const st_editrcjd &parameter, const DocumentBundle &tables)
 {
     m_param = parameter;
     m_tables = tables;
@@ -94,9 +94,12 @@ QString DayArrangement::dayToken() const
     return calc::tok(m_param.rcid);
 }
 
-DayEditorTables DayArrangement::itemEditorTables() const
+DocumentBundle DayArrangement::itemEditorTables() const
 {
-    return {m_tables.header, m_tables.days, m_items};
+    // The item editor writes into the working copy of the items, not into the document's.
+    DocumentBundle tables = m_tables;
+    tables.items = m_items;
+    return tables;
 }
 
 QString DayArrangement::flagColumn() const

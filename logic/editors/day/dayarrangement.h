@@ -21,7 +21,7 @@ public:
 
     // Sets the arrangement up: 1 when open; -1 after its error message. A failed set-up leaves nothing
     // to save, so the dialog closes with 0 and never asks.
-    [[nodiscard]] int open(const st_editrcjd &parameter, const DayEditorTables &tables);
+    [[nodiscard]] int open(const st_editrcjd &parameter, const DocumentBundle &tables);
 
     const st_editrcjd &parameter() const { return m_param; }
     // "安排" + the kind.
@@ -31,7 +31,7 @@ public:
     const SharedTable &form() const { return m_form; }
     const SharedTable &workingCopy() const { return m_items; }
     // The tables the item editor works on from here: the working copy in place of the document's items.
-    DayEditorTables itemEditorTables() const;
+    DocumentBundle itemEditorTables() const;
 
     // The day columns of the kind (flag and text); empty for a kind without them.
     QString flagColumn() const;
@@ -81,7 +81,7 @@ private:
     void writeDays(int row, const QString &list);
 
     st_editrcjd m_param;
-    DayEditorTables m_tables;
+    DocumentBundle m_tables;
     SharedTable m_form;
     SharedTable m_items;
 };

@@ -83,7 +83,7 @@ const QStringList &DayEdit::flagColumns()
     return columns;
 }
 
-int DayEdit::open(qint64 rcid, const DayEditorTables &tables)
+int DayEdit::open(qint64 rcid, const DocumentBundle &tables)
 {
     m_rcid = rcid;
     m_tables = tables;

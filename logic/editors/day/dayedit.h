@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/document/documentbundle.h"
 #include "logic/editors/closequestion.h"
 #include "logic/editors/regionlists.h"
 
@@ -11,15 +12,6 @@
 #include <optional>
 
 namespace orv {
-
-// The tables the day editor shares with the document: it reads and writes the days in place and reads
-// the items for the flag locks.
-struct DayEditorTables
-{
-    SharedTable header; // dw_orv_bjd_data
-    SharedTable days; // dw_orv_bjd_rc_data: where OK puts the day back
-    SharedTable items; // dw_orv_bjd_rc_jindian_data
-};
 
 // One edit of one day: the logic of the day dialog w_orv_rc_edit, without a widget. The form is a
 // one-row copy of the day (the columns of the days table, in their order); OK puts it back in place of
@@ -38,8 +30,9 @@ public:
     };
 
     // Sets the edit up for the day `rcid`: 1 when open; -1 after its error message (the dialog then
-    // closes with 0 and the document is unchanged).
-    [[nodiscard]] int open(qint64 rcid, const DayEditorTables &tables);
+    // closes with 0 and the document is unchanged). The edit reads and writes the days of `tables` in
+    // place (OK puts the day back there) and reads its items for the flag locks.
+    [[nodiscard]] int open(qint64 rcid, const DocumentBundle &tables);
 
     qint64 rcid() const { return m_rcid; }
     const SharedTable &form() const { return m_form; }
@@ -74,7 +67,7 @@ public:
     CloseAnswer closeQuery(bool pendingAccepted);
 
 private:
-    DayEditorTables m_tables;
+    DocumentBundle m_tables;
     qint64 m_rcid = 0;
     SharedTable m_form;
     RegionLists m_regions;

@@ -123,7 +123,7 @@ Value ItemEdit::formValue(const QString &column) const
     return m_form && m_form->rowCount() >= 1 ? m_form->value(1, column) : Value();
 }
 
-int ItemEdit::open(const st_editxm &parameter, const ItemEditorTables &tables)
+int ItemEdit::open(const st_editxm &parameter, const DocumentBundle &tables)
 {
     m_param = parameter;
     m_tables = tables;
@@ -331,9 +331,9 @@ QList<PackageChoice> ItemEdit::packages() const
 QList<int> ItemEdit::nameChoices() const
 {
     QList<int> rows;
-    if (m_opener != Opener::Document || !m_tables.referenceItems)
+    if (m_opener != Opener::Document || !m_tables.references.items())
         return rows;
-    const Table &references = *m_tables.referenceItems;
+    const Table &references = *m_tables.references.items();
     const bool anyKind = m_gradeKind.trimmed().isEmpty();
     for (int row = 1; row <= references.rowCount(); ++row) {
         const Record r = references.record(row);

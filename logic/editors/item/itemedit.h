@@ -3,6 +3,7 @@
 #include "logic/editors/closequestion.h"
 #include "logic/editors/regionlists.h"
 
+#include "logic/document/documentbundle.h"
 #include "logic/editing/editorparams.h"
 #include "runtime/table.h"
 
@@ -14,18 +15,6 @@
 #include <optional>
 
 namespace orv {
-
-// The tables an opener shares with the item editor. The editor reads the header and the days and
-// writes its item back into `items` itself, not into a copy: the document's items for the document
-// window, the working copy of the package or day-arrangement editor otherwise.
-struct ItemEditorTables
-{
-    SharedTable header; // dw_orv_bjd_data
-    SharedTable days; // dw_orv_bjd_rc_data, in trip order
-    SharedTable items; // dw_orv_bjd_rc_jindian_data: where OK writes the item and its sub-items
-    SharedTable referenceItems; // dw_yy_bjd_rc_jindian_data: items of referenced documents; null: none
-    SharedTable referenceHeader; // dw_yy_bjd_data: one row per referenced document (id, bjdmc)
-};
 
 // A package the item can belong to (the drop-down of tcid).
 struct PackageChoice
@@ -60,7 +49,11 @@ public:
     // --- opening
     // Sets the edit up for the parameter: a new item when `id` is below 1 or the items table is empty,
     // else a copy of the item `id`. 1 when open; -1 after its message (the dialog then closes).
-    [[nodiscard]] int open(const st_editxm &parameter, const ItemEditorTables &tables);
+    // The edit reads the header and the days of `tables` and writes its item back into `tables.items`
+    // itself, not into a copy: the document's items for the document window, the working copy of the
+    // package or day-arrangement editor otherwise. The reference caches offer the items of referenced
+    // documents for a take-over; empty caches: none.
+    [[nodiscard]] int open(const st_editxm &parameter, const DocumentBundle &tables);
 
     const st_editxm &parameter() const { return m_param; }
     Opener opener() const { return m_opener; }
@@ -75,7 +68,7 @@ public:
     const SharedTable &form() const { return m_form; }
     const SharedTable &subItems() const { return m_subItems; }
     const SharedTable &picker() const { return m_picker; }
-    const ItemEditorTables &tables() const { return m_tables; }
+    const DocumentBundle &tables() const { return m_tables; }
     Value formValue(const QString &column) const;
 
     // --- choice lists
@@ -215,7 +208,7 @@ private:
 
     st_editxm m_param;
     Opener m_opener = Opener::Document;
-    ItemEditorTables m_tables;
+    DocumentBundle m_tables;
     qint64 m_id = 0;
     int m_headCount = 1;
     SharedTable m_form;

@@ -48,7 +48,7 @@ bool tcidBelowOne(const Table &items, int row)
 
 } // namespace
 
-int PackageEdit::open(qint64 id, const ItemEditorTables &tables)
+int PackageEdit::open(qint64 id, const DocumentBundle &tables)
 {
     m_tables = tables;
     if (!editors::tablesShared(tables.header, tables.days, tables.items,
@@ -226,9 +226,12 @@ void PackageEdit::convertToText()
         (void)m_form->setValueIfChanged(1, col::jdsm, m_form->value(1, col::xmsm));
 }
 
-ItemEditorTables PackageEdit::itemEditorTables() const
+DocumentBundle PackageEdit::itemEditorTables() const
 {
-    return {m_tables.header, m_tables.days, m_items, m_tables.referenceItems, m_tables.referenceHeader};
+    // The item editor writes into the working copy of the items, not into the document's.
+    DocumentBundle tables = m_tables;
+    tables.items = m_items;
+    return tables;
 }
 
 bool PackageEdit::offersTick(int row) const

@@ -21,7 +21,7 @@ public:
 
     // Sets the edit up: `id` below 1, or a document without items, creates a new package. 1 when
     // open; -1 after its error message (the dialog then closes with 0 and the document is unchanged).
-    [[nodiscard]] int open(qint64 id, const ItemEditorTables &tables);
+    [[nodiscard]] int open(qint64 id, const DocumentBundle &tables);
 
     // The package's number: the new one for a new package.
     qint64 packageId() const { return m_id; }
@@ -63,7 +63,7 @@ public:
     // Item numbers of the ticked members, in the working copy's order.
     QList<qint64> memberIds() const;
     // The tables the item editor works on from here: the working copy in place of the items.
-    ItemEditorTables itemEditorTables() const;
+    DocumentBundle itemEditorTables() const;
 
     // A package row would end as a package and a sub-item would be a member the costing never counts,
     // so neither offers the member tick.
@@ -101,7 +101,7 @@ private:
     };
     Written rowsToWrite() const;
 
-    ItemEditorTables m_tables;
+    DocumentBundle m_tables;
     SharedTable m_form;
     SharedTable m_items;
     qint64 m_id = 0;

@@ -149,7 +149,7 @@ protected:
     }
 
     QTemporaryDir work;
-    ItemEditorTables tables;
+    DocumentBundle tables;
     MessageRecorder recorder;
     std::unique_ptr<ItemEdit> edit;
 };

@@ -62,7 +62,7 @@ protected:
     QString days(int row, const QString &column = col::jsff) const { return work_().text(row, column); }
 
     QTemporaryDir work;
-    DayEditorTables tables;
+    DocumentBundle tables;
     MessageRecorder messages;
     DayArrangement arrangement;
 };

@@ -80,7 +80,7 @@ protected:
     }
 
     QTemporaryDir work;
-    DayEditorTables tables;
+    DocumentBundle tables;
     MessageRecorder messages;
     DayEdit edit;
 };
@@ -98,7 +98,7 @@ TEST_F(DayEditTest, SetUpRefusesAMissingDayOrTableWithItsMessage)
                              {5, "days", dayedit::msg::kDaysShare}, {5, "items", dayedit::msg::kItemsShare}};
     const QList<QList<Value>> before = dayRows();
     for (const Case &c : cases) {
-        DayEditorTables given = tables;
+        DocumentBundle given = tables;
         const QString missing = QString::fromLatin1(c.missingTable);
         if (missing == QLatin1String("header"))
             given.header.reset();

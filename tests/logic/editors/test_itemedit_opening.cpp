@@ -118,7 +118,7 @@ TEST_F(OpeningTest, OpeningFailsWithTheMessageOfItsStep)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         recorder.clear();
-        ItemEditorTables t = tables;
+        DocumentBundle t = tables;
         if (!c.header)
             t.header.reset();
         ItemEdit e;
@@ -274,13 +274,13 @@ TEST_F(OpeningTest, RegionsFollowTheChosenCityAndTheItemsDay)
 
 TEST_F(OpeningTest, TheNameListOffersMainItemsOfReferencedDocumentsOfTheKind)
 {
-    tables.referenceItems = std::make_shared<Table>(doctables::newItems());
-    std::swap(tables.items, tables.referenceItems);
+    const SharedTable documentItems = tables.items;
+    tables.items = tables.references.items();
     addItem(1, QStringLiteral("漓江"));
     addSubItem(2, 1, QStringLiteral("竹筏"));
     addItem(3, QStringLiteral("套餐"), {{col::tc, 2}});
     addItem(4, QStringLiteral("大公馆"), {{col::lx, kind::kLodging}});
-    std::swap(tables.items, tables.referenceItems);
+    tables.items = documentItems;
     openNew();
     EXPECT_EQ(edit->nameChoices(), QList<int> {1});
     type(col::lx, kind::kLodging);

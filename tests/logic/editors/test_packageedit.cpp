@@ -82,7 +82,7 @@ protected:
         return tables.items->find([jdid](const Record &r) { return r.value(col::jdid).toInt() == jdid; });
     }
 
-    ItemEditorTables tables;
+    DocumentBundle tables;
     MessageRecorder messages;
     PackageEdit edit;
 };
@@ -121,7 +121,7 @@ TEST_F(PackageEditTest, SetUpOfNewAndExistingPackages)
 
     // A document without items creates package 1 whatever number was asked for.
     PackageEdit empty;
-    ItemEditorTables bare = tables;
+    DocumentBundle bare = tables;
     bare.items = std::make_shared<Table>(doctables::newItems());
     ASSERT_EQ(empty.open(5, bare), 1);
     EXPECT_TRUE(empty.isNew());
@@ -144,7 +144,7 @@ TEST_F(PackageEditTest, SetUpFailuresShowTheirMessageAndLeaveTheDocument)
     };
     for (const auto &c : cases) {
         messages.clear();
-        ItemEditorTables given = tables;
+        DocumentBundle given = tables;
         if (!c.header)
             given.header.reset();
         if (!c.days)

@@ -329,9 +329,7 @@ TEST_F(DropImportTest, SubItemsOfAMainItemWithoutASubItemNumberFollowTheCopy)
         ItemEdit edit;
         st_editxm parameter;
         parameter.pwname = QStringLiteral("bjd");
-        ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
-                                 doc->dw_orv_bjd_rc_jindian_data(), doc->dw_yy_bjd_rc_jindian_data(),
-                                 doc->dw_yy_bjd_data()};
+        const DocumentBundle tables = doc->bundle();
         EXPECT_EQ(edit.open(parameter, tables), 1);
         edit.setTakeOver(itemtakeover::hook(folder()));
         EXPECT_EQ(edit.ue_drxm(row(cache, "漓江")), 0);
@@ -793,9 +791,7 @@ TEST_F(DropImportTest, ItemEditorTakesOverAReferencedItemWithTheDialogsDay)
     st_editxm parameter;
     parameter.pwname = QStringLiteral("bjd");
     parameter.rcid = day;
-    ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
-                             doc->dw_orv_bjd_rc_jindian_data(), doc->dw_yy_bjd_rc_jindian_data(),
-                             doc->dw_yy_bjd_data()};
+    const DocumentBundle tables = doc->bundle();
     ASSERT_EQ(edit.open(parameter, tables), 1);
     edit.setTakeOver(itemtakeover::hook(folder()));
     const Table &cache = *doc->dw_yy_bjd_rc_jindian_data();

@@ -758,8 +758,7 @@ TEST_F(ReferencesTest, TheItemEditorTakesOverAReferencedItemWithItsSubItems)
     ASSERT_GT(doc->uf_addrc(0, 1), 0); // two days: one of them is not the whole trip
     PostQueue::drain();
     const qint64 day = doc->dw_orv_bjd_rc_data()->integer(1, col::rcid);
-    ItemEditorTables tables {doc->dw_orv_bjd_data(), doc->dw_orv_bjd_rc_data(),
-                             doc->dw_orv_bjd_rc_jindian_data(), caches().items(), caches().header()};
+    const DocumentBundle tables = doc->bundle();
     ItemEdit edit;
     edit.setTakeOver(itemtakeover::hook(workingFolder()));
     st_editxm parameter;

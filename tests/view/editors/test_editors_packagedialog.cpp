@@ -50,11 +50,12 @@ namespace {
 using namespace orv;
 
 // Item 1, its sub-item 2, and package 3.
-ItemEditorTables smallDocument()
+DocumentBundle smallDocument()
 {
-    ItemEditorTables tables {std::make_shared<Table>(doctables::newHeader()),
-                             std::make_shared<Table>(doctables::newDays()),
-                             std::make_shared<Table>(doctables::newItems()), nullptr, nullptr};
+    DocumentBundle tables;
+    tables.header = std::make_shared<Table>(doctables::newHeader());
+    tables.days = std::make_shared<Table>(doctables::newDays());
+    tables.items = std::make_shared<Table>(doctables::newItems());
     tables.header->appendRow();
     Table &items = *tables.items;
     const struct
@@ -78,7 +79,7 @@ ItemEditorTables smallDocument()
 TEST(PackageDialog, TickNameAndSave)
 {
     MessageRecorder messages;
-    ItemEditorTables tables = smallDocument();
+    DocumentBundle tables = smallDocument();
     Table &items = *tables.items;
 
     w_orv_tc_edit dialog;
@@ -137,7 +138,7 @@ TEST(PackageDialog, ACountryOrProvinceChosenOpensTheNextListAtItsRegion)
         ~Reset() { resetGlobals(); }
     } reset;
     globals().ds_dic_dq = testsupport::shippedRegions();
-    ItemEditorTables tables = smallDocument();
+    DocumentBundle tables = smallDocument();
     w_orv_tc_edit d;
     ASSERT_TRUE(d.ue_opened(0, tables));
     d.show();
@@ -152,7 +153,7 @@ TEST(PackageDialog, ACountryOrProvinceChosenOpensTheNextListAtItsRegion)
 TEST(PackageDialog, TabsCodeViewAndPalette)
 {
     MessageRecorder messages;
-    ItemEditorTables tables = smallDocument();
+    DocumentBundle tables = smallDocument();
     w_orv_tc_edit d;
     ASSERT_TRUE(d.ue_opened(0, tables));
     d.show();

@@ -69,17 +69,17 @@ w_orv_rc_edit::w_orv_rc_edit(QWidget *parent) : EditorDialog(parent)
 
 w_orv_rc_edit::~w_orv_rc_edit() = default;
 
-DayEditorTables w_orv_rc_edit::documentTables(const uo_bjd &doc)
+DocumentBundle w_orv_rc_edit::documentTables(const uo_bjd &doc)
 {
-    return {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(), doc.dw_orv_bjd_rc_jindian_data()};
+    return doc.bundle();
 }
 
-std::optional<int> w_orv_rc_edit::openModal(qint64 rcid, const DayEditorTables &tables, QWidget *parent)
+std::optional<int> w_orv_rc_edit::openModal(qint64 rcid, const DocumentBundle &tables, QWidget *parent)
 {
     return runModal<w_orv_rc_edit>(parent, rcid, tables);
 }
 
-bool w_orv_rc_edit::ue_opened(qint64 rcid, const DayEditorTables &tables)
+bool w_orv_rc_edit::ue_opened(qint64 rcid, const DocumentBundle &tables)
 {
     if (m_edit.open(rcid, tables) < 1)
         return false;

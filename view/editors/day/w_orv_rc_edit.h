@@ -27,13 +27,13 @@ public:
     explicit w_orv_rc_edit(QWidget *parent = nullptr);
     ~w_orv_rc_edit() override;
 
-    static DayEditorTables documentTables(const uo_bjd &doc);
+    static DocumentBundle documentTables(const uo_bjd &doc);
     // Opens the dialog modally on the day; the day id after a save, nothing otherwise (a failed set-up
     // included).
-    static std::optional<int> openModal(qint64 rcid, const DayEditorTables &tables, QWidget *parent);
+    static std::optional<int> openModal(qint64 rcid, const DocumentBundle &tables, QWidget *parent);
 
     // The set-up; false after its message (the dialog is then not shown).
-    bool ue_opened(qint64 rcid, const DayEditorTables &tables);
+    bool ue_opened(qint64 rcid, const DocumentBundle &tables);
     const DayEdit &edit() const { return m_edit; }
 
     // For tests: a form field by column (QLineEdit or editable QComboBox), a flag's mark, the buttons.

@@ -109,18 +109,18 @@ w_orv_rcjd_edit::w_orv_rcjd_edit(QWidget *parent) : EditorDialog(parent)
 
 w_orv_rcjd_edit::~w_orv_rcjd_edit() = default;
 
-DayEditorTables w_orv_rcjd_edit::documentTables(const uo_bjd &doc)
+DocumentBundle w_orv_rcjd_edit::documentTables(const uo_bjd &doc)
 {
-    return {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(), doc.dw_orv_bjd_rc_jindian_data()};
+    return doc.bundle();
 }
 
-std::optional<int> w_orv_rcjd_edit::openModal(const st_editrcjd &parameter, const DayEditorTables &tables,
+std::optional<int> w_orv_rcjd_edit::openModal(const st_editrcjd &parameter, const DocumentBundle &tables,
                                               QWidget *parent)
 {
     return runModal<w_orv_rcjd_edit>(parent, parameter, tables);
 }
 
-bool w_orv_rcjd_edit::ue_opened(const st_editrcjd &parameter, const DayEditorTables &tables)
+bool w_orv_rcjd_edit::ue_opened(const st_editrcjd &parameter, const DocumentBundle &tables)
 {
     if (m_arrangement.open(parameter, tables) < 1)
         return false;
@@ -177,9 +177,10 @@ void w_orv_rcjd_edit::commitText()
 
 void w_orv_rcjd_edit::openItem(const st_editxm &parameter)
 {
-    const DayEditorTables tables = m_arrangement.itemEditorTables();
-    (void)w_orv_jd_edit::openModal(parameter, {tables.header, tables.days, tables.items, nullptr, nullptr},
-                                   this);
+    // The day's items take over nothing of the referenced documents: their caches stay empty.
+    DocumentBundle tables = m_arrangement.itemEditorTables();
+    tables.references = ReferenceCaches();
+    (void)w_orv_jd_edit::openModal(parameter, tables, this);
     refresh();
 }
 

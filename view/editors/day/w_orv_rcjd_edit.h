@@ -27,13 +27,13 @@ public:
     explicit w_orv_rcjd_edit(QWidget *parent = nullptr);
     ~w_orv_rcjd_edit() override;
 
-    static DayEditorTables documentTables(const uo_bjd &doc);
+    static DocumentBundle documentTables(const uo_bjd &doc);
     // Opens the dialog modally; the day id after a save, nothing otherwise (a failed set-up included:
     // it closes without asking).
-    static std::optional<int> openModal(const st_editrcjd &parameter, const DayEditorTables &tables,
+    static std::optional<int> openModal(const st_editrcjd &parameter, const DocumentBundle &tables,
                                         QWidget *parent);
 
-    bool ue_opened(const st_editrcjd &parameter, const DayEditorTables &tables);
+    bool ue_opened(const st_editrcjd &parameter, const DocumentBundle &tables);
     const DayArrangement &arrangement() const { return m_arrangement; }
 
     // For tests.

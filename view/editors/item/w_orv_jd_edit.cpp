@@ -62,20 +62,19 @@ bool isRegionField(const QObject *watched)
 
 } // namespace
 
-ItemEditorTables w_orv_jd_edit::documentTables(const uo_bjd &doc)
+DocumentBundle w_orv_jd_edit::documentTables(const uo_bjd &doc)
 {
     // The item-name list offers the items of the referenced documents for a take-over.
-    return {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(), doc.dw_orv_bjd_rc_jindian_data(),
-            doc.dw_yy_bjd_rc_jindian_data(), doc.dw_yy_bjd_data()};
+    return doc.bundle();
 }
 
-std::optional<int> w_orv_jd_edit::openModal(const st_editxm &parameter, const ItemEditorTables &tables,
+std::optional<int> w_orv_jd_edit::openModal(const st_editxm &parameter, const DocumentBundle &tables,
                                             QWidget *parent)
 {
     return runModal<w_orv_jd_edit>(parent, parameter, tables);
 }
 
-bool w_orv_jd_edit::ue_opened(const st_editxm &parameter, const ItemEditorTables &tables)
+bool w_orv_jd_edit::ue_opened(const st_editxm &parameter, const DocumentBundle &tables)
 {
     if (m_edit.open(parameter, tables) < 1)
         return false;
@@ -164,7 +163,7 @@ void w_orv_jd_edit::loadForm()
         auto *name = static_cast<QComboBox *>(field(col::jdmc));
         const QSignalBlocker block(name);
         name->clear();
-        const Table *references = m_edit.tables().referenceItems.get();
+        const Table *references = m_edit.tables().references.items().get();
         for (const int row : m_edit.nameChoices())
             name->addItem(references->text(row, col::jdmc), row);
     }

@@ -43,13 +43,13 @@ public:
     // Opens the dialog modally on the opener's tables. The closing value: OK's result after OK (the
     // item's day, 100 without one, or 0 when there was nothing to save); nothing when the dialog was
     // cancelled or could not open.
-    static std::optional<int> openModal(const st_editxm &parameter, const ItemEditorTables &tables,
+    static std::optional<int> openModal(const st_editxm &parameter, const DocumentBundle &tables,
                                         QWidget *parent = nullptr);
     // The tables the document window shares with the dialog.
-    static ItemEditorTables documentTables(const uo_bjd &doc);
+    static DocumentBundle documentTables(const uo_bjd &doc);
 
     // Sets the dialog up; false after the message of the failing step (the dialog then stays closed).
-    bool ue_opened(const st_editxm &parameter, const ItemEditorTables &tables);
+    bool ue_opened(const st_editxm &parameter, const DocumentBundle &tables);
 
     ItemEdit &edit() { return m_edit; }
 

@@ -316,19 +316,21 @@ QAbstractButton *w_orv_tc_edit::formButton(QAbstractButton *button, const QStrin
     return button;
 }
 
-ItemEditorTables w_orv_tc_edit::documentTables(const uo_bjd &doc)
+DocumentBundle w_orv_tc_edit::documentTables(const uo_bjd &doc)
 {
-    return {doc.dw_orv_bjd_data(), doc.dw_orv_bjd_rc_data(), doc.dw_orv_bjd_rc_jindian_data(), nullptr,
-            nullptr};
+    // The package's items take over nothing of the referenced documents: their caches stay empty.
+    DocumentBundle tables = doc.bundle();
+    tables.references = ReferenceCaches();
+    return tables;
 }
 
-std::optional<int> w_orv_tc_edit::openModal(const st_editxm &parameter, const ItemEditorTables &tables,
+std::optional<int> w_orv_tc_edit::openModal(const st_editxm &parameter, const DocumentBundle &tables,
                                             QWidget *parent)
 {
     return runModal<w_orv_tc_edit>(parent, parameter.id, tables);
 }
 
-bool w_orv_tc_edit::ue_opened(qint64 id, const ItemEditorTables &tables)
+bool w_orv_tc_edit::ue_opened(qint64 id, const DocumentBundle &tables)
 {
     if (m_edit.open(id, tables) < 1)
         return false;

@@ -39,13 +39,13 @@ public:
     explicit w_orv_tc_edit(QWidget *parent = nullptr);
     ~w_orv_tc_edit() override;
 
-    static ItemEditorTables documentTables(const uo_bjd &doc);
+    static DocumentBundle documentTables(const uo_bjd &doc);
     // Opens the dialog modally; 1 after a save, 0 after OK with nothing changed, nothing otherwise (a
     // failed set-up included: it closes without asking).
-    static std::optional<int> openModal(const st_editxm &parameter, const ItemEditorTables &tables,
+    static std::optional<int> openModal(const st_editxm &parameter, const DocumentBundle &tables,
                                         QWidget *parent);
 
-    bool ue_opened(qint64 id, const ItemEditorTables &tables);
+    bool ue_opened(qint64 id, const DocumentBundle &tables);
     const PackageEdit &package() const { return m_edit; }
     const packageform::View &view() const { return m_view; }
 
