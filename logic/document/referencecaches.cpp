@@ -2,6 +2,7 @@
 
 #include "logic/document/calc_base.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentbundle.h"
 
 #include <memory>
 
@@ -78,16 +79,19 @@ QString ReferenceCaches::nameOf(qint64 id) const
     return name.isNull() ? QStringLiteral("") : name;
 }
 
-ReferenceTables ReferenceCaches::rowsOf(qint64 id) const
+DocumentBundle ReferenceCaches::rowsOf(qint64 id) const
 {
-    ReferenceTables out {m_header->emptyCopy(), m_days->emptyCopy(), m_items->emptyCopy(),
-                         m_interfaces->emptyCopy()};
+    DocumentBundle out;
+    out.header = std::make_shared<Table>(m_header->emptyCopy());
+    out.days = std::make_shared<Table>(m_days->emptyCopy());
+    out.items = std::make_shared<Table>(m_items->emptyCopy());
+    out.interfaces = std::make_shared<Table>(m_interfaces->emptyCopy());
     const auto ofReference = [id](const Record &r) { return keyIs(r, col::drmbid, id); };
     copyMatching(
-        *m_header, [id](const Record &r) { return keyIs(r, col::id, id); }, out.header);
-    copyMatching(*m_days, ofReference, out.days);
-    copyMatching(*m_items, ofReference, out.items);
-    copyMatching(*m_interfaces, ofReference, out.interfaces);
+        *m_header, [id](const Record &r) { return keyIs(r, col::id, id); }, *out.header);
+    copyMatching(*m_days, ofReference, *out.days);
+    copyMatching(*m_items, ofReference, *out.items);
+    copyMatching(*m_interfaces, ofReference, *out.interfaces);
     return out;
 }
 

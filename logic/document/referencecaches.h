@@ -16,14 +16,7 @@ struct ReferenceEntry
     friend bool operator==(const ReferenceEntry &, const ReferenceEntry &) = default;
 };
 
-// The rows of one reference, copied out of the caches: tables of their own in the document layouts.
-struct ReferenceTables
-{
-    Table header;
-    Table days;
-    Table items;
-    Table interfaces;
-};
+struct DocumentBundle;
 
 // The rows of every document referenced into the open one, one reference after the other, in the
 // layouts of the four document tables. The header cache holds one row per reference (id = the reference
@@ -55,8 +48,9 @@ public:
     QString nameOf(qint64 id) const;
 
     // Copies of every row of reference `id` (the header row by id, the others by drmbid), all columns as
-    // they are, in cache order.
-    ReferenceTables rowsOf(qint64 id) const;
+    // they are, in cache order: tables of their own in the document layouts, sharing no row with the
+    // caches (the bundle's own reference caches are empty, it has no text memo).
+    DocumentBundle rowsOf(qint64 id) const;
     // Row of `cache` (days, items or interfaces) of reference `ref` with that row id, or 0.
     static int rowOf(const Table &cache, qint64 ref, qint64 id);
     // Drops every row of reference `id` from the four caches outright (they are not kept as deleted

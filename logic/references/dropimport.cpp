@@ -312,12 +312,12 @@ int DropImport::uf_yybjd(qint64 drmbid)
         MessageService::error(kBadReferenceId);
         return -1;
     }
-    const ReferenceTables rows = m_caches.rowsOf(drmbid);
-    if (rows.header.rowCount() != 1) {
+    const DocumentBundle rows = m_caches.rowsOf(drmbid);
+    if (rows.header->rowCount() != 1) {
         MessageService::error(kNoReferenceData);
         return -1;
     }
-    const QString name = rows.header.text(1, col::bjdmc);
+    const QString name = rows.header->text(1, col::bjdmc);
     if (calc::isBlank(name)) {
         MessageService::error(kNoReferenceName);
         return -1;
@@ -327,7 +327,7 @@ int DropImport::uf_yybjd(qint64 drmbid)
         MessageService::error(kNoReferenceFolder);
         return -1;
     }
-    if (rows.days.rowCount() < 1) {
+    if (rows.days->rowCount() < 1) {
         MessageService::error(kNoReferenceDays);
         return -1;
     }
@@ -340,10 +340,10 @@ int DropImport::uf_yybjd(qint64 drmbid)
     const Value created = header.value(1, col::CJSJ);
     const Value step = header.value(1, col::doid);
     const std::pair<const SharedTable &, const Table &> tables[] = {
-        {m_doc.header, rows.header},
-        {m_doc.days, rows.days},
-        {m_doc.items, rows.items},
-        {m_doc.interfaces, rows.interfaces},
+        {m_doc.header, *rows.header},
+        {m_doc.days, *rows.days},
+        {m_doc.items, *rows.items},
+        {m_doc.interfaces, *rows.interfaces},
     };
     for (const auto &[live, copied] : tables) {
         live->reset();

@@ -123,7 +123,14 @@ void uo_tools_orv::setReference(qint64 orvid, const QString &orvname, const QStr
     m_orvid = orvid;
     m_orvname = orvname;
     m_temppath = temppath;
-    m_tree->setReference(orvid, orvname, &m_tables.interfaces);
+    m_tree->setReference(orvid, orvname, m_tables.interfaces.get());
+}
+
+void uo_tools_orv::setTables(DocumentBundle tables)
+{
+    m_tables = std::move(tables);
+    // The tree reads the interfaces of the tables the page holds now, not those it held before.
+    m_tree->setReference(m_orvid, m_orvname, m_tables.interfaces.get());
 }
 
 void uo_tools_orv::ue_resize(int getwidth, int getheight)
@@ -149,10 +156,10 @@ void uo_tools_orv::placeClose(int getwidth)
 void uo_tools_orv::uf_flashorvstruct()
 {
     toolbox::TreeSource source;
-    source.header = &m_tables.header;
-    source.days = &m_tables.days;
-    source.items = &m_tables.items;
-    source.interfaces = &m_tables.interfaces;
+    source.header = m_tables.header.get();
+    source.days = m_tables.days.get();
+    source.items = m_tables.items.get();
+    source.interfaces = m_tables.interfaces.get();
     source.folder = m_temppath;
     source.templateFiles = toolbox::templateFilesOf(m_temppath);
     const toolbox::TreeBuild build = toolbox::referenceTree(source);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/document/referencecaches.h"
+#include "logic/document/documentbundle.h"
 
 #include <QIcon>
 #include <QList>
@@ -34,8 +34,8 @@ public:
     // The reference the page shows: its id, name and the folder it was unpacked into.
     void setReference(qint64 orvid, const QString &orvname, const QString &temppath);
     // The reference's rows, copied once when the page opens.
-    void setTables(ReferenceTables tables) { m_tables = std::move(tables); }
-    const ReferenceTables &tables() const { return m_tables; }
+    void setTables(DocumentBundle tables);
+    const DocumentBundle &tables() const { return m_tables; }
 
     // Lays the page out for a page of that size (window units).
     void ue_resize(int getwidth, int getheight);
@@ -66,7 +66,7 @@ private:
     qint64 m_orvid = 0;
     QString m_orvname;
     QString m_temppath;
-    ReferenceTables m_tables;
+    DocumentBundle m_tables;
     QList<QIcon> m_pictures;
     Table m_findHistory; // the page's own searched texts
 

@@ -230,10 +230,10 @@ TEST_F(ReferencesTest, ImportCopiesEveryColumnAndRenumbersOnlyIdAndReference)
     EXPECT_EQ(caches().references(), (QList<ReferenceEntry> {{1, "五日游"}, {2, "三日游"}}));
 
     // The rows of one reference, as its page gets them.
-    const ReferenceTables page = caches().rowsOf(2);
-    EXPECT_EQ(page.header.rowCount(), 1);
-    EXPECT_EQ(column(page.days, col::id), (QStringList {"4", "3"}));
-    EXPECT_EQ(column(page.items, col::drmbid), (QStringList {"2", "2"}));
+    const DocumentBundle page = caches().rowsOf(2);
+    EXPECT_EQ(page.header->rowCount(), 1);
+    EXPECT_EQ(column(*page.days, col::id), (QStringList {"4", "3"}));
+    EXPECT_EQ(column(*page.items, col::drmbid), (QStringList {"2", "2"}));
     EXPECT_EQ(ReferenceCaches::rowOf(*caches().items(), 2, 4), 4);
     for (const SharedTable &cache : caches().all())
         EXPECT_FALSE(cache->hasFilter());

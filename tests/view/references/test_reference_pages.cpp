@@ -126,7 +126,7 @@ TEST_F(ReferencePagesTest, TheButtonReferencesAFileOpensItsPageAndRefreshesTheTr
     ASSERT_TRUE(page);
     EXPECT_EQ(page->orvid(), 1);
     EXPECT_EQ(page->temppath(), files->folderOf("甲"));
-    EXPECT_EQ(page->tables().days.rowCount(), 2);
+    EXPECT_EQ(page->tables().days->rowCount(), 2);
     EXPECT_FALSE(page->dw_find()->isHidden());
     // The tree: the referenced document as its root, its days and items by their cached ids.
     ReferenceTree *tree = page->tv_1();
