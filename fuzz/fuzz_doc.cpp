@@ -9,40 +9,8 @@
 
 #include <QFile>
 
-#include <zip.h>
 
 #include <cstdlib>
-
-namespace {
-
-const char kContentTypes[]
-    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-      "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
-      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></"
-      "Types>";
-
-bool writePackage(const QString &path, const QByteArray &story)
-{
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    for (const auto &[name, bytes] : {std::pair {"[Content_Types].xml", QByteArray(kContentTypes)},
-                                      std::pair {"word/document.xml", story}}) {
-        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), size_t(bytes.size()), 0);
-        if (!source || zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) < 0) {
-            if (source)
-                zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-    }
-    return zip_close(archive) == 0;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -78,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     story += "</w:body></w:document>";
     const QString package = fuzzing::scratchFile(QStringLiteral("fuzz.docx"));
-    if (!writePackage(package, story))
+    if (!fuzzing::writeWordPackage(package, story))
         std::abort();
     orv::DocxDocument word;
     if (!word.load(package))

@@ -7,11 +7,44 @@
 #include "runtime/processstarter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <zip.h>
+
+namespace {
+
+const char kContentTypes[]
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+      "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></"
+      "Types>";
+const char kRels[]
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+      "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+      "Target=\"word/document.xml\"/></Relationships>";
+
+bool addEntry(zip_t *archive, const char *name, const void *data, size_t size)
+{
+    zip_source_t *source = zip_source_buffer(archive, data, size, 0);
+    if (!source)
+        return false;
+    const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0;
+}
+
+} // namespace
 
 namespace fuzzing {
 
@@ -105,6 +138,22 @@ QByteArray bytes(const uint8_t *data, size_t size)
 {
     // Kept by the callers only for the call; a raw view would let Qt read past the input.
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+bool writeWordPackage(const QString &path, const QByteArray &story)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    const bool added = addEntry(archive, "[Content_Types].xml", kContentTypes, sizeof kContentTypes - 1)
+        && addEntry(archive, "_rels/.rels", kRels, sizeof kRels - 1)
+        && addEntry(archive, "word/document.xml", story.constData(), size_t(story.size()));
+    if (!added) {
+        zip_discard(archive);
+        return false;
+    }
+    return zip_close(archive) == 0;
 }
 
 } // namespace fuzzing

@@ -24,6 +24,10 @@ QString documentsFolder();
 // A scratch file path under the documents folder, the same for every input of one target.
 QString scratchFile(const QString &name);
 
+// Writes a minimal Word package (content types, relationships, `story` as its main part) to `path`,
+// its entries stored: deflating each input would cost more than the walk under test.
+bool writeWordPackage(const QString &path, const QByteArray &story);
+
 // The input as a byte array without a copy that outlives the call.
 QByteArray bytes(const uint8_t *data, size_t size);
 
