@@ -9,7 +9,6 @@
 
 #include <QFile>
 
-
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
