@@ -12,7 +12,11 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 namespace orv {
 
@@ -20,12 +24,15 @@ namespace {
 
 const QString kHttps = QStringLiteral("https");
 const QString kKeyServer = QStringLiteral("server");
+const QString kKeySize = QStringLiteral("size");
 const QString kDescriptionPath = QStringLiteral("/QVUpdate/QVUpdate.ini");
 const QString kReleaseNotesPath = QStringLiteral("/log.html");
 const QString kPartSuffix = QStringLiteral(".part");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDescriptionFailed = QStringLiteral(" 获取升级配置信息出错！");
 constexpr qint64 kPackageBufferBytes = 1024 * 1024;
+// The rate is looked at this many times a window, each time over the whole window just past.
+constexpr int kRateSamplesPerWindow = 6;
 
 bool isBlank(const QString &text)
 {
@@ -35,6 +42,27 @@ bool isBlank(const QString &text)
 bool isHttps(const QUrl &url)
 {
     return url.isValid() && url.scheme() == kHttps && !url.host().isEmpty();
+}
+
+// The most the package may hold by the size its description states, the cap when it states none.
+// Nothing, with *reason, for a size that is no whole number of bytes or one beyond the cap: such a
+// description is not followed at all.
+std::optional<qint64> packageBound(const QString &stated, QString *reason)
+{
+    const QString text = stated.trimmed();
+    if (text.isEmpty())
+        return kMaxPackageBytes;
+    if (!std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        *reason = QStringLiteral("升级包大小无效");
+        return std::nullopt;
+    }
+    bool inRange = false;
+    const qint64 size = text.toLongLong(&inRange);
+    if (!inRange || size > kMaxPackageBytes) {
+        *reason = QStringLiteral("升级包大小超过上限");
+        return std::nullopt;
+    }
+    return size;
 }
 
 } // namespace
@@ -164,6 +192,37 @@ void UpdatePass::limit(QNetworkReply *reply, qint64 maxBytes, int limitMs)
         reply->setProperty(kFailureProperty, QStringLiteral("超时"));
         reply->abort();
     });
+    watchRate(reply);
+}
+
+void UpdatePass::watchRate(QNetworkReply *reply)
+{
+    const int windowMs = m_settings.rateWindowMs;
+    const qint64 minimum = m_settings.minimumRate * windowMs / 1000;
+    if (windowMs <= 0 || minimum <= 0)
+        return;
+    // What had arrived at each of the last samples, the oldest a window ago. A late timer only widens
+    // the window, so a loaded machine never ends a transfer that keeps the rate.
+    auto received = std::make_shared<qint64>(0);
+    auto samples = std::make_shared<std::deque<qint64>>(1, 0);
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [received](qint64 count, qint64) { *received = count; });
+    auto *sampler = new QTimer(reply);
+    sampler->setInterval(std::max(1, windowMs / kRateSamplesPerWindow));
+    connect(sampler, &QTimer::timeout, reply, [reply, received, samples, minimum, windowMs] {
+        samples->push_back(*received);
+        if (samples->size() <= size_t(kRateSamplesPerWindow))
+            return;
+        samples->pop_front();
+        const qint64 got = samples->back() - samples->front();
+        if (got < minimum) {
+            reply->setProperty(kFailureProperty,
+                               QStringLiteral("传输速度过低：%1秒内收到%2字节")
+                                   .arg(QString::number(windowMs / 1000.0), QString::number(got)));
+            reply->abort();
+        }
+    });
+    sampler->start();
 }
 
 void UpdatePass::start()
@@ -267,6 +326,14 @@ void UpdatePass::descriptionArrived()
         finishDownloadFailed(QStringLiteral("升级包文件名无效"));
         return;
     }
+    QString sizeRefused;
+    const std::optional<qint64> bound
+        = packageBound(description.value(kUpdateSection, kKeySize), &sizeRefused);
+    if (!bound) {
+        finishDownloadFailed(sizeRefused);
+        return;
+    }
+    m_maxPackage = *bound;
     m_part = std::make_unique<QFile>(m_packageFile + kPartSuffix);
     if (!m_part->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_part.reset();
@@ -278,10 +345,6 @@ void UpdatePass::descriptionArrived()
         finishDownloadFailed(QStringLiteral("地址不是https"));
         return;
     }
-    bool sized = false;
-    const qint64 stated
-        = description.value(kUpdateSection, QStringLiteral("size")).trimmed().toLongLong(&sized);
-    m_maxPackage = sized && stated >= 0 ? std::min(stated, kMaxPackageBytes) : kMaxPackageBytes;
     limit(m_reply, m_maxPackage, m_settings.transferLimitMs);
     // The package is written as it arrives; what has not been written yet waits in the reply, and no
     // more than this: the network is read only as fast as the disk takes it, so memory never grows

@@ -36,12 +36,21 @@ struct UpdateSettings
     int timeoutMs = 30000; // a transfer that stalls this long fails
     int transferLimitMs = 15 * 60 * 1000; // a transfer that has not ended after this long fails
     int descriptionLimitMs = 20000; // the same for the update description, a text of a few lines
+    // A transfer that brings fewer than minimumRate bytes a second, averaged over rateWindowMs, fails:
+    // a server sending a byte now and then never stalls and would hold the hidden updater until the
+    // transfer limit. 1 KiB/s is far below any line that works at all (an old modem brings five times
+    // that), so only a trickle meets it; 30 s is the stall rule's wait, long enough for a working line
+    // to come back from a dip of a few seconds, and a trickle then ends as soon as a silence would.
+    qint64 minimumRate = 1024;
+    int rateWindowMs = 30000;
 };
 
 // What the pass takes from the server at most; a transfer that goes beyond fails while it arrives.
 inline constexpr qint64 kMaxDescriptionBytes = 64 * 1024;
 inline constexpr qint64 kMaxReleaseNotesBytes = 1024 * 1024;
-inline constexpr qint64 kMaxPackageBytes = 512 * 1024 * 1024; // and no more than the description states
+// And no more than the description states: a stated size beyond this, or one that is no whole number
+// of bytes, refuses the package before its download starts.
+inline constexpr qint64 kMaxPackageBytes = 512 * 1024 * 1024;
 
 // The settings of the updater of the program folder appPath: the server from the program ini, the
 // certificate authorities from kUpdateCaFile, the log "log.txt" in the current folder.
@@ -56,8 +65,10 @@ void writeUpdateLog(const QString &logFile, const QString &message);
 // server announces a package above both the recorded and the running version, downloads it beside
 // its final name, verifies its digest and the maker's signature, and only then puts it in place and
 // records it in the program ini for the next start of the main program. Every address must be https
-// with a verified certificate; an HTTP error, a redirect to another scheme or a stalled transfer is a
-// failure. The pass reports its progress texts and writes its log entries; it never asks anything.
+// with a verified certificate; an HTTP error, a redirect to another scheme, a stalled transfer or one
+// that stays below the minimum rate is a failure, and so is a stated package size beyond
+// kMaxPackageBytes or one that is no number, before anything is fetched. The pass reports its progress
+// texts and writes its log entries, every failure with its reason; it never asks anything.
 class UpdatePass : public QObject
 {
     Q_OBJECT
@@ -99,8 +110,11 @@ private:
     bool completePackage(QString *reason);
     // Logs the failure and, on a line of its own, why it failed.
     void finishDownloadFailed(const QString &reason);
-    // Ends the reply when more than maxBytes come or the transfer outlasts limitMs.
+    // Ends the reply when more than maxBytes come, the transfer outlasts limitMs or stays below the
+    // minimum rate of the settings for their window.
     void limit(QNetworkReply *reply, qint64 maxBytes, int limitMs);
+    // Ends the reply when it brings less than the settings' minimum rate over their window.
+    void watchRate(QNetworkReply *reply);
     void log(const QString &message) const;
     // Logs a failure's message and, as the next entry, " 原因：" and why it failed.
     void logFailure(const QString &message, const QString &reason) const;

@@ -101,6 +101,7 @@ protected:
         settings.logFile = logFile();
         settings.timeoutMs = 3000;
         settings.transferLimitMs = transferLimitMs;
+        settings.rateWindowMs = rateWindowMs;
         settings.descriptionLimitMs = 2000;
         QNetworkAccessManager network;
         UpdatePass pass(&network, settings);
@@ -132,6 +133,7 @@ protected:
     }
 
     int transferLimitMs = 6000; // a case may give the transfers longer
+    int rateWindowMs = UpdateSettings().rateWindowMs; // or look at their rate over a shorter window
 
     testsupport::ScratchAppRoot root;
     QTemporaryDir web;
@@ -153,6 +155,7 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
         QStringList progress; // empty for the no-update case, checked apart
         QString log;
         QString reason = {}; // the start of the log's second line, when the download failed
+        bool packageFetched = true; // false: refused before the package is asked for
     } cases[] = {
         {"newer signed package",
          [this] {
@@ -324,6 +327,52 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
          },
          UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
          QStringLiteral("超时")},
+        {"stated size 4 GiB, beyond the cap",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("size"), QStringLiteral("4294967296"));
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("升级包大小超过上限"), false},
+        {"stated size beyond any number",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("size"), QStringLiteral("99999999999999999999999"));
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("升级包大小超过上限"), false},
+        {"stated size not a number",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("size"), QStringLiteral("-1x"));
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("升级包大小无效"), false},
+        {"stated size negative",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("size"), QStringLiteral("-1"));
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("升级包大小无效"), false},
+        {"stated size the cap itself",
+         [this] {
+             publish(QStringLiteral("2020.02"));
+             setDescriptionKey(QStringLiteral("size"), QString::number(kMaxPackageBytes));
+         },
+         UpdatePass::Outcome::Downloaded, found + QStringList {QStringLiteral("成功下载升级包：2020.02\r\n")},
+         QStringLiteral(" 成功下载升级包：2020.02")},
+        {"trickling download below the minimum rate, long before the transfer limit",
+         [this] {
+             EXPECT_GT(UpdateSettings().minimumRate, 0);
+             EXPECT_LE(UpdateSettings().rateWindowMs, 60000) << "a trickle is ended within a minute";
+             transferLimitMs = UpdateSettings().transferLimitMs;
+             rateWindowMs = 1500;
+             publish(QStringLiteral("2020.02"), QStringLiteral("/trickle/pkg/") + kPackageName);
+             dropSize();
+         },
+         UpdatePass::Outcome::DownloadFailed, failed, QStringLiteral(" 下载升级包出错！"),
+         QStringLiteral("传输速度过低")},
         {"package larger than the description states",
          [this] {
              publish(QStringLiteral("2020.02"));
@@ -359,10 +408,17 @@ TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
         setServer(server.httpsBase());
         progress.clear();
         transferLimitMs = 6000;
+        rateWindowMs = UpdateSettings().rateWindowMs;
         c.prepare();
         const UpdateRecord before = readUpdateRecord(ini());
+        const auto packageRequests
+            = [this] { return server.requests().filter(QStringLiteral("/pkg/")).size(); };
+        const qsizetype requestedBefore = packageRequests();
 
         EXPECT_EQ(runPass(), c.outcome);
+        if (!c.packageFetched) {
+            EXPECT_EQ(packageRequests(), requestedBefore) << "refused before the download starts";
+        }
 
         const QStringList logged = logMessages();
         ASSERT_EQ(logged.size(), c.reason.isEmpty() ? 1 : 2) << logged.join('|').toStdString();
