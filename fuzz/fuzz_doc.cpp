@@ -1,13 +1,11 @@
 // The Word 97-2003 reader: the input is a .doc file. Whatever it holds, reading its story and bookmarks
 // ends without a fault, and the spans it reads, given to a package whose story holds a point bookmark
-// of each name, move at most their ends.
+// of each name, move at most their ends. Everything stays in memory.
 
 #include "fuzzsupport.h"
 
 #include "runtime/docxdocument.h"
 #include "runtime/wordbinaryfile.h"
-
-#include <QFile>
 
 #include <cstdlib>
 
@@ -15,14 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzing::initialise();
     fuzzing::beginInput();
-    const QString input = fuzzing::scratchFile(QStringLiteral("fuzz.doc"));
-    QFile file(input);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        std::abort();
-    file.close();
     orv::WordBinaryFile binary;
-    if (!binary.load(input))
+    if (!binary.load(fuzzing::bytes(data, size)))
         return 0;
     // The story as the reader saw it, a paragraph a line, each bookmark a point at its start's line.
     QList<orv::DocxSpan> spans;
@@ -44,15 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             + "</w:t></w:r></w:p>";
     }
     story += "</w:body></w:document>";
-    const QString package = fuzzing::scratchFile(QStringLiteral("fuzz.docx"));
-    if (!fuzzing::writeWordPackage(package, story))
+    const QByteArray package = fuzzing::wordPackage(story);
+    if (package.isEmpty())
         std::abort();
     orv::DocxDocument word;
     if (!word.load(package))
         return 0; // a name or text that is no XML
     (void)word.restoreBookmarkSpans(binary.mainText(), spans);
     (void)word.text();
-    if (!word.save(fuzzing::scratchFile(QStringLiteral("saved.docx"))))
+    if (!word.toBytes())
         std::abort();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The Word engine's bookmark walk: the input is the main story of a minimal Word package. Whatever it
 // holds, loading, looking up and filling its bookmarks, copying and removing their blocks and saving
-// end without a fault; a package that loaded saves and loads again.
+// end without a fault; a package that loaded saves and loads again. Everything stays in memory.
 
 #include "fuzzsupport.h"
 
@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzing::initialise();
     fuzzing::beginInput();
     const QByteArray story = fuzzing::bytes(data, size);
-    const QString path = fuzzing::scratchFile(QStringLiteral("fuzz.docx"));
-    if (!fuzzing::writeWordPackage(path, story))
+    const QByteArray package = fuzzing::wordPackage(story);
+    if (package.isEmpty())
         std::abort();
     orv::DocxDocument document;
-    if (!document.load(path))
+    if (!document.load(package))
         return 0;
     (void)document.text();
     const QStringList names = bookmarkNames(story);
@@ -53,11 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)document.floatInlinePictures(QStringLiteral("a"), {}, orv::DocxWrap::Square);
     for (int i = 0; i < names.size(); ++i)
         (void)(i % 2 ? document.removeRange(names.at(i)) : document.removeBlocks(names.at(i)));
-    const QString saved = fuzzing::scratchFile(QStringLiteral("saved.docx"));
-    if (!document.save(saved))
+    // The package the engine would save, built and read again in memory: the walk is under test, not
+    // the disk.
+    const std::optional<QByteArray> saved = document.toBytes();
+    if (!saved)
         std::abort();
     orv::DocxDocument again;
-    if (!again.load(saved))
+    if (!again.load(*saved))
         std::abort();
     return 0;
 }

@@ -19,8 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <zip.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -30,54 +28,6 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
-// A zip archive of the files (name, content) made in memory, as a document file holds them. The files are
-// stored as they are: deflating them would cost each input more than reading it, and inflating is reached
-// by the inputs that are archives themselves.
-QByteArray packed(const QList<QPair<QByteArray, QByteArray>> &files)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t *archive = memory ? zip_open_from_source(memory, ZIP_TRUNCATE, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!archive) {
-        zip_source_free(memory);
-        return {};
-    }
-    // The archive's source outlives zip_close(), which writes the archive into it.
-    zip_source_keep(memory);
-    bool added = true;
-    for (const auto &[name, content] : files) {
-        zip_source_t *source
-            = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
-        const zip_int64_t index
-            = source ? zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) : zip_int64_t(-1);
-        if (index < 0) {
-            zip_source_free(source);
-            added = false;
-            break;
-        }
-        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0) {
-            added = false;
-            break;
-        }
-    }
-    QByteArray bytes;
-    if (added && zip_close(archive) == 0) {
-        zip_stat_t st;
-        if (zip_source_stat(memory, &st) == 0 && zip_source_open(memory) == 0) {
-            bytes.resize(qsizetype(st.size));
-            if (zip_source_read(memory, bytes.data(), st.size) != zip_int64_t(st.size))
-                bytes.clear();
-            zip_source_close(memory);
-        }
-    } else {
-        zip_discard(archive);
-    }
-    zip_source_free(memory);
-    return bytes;
 }
 
 // The document file for the input; false when the input cannot make one.
@@ -102,7 +52,7 @@ bool makeDocument(const QByteArray &input, const QString &path)
         }
         files[at].second += line + '\n';
     }
-    const QByteArray archive = packed(files);
+    const QByteArray archive = fuzzing::storedArchive(files);
     return !archive.isEmpty() && writeFile(path, archive);
 }
 

@@ -31,19 +31,6 @@ const char kRels[]
       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
       "Target=\"word/document.xml\"/></Relationships>";
 
-bool addEntry(zip_t *archive, const char *name, const void *data, size_t size)
-{
-    zip_source_t *source = zip_source_buffer(archive, data, size, 0);
-    if (!source)
-        return false;
-    const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(source);
-        return false;
-    }
-    return zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0;
-}
-
 } // namespace
 
 namespace fuzzing {
@@ -140,20 +127,56 @@ QByteArray bytes(const uint8_t *data, size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
 
-bool writeWordPackage(const QString &path, const QByteArray &story)
+QByteArray storedArchive(const QList<QPair<QByteArray, QByteArray>> &files)
 {
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    const bool added = addEntry(archive, "[Content_Types].xml", kContentTypes, sizeof kContentTypes - 1)
-        && addEntry(archive, "_rels/.rels", kRels, sizeof kRels - 1)
-        && addEntry(archive, "word/document.xml", story.constData(), size_t(story.size()));
-    if (!added) {
-        zip_discard(archive);
-        return false;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *archive = memory ? zip_open_from_source(memory, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        zip_source_free(memory);
+        return {};
     }
-    return zip_close(archive) == 0;
+    // The archive's source outlives zip_close(), which writes the archive into it.
+    zip_source_keep(memory);
+    bool added = true;
+    for (const auto &[name, content] : files) {
+        zip_source_t *source
+            = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+        const zip_int64_t index
+            = source ? zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) : zip_int64_t(-1);
+        if (index < 0) {
+            zip_source_free(source);
+            added = false;
+            break;
+        }
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0) {
+            added = false;
+            break;
+        }
+    }
+    QByteArray packedBytes;
+    if (added && zip_close(archive) == 0) {
+        zip_stat_t st;
+        if (zip_source_stat(memory, &st) == 0 && zip_source_open(memory) == 0) {
+            packedBytes.resize(qsizetype(st.size));
+            if (zip_source_read(memory, packedBytes.data(), st.size) != zip_int64_t(st.size))
+                packedBytes.clear();
+            zip_source_close(memory);
+        }
+    } else {
+        zip_discard(archive);
+    }
+    zip_source_free(memory);
+    return packedBytes;
+}
+
+QByteArray wordPackage(const QByteArray &story)
+{
+    return storedArchive({{"[Content_Types].xml", QByteArray(kContentTypes)},
+                          {"_rels/.rels", QByteArray(kRels)},
+                          {"word/document.xml", story}});
 }
 
 } // namespace fuzzing

@@ -4,6 +4,9 @@
 // (so that nothing the code under test writes lands outside them; in memory where the system has a
 // folder of it), and message boxes that are recorded and answered with their defaults.
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstddef>
@@ -24,9 +27,13 @@ QString documentsFolder();
 // A scratch file path under the documents folder, the same for every input of one target.
 QString scratchFile(const QString &name);
 
-// Writes a minimal Word package (content types, relationships, `story` as its main part) to `path`,
-// its entries stored: deflating each input would cost more than the walk under test.
-bool writeWordPackage(const QString &path, const QByteArray &story);
+// A zip archive of the files (name, content) made in memory, each stored as it is: deflating them would
+// cost each input more than reading it, and inflating is reached by the inputs that are archives
+// themselves. Empty when it cannot be made.
+QByteArray storedArchive(const QList<QPair<QByteArray, QByteArray>> &files);
+
+// A minimal Word package (content types, relationships, `story` as its main part), a stored archive.
+QByteArray wordPackage(const QByteArray &story);
 
 // The input as a byte array without a copy that outlives the call.
 QByteArray bytes(const uint8_t *data, size_t size);

@@ -221,15 +221,28 @@ bool DocxDocument::Private::parsePart(const QString &name, QByteArray &text, pug
 bool DocxDocument::load(const QString &path, QString *error)
 {
     d = std::make_unique<Private>();
-    const bool loaded = [this, &path] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return d->fail(Failure::Unreadable, {}, file.errorString());
-        if (file.size() > DocxLimits::kMaxFileBytes)
-            return d->fail(Failure::FileTooLarge, {}, QStringLiteral("%1 bytes").arg(file.size()));
-        d->package = file.readAll();
-        if (d->package.size() != file.size())
-            return d->fail(Failure::Unreadable, {}, file.errorString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        d->fail(Failure::Unreadable, {}, file.errorString());
+    else if (file.size() > DocxLimits::kMaxFileBytes)
+        d->fail(Failure::FileTooLarge, {}, QStringLiteral("%1 bytes").arg(file.size()));
+    if (d->loadError.failure != Failure::None)
+        return d->reportLoadError(error);
+    QByteArray package = file.readAll();
+    if (package.size() != file.size()) {
+        d->fail(Failure::Unreadable, {}, file.errorString());
+        return d->reportLoadError(error);
+    }
+    return load(std::move(package), error);
+}
+
+bool DocxDocument::load(QByteArray package, QString *error)
+{
+    d = std::make_unique<Private>();
+    const bool loaded = [this, &package] {
+        if (package.size() > DocxLimits::kMaxFileBytes)
+            return d->fail(Failure::FileTooLarge, {}, QStringLiteral("%1 bytes").arg(package.size()));
+        d->package = std::move(package);
         zip_error_t zerr;
         zip_error_init(&zerr);
         zip_source_t *source
@@ -304,13 +317,17 @@ bool DocxDocument::load(const QString &path, QString *error)
         d->indexBookmarks();
         return true;
     }();
-    if (!loaded && error) {
-        const LoadError &why = d->loadError;
-        *error = (why.part.isEmpty() ? QString() : why.part + QStringLiteral(": "))
-            + failureDetail(why.failure)
-            + (why.detail.isEmpty() ? QString() : QStringLiteral(" (") + why.detail + u')');
+    return loaded || d->reportLoadError(error);
+}
+
+bool DocxDocument::Private::reportLoadError(QString *error) const
+{
+    if (error) {
+        *error = (loadError.part.isEmpty() ? QString() : loadError.part + QStringLiteral(": "))
+            + failureDetail(loadError.failure)
+            + (loadError.detail.isEmpty() ? QString() : QStringLiteral(" (") + loadError.detail + u')');
     }
-    return loaded;
+    return false;
 }
 
 const DocxDocument::LoadError &DocxDocument::loadError() const
@@ -320,10 +337,16 @@ const DocxDocument::LoadError &DocxDocument::loadError() const
 
 bool DocxDocument::save(const QString &path, QString *error) const
 {
+    const std::optional<QByteArray> bytes = toBytes(error);
+    return bytes && writeFileAtomically(path, *bytes, error);
+}
+
+std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
+{
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
-        return false;
+        return std::nullopt;
     };
     zip_error_t zerr;
     zip_error_init(&zerr);
@@ -411,7 +434,7 @@ bool DocxDocument::save(const QString &path, QString *error) const
     zip_source_free(buffer);
     if (bytes.isEmpty())
         return fail(QStringLiteral("the package could not be built"));
-    return writeFileAtomically(path, bytes, error);
+    return bytes;
 }
 
 void DocxDocument::setDocumentContentType()

@@ -111,10 +111,14 @@ public:
     // file that is no zip archive, a damaged one, one beyond a bound, one without "word/document.xml",
     // or a main story, relationships or content types that are no well-formed XML.
     [[nodiscard]] bool load(const QString &path, QString *error = nullptr);
+    // The same for a package's bytes, as load() takes the file's.
+    [[nodiscard]] bool load(QByteArray package, QString *error = nullptr);
     // Why the last load failed; Failure::None after a load that succeeded.
     const LoadError &loadError() const;
-    // Writes the package to `path` (whole or not at all: a temporary file renamed over it).
+    // Writes the package to `path` (whole or not at all: a temporary file, synced, renamed over it).
     [[nodiscard]] bool save(const QString &path, QString *error = nullptr) const;
+    // The bytes save() writes; nothing, with the reason in *error, when the package cannot be built.
+    [[nodiscard]] std::optional<QByteArray> toBytes(QString *error = nullptr) const;
 
     // A bookmark of the main story. Missing for an unknown name; `valid` is false for one whose end
     // marker is missing (`ended` false) or stands before its start (no range Word could hold). An end

@@ -176,6 +176,8 @@ struct DocxDocument::Private
 
     // The package (docxdocument.cpp).
     bool fail(Failure failure, const QString &part, const QString &detail = {});
+    // Puts loadError in the caller's words into *error, when given; false.
+    bool reportLoadError(QString *error) const;
     bool checkDeclaredSizes();
     // The part's bytes, within the bounds; nothing when the package has no such part. False after
     // fail() for a part beyond a bound or damaged.

@@ -244,19 +244,34 @@ bool WordBinaryFile::load(const QString &path, QString *error)
 {
     m_text.clear();
     m_bookmarks.clear();
+    QFile file(path);
+    QString why;
+    if (!file.open(QIODevice::ReadOnly))
+        why = file.errorString();
+    else if (file.size() > kMaxFileSize)
+        why = QStringLiteral("the file is too large");
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return load(file.readAll(), error);
+}
+
+bool WordBinaryFile::load(const QByteArray &bytes, QString *error)
+{
+    m_text.clear();
+    m_bookmarks.clear();
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > kMaxFileSize)
+    if (bytes.size() > kMaxFileSize)
         return fail(QStringLiteral("the file is too large"));
     CompoundFile compound;
     QString why;
-    if (!compound.open(file.readAll(), &why))
+    if (!compound.open(bytes, &why))
         return fail(why);
     const std::optional<QByteArray> word = compound.stream(QStringLiteral("WordDocument"));
     if (!word || u16At(*word, 0) != 0xA5EC)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,8 @@ public:
     // damaged or encrypted, or holds no Word document stream; every position read is checked against
     // the streams it points into.
     [[nodiscard]] bool load(const QString &path, QString *error = nullptr);
+    // The same for a file's bytes, as load() takes the file's.
+    [[nodiscard]] bool load(const QByteArray &bytes, QString *error = nullptr);
 
     // The main story as Word stores it, one character per position: paragraph ends '\r', cell and row
     // ends '\a', a section end or page break '\f', a line break '\v', a picture or drawing '\x01' or

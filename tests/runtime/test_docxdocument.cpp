@@ -30,7 +30,34 @@ TEST_F(DocxPackage, BadPackagesAreRefusedWithAReason)
         QString error;
         EXPECT_FALSE(bad.load(path(QString::fromLatin1(name)), &error));
         EXPECT_FALSE(error.isEmpty());
+        if (QFile::exists(path(QString::fromLatin1(name)))) {
+            QString fromBytes;
+            EXPECT_FALSE(bad.load(testsupport::readAll(path(QString::fromLatin1(name))), &fromBytes));
+            EXPECT_EQ(fromBytes, error) << "the bytes are refused as the file is";
+        }
     }
+}
+
+// The package in memory is the file: its bytes load as the file does, and save() writes what toBytes()
+// gives.
+TEST_F(DocxPackage, APackageLoadsAndSavesInMemoryAsItDoesFromAFile)
+{
+    open(para(start(1, "V") + end(1)), {{"word/styles.xml", "<w:styles xmlns:w=\"x\"/>"}});
+    DocxDocument inMemory;
+    QString error;
+    ASSERT_TRUE(inMemory.load(testsupport::readAll(path("t.docx")), &error)) << error.toStdString();
+    for (DocxDocument *document : {&doc, &inMemory})
+        ASSERT_TRUE(document->setText(QStringLiteral("V"), QStringLiteral("值")));
+    EXPECT_EQ(inMemory.documentXml(), doc.documentXml());
+
+    const std::optional<QByteArray> bytes = inMemory.toBytes(&error);
+    ASSERT_TRUE(bytes) << error.toStdString();
+    ASSERT_TRUE(inMemory.save(path("out.docx")));
+    EXPECT_EQ(testsupport::readAll(path("out.docx")), *bytes);
+    DocxDocument again;
+    ASSERT_TRUE(again.load(*bytes, &error)) << error.toStdString();
+    EXPECT_EQ(again.documentXml(), doc.documentXml());
+    EXPECT_EQ(testsupport::packagePart(path("out.docx"), "word/styles.xml"), "<w:styles xmlns:w=\"x\"/>");
 }
 
 TEST_F(DocxPackage, OtherPartsAreCopiedByteForByte)

@@ -76,6 +76,9 @@ TEST_F(WordBinary, FilesThatAreNoWordDocumentAreRefusedWithoutHarm)
         EXPECT_FALSE(file.load(path(QStringLiteral("x.doc")), &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(file.bookmarks().isEmpty());
+        QString fromBytes;
+        EXPECT_FALSE(file.load(bytes, &fromBytes));
+        EXPECT_EQ(fromBytes, error) << "the bytes are refused as the file is";
     }
     WordBinaryFile file;
     EXPECT_FALSE(file.load(path(QStringLiteral("missing.doc"))));
@@ -111,6 +114,10 @@ TEST_F(WordBinary, ALibreOfficeDocKeepsTheRowBlockThatItsConversionLoses)
     EXPECT_EQ(spanText(binary, QStringLiteral("行程模板")), QStringLiteral("示例名称\a示例说明"));
     EXPECT_EQ(spanText(binary, QStringLiteral("行程名称")), QStringLiteral("示例名称"));
     EXPECT_EQ(spanText(binary, QStringLiteral("行程安排")), QStringLiteral("【插入处】"));
+    WordBinaryFile fromBytes;
+    ASSERT_TRUE(fromBytes.load(doc, &error)) << error.toStdString();
+    EXPECT_EQ(fromBytes.mainText(), binary.mainText()) << "the bytes read as the file does";
+    EXPECT_EQ(spanText(fromBytes, QStringLiteral("行程模板")), spanText(binary, QStringLiteral("行程模板")));
 
     const QString converted = OfficeConverter::convert(path(QStringLiteral("t.doc")), QStringLiteral("docx"),
                                                        path(QStringLiteral("converted")), &error);
