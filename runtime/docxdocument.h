@@ -135,6 +135,12 @@ public:
     };
     BookmarkState bookmarkState(const QString &name) const;
     bool hasBookmark(const QString &name) const { return bookmarkState(name).valid; }
+    // The names, in lower case and document order, of the main story's bookmarks whose names begin
+    // with `prefix` (letter case ignored).
+    QStringList bookmarksNamed(const QString &prefix) const;
+    // The names, in lower case and document order, of the bookmarks that start inside the bookmark
+    // `name` (between its start and end markers); empty when it is missing or invalid.
+    QStringList bookmarksWithin(const QString &name) const;
 
     // Replaces the bookmark's content by one run holding `text` (CR LF, LF or CR become line breaks,
     // TAB a tab; other control characters are dropped) in the format of the first run it replaced,

@@ -116,4 +116,33 @@ DocxDocument::BookmarkState DocxDocument::bookmarkState(const QString &name) con
     return {true, r.has_value(), bool(it->end), point};
 }
 
+QStringList DocxDocument::bookmarksNamed(const QString &prefix) const
+{
+    QStringList names;
+    for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
+        if (!is(n, "w:bookmarkStart"))
+            continue;
+        const QString key = QString::fromUtf8(n.attribute("w:name").value()).toLower();
+        if (key.startsWith(prefix.toLower()) && d->bookmarks.value(key).start == n)
+            names.append(key);
+    }
+    return names;
+}
+
+QStringList DocxDocument::bookmarksWithin(const QString &name) const
+{
+    const std::optional<DocxRange> r = d->range(name);
+    if (!r)
+        return {};
+    QStringList names;
+    for (pugi::xml_node n = nextInOrder(r->start); n && n != r->end; n = nextInOrder(n)) {
+        if (!is(n, "w:bookmarkStart"))
+            continue;
+        const QString key = QString::fromUtf8(n.attribute("w:name").value()).toLower();
+        if (d->bookmarks.value(key).start == n)
+            names.append(key);
+    }
+    return names;
+}
+
 } // namespace orv

@@ -1,11 +1,17 @@
 #include "officeconverter.h"
 
+#include "runtime/postqueue.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <signal.h>
@@ -31,6 +37,27 @@ QString filterOf(const QString &format)
     if (format == u"docx")
         return QStringLiteral("docx:MS Word 2007 XML");
     return {};
+}
+
+// Waits up to `timeoutMs` for the process to end; true when it ended. A conversion takes seconds: on
+// the program's main thread the wait keeps delivering paints and timers, so that the windows stay drawn
+// and a busy bar moves, but it takes no user input (the caller reads the document it works on) and runs
+// no call posted before it (the caller has not finished).
+bool waitForEnd(QProcess &process, int timeoutMs)
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return process.waitForFinished(timeoutMs);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
+    const PostQueue::NestedLoopGuard hold;
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return process.state() == QProcess::NotRunning;
 }
 
 } // namespace
@@ -84,7 +111,7 @@ QString OfficeConverter::convert(const QString &input, const QString &format, co
                    QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), folder, source});
     if (!process.waitForStarted())
         return fail(process.errorString());
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!waitForEnd(process, timeoutMs)) {
         // LibreOffice runs as a launcher and its office process: the whole group goes.
         if (const qint64 pid = process.processId(); pid > 0)
             ::kill(-pid_t(pid), SIGKILL);

@@ -20,7 +20,8 @@ public:
     // Converts `input` into `folder` as `format` (the extension: "docx" or "doc"), in a LibreOffice
     // profile of its own so that a running office suite of the user does not take the job. Returns
     // the converted file's path, or empty with *error set when LibreOffice is missing, fails, or
-    // takes longer than `timeoutMs`.
+    // takes longer than `timeoutMs`. On the main thread the wait keeps the windows painted and their
+    // timers running, without user input and without the calls posted before it (PostQueue).
     static QString convert(const QString &input, const QString &format, const QString &folder,
                            QString *error = nullptr, int timeoutMs = kTimeoutMs);
 };

@@ -30,6 +30,12 @@ void PopupService::advanceProgress(int amount)
         handler().advanceProgress(amount);
 }
 
+void PopupService::setProgressBusy(bool busy)
+{
+    if (handler().progressBusy)
+        handler().progressBusy(busy);
+}
+
 PopupService::Handler PopupService::setHandler(Handler next)
 {
     Handler previous = std::move(handler());
@@ -43,6 +49,7 @@ PopupRecorder::PopupRecorder()
         [this](const QString &text) { m_calls.append(QStringLiteral("wait: ") + text); },
         [this](const QString &text) { m_calls.append(QStringLiteral("progress: ") + text); },
         [this](int amount) { m_calls.append(QStringLiteral("advance: ") + QString::number(amount)); },
+        [this](bool busy) { m_calls.append(QStringLiteral("busy: ") + QString::number(int(busy))); },
     });
 }
 

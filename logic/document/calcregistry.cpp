@@ -142,9 +142,16 @@ CalcRegistry::CalcRegistry()
     add(itemViews, QStringLiteral("compute_xmzfje"),
         onItem([](const DocCtx &ctx, int row, const EvalArgs &) { return plain(selfPaidAmount(ctx, row)); }));
     // An item as the customer reads it: a row that counts in the totals with its amount; a package member or
-    // a sub-item as included in its parent, without an amount of its own, so that the amounts add up.
-    add(itemViews, QStringLiteral("compute_bjmc"), onItemRecord([](const Record &r) {
-            return isTop(r) ? name(r) : QStringLiteral("　含：") + name(r);
+    // a sub-item as included in its parent, without an amount of its own, so that the amounts add up. A
+    // sub-item marked self-paid under a standard item is costed inside that item's amount, and says so
+    // with its cost as the item's own text does ("竹筏(自费40元)"): a list of standard items never holds
+    // a self-paid one that reads as standard.
+    add(itemViews, QStringLiteral("compute_bjmc"), onItem([](const DocCtx &ctx, int row, const EvalArgs &) {
+            const Record r = ctx.item(row);
+            if (isTop(r))
+                return name(r);
+            return QStringLiteral("　含：")
+                + (isMarkedSelfPaidSub(ctx, row) ? subItemLabel(ctx, row) : name(r));
         }));
     add(itemViews, QStringLiteral("compute_bjje"), onItem([](const DocCtx &ctx, int row, const EvalArgs &) {
             if (!isTop(ctx.item(row)))

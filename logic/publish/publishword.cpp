@@ -111,6 +111,10 @@ private:
     bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
                  const QList<Field> &fields);
     void formatPass();
+    // The sections of the template with the bookmarks inside each, read before anything is filled.
+    void findSections();
+    // Leaves out every section that holds interfaces of which none showed anything.
+    void dropEmptySections();
     void advanceTo(int percent);
 
     const DocumentBundle &m_doc;
@@ -122,6 +126,10 @@ private:
     QSet<int> m_failedRows;
     QStringList m_unfilled;
     QStringList m_withoutData;
+    // Interface bookmarks (lower case) the template holds, and those that received something to show.
+    QSet<QString> m_found;
+    QSet<QString> m_shown;
+    QList<QPair<QString, QStringList>> m_sections;
     int m_progress = 0;
 };
 
@@ -172,8 +180,30 @@ QList<QPair<int, int>> Filler::checks() const
     return checks;
 }
 
+void Filler::findSections()
+{
+    for (const QString &section : m_word.bookmarksNamed(text::kSectionPrefix))
+        m_sections.append({section, m_word.bookmarksWithin(section)});
+}
+
+void Filler::dropEmptySections()
+{
+    for (const auto &[section, inside] : std::as_const(m_sections)) {
+        bool holdsInterfaces = false;
+        bool shows = false;
+        for (const QString &name : inside) {
+            holdsInterfaces = holdsInterfaces || m_found.contains(name);
+            shows = shows || m_shown.contains(name);
+        }
+        // A section of static text alone, or of bookmarks no interface names, stays as drawn.
+        if (holdsInterfaces && !shows)
+            m_word.removeRange(section);
+    }
+}
+
 bool Filler::run()
 {
+    findSections();
     const int count = m_interfaces.rowCount();
     for (int row = 1; row <= count; ++row) {
         advanceTo(80 * row / count);
@@ -186,10 +216,12 @@ bool Filler::run()
         m_checks.append({row, exists ? 1 : -1});
         if (!exists)
             continue;
+        m_found.insert(field.bookmark.toLower());
         const bool isList = field.marker == sqsource::kDays || field.marker == sqsource::kItems;
         if (!(isList ? list(row, field) : value(row, field)))
             return false;
     }
+    dropEmptySections();
     formatPass();
     if (m_word.hasBookmark(text::kContainer))
         m_word.removeRange(text::kContainer);
@@ -215,6 +247,8 @@ bool Filler::value(int row, const Field &field)
     const QString data
         = header.rowCount() > 0 ? publishedValue(header, layout::kHeader, field.column, 1, m_ctx) : QString();
     m_word.setText(field.bookmark, data);
+    if (!isBlank(data))
+        m_shown.insert(field.bookmark.toLower());
     return true;
 }
 
@@ -259,6 +293,7 @@ bool Filler::list(int row, const Field &field)
         dropList(field, block, {});
         return true;
     }
+    m_shown.insert(field.bookmark.toLower());
     // A package's members and an item's sub-items are read under it.
     if (!days)
         rows = calc::includedUnderParent(m_ctx, rows);
@@ -352,6 +387,18 @@ void Filler::formatPass()
     m_word.keepText(QStringLiteral("orv"), &orv::text::displayTextPositions);
 }
 
+// A conversion through LibreOffice, under a busy bar: it takes seconds and says nothing of its progress.
+QString convertShowingWork(const PublishUi &ui, const QString &input, const QString &format,
+                           const QString &folder, QString *why)
+{
+    if (ui.progressBusy)
+        ui.progressBusy(true);
+    const QString converted = OfficeConverter::convert(input, format, folder, why);
+    if (ui.progressBusy)
+        ui.progressBusy(false);
+    return converted;
+}
+
 // LibreOffice's conversion shrinks a bookmark that spans table cells (a list's row block) to a point;
 // the binary file still says where it ends. A file that cannot be read that way keeps the conversion's
 // bookmarks, and what they cannot hold is named when it is filled.
@@ -371,7 +418,8 @@ void restoreSpansFromBinary(const QString &path, DocxDocument &word)
 
 // The template as a Word package: .doc and .dot through LibreOffice into `scratch`. False after the
 // message.
-bool loadTemplate(const QString &path, const QString &shownName, const QString &scratch, DocxDocument &word)
+bool loadTemplate(const QString &path, const QString &shownName, const QString &scratch, DocxDocument &word,
+                  const PublishUi &ui)
 {
     QString source = path;
     if (endsWith(path, ".doc") || endsWith(path, ".dot")) {
@@ -386,7 +434,7 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
         const QString out = QDir(scratch).filePath(QStringLiteral("converted"));
         QString why;
         if (!QFile::copy(path, copy) || !QDir().mkpath(out)
-            || (source = OfficeConverter::convert(copy, QStringLiteral("docx"), out, &why)).isEmpty()) {
+            || (source = convertShowingWork(ui, copy, QStringLiteral("docx"), out, &why)).isEmpty()) {
             MessageService::error(
                 text::conversionFailed(QStringLiteral("模板文件“") + shownName + QStringLiteral("”")));
             return false;
@@ -412,7 +460,8 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
 }
 
 // Writes the filled package as the target's extension asks. False after the message.
-bool writeTarget(const DocxDocument &word, const QString &target, bool asDoc, const QString &scratch)
+bool writeTarget(const DocxDocument &word, const QString &target, bool asDoc, const QString &scratch,
+                 const PublishUi &ui)
 {
     QString why;
     if (!asDoc) {
@@ -432,7 +481,7 @@ bool writeTarget(const DocxDocument &word, const QString &target, bool asDoc, co
         MessageService::error(text::writeFailed(target));
         return false;
     }
-    const QString converted = OfficeConverter::convert(filled, QStringLiteral("doc"), out, &why);
+    const QString converted = convertShowingWork(ui, filled, QStringLiteral("doc"), out, &why);
     if (converted.isEmpty()) {
         MessageService::error(text::conversionFailed(QStringLiteral("保存为.doc文件")));
         return false;
@@ -452,6 +501,7 @@ PublishUi publishUi()
     PublishUi ui;
     ui.openProgress = [](const QString &text) { PopupService::openProgress(text); };
     ui.advanceProgress = [](int amount) { PopupService::advanceProgress(amount); };
+    ui.progressBusy = [](bool busy) { PopupService::setProgressBusy(busy); };
     return ui;
 }
 
@@ -528,12 +578,12 @@ PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
         return {-1, {}};
     }
     DocxDocument word;
-    if (!loadTemplate(templatePath, scmb, scratch.path(), word))
+    if (!loadTemplate(templatePath, scmb, scratch.path(), word, ui))
         return {-1, {}};
     Filler filler(source, word, ui);
     if (!filler.run())
         return {-1, {}};
-    if (!writeTarget(word, target, asDoc, scratch.path()))
+    if (!writeTarget(word, target, asDoc, scratch.path(), ui))
         return {-1, {}};
     if (ui.advanceProgress)
         ui.advanceProgress(10);

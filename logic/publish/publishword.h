@@ -22,6 +22,9 @@ inline const QString kExists = QStringLiteral("文件已经存在，是否覆盖
 inline const QString kProgress = QStringLiteral("正在发布，可能需要几分钟时间，请稍候……");
 inline const QString kDone = QStringLiteral("已成功发布报价单！");
 inline const QString kContainer = QStringLiteral("容器及样式");
+// A bookmark whose name begins so marks a section of the template (a heading with its table, say)
+// that the published file leaves out when none of the interfaces inside it has anything to show.
+inline const QString kSectionPrefix = QStringLiteral("可省略_");
 inline QString overwriteFailed(const QString &path)
 {
     return QStringLiteral("覆盖") + path + QStringLiteral("文件出错！如果文件已经打开，请将它关闭。");
@@ -79,11 +82,13 @@ inline QString conversionFailed(const QString &what)
 } // namespace text
 
 // What the run asks of the user interface: the progress pop-up (opened with its close posted, so it
-// goes when the run returns) and its bar. Empty members show nothing.
+// goes when the run returns) and its bar, busy while LibreOffice converts (a conversion gives no
+// measure of how far it is). Empty members show nothing.
 struct PublishUi
 {
     std::function<void(const QString &text)> openProgress;
     std::function<void(int amount)> advanceProgress;
+    std::function<void(bool busy)> progressBusy;
 };
 
 // The program's own pop-ups (the popup service).

@@ -87,7 +87,7 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
 {
     const Record day = ctx.days().record(dayRow);
     const DayColumns &d = DayColumns::of(ctx.days());
-    TagPair t {day.text(d.rcsmcode), autoTemplate};
+    TagPair t {withLineBreaks(day.text(d.rcsmcode)), autoTemplate};
 
     // The day's own fields.
     const Value ssts = day.value(d.ssts);

@@ -83,8 +83,7 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &r, const QStr
     QString templ = r.text(c.jdsm);
     if (isBlank(templ))
         return {kEmpty, kEmpty};
-    gf_replacestring(templ, kLineBreakTag, QStringLiteral("\r\n"));
-    TagPair t {templ, autoTemplate};
+    TagPair t {withLineBreaks(templ), autoTemplate};
 
     const qint64 packageId = calc::wholeOf(r, c.jdid);
     QList<PackageMemberTagValues> members;

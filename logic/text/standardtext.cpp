@@ -39,7 +39,7 @@ QString expandStandardRows(const calc::DocCtx &ctx, const StandardTags &standard
 {
     if (isBlank(templ))
         return QStringLiteral("");
-    QString text = templ;
+    QString text = withLineBreaks(templ);
     QString list;
     QString details;
     const QString idTag = calc::paletteTagPrefix();

@@ -2,6 +2,7 @@
 
 #include "common/stringhelpers.h"
 #include "logic/document/calc_base.h"
+#include "logic/document/doctables.h"
 
 #include <numeric>
 
@@ -26,6 +27,12 @@ void replaceTag(QString &text, const QString &tagText, const QString &value)
 {
     // One pass that resumes behind each inserted value.
     gf_replacechar(text, tagText, value);
+}
+
+QString withLineBreaks(QString templ)
+{
+    replaceTag(templ, kLineBreakTag, QStringLiteral("\r\n"));
+    return templ;
 }
 
 QString amountText(const Decimal &amount, const QString &unit)

@@ -160,6 +160,12 @@ bool isBlank(const QString &text);
 // null.
 void replaceTag(QString &text, const QString &tag, const QString &value);
 
+// The template with every "<orv:换行>" turned into a line break (CR LF). A document file stores every
+// line break of a text as that tag, so a tag typed into a template comes back from a reopen as a line
+// break: taken as one from the start, the template gives the same text before a save and after a
+// reopen. Templates only; an automatic text from the settings is no document text and keeps the tag.
+QString withLineBreaks(QString templ);
+
 // An amount in plain decimal digits followed directly by its unit; "" when the amount is not above 0.
 QString amountText(const Decimal &amount, const QString &unit);
 

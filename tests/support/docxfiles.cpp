@@ -230,6 +230,24 @@ sys.stdout.write(json.dumps(tables, ensure_ascii=False))
     return tables;
 }
 
+QStringList docxParagraphs(const QString &python, const QString &file)
+{
+    static const char script[] = R"(
+import docx, json, sys
+sys.stdout.write(json.dumps([p.text for p in docx.Document(sys.argv[1]).paragraphs], ensure_ascii=False))
+)";
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), file});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+        ADD_FAILURE() << reader.readAllStandardError().toStdString();
+        return {};
+    }
+    QStringList paragraphs;
+    for (const QJsonValue &paragraph : QJsonDocument::fromJson(reader.readAllStandardOutput()).array())
+        paragraphs << paragraph.toString();
+    return paragraphs;
+}
+
 QList<int> pythonDocxTableRows(const QString &file, bool *available)
 {
     const QString python = pythonWithDocx();

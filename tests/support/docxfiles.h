@@ -98,6 +98,10 @@ QString pythonWithDocx();
 // (a merged cell once). Empty when the file cannot be read.
 QList<QList<QStringList>> docxTables(const QString &python, const QString &file);
 
+// The paragraphs of a Word file's main story outside tables as python-docx reads them, in order: a
+// line break within a paragraph reads "\n". Empty when the file cannot be read.
+QStringList docxParagraphs(const QString &python, const QString &file);
+
 // The row count of every table of the main story as python-docx reads the file, in document order;
 // nothing when python-docx is not installed (*available false) or cannot read the file.
 QList<int> pythonDocxTableRows(const QString &file, bool *available = nullptr);

@@ -122,6 +122,10 @@ void installPopupService()
             if (w_msgpro *popup = w_msgpro::instance())
                 popup->advance(amount);
         },
+        [](bool busy) {
+            if (w_msgpro *popup = w_msgpro::instance())
+                popup->setBusy(busy);
+        },
     });
 }
 

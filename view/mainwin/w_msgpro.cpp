@@ -100,15 +100,37 @@ int w_msgpro::clampPosition(qint64 position, int minimum, int maximum)
 
 int w_msgpro::position() const
 {
-    return m_bar->value();
+    return m_position;
 }
 
 // A progress bar ignores a value outside its range and would stay where it was; the bar shows the
 // nearest end instead, so that a caller's last step always fills it.
 void w_msgpro::setPosition(int position)
 {
-    m_bar->setValue(clampPosition(position, kMinimum, kMaximum));
+    m_position = clampPosition(position, kMinimum, kMaximum);
+    if (isBusy())
+        return;
+    m_bar->setValue(m_position);
     m_bar->repaint();
+}
+
+// A bar whose range is empty is Qt's busy indicator.
+void w_msgpro::setBusy(bool busy)
+{
+    if (busy == isBusy())
+        return;
+    if (busy) {
+        m_bar->setRange(0, 0);
+    } else {
+        m_bar->setRange(kMinimum, kMaximum);
+        m_bar->setValue(m_position);
+    }
+    m_bar->repaint();
+}
+
+bool w_msgpro::isBusy() const
+{
+    return m_bar->minimum() == m_bar->maximum();
 }
 
 void w_msgpro::advance(int amount)

@@ -40,6 +40,10 @@ public:
     void setPosition(int position);
     // Moves the bar on by `amount` from where it is.
     void advance(int amount);
+    // Busy: the bar shows that work goes on without a measure of how far (it keeps moving while the
+    // event loop runs); the position is kept, and shows again when the bar is no longer busy.
+    void setBusy(bool busy);
+    bool isBusy() const;
 
     // A position as the bar shows it.
     static int clampPosition(qint64 position, int minimum, int maximum);
@@ -53,6 +57,7 @@ private:
 
     QLabel *m_text = nullptr;
     QProgressBar *m_bar = nullptr;
+    int m_position = kMinimum;
     static QPointer<w_msgpro> s_instance;
 };
 

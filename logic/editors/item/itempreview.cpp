@@ -99,7 +99,7 @@ QString previewText(const ItemEdit &edit, const QString &autoTemplate)
     if (subs.rowCount() >= 1)
         (void)subs.copyRows(1, subs.rowCount(), Buffer::Primary, work, 0);
     const calc::DocCtx ctx(work, *edit.tables().days, *edit.tables().header, edit.headCount());
-    text::TagPair t {form.text(1, col::jdsm), autoTemplate};
+    text::TagPair t {text::withLineBreaks(form.text(1, col::jdsm)), autoTemplate};
     text::applyItemTags(t, PreviewItem(edit, ctx), text::Marking::Plain);
     return text::displayTextOfExpanded(t.text);
 }

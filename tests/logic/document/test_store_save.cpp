@@ -172,6 +172,23 @@ TEST_F(StoreSaveTest, DocumentWithAFileIsSavedWithoutDialogUnlessSavedAs)
     EXPECT_TRUE(QFileInfo::exists(docPath("Copy.orv")));
 }
 
+// The quotation's name follows its file's name, as the manual says (5.4): a name typed on the sheet
+// goes back to the file's name at the next save, shown on the sheet at once, without a message.
+TEST_F(StoreSaveTest, ATypedNameGoesBackToTheFilesNameAtTheNextSave)
+{
+    newSavedDocument("Trip.orv");
+    messages.clear();
+    QSignalSpy viewsAsked(doc.get(), &uo_bjd::flashDataRequested);
+    doc->dw_title()->setValue(1, col::bjdmc, "桂林五日游");
+    EXPECT_EQ(doc->ue_savefile(0), 1);
+    EXPECT_EQ(doc->dw_title()->text(1, col::bjdmc), "Trip");
+    EXPECT_EQ(viewsAsked.count(), 1);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    const QString manual = QString::fromUtf8(
+        testsupport::readAll(QStringLiteral(ORVANTA_SOURCE_DIR "/doc/manual/05-texts.md")));
+    EXPECT_TRUE(manual.contains(QStringLiteral("在表格顶部改过的名称，保存时改回文件名")));
+}
+
 // The dialog's answer: a dot inside the typed name gets the document's extension added, and a file
 // that could not be written is not taken: the operator chooses again, starting at the refused file.
 TEST_F(StoreSaveTest, DialogAnswerIsAWritableDocumentFile)

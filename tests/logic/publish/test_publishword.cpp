@@ -3,6 +3,7 @@
 
 #include "app/orvanta.h"
 #include "logic/control/controlruns.h"
+#include "logic/control/refreshchain.h"
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/publish/publishword.h"
@@ -40,6 +41,8 @@ using namespace orv;
 using namespace testsupport::wml;
 
 const QString kOk = QStringLiteral("已成功发布报价单！");
+// The default template's line of the standard items' total.
+const QString kStandardLine = QStringLiteral("标配项目费用（元/人）");
 // The final message of a publication that went through names where the file is.
 QString done(const QString &target)
 {
@@ -262,6 +265,14 @@ protected:
             0);
     }
 
+    // The reception standard 交通 as a fixed text (a template without tags).
+    void setTransportStandard(const QString &text)
+    {
+        header().setValue(doc->titleRow(), col::rcjtbz, text);
+        doc->uf_flash();
+        PostQueue::drain();
+    }
+
     // Back to a document with one empty day, no items and no interfaces.
     void clearDocument()
     {
@@ -462,6 +473,41 @@ TEST_F(Publish, AListWithoutRowsLeavesNeitherItsPlaceholderNorItsSample)
                   + para(run("示例说明")) + end(2) + para(run("完")));
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(publishedText(), QStringLiteral("自费项目：\n完"));
+}
+
+// A section (a bookmark named "可省略_…" around a heading and what it heads) is left out when the
+// interfaces inside it show nothing, a list without rows among them; it stays as drawn when one of them
+// shows something, and when it holds no interface at all.
+TEST_F(Publish, ASectionIsLeftOutWhenItsInterfacesShowNothing)
+{
+    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
+    addInterface(16, QStringLiteral("报价备注"), QStringLiteral("报价备注"), col::bz);
+    const int list = addInterface(2, QStringLiteral("自费项目"), QStringLiteral("项目列表"), {},
+                                  QStringLiteral("项目模板"));
+    interfaces().setValue(list, col::ifzf, 1); // self-paid only: no item is
+    addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
+    const QString body = para(start(1, "可省略_备注") + run("备注")) + table({para(marked(2, "报价备注"))})
+        + end(1) + para(start(3, "可省略_自费") + run("自费项目")) + para(marked(4, "自费项目"))
+        + start(5, "项目模板") + para(marked(6, "项目名称", run("示例"))) + end(5) + end(3)
+        + para(start(7, "可省略_说明") + run("说明") + marked(8, "无此接口", run("文字"))) + para(run("固定"))
+        + end(7) + para(run("完"));
+    const struct
+    {
+        const char *what;
+        QString remark;
+        QString text;
+    } cases[] = {
+        {"nothing to show", QString(), QStringLiteral("说明文字\n固定\n完")},
+        {"only spaces", QStringLiteral("  "), QStringLiteral("说明文字\n固定\n完")},
+        {"a remark", QStringLiteral("含税"), QStringLiteral("备注\n含税\n说明文字\n固定\n完")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        header().setValue(doc->titleRow(), col::bz, c.remark);
+        writeTemplate(body);
+        ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(publishedText(), c.text);
+    }
 }
 
 TEST_F(Publish, BookmarksATemplateHoldsOnlyInPartAreNamedInTheFinalMessage)
@@ -884,6 +930,7 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
         GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
     useDefaultTemplate();
     testsupport::fillGuilinQuotation(*doc);
+    setTransportStandard(QStringLiteral("旅游大巴，全程空调"));
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(messages.texts(), QStringList {done(target)});
     const QList<QList<QStringList>> tables = testsupport::docxTables(python, target);
@@ -912,7 +959,7 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
 
     // The price lines: what the price block shows, per person, and the quote for the group; the
     // standard items alone beside the figures that include the self-paid ones.
-    const QString standard = QStringLiteral("标配费用（元/人，不含自费项目）");
+    const QString standard = kStandardLine;
     const QString selfPaid = QStringLiteral("自费项目费用（元/人）");
     const QString cost = QStringLiteral("费用合计（元/人，含自费项目）");
     const QString quote = QStringLiteral("报价（元/人，含自费项目）");
@@ -996,6 +1043,166 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     EXPECT_EQ(found, headings) << texts.first().toStdString();
     for (const char *gone : {"温馨提示", "注意事项", "报价备注"})
         EXPECT_FALSE(texts.first().contains(QString::fromUtf8(gone))) << gone;
+}
+
+// The default template's labels hold for every document: a bamboo raft marked self-paid (40 元) under
+// the standard Li River cruise is costed inside the cruise's amount, so the standard items' line claims
+// no more than their listed amounts and the raft is listed as self-paid inside its item; the quote stays
+// the sheet's quote. A section with nothing to show (no reception standard, no self-paid item) is left
+// out, heading and all. Read by python-docx and LibreOffice.
+TEST_F(Publish, TheDefaultTemplatesLabelsHoldAndEmptySectionsAreLeftOut)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    const auto rowNamed = [this](const QString &name) {
+        for (int row = 1; row <= items().rowCount(); ++row) {
+            if (items().text(row, col::jdmc) == name)
+                return row;
+        }
+        return 0;
+    };
+    const int cruise = rowNamed(QStringLiteral("漓江游船"));
+    ASSERT_GT(cruise, 0);
+    items().setValue(cruise, col::dw, QStringLiteral("元"));
+    const int raft = items().appendRow();
+    for (const auto &[column, value] :
+         QList<QPair<QString, Value>> {{col::jdid, 100},
+                                       {col::ssjdid, items().integer(cruise, col::jdid)},
+                                       {col::jdmc, QStringLiteral("竹筏")},
+                                       {col::lx, QStringLiteral("景点")},
+                                       {col::mpjg, 40},
+                                       {col::sl, 1},
+                                       {col::jsfs, 0},
+                                       {col::jsff, QStringLiteral("<2>")},
+                                       {col::tc, 0},
+                                       {col::ifzf, 1},
+                                       {col::ifsx, 1}})
+        items().setValue(raft, column, value);
+    doc->uf_flash();
+    PostQueue::drain();
+    const Decimal sheetStandard = header().value(doc->titleRow(), col::FTDYF).toDecimal();
+    EXPECT_EQ(sheetStandard, Decimal(1913)); // 1873 and the raft's 40
+
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QList<QList<QStringList>> tables = testsupport::docxTables(python, target);
+    QMap<QString, QString> lines;
+    QList<QStringList> standardRows;
+    bool standards = false;
+    for (const QList<QStringList> &table : tables) {
+        for (const QStringList &row : table) {
+            if (row.size() == 2)
+                lines.insert(row.first(), row.last());
+            standards = standards || row.first() == QStringLiteral("交通");
+        }
+        if (!table.isEmpty() && table.first().first() == QStringLiteral("项目") && standardRows.isEmpty())
+            standardRows = table.mid(1);
+    }
+    // No line says it leaves out self-paid items while the raft is inside it.
+    for (auto line = lines.cbegin(); line != lines.cend(); ++line)
+        EXPECT_FALSE(line.key().contains(QStringLiteral("不含自费"))) << line.key().toStdString();
+    ASSERT_TRUE(lines.contains(kStandardLine));
+    EXPECT_EQ(Decimal::fromString(lines.value(kStandardLine)), sheetStandard);
+    Decimal listed;
+    QStringList names;
+    for (const QStringList &row : std::as_const(standardRows)) {
+        names << row.first();
+        if (!row.last().trimmed().isEmpty())
+            listed += *Decimal::fromString(row.last().trimmed());
+    }
+    EXPECT_EQ(listed, sheetStandard);
+    const qsizetype at = names.indexOf(QStringLiteral("漓江游船"));
+    ASSERT_GE(at, 0) << names.join(u'|').toStdString();
+    ASSERT_LT(at + 1, names.size());
+    EXPECT_EQ(names.at(at + 1), QStringLiteral("　含：竹筏(自费40元)"));
+    EXPECT_EQ(standardRows.at(at).last(), QStringLiteral("255"));
+    EXPECT_TRUE(standardRows.at(at + 1).last().trimmed().isEmpty());
+    // No reception standard: no heading, no table of empty labelled rows.
+    EXPECT_FALSE(standards);
+
+    // One standard with a text and no self-paid item: the standards are back, the self-paid section goes.
+    setTransportStandard(QStringLiteral("旅游大巴，全程空调"));
+    items().setValue(rowNamed(QStringLiteral("银子岩")), col::ifzf, 0);
+    doc->uf_flash();
+    PostQueue::drain();
+    const QString second = out.filePath(QStringLiteral("second.docx"));
+    ASSERT_EQ(publishNow(second), 1) << messages.texts().join(u'|').toStdString();
+    const QList<QList<QStringList>> secondTables = testsupport::docxTables(python, second);
+    int itemTables = 0;
+    standards = false;
+    for (const QList<QStringList> &table : secondTables) {
+        itemTables += !table.isEmpty() && table.first().first() == QStringLiteral("项目");
+        for (const QStringList &row : table)
+            standards = standards
+                || row == QStringList {QStringLiteral("交通"), QStringLiteral("旅游大巴，全程空调")};
+    }
+    EXPECT_TRUE(standards);
+    EXPECT_EQ(itemTables, 1);
+
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the files' texts are not read back";
+    const QStringList texts
+        = testsupport::officeTexts(soffice, {target, second}, out.filePath(QStringLiteral("read")));
+    ASSERT_EQ(texts.size(), 2);
+    const QStringList first = texts.first().split(u'\n');
+    const QStringList then = texts.last().split(u'\n');
+    const auto has = [](const QStringList &lines, const QString &line) {
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString &l) { return l.trimmed() == line; });
+    };
+    EXPECT_FALSE(has(first, QStringLiteral("接待标准"))) << texts.first().toStdString();
+    EXPECT_TRUE(has(first, QStringLiteral("自费项目")));
+    EXPECT_TRUE(has(then, QStringLiteral("接待标准"))) << texts.last().toStdString();
+    EXPECT_FALSE(has(then, QStringLiteral("自费项目"))) << texts.last().toStdString();
+    EXPECT_FALSE(texts.last().contains(QStringLiteral("以下自费项目")));
+    EXPECT_TRUE(has(then, QStringLiteral("标配项目")));
+}
+
+// "<orv:换行>" typed into a day's 行程安排 template is a line break on the sheet and in the published
+// file, and reads the same after a save and a reopen (the file stores every line break as that tag).
+TEST_F(Publish, ALineBreakTagReadsTheSameBeforeASaveAndAfterAReopen)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Days, 1, col::rcsmcode,
+                               QStringLiteral("<orv:行程名称><orv:换行>下午自由活动")),
+              1);
+    PostQueue::drain();
+    const QString expected = QStringLiteral("抵达桂林\r\n下午自由活动");
+    EXPECT_EQ(days().text(1, col::rcsm), expected);
+    const auto published = [&](const QString &file) {
+        for (const QString &paragraph : testsupport::docxParagraphs(python, file)) {
+            if (paragraph.contains(QStringLiteral("下午自由活动")))
+                return paragraph;
+        }
+        return QString();
+    };
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QString before = published(target);
+    EXPECT_EQ(before, QStringLiteral("抵达桂林\n下午自由活动"));
+
+    ASSERT_TRUE(saveAndReadBack({}));
+    const QString file = QDir(saved.path()).filePath(QStringLiteral("saved.orv"));
+    doc = std::make_unique<uo_bjd>();
+    const QString folder = QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093013"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    GlobalState &g = globals();
+    g.as_tempname = folder;
+    g.as_pathfile = file;
+    g.as_filename = QFileInfo(file).fileName();
+    g.as_bjdmc.clear();
+    ASSERT_EQ(doc->ue_openfile(), 1) << messages.texts().join(u'|').toStdString();
+    PostQueue::drain();
+    EXPECT_EQ(days().text(1, col::rcsm), expected);
+    const QString after = out.filePath(QStringLiteral("reopened.docx"));
+    ASSERT_EQ(publishNow(after), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(published(after), before);
 }
 
 // The default template saved as .doc by LibreOffice, as an operator may keep it: its item lists' row

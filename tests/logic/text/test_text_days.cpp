@@ -73,7 +73,8 @@ TEST(TextDays, DayTags)
          "<orv行程备注><orv:城市></orv>",
          ""},
         {"tag no generator fills", "a<orv:接待项目>b", {}, "a<orv:接待项目>b", "ab"},
-        {"line-break tag is not expanded here", "a<orv:换行>b", {}, "a<orv:换行>b", "ab"},
+        // As the file stores a line break: a typed tag reads the same before a save and after a reopen.
+        {"line-break tag is a line break", "a<orv:换行>b", {}, "a\r\nb", "a\r\nb"},
         {"capital prefix is no tag", "<ORV:城市>", {{col::sscs, "C"}}, "<ORV:城市>", "<ORV:城市>"},
         {"unclosed tag ends", "a<orv:城市", {{col::sscs, "C"}}, "a<orv:城市", "a<orv:城市"},
         {"plain text", "第一天\r\n自由活动", {}, "第一天\r\n自由活动", "第一天\r\n自由活动"},

@@ -47,6 +47,8 @@ TEST(TextItems, FieldTags)
          "<orv项目名称><orv:项目名称></orv>"},
         {"remark", "<orv:备注>", {{col::bz, " R "}}, "<orv项目备注> R </orv>"},
         {"null remark", "<orv:备注>", {}, "<orv项目备注></orv>"},
+        // As the file stores a line break: a typed tag reads the same before a save and after a reopen.
+        {"line-break tag", "<orv:类别><orv:换行>b", {{col::lx, "景点"}}, "<orv类别>景点</orv>\r\nb"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -245,7 +245,7 @@ TEST_F(TextSaved, GeneratedTextsAreStoredWithTheDocument)
     EXPECT_EQ(stored.text(1, col::xmsm), "漓江1.1小时");
     EXPECT_EQ(storedDays.text(1, col::rcsmflag),
               "<orv行程城市>桂林</orv><orv:换行><orv项目名称>漓江</orv><orv游览时间>1.1小时</orv>");
-    EXPECT_EQ(storedDays.text(1, col::rcsm), "桂林漓江1.1小时");
+    EXPECT_EQ(storedDays.text(1, col::rcsm), "桂林<orv:换行>漓江1.1小时");
     EXPECT_EQ(texttest::stored(storedDays.value(2, col::rcsmflag)), "");
     EXPECT_EQ(texttest::stored(storedDays.value(2, col::rcsm)), "");
     EXPECT_EQ(header.text(1, col::mpbzsm), "漓江");
