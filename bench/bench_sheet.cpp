@@ -9,6 +9,8 @@
 //   (Enter; Ctrl+Enter in a multi-line template), timed from that key press. The value goes in as the
 //   operator's does: the part's editor, the document control's one entry for edits, its refresh chain.
 // - BM_MoveDayDown: a click on 下移 of a day, timed from the click.
+// - BM_MoveDayDownAfterTemplate, BM_EditItemPriceAfterTemplate: the same after the operator opened one
+//   day's template with its tag palette (标签) and closed the palette again, before the first iteration.
 // The place acted on is scrolled into view first, as the operator sees it.
 //
 // "Screen done" (screendone.h): every call the action posted has run (the toolbox's update of its tree
@@ -51,7 +53,9 @@
 #include "view/mainwin/w_recoverfile.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
+#include "view/text/dw_bq_rcxm.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDateTime>
@@ -350,9 +354,12 @@ Edit typeInto(w_orv_bjd &window, SheetView &view, int row, const QString &object
     return untilScreenDone();
 }
 
+// What the operator did in the window before the timed edits; false when it did not come about.
+using Before = std::function<bool(w_orv_bjd &)>;
+
 // Opens a window on the document of the benchmark's scale and times `prepare(window, n)`'s edit once
-// per iteration, the window active as when the operator works in it.
-template<typename Prepare> void runEdits(benchmark::State &state, Prepare prepare)
+// per iteration, the window active as when the operator works in it, after `before`.
+template<typename Prepare> void runEdits(benchmark::State &state, Prepare prepare, const Before &before = {})
 {
     std::unique_ptr<w_orv_bjd> window = openWindow(scene->documentFile(int(state.range(0))));
     if (!toolboxShown(*window)) {
@@ -362,6 +369,11 @@ template<typename Prepare> void runEdits(benchmark::State &state, Prepare prepar
     }
     window->activateWindow();
     (void)untilScreenDone();
+    if (before && !before(*window)) {
+        state.SkipWithError("the window did not come to the state the edits start from");
+        closeWindow(window);
+        return;
+    }
     uo_bjd &doc = *window->uo_bjdview();
     PaintWatch paints(sheetArea(*window));
     ActionCosts costs;
@@ -410,26 +422,52 @@ void BM_EditHeadCount(benchmark::State &state)
     });
 }
 
+// The day template of the first day opened with its tag palette (标签), then the palette closed (关闭).
+bool openedDayTemplate(w_orv_bjd &window)
+{
+    SheetView &view = sheetView(window, QuotationSheet::PartKind::dw_rc);
+    const QString button = QStringLiteral("b_menu");
+    showObject(window, view, 1, button);
+    if (!clickObject(view, 1, button))
+        return false;
+    (void)untilScreenDone();
+    auto *palette = window.findChild<dw_bq_rcxm *>(QStringLiteral("dw_bq_rcxm"));
+    QAbstractButton *close = palette ? palette->object(QStringLiteral("b_close")) : nullptr;
+    if (!palette || !palette->isVisible() || !close)
+        return false;
+    QTest::mouseClick(close, Qt::LeftButton);
+    (void)untilScreenDone();
+    return !palette->isVisible();
+}
+
+Edit itemPriceEdit(w_orv_bjd &window, int n)
+{
+    SheetView &view = sheetView(window, QuotationSheet::PartKind::dw_orv_bjd_jdbz);
+    const Table &items = *window.uo_bjdview()->dw_orv_bjd_rc_jindian_data();
+    const int rows = view.rowCount();
+    // Package rows show no price of their own: the next row that does.
+    for (int k = 0; k < rows; ++k) {
+        const int row = 1 + (n * 37 + k) % rows;
+        if (view.objectRect(row, col::mpjg).isEmpty())
+            continue;
+        const qint64 jdid = items.integer(row, col::jdid);
+        const int price = otherThan(items.decimal(row, col::mpjg).toInt64(), 100 + n % 500);
+        return typeInto(window, view, row, col::mpjg, QString::number(price), [&items, jdid, price] {
+            const int at = items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+            return at > 0 && items.decimal(at, col::mpjg) == Decimal(price);
+        });
+    }
+    return {};
+}
+
 void BM_EditItemPrice(benchmark::State &state)
 {
-    runEdits(state, [](w_orv_bjd &window, int n) -> Edit {
-        SheetView &view = sheetView(window, QuotationSheet::PartKind::dw_orv_bjd_jdbz);
-        const Table &items = *window.uo_bjdview()->dw_orv_bjd_rc_jindian_data();
-        const int rows = view.rowCount();
-        // Package rows show no price of their own: the next row that does.
-        for (int k = 0; k < rows; ++k) {
-            const int row = 1 + (n * 37 + k) % rows;
-            if (view.objectRect(row, col::mpjg).isEmpty())
-                continue;
-            const qint64 jdid = items.integer(row, col::jdid);
-            const int price = otherThan(items.decimal(row, col::mpjg).toInt64(), 100 + n % 500);
-            return typeInto(window, view, row, col::mpjg, QString::number(price), [&items, jdid, price] {
-                const int at = items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
-                return at > 0 && items.decimal(at, col::mpjg) == Decimal(price);
-            });
-        }
-        return {};
-    });
+    runEdits(state, itemPriceEdit);
+}
+
+void BM_EditItemPriceAfterTemplate(benchmark::State &state)
+{
+    runEdits(state, itemPriceEdit, openedDayTemplate);
 }
 
 void BM_EditDayTemplate(benchmark::State &state)
@@ -455,20 +493,28 @@ void BM_EditDayTemplate(benchmark::State &state)
     });
 }
 
+Edit dayMoveDown(w_orv_bjd &window, int n)
+{
+    SheetView &view = sheetView(window, QuotationSheet::PartKind::dw_rc);
+    const Table &days = *window.uo_bjdview()->dw_orv_bjd_rc_data();
+    const int row = 1 + (n * 5) % (kDays - 1);
+    const QString button = QStringLiteral("p_down");
+    showObject(window, view, row, button);
+    if (view.objectRect(row, button).isEmpty())
+        return {};
+    const qint64 rcid = days.integer(row, col::rcid);
+    return {[&view, row, button] { (void)clickObject(view, row, button); },
+            [&days, row, rcid] { return days.integer(row + 1, col::rcid) == rcid; }};
+}
+
 void BM_MoveDayDown(benchmark::State &state)
 {
-    runEdits(state, [](w_orv_bjd &window, int n) -> Edit {
-        SheetView &view = sheetView(window, QuotationSheet::PartKind::dw_rc);
-        const Table &days = *window.uo_bjdview()->dw_orv_bjd_rc_data();
-        const int row = 1 + (n * 5) % (kDays - 1);
-        const QString button = QStringLiteral("p_down");
-        showObject(window, view, row, button);
-        if (view.objectRect(row, button).isEmpty())
-            return {};
-        const qint64 rcid = days.integer(row, col::rcid);
-        return {[&view, row, button] { (void)clickObject(view, row, button); },
-                [&days, row, rcid] { return days.integer(row + 1, col::rcid) == rcid; }};
-    });
+    runEdits(state, dayMoveDown);
+}
+
+void BM_MoveDayDownAfterTemplate(benchmark::State &state)
+{
+    runEdits(state, dayMoveDown, openedDayTemplate);
 }
 
 // A value of the longest length a document may hold, cut to one line as painting cuts it, at a quarter,
@@ -502,6 +548,8 @@ int main(int argc, char **argv)
              {"BM_EditItemPrice", BM_EditItemPrice},
              {"BM_EditDayTemplate", BM_EditDayTemplate},
              {"BM_MoveDayDown", BM_MoveDayDown},
+             {"BM_MoveDayDownAfterTemplate", BM_MoveDayDownAfterTemplate},
+             {"BM_EditItemPriceAfterTemplate", BM_EditItemPriceAfterTemplate},
          }) {
         benchmark::RegisterBenchmark(name, function)
             ->ArgName("scale")

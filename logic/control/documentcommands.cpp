@@ -99,16 +99,17 @@ int DocumentCommands::uf_delrcxm(qint64 rcid, qint64 jdid)
                           QStringLiteral("项目在当前行程的应用吗？"))))
         return 0;
 
-    Value result;
-    {
-        const calc::DocCtx ctx = m_doc.context();
-        result = daylist::takeOffResult(ctx, list, rcid);
-    }
-    const bool sub = calc::isSub(items.record(row));
-    items.setValue(row, col::jsfs, Value(0));
-    items.setValue(row, sub ? col::jsffz : col::jsff, result);
-
-    (void)m_doc.uf_refresh(DocEvent::ItemsRemoved);
+    (void)m_doc.uf_change(DocEvent::ItemsRemoved, [&] {
+        Value result;
+        {
+            const calc::DocCtx ctx = m_doc.context();
+            result = daylist::takeOffResult(ctx, list, rcid);
+        }
+        const bool sub = calc::isSub(items.record(row));
+        items.setValue(row, col::jsfs, Value(0));
+        items.setValue(row, sub ? col::jsffz : col::jsff, result);
+        return true;
+    });
     return 0;
 }
 
@@ -127,16 +128,17 @@ int DocumentCommands::uf_canceltc(qint64 jdid)
             quoted(QStringLiteral("您确定要取消"), items.text(row, col::jdmc), QStringLiteral("套餐吗？"))))
         return 0;
 
-    const RowPredicate inPackage = numberIs(col::tcid, jdid);
-    for (int r = 1; r <= count; ++r) {
-        if (inPackage(items.record(r))) {
-            items.setValue(r, col::tcid, Value(0));
-            items.setValue(r, col::tc, Value(0));
+    (void)m_doc.uf_change(DocEvent::ItemsRemoved, [&] {
+        const RowPredicate inPackage = numberIs(col::tcid, jdid);
+        for (int r = 1; r <= count; ++r) {
+            if (inPackage(items.record(r))) {
+                items.setValue(r, col::tcid, Value(0));
+                items.setValue(r, col::tc, Value(0));
+            }
         }
-    }
-    items.deleteRow(row);
-
-    (void)m_doc.uf_refresh(DocEvent::ItemsRemoved);
+        items.deleteRow(row);
+        return true;
+    });
     return 0;
 }
 
@@ -161,12 +163,13 @@ int DocumentCommands::uf_delrc(qint64 rcid)
 
     // The day's items go the way a deleted item goes, so that no sub-item or member is left without the
     // row it belongs to, and no remaining item keeps running on a day that is gone.
-    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-    itemremoval::removeDayItems(items, days, rcid);
-    itemremoval::removeDayFromLists(items, rcid);
-    days.deleteRow(dayRow);
-
-    (void)m_doc.uf_refresh(DocEvent::DaysDeleted);
+    (void)m_doc.uf_change(DocEvent::DaysDeleted, [&] {
+        Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
+        itemremoval::removeDayItems(items, days, rcid);
+        itemremoval::removeDayFromLists(items, rcid);
+        days.deleteRow(dayRow);
+        return true;
+    });
     return 0;
 }
 
@@ -184,9 +187,10 @@ int DocumentCommands::uf_delxm(qint64 jdid)
     if (!confirmed(question))
         return 0;
 
-    itemremoval::removeItem(items, row);
-
-    (void)m_doc.uf_refresh(DocEvent::ItemsRemoved);
+    (void)m_doc.uf_change(DocEvent::ItemsRemoved, [&] {
+        itemremoval::removeItem(items, row);
+        return true;
+    });
     return 0;
 }
 
@@ -201,11 +205,13 @@ int DocumentCommands::uf_delsq(qint64 sqid)
     if (!confirmed(quoted(QStringLiteral("您确定要删除"), interfaces.text(row, col::sqmc),
                           QStringLiteral("接口吗？"))))
         return 0;
-    interfaces.deleteRow(row);
-    const RowPredicate isField = numberIs(col::sssqid, sqid);
-    for (int field = interfaces.find(isField); field > 0; field = interfaces.find(isField))
-        interfaces.deleteRow(field);
-    (void)m_doc.uf_refresh(DocEvent::InterfacesEdited);
+    (void)m_doc.uf_change(DocEvent::InterfacesEdited, [&] {
+        interfaces.deleteRow(row);
+        const RowPredicate isField = numberIs(col::sssqid, sqid);
+        for (int field = interfaces.find(isField); field > 0; field = interfaces.find(isField))
+            interfaces.deleteRow(field);
+        return true;
+    });
     return 0;
 }
 
@@ -219,14 +225,19 @@ int DocumentCommands::uf_clearjg(int jgtype)
     if (figure.isNull() || figure.toDecimal() <= Decimal(0))
         return 0;
 
+    Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
     if (jgtype == Discount || jgtype == QuotedTotal) {
         if (!confirmed(jgtype == Discount ? kClearDiscount : kClearTotal))
             return 0;
-        header.setValue(headerRow, testedFigure(jgtype), Value(Decimal(0)));
-    } else {
-        Table &items = *m_doc.dw_orv_bjd_rc_jindian_data();
-        if (items.rowCount() < 1)
-            return 0;
+    } else if (items.rowCount() < 1) {
+        return 0;
+    }
+
+    (void)m_doc.uf_change(DocEvent::PricesCleared, [&] {
+        if (jgtype == Discount || jgtype == QuotedTotal) {
+            header.setValue(headerRow, testedFigure(jgtype), Value(Decimal(0)));
+            return true;
+        }
         QList<int> cleared;
         {
             const calc::DocCtx ctx = m_doc.context();
@@ -241,9 +252,8 @@ int DocumentCommands::uf_clearjg(int jgtype)
             if (items.value(row, col::mpjg) != zero)
                 items.setValue(row, col::mpjg, zero);
         }
-    }
-
-    (void)m_doc.uf_refresh(DocEvent::PricesCleared);
+        return true;
+    });
     return 1;
 }
 

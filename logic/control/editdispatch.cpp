@@ -45,10 +45,16 @@ std::optional<int> EditDispatch::noEditor()
 template<typename Editor, typename Parameter>
 int EditDispatch::openEditor(const Editor &editor, const Parameter &parameter)
 {
-    // The editor is modal: what was posted before it opened runs once it has closed.
-    const PostQueue::NestedLoopGuard hold;
-    const std::optional<int> closed = editor ? editor(parameter) : noEditor();
-    return closed.value_or(0);
+    // The editor writes what it saves into the document: it opens inside the document's change, which
+    // runs the edit refresh chain once a saved edit has closed it.
+    int closed = 0;
+    (void)m_doc.uf_change(DocEvent::EditorSaved, [&] {
+        // The editor is modal: what was posted before it opened runs once it has closed.
+        const PostQueue::NestedLoopGuard hold;
+        closed = (editor ? editor(parameter) : noEditor()).value_or(0);
+        return closed >= 1;
+    });
+    return closed;
 }
 
 void EditDispatch::ue_editjd(const st_rcxm &xm)
@@ -75,26 +81,21 @@ void EditDispatch::ue_editjd(const st_rcxm &xm)
             parameter.id = items.integer(row, col::ssjdid);
     }
     parameter.pwname = kDocumentOpener;
-    if (openEditor(m_itemEditor, parameter) < 1)
-        return;
-    runEditChain();
+    (void)openEditor(m_itemEditor, parameter);
 }
 
 void EditDispatch::ue_edittc(qint64 tcid)
 {
     st_editxm parameter;
     parameter.id = tcid;
-    if (openEditor(m_packageEditor, parameter) < 1)
-        return;
-    runEditChain();
+    (void)openEditor(m_packageEditor, parameter);
 }
 
 void EditDispatch::ue_editrc(qint64 rcid)
 {
     const int day = openEditor(m_dayEditor, rcid);
-    if (day < 1)
-        return;
-    runEditChain(day);
+    if (day >= 1)
+        scrollToDay(day);
 }
 
 void EditDispatch::ue_editrcjd(qint64 rcid, const QString &lx)
@@ -102,17 +103,12 @@ void EditDispatch::ue_editrcjd(qint64 rcid, const QString &lx)
     if (rcid < 1 || lx.trimmed().isEmpty())
         return;
     const int day = openEditor(m_dayArrangementEditor, st_editrcjd {rcid, lx});
-    if (day < 1)
-        return;
-    runEditChain(day);
+    if (day >= 1)
+        scrollToDay(day);
 }
 
-void EditDispatch::runEditChain(std::optional<qint64> day)
+void EditDispatch::scrollToDay(qint64 rcid)
 {
-    (void)m_doc.uf_refresh(DocEvent::EditorSaved);
-    if (!day)
-        return;
-    const qint64 rcid = *day;
     const int row = m_doc.dw_rc()->find([rcid](const Record &r) {
         const Value id = r.value(col::rcid);
         return !id.isNull() && id.toInt() == rcid;

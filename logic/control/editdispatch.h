@@ -80,10 +80,8 @@ public:
     // off the end of the sheet.
     void ue_findtext(const QString &finddata);
 
-    // The edit refresh chain after a saved edit: the day item lists and the texts at once; the layout
-    // heights, the costing figures and one undo step posted. With a day, the sheet is then scrolled to
-    // that day (before the posted steps run).
-    void runEditChain(std::optional<qint64> day = std::nullopt);
+    // After a saved edit of a day, the sheet is scrolled to that day (before the posted steps run).
+    void scrollToDay(qint64 rcid);
 
 signals:
     // Post-time requests for the main window: rebuild the toolbox tree (w_tools.ue_flashdata), bring it
@@ -96,6 +94,9 @@ signals:
 
 private:
     bool toolboxOpen() const { return m_toolboxOpen && m_toolboxOpen(); }
+    // Opens the editor within a change of the document (uo_bjd::uf_change): a saved edit (a closing
+    // value of 1 or more) is followed by the edit refresh chain, with one undo step. Gives the closing
+    // value (0 for none).
     template<typename Editor, typename Parameter>
     int openEditor(const Editor &editor, const Parameter &parameter);
 

@@ -246,8 +246,8 @@ void uo_bjd::ue_setdebug(bool ifdebug)
 
 int uo_bjd::uf_accepttext()
 {
-    // Whatever accepts the pending edits goes on to read or change the document: an open's texts come
-    // first. A typed value the accept takes in is a change of its own (uf_setvalue).
+    // A typed value the accept takes in is a change of its own (uf_setvalue), which passes the gate
+    // itself; without one, what reads the document next finds the open's texts made here.
     const int accepted = m_acceptText ? m_acceptText() : 0;
     finishOpen();
     return accepted;
@@ -281,9 +281,11 @@ int uo_bjd::uf_rcdown(int row)
 {
     if (row < 1 || row >= m_days->rowCount())
         return 0;
-    m_days->moveRow(row, row + 1);
-    emit dayRowRequested(row + 1);
-    (void)uf_refresh(DocEvent::DayDown);
+    (void)uf_change(DocEvent::DayDown, [this, row] {
+        m_days->moveRow(row, row + 1);
+        emit dayRowRequested(row + 1);
+        return true;
+    });
     return row + 1;
 }
 
@@ -291,9 +293,11 @@ int uo_bjd::uf_rcup(int row)
 {
     if (row <= 1 || row > m_days->rowCount())
         return 0;
-    m_days->moveRow(row, row - 1);
-    emit dayRowRequested(row - 1);
-    (void)uf_refresh(DocEvent::DayUp);
+    (void)uf_change(DocEvent::DayUp, [this, row] {
+        m_days->moveRow(row, row - 1);
+        emit dayRowRequested(row - 1);
+        return true;
+    });
     return row - 1;
 }
 
@@ -309,32 +313,54 @@ int uo_bjd::uf_addrc(int currentRow, int days)
     }
 
     qint64 lastId = 0;
-    for (int row = 1; row <= m_days->rowCount(); ++row)
-        lastId = qMax(lastId, m_days->integer(row, col::rcid));
-
     int lastRow = 0;
-    for (int k = 0; k < days; ++k) {
-        const int row = m_days->insertRow(currentRow == 0 ? 0 : currentRow + k);
-        if (row < 1) {
-            MessageService::error(QStringLiteral("增加行程出错！"));
-            return -1;
+    bool failed = false;
+    (void)uf_change(DocEvent::DaysAdded, [&] {
+        for (int row = 1; row <= m_days->rowCount(); ++row)
+            lastId = qMax(lastId, m_days->integer(row, col::rcid));
+        for (int k = 0; k < days; ++k) {
+            const int row = m_days->insertRow(currentRow == 0 ? 0 : currentRow + k);
+            if (row < 1) {
+                MessageService::error(QStringLiteral("增加行程出错！"));
+                failed = true;
+                return false;
+            }
+            lastId = nextDayId(lastId);
+            m_days->setValue(row, col::rcid, Value(lastId));
+            m_days->setValue(row, col::rctp, Value(QStringLiteral("")));
+            lastRow = row;
         }
-        lastId = nextDayId(lastId);
-        m_days->setValue(row, col::rcid, Value(lastId));
-        m_days->setValue(row, col::rctp, Value(QStringLiteral("")));
-        lastRow = row;
-    }
-
-    (void)uf_refresh(DocEvent::DaysAdded);
+        return true;
+    });
+    if (failed)
+        return -1;
     const qint64 shownDay = lastId;
     PostQueue::post(this, [this, shownDay] { ue_scrolltorc(shownDay); });
     m_finder->views().requestFocus(FindViews::dw_rc);
     return lastRow;
 }
 
+DocChange uo_bjd::uf_change(DocEvent event, const Write &write)
+{
+    return enterChange(event, write, true);
+}
+
 DocChange uo_bjd::uf_refresh(DocEvent event)
 {
-    (void)uf_accepttext();
+    return enterChange(event, {}, true);
+}
+
+DocChange uo_bjd::enterChange(DocEvent event, const Write &write, bool acceptAfterWrite)
+{
+    // The open's undo step is to hold the whole document as opened, the change's step the change alone:
+    // nothing may be written before what the open left is made.
+    finishOpen();
+    if (write && !write())
+        return DocChange {event, {}, 0, {}};
+    // The pending edits come after the write: a tag inserted into the template being typed goes into
+    // its edit field, which the accept then takes in.
+    if (acceptAfterWrite)
+        (void)uf_accepttext();
     const DocChange change = RefreshChain::run(*this, event);
     emitChanged(change);
     return change;
@@ -369,7 +395,6 @@ void uo_bjd::emitChanged(DocChange change)
 
 int uo_bjd::uf_setvalue(RefreshChain::Part part, int row, const QString &column, const Value &value)
 {
-    finishOpen();
     return setValueThen(part, row, column, value, RefreshChain::editEvent(part, column));
 }
 
@@ -393,10 +418,15 @@ int uo_bjd::setValueThen(RefreshChain::Part part, int row, const QString &column
     scratch.appendRow();
     if (!scratch.setValue(1, column, value))
         return -1;
-    if (event == DocEvent::DayRegionEdited)
-        dayregion::takeRegionOfCity(table, row, value.toString());
-    table.setValue(row, column, value);
-    emitChanged(RefreshChain::run(*this, event));
+    (void)enterChange(
+        event,
+        [&] {
+            if (event == DocEvent::DayRegionEdited)
+                dayregion::takeRegionOfCity(table, row, value.toString());
+            table.setValue(row, column, value);
+            return true;
+        },
+        false);
     return 1;
 }
 

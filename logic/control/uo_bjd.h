@@ -37,10 +37,11 @@ class WorkingCopy;
 // and -1 after a failure that has shown its message; checks return 0 to let the caller go on and -1
 // to stop it.
 //
-// Every change of the document goes through one entry (uf_setvalue for a typed value, uf_refresh for
-// a command's event): the control looks up in RefreshChain's table what follows, runs it, records the
-// one undo step there and emits `changed`. Posted calls go through PostQueue and run after the current
-// handler chain, in posting order.
+// Every change of the document goes through one entry (uf_change, which uf_setvalue for a typed value
+// and uf_refresh for a command's event without writes of its own use): the entry finishes what an open
+// left for later before anything is written, then the command writes, the control looks up in
+// RefreshChain's table what follows, runs it, records the one undo step there and emits `changed`.
+// Posted calls go through PostQueue and run after the current handler chain, in posting order.
 class uo_bjd : public QObject
 {
     Q_OBJECT
@@ -153,13 +154,7 @@ public:
         std::function<void(std::function<void()>)> afterPaint;
     };
     void setFirstScreen(FirstScreen screen) { m_firstScreen = std::move(screen); }
-    // What an open left for after its first paint: the texts of the items, packages, days and reception
-    // standards off its first screen, and the bounds check of the texts made since the open's own check.
-    // Taken in by the open's undo step, its working copy and its saved state, as if the open had made
-    // everything at once. Runs after that paint, and before whatever reads or changes the document
-    // earlier (pending edits accepted, a typed value, a save, a publication, a find, an editor, a drop);
-    // a change under way at that moment takes the texts into its own step. Nothing when no open waits.
-    void finishOpen();
+    // Whether an open still waits for its first paint to make the rest of the document (finishOpen).
     bool openPending() const { return m_openPending; }
     // Switches the four export/import buffers to the layouts of data version `vermsg` (the current
     // layout names followed by it). 0 when all four exist; -1 after
@@ -173,7 +168,8 @@ public:
     bool isDebug() const { return m_debug; }
 
     // --- services of the sheet, editing, text generation and costing
-    // Accepts pending cell edits of the sheet: 0 when every view accepts, -1 when one refuses.
+    // Accepts pending cell edits of the sheet: 0 when every view accepts, -1 when one refuses. Whatever
+    // goes on to read the whole document passes here first, and finds what an open left for later made.
     int uf_accepttext();
     // Numbers and dates the days: ssts 1..n and rq the header's start date ksrq (date part) plus
     // ssts - 1 days, null without a start date (1900-01-01 counts as none); rcts becomes n. Without
@@ -194,8 +190,17 @@ public:
     int uf_setrenshu();
 
     // --- the one way a change enters the document
-    // Runs what follows `event` (RefreshChain's table) after accepting the sheet's pending edits once,
-    // and tells the views with one `changed` signal. Returns what ran.
+    // What a command writes into the document. True when it wrote what `event` is to follow; false when
+    // it wrote nothing after all (refused, declined, an editor cancelled): then nothing follows.
+    using Write = std::function<bool()>;
+    // The gate of every change: what an open left for later is made first, so that the open's undo step
+    // holds it and the command's step holds the command alone; then `write` runs (it may open a modal
+    // editor), the sheet's pending edits are accepted once, what follows `event` (RefreshChain's table)
+    // runs and the views are told with one `changed` signal. Returns what ran: no step when `write`
+    // returned false.
+    DocChange uf_change(DocEvent event, const Write &write);
+    // A change whose writes are the sheet's pending edits alone, or were all made through uf_change's
+    // gate before (an editor's save): uf_change without a write of its own.
     DocChange uf_refresh(DocEvent event);
     // A value typed into a cell of a sheet part: writes it to the part's table row (the header row
     // for the title band, the standards panel and the item-type band), applies the rules that come
@@ -498,6 +503,9 @@ private:
 
     // Tells the views of a change, with what was written since the change reported before.
     void emitChanged(DocChange change);
+    // uf_change's one body. `acceptAfterWrite`: whether the sheet's pending edits are accepted after
+    // the write (not for a typed value, which is the sheet's pending edit itself).
+    DocChange enterChange(DocEvent event, const Write &write, bool acceptAfterWrite);
     // Both uf_setvalue: writes the value into the part's row, runs what follows `event` and tells.
     int setValueThen(RefreshChain::Part part, int row, const QString &column, const Value &value,
                      DocEvent event);
@@ -516,6 +524,14 @@ private:
     Reported m_reported;
 
     // --- the open's first screen (finishOpen)
+    // What an open left for after its first paint: the texts of the items, packages, days and reception
+    // standards off its first screen, and the bounds check of the texts made since the open's own check.
+    // Taken in by the open's undo step, its working copy and its saved state, as if the open had made
+    // everything at once. Runs after that paint, and before whatever reads or changes the document
+    // earlier: every change passes it at its one entry (uf_change), before anything is written, and so
+    // do the looks at the whole document (uf_accepttext, which a save, undo and redo pass; a publication,
+    // the cost sheet, a find). Nothing when no open waits.
+    void finishOpen();
     using Stamps = std::array<quint64, 4>;
     Stamps tableStamps() const;
     FirstScreen m_firstScreen;

@@ -102,26 +102,22 @@ void openTemplate(const TemplateChoice &choice, uo_bjd &control)
 
 void uo_bjd::ue_editjd(const st_rcxm &xm)
 {
-    finishOpen();
     showWaitPointerForCommand();
     emit editJdRequested(xm);
 }
 
 void uo_bjd::ue_editrc(int rcid)
 {
-    finishOpen();
     emit editRcRequested(rcid);
 }
 
 void uo_bjd::ue_edittc(qint64 tcid)
 {
-    finishOpen();
     emit editTcRequested(tcid);
 }
 
 void uo_bjd::ue_editrcjd(int rcid, const QString &lx)
 {
-    finishOpen();
     // An open palette or picture list stays open while the arrangement editor shows.
     emit editRcJdRequested(rcid, lx);
 }
@@ -178,12 +174,12 @@ void uo_bjd::ue_flashdata()
 
 void uo_bjd::ue_editsq(int sqid)
 {
-    finishOpen();
-    const st_editsq parameter {qMax(sqid, 0), kBjdOpener};
-    const std::optional<int> closed = m_interfaceEditor ? m_interfaceEditor(parameter) : std::nullopt;
-    const int closeValue = closed.value_or(0);
-    if (closeValue >= 1)
-        (void)uf_refresh(DocEvent::InterfacesEdited);
+    int closeValue = 0;
+    (void)uf_change(DocEvent::InterfacesEdited, [&] {
+        const st_editsq parameter {qMax(sqid, 0), kBjdOpener};
+        closeValue = (m_interfaceEditor ? m_interfaceEditor(parameter) : std::nullopt).value_or(0);
+        return closeValue >= 1;
+    });
     emit editSqClosed(closeValue);
 }
 
@@ -245,21 +241,18 @@ void uo_bjd::ue_deletemb(const QString &filename)
 
 void uo_bjd::ue_dropdata(const st_tools_drop &dropdata)
 {
-    finishOpen();
-    m_dropData = dropdata;
-    emit dropDataRequested(m_dropData);
-    DropImport import = dropImportOf(*this);
-    switch (import.ue_dropdata(m_dropData)) {
-    case DropImport::Outcome::Tables:
-        (void)uf_refresh(DocEvent::ReferenceDropped);
-        break;
-    case DropImport::Outcome::Files:
-        // A template lies in the working folder only: the toolbox lists it, nothing else changed.
+    DropImport::Outcome outcome = DropImport::Outcome::Nothing;
+    // A drop that changed the tables runs the full refresh with one undo step.
+    (void)uf_change(DocEvent::ReferenceDropped, [&] {
+        m_dropData = dropdata;
+        emit dropDataRequested(m_dropData);
+        DropImport import = dropImportOf(*this);
+        outcome = import.ue_dropdata(m_dropData);
+        return outcome == DropImport::Outcome::Tables;
+    });
+    // A template lies in the working folder only: the toolbox lists it, nothing else changed.
+    if (outcome == DropImport::Outcome::Files)
         PostQueue::post(this, [this] { ue_flashdata(); });
-        break;
-    case DropImport::Outcome::Nothing:
-        break;
-    }
 }
 
 void uo_bjd::dragdrop(const std::optional<st_tools_drop> &record)

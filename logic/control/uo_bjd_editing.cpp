@@ -227,7 +227,6 @@ void uo_bjd::ue_cleardo()
 
 int uo_bjd::ue_undo()
 {
-    finishOpen();
     // A value still being typed is the last thing done: taken first, it is the step this undo takes
     // back, instead of being written over the restored tables as an edit after them.
     if (uf_accepttext() != 0)
@@ -240,7 +239,6 @@ int uo_bjd::ue_undo()
 
 int uo_bjd::ue_redo()
 {
-    finishOpen();
     // A value still being typed is an edit after the current step: taken first, it is kept, and as a
     // new edit it ends what could be redone.
     if (uf_accepttext() != 0)

@@ -152,10 +152,14 @@ void uo_bjd::remakeTexts()
 
 void uo_bjd::uf_addbq(const QString &bq)
 {
-    if (!m_dayTemplates || !insertAtCaret(*m_dayTemplates, *m_days, col::rcsmcode, bq))
+    if (!m_dayTemplates)
         return;
-    m_dayTemplates->setFocus();
-    (void)uf_refresh(DocEvent::DayTagsChanged);
+    (void)uf_change(DocEvent::DayTagsChanged, [&] {
+        if (!insertAtCaret(*m_dayTemplates, *m_days, col::rcsmcode, bq))
+            return false;
+        m_dayTemplates->setFocus();
+        return true;
+    });
 }
 
 void uo_bjd::uf_addjdbq(const QString &bq)
@@ -167,13 +171,14 @@ void uo_bjd::uf_addjdbq(const QString &bq)
     const QString column = view.currentColumn();
     if (row < 1 || row > m_header->rowCount() || !text::standardTagsByCodeColumn(column))
         return;
-    if (text::isBlank(bq)) {
-        view.setText(row, column, QStringLiteral(""));
-        view.setCurrentColumn(column);
-    } else if (!insertAtCaret(view, *m_header, column, bq)) {
-        return;
-    }
-    (void)uf_refresh(DocEvent::StandardTagsChanged);
+    (void)uf_change(DocEvent::StandardTagsChanged, [&] {
+        if (text::isBlank(bq)) {
+            view.setText(row, column, QStringLiteral(""));
+            view.setCurrentColumn(column);
+            return true;
+        }
+        return insertAtCaret(view, *m_header, column, bq);
+    });
 }
 
 void uo_bjd::uf_converttxt()
@@ -183,8 +188,10 @@ void uo_bjd::uf_converttxt()
     const int row = m_dayTemplates->currentRow();
     if (row < 1 || row > m_days->rowCount())
         return;
-    m_dayTemplates->setText(row, col::rcsmcode, m_days->text(row, col::rcsm));
-    (void)uf_refresh(DocEvent::DayTagsChanged);
+    (void)uf_change(DocEvent::DayTagsChanged, [&] {
+        m_dayTemplates->setText(row, col::rcsmcode, m_days->text(row, col::rcsm));
+        return true;
+    });
 }
 
 void uo_bjd::uf_convertjdtxt()
@@ -195,9 +202,11 @@ void uo_bjd::uf_convertjdtxt()
     const text::StandardTags *standard = text::standardTagsByCodeColumn(m_standardTemplates->currentColumn());
     if (row < 1 || row > m_header->rowCount() || !standard)
         return;
-    m_standardTemplates->setText(row, standard->standard->codeColumn,
-                                 m_header->text(row, standard->standard->textColumn));
-    (void)uf_refresh(DocEvent::StandardTagsChanged);
+    (void)uf_change(DocEvent::StandardTagsChanged, [&] {
+        m_standardTemplates->setText(row, standard->standard->codeColumn,
+                                     m_header->text(row, standard->standard->textColumn));
+        return true;
+    });
 }
 
 void uo_bjd::setTemplateViews(std::shared_ptr<TemplateView> days, std::shared_ptr<TemplateView> standards)

@@ -42,9 +42,8 @@ dw_bq_jdxm::dw_bq_jdxm(QuotationSheet &sheet)
              QRect(20, 312, 1180, 92));
 }
 
-QList<TagPalette::Cell> dw_bq_jdxm::rowCells(int row) const
+QList<TagPalette::Cell> dw_bq_jdxm::rowCells(int row, const calc::DocCtx &ctx) const
 {
-    const calc::DocCtx ctx = document().context();
     return {
         {QStringLiteral("compute_jdmc"), calc::itemLabel(ctx, itemsRow(row)), 20, 560},
         {QStringLiteral("compute_xmmc"), calc::paletteCaption(calc::PaletteCell::Name), 600, 160},
@@ -77,7 +76,7 @@ void dw_bq_jdxm::uf_listjdbq(const QString &lx)
     setLabelText(QStringLiteral("t_allxm"), standard->paletteLabel);
     setLabelText(QStringLiteral("b_xmlistcode"), standard->listTag);
     setLabelText(QStringLiteral("b_xmallcode"), standard->detailTag);
-    refill();
+    listAfresh();
     const SheetLayout &layout = sheet().sheetLayout();
     placeAt(standardPaletteRect(layout.rect(SheetLayout::dw_rc).y(), document().dw_rc()->rowCount(),
                                 layout.rect(SheetLayout::dw_orv_bjd_jdbzsm).x(), standard->paletteOffset,

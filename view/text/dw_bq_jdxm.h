@@ -37,7 +37,7 @@ public:
     void clicked(int row, const QString &object) override;
 
 protected:
-    QList<Cell> rowCells(int row) const override;
+    QList<Cell> rowCells(int row, const calc::DocCtx &ctx) const override;
 
     void refill() override;
 

@@ -76,9 +76,8 @@ dw_bq_rcxm::dw_bq_rcxm(QuotationSheet &sheet)
         days->installEventFilter(this);
 }
 
-QList<TagPalette::Cell> dw_bq_rcxm::rowCells(int row) const
+QList<TagPalette::Cell> dw_bq_rcxm::rowCells(int row, const calc::DocCtx &ctx) const
 {
-    const calc::DocCtx ctx = document().context();
     const int itemRow = itemsRow(row);
     return {
         {QStringLiteral("compute_jdmc"), calc::itemLabel(ctx, itemRow), 20, 480},
@@ -130,7 +129,7 @@ void dw_bq_rcxm::uf_listxmbq()
     }
     m_day = dayId;
     sheetState().setDayPaletteDay(dayId);
-    refill();
+    listAfresh();
     const SheetLayout &layout = sheet().sheetLayout();
     placeAt(dayPaletteRect(layout.rect(SheetLayout::dw_rc).y(), layout.rect(SheetLayout::st_1).x(), row,
                            int(listedItems().size())));
@@ -174,9 +173,11 @@ void dw_bq_rcxm::clicked(int row, const QString &object)
         const int dayRow = view ? view->currentRow() : 0;
         if (dayRow < 1)
             return;
-        view->setText(dayRow, col::rcsmcode, QStringLiteral(""));
         // The clearing is one thing done: a step of its own, as the standards palette's clearing is.
-        (void)doc->uf_refresh(DocEvent::DayTagsChanged);
+        (void)doc->uf_change(DocEvent::DayTagsChanged, [view, dayRow] {
+            view->setText(dayRow, col::rcsmcode, QStringLiteral(""));
+            return true;
+        });
     } else if (object == QLatin1String("b_convert")) {
         if (MessageService::question(kConvertQuestion) != MessageAnswer::Yes)
             return;

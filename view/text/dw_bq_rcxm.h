@@ -35,7 +35,7 @@ public:
     static const QList<QPair<QString, QString>> &tagButtons();
 
 protected:
-    QList<Cell> rowCells(int row) const override;
+    QList<Cell> rowCells(int row, const calc::DocCtx &ctx) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     void refill() override;

@@ -9,6 +9,7 @@
 #include "view/settings/w_config.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
+#include "view/widgets/shownfollower.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,9 +37,12 @@ TagPalette::TagPalette(QuotationSheet &sheet, SheetPopup popup, int widthUnits, 
     setFocusPolicy(Qt::NoFocus);
     resize(xPixels(widthUnits), yPixels(baseHeightUnits));
     setVisible(m_state.popupVisible(popup));
+    // A hidden palette lists nothing that anyone sees: its rows, each made from the whole document, wait
+    // for it to be shown.
+    m_follower = new ShownFollower(*this, [this] { refill(); });
     connect(&m_doc, &uo_bjd::changed, this, [this](const DocChange &change) {
         if (change.has(RefreshStep::ItemLists))
-            refill();
+            m_follower->follow();
     });
     connect(&m_state, &SheetState::popupVisibilityChanged, this, [this](SheetPopup which, bool visible) {
         if (which != m_popup)
@@ -175,8 +179,14 @@ void TagPalette::openItemEditor()
         m_doc.ue_editjd(xm);
 }
 
+void TagPalette::listAfresh()
+{
+    m_follower->update();
+}
+
 void TagPalette::setItems(const QList<qint64> &items)
 {
+    const calc::DocCtx ctx = m_doc.context();
     // A row may be rebuilt from inside the click of one of its own buttons.
     for (QWidget *line : std::as_const(m_rowWidgets)) {
         line->hide();
@@ -189,7 +199,7 @@ void TagPalette::setItems(const QList<qint64> &items)
         line->setFocusPolicy(Qt::NoFocus);
         line->setGeometry(toPixels(QRect(0, m_baseHeightUnits + (row - 1) * text::paletteunits::kRowHeight,
                                          m_widthUnits, text::paletteunits::kRowHeight)));
-        for (const Cell &cell : rowCells(row)) {
+        for (const Cell &cell : rowCells(row, ctx)) {
             auto *button = new QToolButton(line);
             button->setObjectName(cell.name);
             button->setText(cell.text);

@@ -14,6 +14,7 @@ class QAbstractButton;
 namespace orv {
 
 class SheetView;
+class ShownFollower;
 class QuotationSheet;
 
 // What the two floating tag palettes of the sheet share: they float over the sheet's page and scroll
@@ -47,6 +48,9 @@ public:
     QRect pageGeometry() const { return geometry(); }
     // Item numbers (jdid) of the listed rows, in the palette's order.
     const QList<qint64> &listedItems() const { return m_items; }
+    // How the palette follows the document: its rows are listed afresh after each change that rebuilds
+    // the day item lists while it is shown, and once when it is shown again after such changes.
+    const ShownFollower &changeFollower() const { return *m_follower; }
 
     // What a click on an object does.
     virtual void clicked(int row, const QString &object) = 0;
@@ -69,7 +73,7 @@ protected:
     void setLabelText(const QString &name, const QString &text);
     QString labelText(const QString &name) const;
 
-    // Lists the items; each row shows the cells rowCells gives.
+    // Lists the items; each row shows the cells rowCells gives, made on one context of the document.
     struct Cell
     {
         QString name;
@@ -77,11 +81,15 @@ protected:
         int xUnits = 0;
         int widthUnits = 0;
     };
-    virtual QList<Cell> rowCells(int row) const = 0;
+    virtual QList<Cell> rowCells(int row, const calc::DocCtx &ctx) const = 0;
     // Lists the items; the palette grows or shrinks to hold their rows below the fixed part.
     void setItems(const QList<qint64> &items);
-    // Lists the palette's items afresh; runs, posted, after every rebuild of the day item lists.
+    // Lists the palette's items afresh: after a rebuild of the day item lists while the palette is shown,
+    // and as a palette that missed one is shown again (changeFollower).
     virtual void refill() = 0;
+    // Lists the items afresh now, shown or not (the palette is about to be shown for another day or
+    // standard), so that showing it lists nothing again.
+    void listAfresh();
     // Row of the items table that shows the item of palette row `row`; 0 when there is none.
     int itemsRow(int row) const;
     // The tag a click on a row's name ("compute_xmmc") or text ("compute_xmmcsm") inserts: the listed
@@ -121,6 +129,7 @@ private:
     int m_widthUnits;
     int m_baseHeightUnits;
     ConfigOpener m_configOpener;
+    ShownFollower *m_follower;
     std::shared_ptr<TemplateView> m_templateView;
     QList<qint64> m_items;
     QList<QWidget *> m_rowWidgets;

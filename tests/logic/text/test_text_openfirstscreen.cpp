@@ -53,11 +53,18 @@ protected:
         ASSERT_TRUE(doc->uf_importorvdata());
     }
 
-    // The large document as a file of an older program would hold it: every generated text stale.
+    // The large document as a file of an older program would hold it: every generated text stale. One
+    // day short of the most a document holds, so that a day can be added.
     void storeStaleDocument()
     {
         uo_bjd built;
+        // The working folder holds what is stored below, and nothing its working copy would write later.
+        built.setKeepsWorkingCopy(false);
         benchdoc::fillDocument(built);
+        const Table &days = *built.dw_orv_bjd_rc_data();
+        messages.answer(MessageAnswer::Yes);
+        ASSERT_EQ(built.uf_delrc(days.integer(days.rowCount(), col::rcid)), 0);
+        messages.clear();
         (void)built.uf_setrenshu();
         built.uf_flash();
         PostQueue::drain();
@@ -78,8 +85,9 @@ protected:
     }
 
     // The first difference of the four tables, their row states and the undo history of the two
-    // documents; "" when there is none.
-    static QString difference(uo_bjd &a, uo_bjd &b)
+    // documents; "" when there is none. Row states are left out with `states` Ignored.
+    enum class States { Compared, Ignored };
+    static QString difference(uo_bjd &a, uo_bjd &b, States states = States::Compared)
     {
         const QList<QPair<QString, std::function<const SharedTable &(const uo_bjd &)>>> tables {
             {"header", &uo_bjd::dw_orv_bjd_data},
@@ -99,7 +107,7 @@ protected:
             }
             if (xs.size() != ys.size())
                 return name + ": a different size";
-            for (int row = 1; row <= x.rowCount(); ++row) {
+            for (int row = 1; states == States::Compared && row <= x.rowCount(); ++row) {
                 if (x.rowStatus(row) != y.rowStatus(row))
                     return name + QStringLiteral(" row %1: state").arg(row);
             }
@@ -181,6 +189,67 @@ TEST_F(OpenFirstScreenTest, AnEditBeforeTheRestLosesNothing)
         EXPECT_EQ(difference(*doc, *plain), "") << step;
     }
 }
+
+// A command of the sheet made before the open's posted work and the paint, and then undone.
+struct EarlyCommand
+{
+    const char *name;
+    std::function<void(uo_bjd &)> run;
+};
+
+qint64 laterDayId(uo_bjd &d)
+{
+    return d.dw_orv_bjd_rc_data()->integer(kLaterDay, col::rcid);
+}
+
+const EarlyCommand kEarlyCommands[] {
+    {"DayDown", [](uo_bjd &d) { EXPECT_EQ(d.uf_rcdown(kLaterDay), kLaterDay + 1); }},
+    {"DayUp", [](uo_bjd &d) { EXPECT_EQ(d.uf_rcup(kLaterDay), kLaterDay - 1); }},
+    {"DaysAdded", [](uo_bjd &d) { EXPECT_GT(d.uf_addrc(kLaterDay, 1), 0); }},
+    {"DayDeleted", [](uo_bjd &d) { EXPECT_EQ(d.uf_delrc(laterDayId(d)), 0); }},
+    {"PricesCleared", [](uo_bjd &d) { EXPECT_EQ(d.uf_clearjg(3), 1); }},
+};
+
+class EarlyCommandTest : public OpenFirstScreenTest, public ::testing::WithParamInterface<EarlyCommand>
+{
+};
+
+// Whatever way a command enters the document, the open's work is done before it writes: the open's undo
+// step and the command's own are those of a document that was opened and settled first.
+TEST_P(EarlyCommandTest, ChangesOnlyWhatItChangesAndIsUndoneToTheDocumentAsOpened)
+{
+    ASSERT_TRUE(doc->openPending());
+    for (uo_bjd *each : {doc.get(), plain.get()}) {
+        // As the open of a file leaves it: saved.
+        each->ue_resetupdate();
+        messages.answer(MessageAnswer::Yes);
+        GetParam().run(*each);
+    }
+    EXPECT_FALSE(doc->openPending());
+    EXPECT_EQ(difference(*doc, *plain), "");
+
+    // Undone, the texts are those of the document as opened. (The row states differ: the open's step
+    // holds the rows as the open's reset left them, where the open made at once recorded its step before
+    // that reset.)
+    for (uo_bjd *each : {doc.get(), plain.get()}) {
+        ASSERT_EQ(each->ue_undo(), 0);
+        PostQueue::drain();
+    }
+    EXPECT_EQ(difference(*doc, *plain, States::Ignored), "");
+    EXPECT_EQ(dayText(*doc, kLaterDay), dayText(*plain, kLaterDay));
+    // The paint's call finds nothing left to do.
+    afterPaint();
+    PostQueue::drain();
+    EXPECT_EQ(difference(*doc, *plain, States::Ignored), "");
+    for (uo_bjd *each : {doc.get(), plain.get()}) {
+        ASSERT_EQ(each->ue_redo(), 0);
+        PostQueue::drain();
+    }
+    EXPECT_EQ(difference(*doc, *plain, States::Ignored), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenFirstScreen, EarlyCommandTest, ::testing::ValuesIn(kEarlyCommands),
+                         [](const ::testing::TestParamInfo<EarlyCommand> &info) { return info.param.name; });
 
 TEST_F(OpenFirstScreenTest, ASaveBeforeTheRestSavesEveryText)
 {

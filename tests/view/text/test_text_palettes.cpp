@@ -15,6 +15,7 @@
 #include "view/text/dw_bq_jdxm.h"
 #include "view/text/dw_bq_rcxm.h"
 #include "view/text/tagpalettes.h"
+#include "view/widgets/shownfollower.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -210,6 +211,49 @@ TEST_F(TextPalettes, DayOrderKeepsItsShapeWhateverTheNamesHold)
     palette.hide();
     openDay("<orv:行程项目列表>", 0);
     EXPECT_EQ(palettes->dayPalette().listedItems(), QList<qint64>({2, 1, 3}));
+}
+
+// A palette that is not shown follows no change of the document; shown again, it lists its day as the
+// document now has it.
+TEST_F(TextPalettes, AHiddenDayPaletteCatchesUpOnlyWhenShownAgain)
+{
+    ASSERT_NE(openDay("abcd", 2), nullptr);
+    dw_bq_rcxm &palette = palettes->dayPalette();
+    click(palette, "b_close");
+    ASSERT_FALSE(palette.isVisible());
+    const int listings = palette.changeFollower().updateCount();
+
+    // A name and a price typed, a day moved, an item taken off the palette's day.
+    const Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const auto itemRow = [&items](qint64 jdid) {
+        return items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+    };
+    using Part = RefreshChain::Part;
+    ASSERT_EQ(doc->uf_setvalue(Part::Items, itemRow(1), col::jdmc, Value(QStringLiteral("漓江游"))), 1);
+    ASSERT_EQ(doc->uf_setvalue(Part::Items, itemRow(1), col::mpjg, Value(Decimal(120))), 1);
+    ASSERT_EQ(doc->uf_rcup(2), 1);
+    messages.answer(MessageAnswer::Yes);
+    ASSERT_EQ(doc->uf_delrcxm(2, 2), 0);
+    PostQueue::drain();
+    EXPECT_EQ(palette.changeFollower().updateCount(), listings);
+    EXPECT_TRUE(palette.changeFollower().isOutOfDate());
+    EXPECT_EQ(palette.listedItems(), QList<qint64>({1, 2, 3}));
+
+    // Shown as the sheet shows its pop-ups: listed once, from the document as it is now.
+    sheet->sheetState().setPopupVisible(SheetPopup::dw_bq_rcxm, true);
+    ASSERT_TRUE(palette.isVisible());
+    EXPECT_EQ(palette.changeFollower().updateCount(), listings + 1);
+    EXPECT_FALSE(palette.changeFollower().isOutOfDate());
+    EXPECT_EQ(palette.listedItems(), QList<qint64>({1, 3}));
+    QAbstractButton *name = palette.object("compute_jdmc", 1);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->text().contains(QStringLiteral("漓江游"))) << name->text().toStdString();
+
+    // Shown, it follows each change at once.
+    ASSERT_EQ(doc->uf_setvalue(Part::Items, itemRow(3), col::jdmc, Value(QStringLiteral("缆车"))), 1);
+    EXPECT_EQ(palette.changeFollower().updateCount(), listings + 2);
+    ASSERT_NE(palette.object("compute_jdmc", 2), nullptr);
+    EXPECT_TRUE(palette.object("compute_jdmc", 2)->text().contains(QStringLiteral("缆车")));
 }
 
 TEST_F(TextPalettes, DayPaletteQuestionsSettingsAndEditRequests)

@@ -249,9 +249,7 @@ void w_dic_sq::uo_del_clicked()
     const int row = currentRow();
     if (row < 1)
         return;
-    if (m_manager->deleteRow(row) < 1)
-        return;
-    (void)m_doc.uf_refresh(DocEvent::InterfacesEdited);
+    (void)m_doc.uf_change(DocEvent::InterfacesEdited, [this, row] { return m_manager->deleteRow(row) >= 1; });
 }
 
 void w_dic_sq::uo_find2_clicked()

@@ -54,8 +54,9 @@ public:
     uo_bjd &document() const { return m_doc; }
     SheetState &sheetState() const { return m_state; }
 
-    // A part on its own re-reads the tables after each change the document reports; a sheet that holds
-    // the part reads all its parts itself and then stacks them, once per change.
+    // A part on its own re-reads the tables after each change the document reports (while it is not
+    // shown, once as it is shown again); a sheet that holds the part reads all its parts itself and then
+    // stacks them, once per change.
     bool readsChanges() const { return m_readsChanges; }
     void setReadsChanges(bool reads) { m_readsChanges = reads; }
 

@@ -6,6 +6,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/ststructs.h"
 #include "runtime/messageservice.h"
+#include "view/widgets/shownfollower.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -37,9 +38,11 @@ SheetView::SheetView(uo_bjd &doc, SheetState &state, QWidget *parent) : SheetPar
     // where it changed.
     setAttribute(Qt::WA_StaticContents);
     connect(qApp, &QApplication::focusChanged, this, &SheetView::onFocusChanged);
-    connect(&doc, &uo_bjd::changed, this, [this] {
+    // On its own, a view that is not shown (the picture list between its openings) waits to be shown.
+    auto *follower = new ShownFollower(*this, [this] { reload(); });
+    connect(&doc, &uo_bjd::changed, this, [this, follower] {
         if (readsChanges())
-            reload();
+            follower->follow();
     });
 }
 
