@@ -230,7 +230,8 @@ struct Case
 // The small document's items with `total` characters of texts in the whole document opened as `name`
 // (the open names the document after its file): items of its days whose `column` fills them up, 32,768
 // characters at most each: their remarks (a text no other text is made from) or their names (which the
-// item, day and package texts repeat).
+// item, day and package texts repeat). The open makes a short text for each item (three characters for a
+// remark's item): room is left for eight.
 Pattern itemsForTextTotal(qint64 total, const char *name, const QString &column = col::bz)
 {
     SmallDocument doc;
@@ -238,8 +239,10 @@ Pattern itemsForTextTotal(qint64 total, const char *name, const QString &column 
     Table items = doc.items;
     qint64 left = total - doclimits::textTotal(doc.header) - doclimits::textTotal(doc.days)
         - doclimits::textTotal(doc.items) - doclimits::textTotal(doc.interfaces);
-    for (int i = 1; left > 0; ++i) {
+    constexpr qint64 kMadeAtOpen = 8;
+    for (int i = 1; left > kMadeAtOpen; ++i) {
         const int row = items.appendRow();
+        left -= kMadeAtOpen;
         const qint64 length = std::min<qint64>(left, doclimits::kMaxTextLength);
         items.setValue(row, col::jdid, 100 + i);
         items.setValue(row, col::rcid, 1 + i % 3);
@@ -322,6 +325,14 @@ QList<Case> &cases()
         made.append({"text_total_at_bound",
                      docfile::kItemsFile,
                      itemsForTextTotal(doclimits::kMaxTextTotal, "text_total_at_bound"),
+                     {}});
+        made.append({"text_total_names_quarter",
+                     docfile::kItemsFile,
+                     itemsForTextTotal(doclimits::kMaxTextTotal / 4, "text_total_names_quarter", col::jdmc),
+                     {}});
+        made.append({"text_total_names_at_bound",
+                     docfile::kItemsFile,
+                     itemsForTextTotal(doclimits::kMaxTextTotal, "text_total_names_at_bound", col::jdmc),
                      {}});
         return made;
     }();

@@ -32,8 +32,11 @@ inline constexpr qsizetype kMaxGeneratedTextLength = 8 * kMaxTextLength;
 // Characters of all the texts of a document together (every text value of its four tables, generated ones
 // included, a line break counting as the two characters it is in the document). The per-text and per-row
 // bounds multiply into hundreds of megabytes no trip has; this bound holds the whole to what this program
-// opens in about a second (bench_refusals, text_total_*).
-inline constexpr qint64 kMaxTextTotal = 2000000;
+// opens in well under a second. Measured with bench_refusals (text_total_*, one remark or name of 32,768
+// characters per item) on an 8-core machine under load: the open takes about 0.08 s of CPU at 16 million
+// characters and 0.6-0.7 s at 32 million, before the window lays out and paints the sheet; 16 million
+// leaves that room and is still some forty times the 31-day, 499-item sample (about 0.4 MB unpacked).
+inline constexpr qint64 kMaxTextTotal = 16000000;
 // Characters of a number or a date as a table file writes it (this program writes fewer than 30): such a
 // value is held to this instead of a text's bound, and does not count in kMaxTextTotal.
 inline constexpr qsizetype kMaxNumberLength = 64;
