@@ -33,9 +33,10 @@ inline constexpr qsizetype kMaxGeneratedTextLength = 8 * kMaxTextLength;
 // included, a line break counting as the two characters it is in the document). The per-text and per-row
 // bounds multiply into hundreds of megabytes no trip has; this bound holds the whole to what this program
 // opens in well under a second. Measured with bench_refusals (text_total_*, one remark or name of 32,768
-// characters per item) on an 8-core machine under load: the open takes about 0.08 s of CPU at 16 million
-// characters and 0.6-0.7 s at 32 million, before the window lays out and paints the sheet; 16 million
-// leaves that room and is still some forty times the 31-day, 499-item sample (about 0.4 MB unpacked).
+// characters per item) on an 8-core machine under load: the open takes 0.06 s of CPU at 8 million
+// characters, 0.35-0.55 s at 16 million and 0.6-0.7 s at 32 million, before the window lays out and
+// paints its sheet; 16 million leaves that room and is still some forty times the 31-day, 499-item sample
+// (about 0.4 MB unpacked). A file beyond it is refused after 16 million characters, in about 0.2 s.
 inline constexpr qint64 kMaxTextTotal = 16000000;
 // Characters of a number or a date as a table file writes it (this program writes fewer than 30): such a
 // value is held to this instead of a text's bound, and does not count in kMaxTextTotal.
