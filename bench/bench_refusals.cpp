@@ -1,8 +1,13 @@
 // How long a document beyond its bounds takes to be refused, opened and referenced: a small document whose
 // items table is padded with 500 MiB of blanks or with a comment of that size, 100,000 items, a day name
-// of 50 MB, 100,000 days. Goal: each refused within a second of CPU time, with nothing of it written to
-// the disk first (the counter written_MB: what the working folder, or the reference's folder, holds
-// after the refusal). The counter refused is 1 when the file was refused with a message.
+// of 50 MB, 100,000 days, 3,900 item names of 131,000 characters each (just under four times a text's
+// bound), 5,000 items with three texts at their bound each (490 MB, every text within its own bound).
+// Goal: each refused within a second of CPU time, with nothing of it written to the disk first (the
+// counter written_MB: what the working folder, or the reference's folder, holds after the refusal). The
+// counter refused is 1 when the file was refused with a message.
+//
+// And how long a document takes to open whose texts together stand at the document's bound, or at a half
+// or a quarter of it (text_total_*): it opens (refused 0), in about a second.
 //
 // The files are made once before the benchmarks (the padded ones take a few seconds to pack).
 //
@@ -14,6 +19,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/document/documentlimits.h"
 #include "logic/document/workingfoldercheck.h"
 #include "logic/references/referencefiles.h"
 #include "runtime/messageservice.h"
@@ -221,6 +227,33 @@ struct Case
     QString path; // made by prepare()
 };
 
+// The small document's items with `total` characters of texts in the whole document opened as `name`
+// (the open names the document after its file): items of its days whose `column` fills them up, 32,768
+// characters at most each: their remarks (a text no other text is made from) or their names (which the
+// item, day and package texts repeat). The open makes a short text for each item (three characters for a
+// remark's item): room is left for eight.
+Pattern itemsForTextTotal(qint64 total, const char *name, const QString &column = col::bz)
+{
+    SmallDocument doc;
+    doc.header.setValue(1, col::bjdmc, QString::fromLatin1(name));
+    Table items = doc.items;
+    qint64 left = total - doclimits::textTotal(doc.header) - doclimits::textTotal(doc.days)
+        - doclimits::textTotal(doc.items) - doclimits::textTotal(doc.interfaces);
+    constexpr qint64 kMadeAtOpen = 8;
+    for (int i = 1; left > kMadeAtOpen; ++i) {
+        const int row = items.appendRow();
+        left -= kMadeAtOpen;
+        const qint64 length = std::min<qint64>(left, doclimits::kMaxTextLength);
+        items.setValue(row, col::jdid, 100 + i);
+        items.setValue(row, col::rcid, 1 + i % 3);
+        items.setValue(row, col::sx, 100 + i);
+        items.setValue(row, col::lx, kind::kSight);
+        items.setValue(row, column, QString(qsizetype(length), u'a'));
+        left -= length;
+    }
+    return whole(items);
+}
+
 QList<Case> &cases()
 {
     static QList<Case> all = [] {
@@ -261,6 +294,45 @@ QList<Case> &cases()
                                   t.setValue(row, col::rcmc, QStringLiteral("一天"));
                                   t.setValue(row, col::rcsm, QString(60, u'游'));
                               }),
+                     {}});
+        made.append({"names_131000",
+                     docfile::kItemsFile,
+                     manyRows(doctables::newItems(), 3900,
+                              [](Table &t, int row) {
+                                  t.setValue(row, col::jdid, 1);
+                                  t.setValue(row, col::rcid, 1);
+                                  t.setValue(row, col::jdmc, QString(131000, u'a'));
+                              }),
+                     {}});
+        made.append({"texts_at_bound_490MB",
+                     docfile::kItemsFile,
+                     manyRows(doctables::newItems(), 5000,
+                              [](Table &t, int row) {
+                                  t.setValue(row, col::jdid, 1);
+                                  t.setValue(row, col::rcid, 1);
+                                  for (const QString &column : {col::jdmc, col::sscs, col::bz})
+                                      t.setValue(row, column, QString(doclimits::kMaxTextLength, u'a'));
+                              }),
+                     {}});
+        made.append({"text_total_quarter",
+                     docfile::kItemsFile,
+                     itemsForTextTotal(doclimits::kMaxTextTotal / 4, "text_total_quarter"),
+                     {}});
+        made.append({"text_total_half",
+                     docfile::kItemsFile,
+                     itemsForTextTotal(doclimits::kMaxTextTotal / 2, "text_total_half"),
+                     {}});
+        made.append({"text_total_at_bound",
+                     docfile::kItemsFile,
+                     itemsForTextTotal(doclimits::kMaxTextTotal, "text_total_at_bound"),
+                     {}});
+        made.append({"text_total_names_quarter",
+                     docfile::kItemsFile,
+                     itemsForTextTotal(doclimits::kMaxTextTotal / 4, "text_total_names_quarter", col::jdmc),
+                     {}});
+        made.append({"text_total_names_at_bound",
+                     docfile::kItemsFile,
+                     itemsForTextTotal(doclimits::kMaxTextTotal, "text_total_names_at_bound", col::jdmc),
                      {}});
         return made;
     }();

@@ -138,8 +138,10 @@ int streamFailure(const XmlTableStream &stream, XmlTableFile::ReadError *error)
         error->beyond = stream.beyond();
         if (stream.beyond() != XmlTableStream::Beyond::Nothing)
             error->row = stream.row();
-        if (stream.beyond() == XmlTableStream::Beyond::TextLength)
+        if (stream.beyond() == XmlTableStream::Beyond::TextLength) {
             error->column = stream.element();
+            error->text = stream.rowName();
+        }
     }
     return -1;
 }

@@ -44,7 +44,8 @@ public:
         QString column;
         QString text;
         // For a document beyond the bounds the reader was given: which bound it passed, with the row
-        // being read (row) and, for a text, the cell's element as the document spells it (column).
+        // being read (row) and, for a text, the cell's element as the document spells it (column) and the
+        // row's name as far as the row gave it before (text; XmlTableStream::rowName).
         XmlTableStream::Beyond beyond = XmlTableStream::Beyond::Nothing;
     };
 

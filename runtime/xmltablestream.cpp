@@ -22,6 +22,18 @@ constexpr qsizetype kSlice = 64 * 1024;
 constexpr int kMaxReferenceBytes = 12;
 // Element names kept for the refusal's message.
 constexpr size_t kMaxNameBytes = 256;
+// Bytes of a row's name kept for the refusal's message.
+constexpr size_t kMaxRowNameBytes = 96;
+// The line-break marker of the document's texts as the reader makes it, in UTF-8: "<orv:换行>".
+constexpr std::string_view kMarker = "<orv:\xE6\x8D\xA2\xE8\xA1\x8C>";
+// The characters of the line break a marker stands for in the document (CR LF).
+constexpr qsizetype kLineBreakLength = 2;
+
+// The UTF-16 characters a byte of UTF-8 begins: none for a continuation byte, two for a four-byte sequence.
+qsizetype charactersOf(unsigned char c)
+{
+    return qsizetype((c & 0xC0) != 0x80) + qsizetype(c >= 0xF0);
+}
 
 bool isBlank(char c)
 {
@@ -278,6 +290,8 @@ bool XmlTableStream::scan(const char *p, const char *const end)
             addMarkup(stop - p);
             p = stop;
             if (close) {
+                if (m_depth == 3)
+                    endText();
                 m_depth = std::max(m_depth - 1, 0);
                 m_state = State::Text;
             }
@@ -351,11 +365,14 @@ void XmlTableStream::takeSection(const char *p, const char *end)
         addMarkup(end - p);
 }
 
-// Measures a cell's text as the reader will make it: a line end (CR LF, lone CR) one character, a
-// reference one, a four-byte UTF-8 sequence two, any other character one. A reference to a character
-// beyond U+FFFF (two) counts one: the measure may fall short of the text's length, never beyond it.
+// Measures a cell's text as the reader will make it, and as the document holds it: a line end (CR LF, lone
+// CR) one character, a line-break marker two (the CR LF it stands for), a reference the character it
+// names, a four-byte UTF-8 sequence two, any other character one. The characters of a marker begun are
+// held until it ends or breaks, so that the measure never runs ahead of the text's own.
 void XmlTableStream::countText(const char *p, const char *end, bool references)
 {
+    if (m_cellNames && m_rowName.size() < kMaxRowNameBytes)
+        m_rowName.append(p, std::min(size_t(end - p), kMaxRowNameBytes - m_rowName.size()));
     const auto *s = reinterpret_cast<const unsigned char *>(p);
     const auto *const e = reinterpret_cast<const unsigned char *>(end);
     qsizetype length = 0;
@@ -365,76 +382,207 @@ void XmlTableStream::countText(const char *p, const char *end, bool references)
             ++s;
         m_afterCarriageReturn = false;
     }
+    // Where a marker can begin: at a reference in text ("&lt;"), at the character itself in a section.
+    const unsigned char opener = references ? '&' : '<';
     while (s < e) {
         if (m_referenceBytes > 0) {
             const unsigned char c = *s;
             if (c == ';') {
-                m_referenceBytes = 0;
                 ++s;
+                length += takeReference();
                 continue;
             }
             if (++m_referenceBytes <= kMaxReferenceBytes) {
+                m_reference += char(c);
                 ++s;
                 continue;
             }
+            // No reference: the "&" is a character of its own.
             m_referenceBytes = 0;
+            m_reference.clear();
+            length += markerStep('&', 1);
         }
-        // Plain bytes, up to a carriage return or a reference: a character for each byte that begins one,
-        // two for a four-byte sequence (a surrogate pair). Sixteen at a time where none of them stops.
-#ifdef __SSE2__
-        const __m128i carriageReturn = _mm_set1_epi8('\r');
-        const __m128i ampersand = _mm_set1_epi8(references ? '&' : '\r');
-        const __m128i continuationMask = _mm_set1_epi8(char(0xC0));
-        const __m128i continuation = _mm_set1_epi8(char(0x80));
-        const __m128i fourByteMask = _mm_set1_epi8(char(0xF0));
-        const __m128i fourByte = _mm_set1_epi8(char(0xF0));
-        while (e - s >= 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
-            const __m128i stops
-                = _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, ampersand));
-            if (_mm_movemask_epi8(stops) != 0)
-                break;
-            const int inner
-                = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, continuationMask), continuation));
-            const int leads = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, fourByteMask), fourByte));
-            length += 16 - qPopulationCount(quint32(inner)) + qPopulationCount(quint32(leads));
-            s += 16;
-        }
-#endif
-        for (; s < e; ++s) {
+        if (m_markerBytes > 0) {
             const unsigned char c = *s;
-            if (c == '\r' || (c == '&' && references)) [[unlikely]]
+            if (c != '\r' && c != opener) {
+                length += markerStep(c, charactersOf(c));
+                ++s;
+                continue;
+            }
+        } else {
+            // Plain bytes, up to a carriage return or where a marker can begin: a character for each byte
+            // that begins one, two for a four-byte sequence (a surrogate pair). Sixteen at a time where
+            // none of them stops.
+#ifdef __SSE2__
+            const __m128i carriageReturn = _mm_set1_epi8('\r');
+            const __m128i openerBytes = _mm_set1_epi8(char(opener));
+            const __m128i continuationMask = _mm_set1_epi8(char(0xC0));
+            const __m128i continuation = _mm_set1_epi8(char(0x80));
+            const __m128i fourByteMask = _mm_set1_epi8(char(0xF0));
+            const __m128i fourByte = _mm_set1_epi8(char(0xF0));
+            while (e - s >= 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+                const __m128i stops
+                    = _mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, openerBytes));
+                if (_mm_movemask_epi8(stops) != 0)
+                    break;
+                const int inner
+                    = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, continuationMask), continuation));
+                const int leads
+                    = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, fourByteMask), fourByte));
+                length += 16 - qPopulationCount(quint32(inner)) + qPopulationCount(quint32(leads));
+                s += 16;
+            }
+#endif
+            for (; s < e; ++s) {
+                const unsigned char c = *s;
+                if (c == '\r' || c == opener) [[unlikely]]
+                    break;
+                length += charactersOf(c);
+            }
+            if (s == e)
                 break;
-            length += ((c & 0xC0) != 0x80) + (c >= 0xF0);
         }
-        if (s == e)
-            break;
-        ++length;
-        if (*s++ == '\r') {
+        const unsigned char c = *s++;
+        if (c == '\r') {
+            length += markerStep(c, 1);
             if (s == e)
                 m_afterCarriageReturn = true;
             else if (*s == '\n')
                 ++s;
-        } else {
+        } else if (references) {
             m_referenceBytes = 1;
+            m_reference.clear();
+        } else {
+            length += markerStep(c, 1);
         }
     }
+    (void)addLength(length);
+}
+
+// Takes the next byte of a text as the reader makes it, carrying `characters` of it, into the marker being
+// matched; gives the characters to count now.
+qsizetype XmlTableStream::markerStep(unsigned char c, qsizetype characters)
+{
+    if (c == static_cast<unsigned char>(kMarker[size_t(m_markerBytes)])) {
+        m_markerHeld += characters;
+        if (size_t(++m_markerBytes) < kMarker.size())
+            return 0;
+        m_markerBytes = 0;
+        m_markerHeld = 0;
+        return kLineBreakLength;
+    }
+    const qsizetype held = std::exchange(m_markerHeld, 0);
+    m_markerBytes = 0;
+    // "<" appears in the marker only at its start.
+    if (c == kMarker.front()) {
+        m_markerBytes = 1;
+        m_markerHeld = characters;
+        return held;
+    }
+    return held + characters;
+}
+
+// The reference just read (between "&" and ";"): the character it names, into the marker being matched. A
+// name the reader does not know counts as one character.
+qsizetype XmlTableStream::takeReference()
+{
+    const std::string name = std::exchange(m_reference, std::string());
+    m_referenceBytes = 0;
+    char32_t code = 0;
+    if (name == "lt")
+        code = U'<';
+    else if (name == "gt")
+        code = U'>';
+    else if (name == "amp")
+        code = U'&';
+    else if (name == "quot")
+        code = U'"';
+    else if (name == "apos")
+        code = U'\'';
+    else if (name.size() > 1 && name.front() == '#') {
+        const bool hex = name.at(1) == 'x';
+        const std::string_view digits = std::string_view(name).substr(hex ? 2 : 1);
+        for (const char d : digits) {
+            const int value = d >= '0' && d <= '9' ? d - '0'
+                : hex && d >= 'a' && d <= 'f'      ? d - 'a' + 10
+                : hex && d >= 'A' && d <= 'F'      ? d - 'A' + 10
+                                                   : -1;
+            if (value < 0 || code > 0x10FFFF) {
+                code = 0;
+                break;
+            }
+            code = code * (hex ? 16 : 10) + char32_t(value);
+        }
+    }
+    if (code == 0 || code > 0x10FFFF)
+        return markerStep(0, 1);
+    const QByteArray bytes = QString::fromUcs4(&code, 1).toUtf8();
+    qsizetype length = 0;
+    for (const char b : bytes)
+        length += markerStep(static_cast<unsigned char>(b), charactersOf(static_cast<unsigned char>(b)));
+    return length;
+}
+
+// The cell's text ends: a marker begun and broken off counts as its characters.
+void XmlTableStream::endText()
+{
+    m_referenceBytes = 0;
+    m_reference.clear();
+    m_markerBytes = 0;
+    if (const qsizetype held = std::exchange(m_markerHeld, 0); held > 0)
+        (void)addLength(held);
+}
+
+// Adds characters of the cell's text to its measure and to the total, and holds both to their bounds.
+bool XmlTableStream::addLength(qsizetype length)
+{
+    if (length == 0 || failed())
+        return !failed();
     m_cellLength += length;
     if (m_cellBound >= 0 && m_cellLength > m_cellBound) {
-        fail(Beyond::TextLength,
-             QStringLiteral("Row %1: the text of %2 is longer than %3 characters.")
-                 .arg(m_rows)
-                 .arg(element())
-                 .arg(m_cellBound));
+        if (m_cellNames)
+            m_rowName.clear();
+        return fail(Beyond::TextLength,
+                    QStringLiteral("Row %1: the text of %2 is longer than %3 characters.")
+                        .arg(m_rows)
+                        .arg(element())
+                        .arg(m_cellBound));
     }
+    if (!m_cellCounted)
+        return true;
+    const qint64 total = m_bounds.sharedTotal
+        ? m_bounds.sharedTotal->fetch_add(length, std::memory_order_relaxed) + length
+        : (m_total += length);
+    if (m_bounds.maxTextTotal >= 0 && total > m_bounds.maxTextTotal)
+        return fail(
+            Beyond::TextTotal,
+            QStringLiteral("Row %1: the texts of the document together are longer than %2 characters.")
+                .arg(m_rows)
+                .arg(m_bounds.maxTextTotal));
+    return true;
+}
+
+QString XmlTableStream::rowName() const
+{
+    QString name = QString::fromUtf8(m_rowName);
+    name.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return name;
 }
 
 bool XmlTableStream::startElement(bool empty, std::string_view name)
 {
     ++m_elements;
+    if (m_depth == 3)
+        endText();
     if (m_depth == 1) {
         ++m_rows;
         m_rowElements = 0;
+        m_rowName.clear();
         if (m_bounds.maxRows >= 0 && m_rows > m_bounds.maxRows)
             return fail(Beyond::Rows,
                         QStringLiteral("The document holds more than %1 rows.").arg(m_bounds.maxRows));
@@ -448,28 +596,35 @@ bool XmlTableStream::startElement(bool empty, std::string_view name)
     }
     if (m_depth == 2) {
         m_cellName.assign(name);
-        m_cellBound = cellBound(name);
+        const CellBound bound = cellBound(name);
+        m_cellBound = bound.length;
+        m_cellCounted = bound.counted;
+        m_cellNames = bound.names;
         m_cellLength = 0;
         m_afterCarriageReturn = false;
         m_referenceBytes = 0;
+        m_reference.clear();
+        m_markerBytes = 0;
+        m_markerHeld = 0;
     }
     if (!empty)
         ++m_depth;
     return true;
 }
 
-qsizetype XmlTableStream::cellBound(std::string_view name)
+XmlTableStream::CellBound XmlTableStream::cellBound(std::string_view name)
 {
-    if (m_bounds.cellTextLength.isEmpty())
-        return m_bounds.maxTextLength;
+    if (m_bounds.cellTextLength.isEmpty() && m_bounds.uncountedCells.isEmpty() && m_bounds.nameCell.isEmpty())
+        return {m_bounds.maxTextLength, true, false};
     // Looked up once per name: a table repeats the same few names in every row.
     const std::string key(name);
     if (const auto known = m_cellBounds.find(key); known != m_cellBounds.end())
         return known->second;
     const size_t colon = name.find(':');
     const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
-    const qsizetype bound = m_bounds.cellTextLength.value(
-        QString::fromUtf8(local.data(), qsizetype(local.size())).toCaseFolded(), m_bounds.maxTextLength);
+    const QString folded = QString::fromUtf8(local.data(), qsizetype(local.size())).toCaseFolded();
+    const CellBound bound {m_bounds.cellTextLength.value(folded, m_bounds.maxTextLength),
+                           !m_bounds.uncountedCells.contains(folded), folded == m_bounds.nameCell};
     // Names beyond these are looked up each time: a file of ever new names does not grow the memory.
     constexpr size_t kMaxKnownNames = 1024;
     if (m_cellBounds.size() < kMaxKnownNames)

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +36,16 @@ struct XmlTableBounds
     // The bound of the cells named so instead of maxTextLength: by the local name of the cell's element
     // (after any prefix), case-folded, as the reader matches cells to columns.
     QHash<QString, qsizetype> cellTextLength;
+    // The cells left out of textTotal (by local name, case-folded, as cellTextLength): those of columns
+    // that hold numbers and dates, whose own bounds are short.
+    QSet<QString> uncountedCells;
+    // The texts of all cells together (but uncountedCells), each measured as for maxTextLength. Counted in
+    // *sharedTotal when given, so that the table files of one document are held to it together (their
+    // streams may run on several threads at once), else in the stream alone.
+    qint64 maxTextTotal = -1;
+    std::atomic<qint64> *sharedTotal = nullptr;
+    // The cell that names a row (local name, case-folded), kept to name the row in a refusal.
+    QString nameCell;
     int maxElementsPerRow = -1; // elements inside one row: its cells and whatever they hold
     // Bytes of everything but the cells' texts: tags, blanks between elements, comments, processing
     // instructions. A writer puts a little markup around each value: at any byte of the file, the markup
@@ -43,7 +55,8 @@ struct XmlTableBounds
 
     bool any() const
     {
-        return maxRows >= 0 || maxTextLength >= 0 || maxElementsPerRow >= 0 || markupPerDocument >= 0;
+        return maxRows >= 0 || maxTextLength >= 0 || maxElementsPerRow >= 0 || markupPerDocument >= 0
+            || maxTextTotal >= 0;
     }
 };
 
@@ -55,7 +68,9 @@ struct XmlTableBounds
 // as the reader refuses it. Where a bound is passed does not depend on how the bytes are cut into pieces.
 //
 // The file's encoding is taken as the reader takes it (byte order mark, XML declaration, else UTF-8), so
-// that texts are measured in the characters the reader makes of them. A text's measure never exceeds the
+// that texts are measured in the characters the reader makes of them, exactly as the document holds them:
+// a line-break marker ("<orv:换行>", however the file escapes it) counts as the line break it stands for
+// (two characters), so the first text over its bound ends the read. A text's measure never exceeds the
 // length the reader gives it.
 class XmlTableStream
 {
@@ -66,6 +81,7 @@ public:
         ElementsPerRow,
         TextLength,
         Markup,
+        TextTotal, // the texts of the document together (maxTextTotal)
     };
 
     explicit XmlTableStream(const XmlTableBounds &bounds);
@@ -86,19 +102,33 @@ public:
     int row() const { return m_rows; }
     // For TextLength: the cell's element name as the file spells it.
     QString element() const { return QString::fromUtf8(m_cellName); }
+    // For TextLength: the text of the row's nameCell when the row held it before the cell beyond its bound
+    // (references resolved, at most a few dozen characters), else an empty text.
+    QString rowName() const;
     // What is wrong, for the error report.
     QString message() const { return m_message; }
 
 private:
     enum class Mode { Undecided, Utf8, Decoded };
     enum class State { Text, Open, Bang, Comment, CData, Pi, Declaration, StartTag, EndTag };
+    // A cell's text bound, whether its text counts in the total, whether it names the row.
+    struct CellBound
+    {
+        qsizetype length;
+        bool counted;
+        bool names;
+    };
 
     bool take(QByteArrayView bytes);
     bool decide(bool atEnd);
     bool scan(const char *p, const char *end);
     void countText(const char *p, const char *end, bool references);
+    qsizetype markerStep(unsigned char c, qsizetype characters);
+    qsizetype takeReference();
+    bool addLength(qsizetype length);
+    void endText();
     bool startElement(bool empty, std::string_view name);
-    qsizetype cellBound(std::string_view name);
+    CellBound cellBound(std::string_view name);
     void takeSection(const char *p, const char *end);
     bool addMarkup(qint64 bytes);
     bool fail(Beyond beyond, const QString &message);
@@ -128,9 +158,16 @@ private:
     std::string m_cellName;
     qsizetype m_cellLength = 0;
     qsizetype m_cellBound = -1; // the text bound of the cell being read
-    std::unordered_map<std::string, qsizetype> m_cellBounds; // by element name as spelled, once looked up
+    bool m_cellCounted = false; // whether the cell's text counts in the total
+    bool m_cellNames = false; // whether the cell is the row's nameCell
+    std::unordered_map<std::string, CellBound> m_cellBounds; // by element name as spelled, once looked up
     bool m_afterCarriageReturn = false;
     int m_referenceBytes = 0; // bytes of the reference being read, 0 outside one
+    std::string m_reference; // the bytes of the reference between "&" and ";" so far
+    int m_markerBytes = 0; // bytes of a line-break marker matched so far (its UTF-8 form)
+    qsizetype m_markerHeld = 0; // the characters of those bytes, not counted until the marker ends or breaks
+    std::string m_rowName; // the raw text of the row's nameCell, its first bytes
+    qint64 m_total = 0; // the texts counted in this stream, when no sharedTotal
 };
 
 } // namespace orv

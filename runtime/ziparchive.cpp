@@ -345,12 +345,13 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
             later.insert(plan.at(i).name);
     }
 
-    // Entries the caller checks, and what they inflate to once checked.
+    // Entries the caller checks, and what they inflate to once checked; the count their checks share.
+    std::atomic<qint64> shared {0};
     std::vector<std::unique_ptr<ZipEntryCheck>> checks(size_t(plan.size()));
     std::vector<QByteArray> held(size_t(plan.size()));
     QList<qsizetype> checked;
     for (qsizetype i = 0; limits.entryCheck && i < plan.size(); ++i) {
-        checks[size_t(i)] = limits.entryCheck(plan.at(i).name);
+        checks[size_t(i)] = limits.entryCheck(plan.at(i).name, shared);
         if (checks[size_t(i)])
             checked.append(i);
     }
@@ -421,14 +422,14 @@ ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, con
         const bool read = inflate(handle, entry, buffer, [&](const char *data, zip_int64_t n) {
             const QByteArrayView piece(data, qsizetype(n));
             if (!check.append(piece)) {
-                stop(check.reason(), Failure::Refused, entry.name);
+                stop(check.reason(), Failure::Refused, check.refusedForAll() ? QString() : entry.name);
                 return false;
             }
             bytes.append(piece);
             return true;
         });
         if (read && !check.finish()) {
-            stop(check.reason(), Failure::Refused, entry.name);
+            stop(check.reason(), Failure::Refused, check.refusedForAll() ? QString() : entry.name);
             return false;
         }
         return read;

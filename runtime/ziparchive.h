@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,9 @@ public:
     virtual bool finish() = 0;
     // Why the check refused the archive, in the user's words.
     virtual QString reason() const = 0;
+    // Whether the refusal is for a bound the entries share (ZipLimits::entryCheck) rather than for this
+    // entry: then the result names no entry.
+    virtual bool refusedForAll() const { return false; }
 };
 
 // An archive can claim anything about itself; extraction stops at these bounds.
@@ -41,7 +45,10 @@ struct ZipLimits
     // For the entries the caller checks while they inflate (it returns a check for them, else null): they
     // are inflated into memory through their checks before any file is written, so that a refusal leaves
     // nothing of the archive on the disk. Memory holds at most their declared sizes.
-    std::function<std::unique_ptr<ZipEntryCheck>(const QString &name)> entryCheck;
+    // The checks of one extraction share a count (from 0; they may run on several threads at once), so
+    // that they can hold the entries together to a bound of the caller's as the bytes arrive.
+    std::function<std::unique_ptr<ZipEntryCheck>(const QString &name, std::atomic<qint64> &shared)>
+        entryCheck;
 };
 
 // Flat zip archives: every entry is a file stored under its bare name, with no folders. This is the
@@ -62,7 +69,8 @@ public:
         Encrypted,
         DamagedEntry, // an entry cannot be read, or yields other than it declares
         WriteFailed, // the folder cannot take the files
-        Refused, // a check of limits.entryCheck refused an entry (failedEntry names it, errorString says why)
+        Refused, // a check of limits.entryCheck refused an entry (failedEntry names it unless the check
+                 // refused for a bound the entries share; errorString says why)
     };
 
     struct ExtractResult

@@ -261,6 +261,8 @@ bool uo_bjd::uf_importorvdata(bool boundsChecked)
     m_openPending = false;
     const QString folder = globals().as_tempname;
     const QList<TableFile> files = tableFiles();
+    // The four table files are held to the document's bound of all texts together.
+    std::atomic<qint64> textTotal {0};
     for (int i = 0; i < files.size(); ++i) {
         const TableFile &file = files.at(i);
         file.buffer->reset();
@@ -270,10 +272,14 @@ bool uo_bjd::uf_importorvdata(bool boundsChecked)
             return false;
         }
         XmlTableFile::ReadError error;
-        const XmlTableBounds bounds = boundsChecked ? XmlTableBounds() : doclimits::tableBounds(i);
+        const XmlTableBounds bounds
+            = boundsChecked ? XmlTableBounds() : doclimits::tableBounds(i, &textTotal);
         if (XmlTableFile::read(*file.buffer, path, &error, bounds) < 0) {
             if (error.beyond != XmlTableStream::Beyond::Nothing) {
-                refuse(kLoadMessages[i].failed, doclimits::beyondReason(file.fileName, error), error.message);
+                // The texts together are the document's, not the table's.
+                const bool whole = error.beyond == XmlTableStream::Beyond::TextTotal;
+                refuse(whole ? kOpenFailed : kLoadMessages[i].failed,
+                       doclimits::beyondReason(file.fileName, error), error.message);
                 return false;
             }
             const QString text = loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error);

@@ -39,7 +39,9 @@ const TableFile &tableFile(int table)
 class TableEntryCheck : public ZipEntryCheck
 {
 public:
-    explicit TableEntryCheck(int table) : m_table(table), m_stream(tableBounds(table)) { }
+    TableEntryCheck(int table, std::atomic<qint64> *documentTotal)
+        : m_table(table), m_stream(tableBounds(table, documentTotal))
+    { }
     bool append(QByteArrayView bytes) override { return m_stream.append(bytes); }
     bool finish() override { return m_stream.finish(); }
     QString reason() const override
@@ -49,11 +51,13 @@ public:
         error.beyond = m_stream.beyond();
         error.row = m_stream.row();
         error.column = m_stream.element();
+        error.text = m_stream.rowName();
         const QString &file = tableFile(m_table).file;
         if (error.beyond != XmlTableStream::Beyond::Nothing)
             return beyondReason(file, error);
         return QStringLiteral("表 %1 有误：%2").arg(file, error.message);
     }
+    bool refusedForAll() const override { return m_stream.beyond() == XmlTableStream::Beyond::TextTotal; }
 
 private:
     const int m_table;
@@ -157,28 +161,68 @@ QString shortName(const QString &text)
     return name.size() > kShown ? name.left(kShown) + QStringLiteral("…") : name;
 }
 
-// Where a text of the live tables lies, in the user's words: "第 2 天的“行程安排”", "项目“故宫”的“项目说明”".
-QString textPlace(const Table &table, const QString &fileName, const TextExcess &excess)
+// Where a text lies, in the user's words: "第 2 天的“行程安排”", "项目“故宫”的“项目说明”", "“折扣”". `row` is
+// the row of the table (1 for the first), `name` the row's own name or day number when it is known.
+QString place(const QString &fileName, const QString &column, int row, const QString &name)
 {
-    const QString field
-        = QStringLiteral("“") + fieldName(fileName, table.column(excess.column).name) + QStringLiteral("”");
-    if (fileName == docfile::kDaysFile) {
-        const Value day = table.value(excess.row, col::ssts);
-        return QStringLiteral("第 %1 天的").arg(day.isNull() ? excess.row : day.toInt()) + field;
+    const QString field = QStringLiteral("“") + fieldName(fileName, column) + QStringLiteral("”");
+    if (fileName.compare(docfile::kDaysFile, Qt::CaseInsensitive) == 0) {
+        bool number = false;
+        const int day = name.trimmed().toInt(&number);
+        return QStringLiteral("第 %1 天的").arg(number ? day : row) + field;
     }
-    if (fileName == docfile::kItemsFile) {
-        const QString name = shortName(table.text(excess.row, col::jdmc));
-        return (name.isEmpty() ? QStringLiteral("第 %1 个项目的").arg(excess.row)
-                               : QStringLiteral("项目“") + name + QStringLiteral("”的"))
-            + field;
-    }
-    if (fileName == docfile::kInterfacesFile) {
-        const QString name = shortName(table.text(excess.row, col::sqmc));
-        return (name.isEmpty() ? QStringLiteral("第 %1 个接口的").arg(excess.row)
-                               : QStringLiteral("接口“") + name + QStringLiteral("”的"))
+    const bool items = fileName.compare(docfile::kItemsFile, Qt::CaseInsensitive) == 0;
+    if (items || fileName.compare(docfile::kInterfacesFile, Qt::CaseInsensitive) == 0) {
+        const QString shown = shortName(name);
+        const QString kindName = items ? QStringLiteral("项目") : QStringLiteral("接口");
+        return (shown.isEmpty() ? QStringLiteral("第 %1 个%2的").arg(row).arg(kindName)
+                                : kindName + QStringLiteral("“") + shown + QStringLiteral("”的"))
             + field;
     }
     return field;
+}
+
+// The column that names a row of the table stored as `fileName`: the day number, the item's or
+// interface's name; none for the header.
+QString nameColumn(const QString &fileName)
+{
+    if (fileName.compare(docfile::kDaysFile, Qt::CaseInsensitive) == 0)
+        return col::ssts;
+    if (fileName.compare(docfile::kItemsFile, Qt::CaseInsensitive) == 0)
+        return col::jdmc;
+    if (fileName.compare(docfile::kInterfacesFile, Qt::CaseInsensitive) == 0)
+        return col::sqmc;
+    return {};
+}
+
+// Where a text of a table lies, in the user's words (place()).
+QString textPlace(const Table &table, const QString &fileName, const TextExcess &excess)
+{
+    const QString nameBy = nameColumn(fileName);
+    const int nameAt = nameBy.isEmpty() ? -1 : table.columnIndex(nameBy);
+    // A name too long to be one is no name.
+    const QString name = nameAt < 0 || nameAt == excess.column ? QString()
+        : table.value(excess.row, nameAt).isNull()             ? QString()
+                                                               : table.value(excess.row, nameAt).toString();
+    return place(fileName, table.column(excess.column).name, excess.row, name);
+}
+
+// The rows of each table in the user's words: "%1 rows, beyond %2" and "more than %1 rows".
+struct RowsWords
+{
+    QString counted;
+    QString beyond;
+};
+
+const RowsWords &rowsWords(int table)
+{
+    static const RowsWords words[] = {
+        {QStringLiteral("文件数据有 %1 行，超过上限 %2 行。"), QStringLiteral("文件数据超过上限 %1 行。")},
+        {QStringLiteral("行程有 %1 天，超过上限 %2 天。"), QStringLiteral("行程超过上限 %1 天。")},
+        {QStringLiteral("项目有 %1 个，超过上限 %2 个。"), QStringLiteral("项目超过上限 %1 个。")},
+        {QStringLiteral("接口有 %1 个，超过上限 %2 个。"), QStringLiteral("接口超过上限 %1 个。")},
+    };
+    return words[table];
 }
 
 // What the user calls the columns of each table, where a window names them.
@@ -198,6 +242,7 @@ const QList<FieldName> &fieldNames()
         const QString s = docfile::kInterfacesFile;
         QList<FieldName> list {
             {h, col::bjdmc, QStringLiteral("报价单名称")},
+            {h, col::zk, QStringLiteral("折扣")},
             {h, col::wxts, QStringLiteral("温馨提示")},
             {h, col::zysx, QStringLiteral("注意事项")},
             {h, col::bz, QStringLiteral("备注")},
@@ -291,18 +336,26 @@ int tableIndex(const QString &name)
     return -1;
 }
 
-XmlTableBounds tableBounds(int table)
+XmlTableBounds tableBounds(int table, std::atomic<qint64> *documentTotal)
 {
-    // A text is written with each line break (two characters) as its marker: in the file, a text at its
-    // bound may be this many times as long. The exact measure follows once the table is read (exceeded()).
-    const qsizetype perCharacter = (kLineBreakTag.size() + 1) / 2;
     const TableFile &file = tableFile(table);
     const Table layout = file.layout();
     XmlTableBounds bounds;
     bounds.maxRows = kMaxRows[table];
-    bounds.maxTextLength = kMaxTextLength * perCharacter;
-    for (const QString &column : generatedColumns(file.file))
-        bounds.cellTextLength.insert(column.toCaseFolded(), textBound(file.file, column) * perCharacter);
+    bounds.maxTextLength = kMaxTextLength;
+    for (int c = 0; c < layout.columnCount(); ++c) {
+        const Column &column = layout.column(c);
+        const QString cell = column.name.toCaseFolded();
+        if (column.type != ColumnType::Text) {
+            bounds.cellTextLength.insert(cell, kMaxNumberLength);
+            bounds.uncountedCells.insert(cell);
+        } else if (const qsizetype bound = textBound(file.file, column.name); bound != kMaxTextLength) {
+            bounds.cellTextLength.insert(cell, bound);
+        }
+    }
+    bounds.maxTextTotal = kMaxTextTotal;
+    bounds.sharedTotal = documentTotal;
+    bounds.nameCell = nameColumn(file.file).toCaseFolded();
     bounds.maxElementsPerRow = 2 * layout.columnCount();
     bounds.markupPerDocument = kTableMarkupPerDocument;
     bounds.markupPerElement = kTableMarkupPerElement;
@@ -315,23 +368,24 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
     const int table = tableIndex(fileName);
     switch (error.beyond) {
     case B::Rows:
-        return QStringLiteral("表 %1 的行数超过上限 %2 行。")
-            .arg(fileName)
-            .arg(table < 0 ? 0 : kMaxRows[table]);
+        if (table < 0)
+            break;
+        return rowsWords(table).beyond.arg(kMaxRows[table]);
     case B::ElementsPerRow:
         return QStringLiteral("表 %1 第 %2 行的元素超过上限 %3 个。")
             .arg(fileName)
             .arg(error.row)
             .arg(table < 0 ? 0 : tableBounds(table).maxElementsPerRow);
     case B::TextLength: {
-        // The cell's column is its element's local name.
+        // The cell's column is its element's local name; a number's or a date's bound is its own.
         const QString column = error.column.mid(error.column.indexOf(u':') + 1);
-        return QStringLiteral("表 %1 第 %2 行 %3 列的文字超过上限 %4 个字符。")
-            .arg(fileName)
-            .arg(error.row)
-            .arg(error.column)
-            .arg(textBound(fileName, column));
+        const XmlTableBounds bounds = table < 0 ? XmlTableBounds() : tableBounds(table);
+        const qsizetype bound = bounds.cellTextLength.value(column.toCaseFolded(), kMaxTextLength);
+        return place(fileName, column, error.row, error.text)
+            + QStringLiteral("超过上限 %1 个字符。").arg(bound);
     }
+    case B::TextTotal:
+        return QStringLiteral("文件中的文字合计超过上限 %1 个字符。").arg(kMaxTextTotal);
     case B::Markup:
         return QStringLiteral("表 %1 中数据以外的空白、注释等超过上限，不是有效的表文件。").arg(fileName);
     case B::Nothing:
@@ -344,9 +398,10 @@ ZipArchive::Limits archiveLimits()
 {
     ZipArchive::Limits limits;
     limits.entryBound = entryBound;
-    limits.entryCheck = [](const QString &name) -> std::unique_ptr<ZipEntryCheck> {
+    limits.entryCheck
+        = [](const QString &name, std::atomic<qint64> &shared) -> std::unique_ptr<ZipEntryCheck> {
         const int table = tableIndex(name);
-        return table < 0 ? nullptr : std::make_unique<TableEntryCheck>(table);
+        return table < 0 ? nullptr : std::make_unique<TableEntryCheck>(table, &shared);
     };
     return limits;
 }
@@ -403,14 +458,33 @@ QString exceeded(const Table &table, const QString &fileName, int maxRows)
     if (table.rowCount() > maxRows)
         return tooManyRows(fileName, table.rowCount(), maxRows);
     if (const std::optional<TextExcess> excess = textExcess(table, fileName, true)) {
-        return QStringLiteral("表 %1 第 %2 行 %3 列的文字有 %4 个字符，超过上限 %5 个。")
-            .arg(fileName)
-            .arg(excess->row)
-            .arg(table.column(excess->column).name)
-            .arg(excess->length)
-            .arg(excess->bound);
+        return textPlace(table, fileName, *excess)
+            + QStringLiteral("有 %1 个字符，超过上限 %2 个。").arg(excess->length).arg(excess->bound);
     }
     return {};
+}
+
+qint64 textTotal(const Table &table, bool marked)
+{
+    QList<int> textColumns;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (table.column(c).type == ColumnType::Text)
+            textColumns.append(c);
+    }
+    qint64 total = 0;
+    for (int r = 1; r <= table.rowCount(); ++r) {
+        const Record record = table.record(r);
+        for (const int c : std::as_const(textColumns)) {
+            const Value &value = record.ref(c);
+            if (value.isNull() || value.kind() != Value::Kind::Text)
+                continue;
+            const QString text = value.toString();
+            total += text.size();
+            if (marked && text.size() >= kLineBreakTag.size())
+                total -= text.count(kLineBreakTag) * (kLineBreakTag.size() - 2);
+        }
+    }
+    return total;
 }
 
 namespace {
@@ -423,26 +497,37 @@ QString firstExcess(const Table &header, const Table &days, const Table &items, 
     {
         const Table &table;
         const QString &file;
-        QString rows; // "%1 rows, beyond %2", in the user's words
     } tables[] = {
-        {header, docfile::kHeaderFile, QStringLiteral("文件数据有 %1 行，超过上限 %2 行。")},
-        {days, docfile::kDaysFile, QStringLiteral("行程有 %1 天，超过上限 %2 天。")},
-        {items, docfile::kItemsFile, QStringLiteral("项目有 %1 个，超过上限 %2 个。")},
-        {interfaces, docfile::kInterfacesFile, QStringLiteral("接口有 %1 个，超过上限 %2 个。")},
+        {header, docfile::kHeaderFile},
+        {days, docfile::kDaysFile},
+        {items, docfile::kItemsFile},
+        {interfaces, docfile::kInterfacesFile},
     };
     const TableWrites *writes[]
         = {written ? &written->header : nullptr, written ? &written->days : nullptr,
            written ? &written->items : nullptr, written ? &written->interfaces : nullptr};
+    bool anyWritten = false;
     for (std::size_t i = 0; i < std::size(tables); ++i) {
         const auto &t = tables[i];
         if (t.table.rowCount() > kMaxRows[i])
-            return t.rows.arg(t.table.rowCount()).arg(kMaxRows[i]);
+            return rowsWords(int(i)).counted.arg(t.table.rowCount()).arg(kMaxRows[i]);
         if (writes[i] && writes[i]->isEmpty())
             continue;
+        anyWritten = true;
         if (const std::optional<TextExcess> excess = textExcess(t.table, t.file, false, writes[i])) {
             return textPlace(t.table, t.file, *excess)
                 + QStringLiteral("有 %1 个字符，超过上限 %2 个。").arg(excess->length).arg(excess->bound);
         }
+    }
+    // Any value written can lengthen the whole.
+    if (anyWritten) {
+        qint64 total = 0;
+        for (const auto &t : tables)
+            total += textTotal(t.table);
+        if (total > kMaxTextTotal)
+            return QStringLiteral("文件中的文字合计有 %1 个字符，超过上限 %2 个。")
+                .arg(total)
+                .arg(kMaxTextTotal);
     }
     return {};
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 namespace orv {
 
 class Table;
@@ -27,6 +29,19 @@ inline constexpr qsizetype kMaxTextLength = 32768; // characters of one value of
 // day's text.
 inline constexpr qsizetype kMaxGeneratedTextLength = 8 * kMaxTextLength;
 
+// Characters of all the texts of a document together (every text value of its four tables, generated ones
+// included, a line break counting as the two characters it is in the document). The per-text and per-row
+// bounds multiply into hundreds of megabytes no trip has; this bound holds the whole to what this program
+// opens in well under a second. Measured with bench_refusals (text_total_*, one remark or name of 32,768
+// characters per item) on an 8-core machine under load: the open takes 0.06 s of CPU at 8 million
+// characters, 0.35-0.55 s at 16 million and 0.6-0.7 s at 32 million, before the window lays out and
+// paints its sheet; 16 million leaves that room and is still some forty times the 31-day, 499-item sample
+// (about 0.4 MB unpacked). A file beyond it is refused after 16 million characters, in about 0.2 s.
+inline constexpr qint64 kMaxTextTotal = 16000000;
+// Characters of a number or a date as a table file writes it (this program writes fewer than 30): such a
+// value is held to this instead of a text's bound, and does not count in kMaxTextTotal.
+inline constexpr qsizetype kMaxNumberLength = 64;
+
 inline constexpr qint64 kMaxPictureBytes = 20 * 1024 * 1024; // one picture file
 // The document's ini: a few lines of settings (this program writes one key).
 inline constexpr qint64 kMaxConfigBytes = 1024 * 1024;
@@ -44,9 +59,10 @@ inline constexpr qint64 kTableMarkupPerElement = 256;
 // any other name.
 int tableIndex(const QString &name);
 // The bounds the table file of that table is read within, as it arrives: its rows, its texts (each at its
-// textBound(), as long again as its line-break markers can make it in the file), a row's elements (one per
-// column of its layout, and as many again) and the markup around its values.
-XmlTableBounds tableBounds(int table);
+// textBound(), a number or date at kMaxNumberLength), a row's elements (one per column of its layout, and
+// as many again), the markup around its values, and the texts of the document together (kMaxTextTotal),
+// counted in *documentTotal when given: the four table files of one document share one count.
+XmlTableBounds tableBounds(int table, std::atomic<qint64> *documentTotal = nullptr);
 // Why a table file read within tableBounds() was refused for a bound (error.beyond), in the user's words.
 QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &error);
 
@@ -56,7 +72,8 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
 // archive's ratio rule holds.
 qint64 entryBound(const QString &name);
 // The bounds an archive of a document (opened or referenced) is unpacked within: its table files are
-// held to tableBounds() while they inflate, before anything is written (ZipLimits::entryCheck).
+// held to tableBounds() while they inflate, before anything is written (ZipLimits::entryCheck), their
+// texts together counted across the table files of the one archive.
 ZipArchive::Limits archiveLimits();
 // Why an archive of a document could not be unpacked, in the user's words.
 QString extractionReason(const ZipArchive::ExtractResult &result);
@@ -79,12 +96,17 @@ QString tooManyRows(const QString &fileName, int rows, int maxRows);
 // markers counting as the line breaks they stand for.
 QString exceeded(const Table &table, const QString &fileName, int maxRows);
 
+// Characters of the texts of `table` as kMaxTextTotal counts them; in a table read from its file (`marked`)
+// a line-break marker counts as the line break it stands for.
+qint64 textTotal(const Table &table, bool marked = false);
+
 // Why the four tables of a document, as they are, could not be opened once saved, or an empty text: in
-// the user's words, naming the day, item or interface and the field as the user sees them.
+// the user's words, naming the day, item or interface and the field as the user sees them; the texts
+// together held to kMaxTextTotal.
 QString exceededAny(const Table &header, const Table &days, const Table &items, const Table &interfaces);
 // The same for tables that were within every bound before `written` was written to them: only the rows
-// inserted and the values written are held to their bounds (the rows of a replaced table all), and the
-// row counts. Gives what exceededAny gives for such tables.
+// inserted and the values written are held to their bounds (the rows of a replaced table all), the row
+// counts, and the texts together when anything was written. Gives what exceededAny gives for such tables.
 QString exceededIn(const Table &header, const Table &days, const Table &items, const Table &interfaces,
                    const DocWrites &written);
 

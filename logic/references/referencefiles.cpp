@@ -294,6 +294,8 @@ qint64 ReferenceFiles::importTables(const QString &filename, const QString &fold
                                     const QList<Table> &layouts)
 {
     const QList<SharedTable> caches = m_caches.all();
+    // The four table files are held to the document's bound of all texts together.
+    std::atomic<qint64> textTotal {0};
     for (int i = 0; i < caches.size(); ++i) {
         const TableSource &table = kTables[i];
         const QString path = docfile::findFile(folder, table.fileName);
@@ -303,10 +305,12 @@ qint64 ReferenceFiles::importTables(const QString &filename, const QString &fold
         }
         Table buffer = layouts.at(i);
         XmlTableFile::ReadError error;
-        if (XmlTableFile::read(buffer, path, &error, doclimits::tableBounds(i)) < 0) {
+        if (XmlTableFile::read(buffer, path, &error, doclimits::tableBounds(i, &textTotal)) < 0) {
             if (error.beyond != XmlTableStream::Beyond::Nothing) {
-                openrefusal::refuse(table.failed, doclimits::beyondReason(table.fileName, error),
-                                    error.message, filename);
+                // The texts together are the document's, not the table's.
+                const bool whole = error.beyond == XmlTableStream::Beyond::TextTotal;
+                openrefusal::refuse(whole ? kExtractFailed : table.failed,
+                                    doclimits::beyondReason(table.fileName, error), error.message, filename);
                 return -1;
             }
             MessageService::error(openrefusal::loadFailure(table.failed, table.fileName, buffer, error));

@@ -31,6 +31,7 @@ struct Outcome
     Beyond beyond = Beyond::Nothing;
     int row = 0;
     QString element;
+    QString rowName;
     qint64 taken = 0; // bytes handed over until the stream refused (all of them when it did not)
 };
 
@@ -49,6 +50,7 @@ Outcome stream(const QByteArray &xml, const XmlTableBounds &bounds, qsizetype ch
     out.beyond = s.beyond();
     out.row = s.failed() ? s.row() : 0;
     out.element = s.failed() ? s.element() : QString();
+    out.rowName = s.failed() ? s.rowName() : QString();
     EXPECT_EQ(s.failed(), !out.ok);
     EXPECT_EQ(s.message().isEmpty(), out.ok);
     return out;
@@ -65,8 +67,7 @@ XmlTableBounds textBound(qsizetype length)
 
 // A cell's text is measured as the reader makes it: line ends, references, characters of every width,
 // character data sections, comments and elements inside it. At its length the text passes, one short of it
-// it is refused, however the bytes arrive. A reference to a character beyond U+FFFF (two characters) counts
-// one: the measure never exceeds the text.
+// it is refused, however the bytes arrive.
 TEST(XmlTableStream, MeasuresACellsTextAsTheReaderReadsIt)
 {
     const struct
@@ -84,7 +85,7 @@ TEST(XmlTableStream, MeasuresACellsTextAsTheReaderReadsIt)
         {"\xC3\xA9\xF0\x9F\x98\x80", 3, 3},
         {"&lt;&amp;&gt;&quot;&apos;", 5, 5},
         {"&#x4E2D;&#20013;", 2, 2},
-        {"&#x1F600;", 2, 1},
+        {"&#x1F600;", 2, 2},
         {"<![CDATA[x]]y]&<]]>z", 8, 8},
         {"<![CDATA[]]]]>", 2, 2},
         {"a<!-- not text -->b", 2, 2},
@@ -109,6 +110,98 @@ TEST(XmlTableStream, MeasuresACellsTextAsTheReaderReadsIt)
                 EXPECT_EQ(beyond.row, 1);
                 EXPECT_EQ(beyond.element, QStringLiteral("mc"));
             }
+        }
+    }
+}
+
+// A line-break marker is measured as the line break it stands for in the document (two characters), however
+// the file writes it: escaped, in a section, through references, across a section's end. Its characters
+// are held until it ends, so that a text at its bound passes and one character more is refused at once,
+// wherever the bytes are cut. A marker broken off counts as the characters it has.
+TEST(XmlTableStream, CountsALineBreakMarkerAsTheLineBreakItStandsFor)
+{
+    const struct
+    {
+        QByteArray content;
+        qsizetype measure;
+    } cases[] = {
+        {"a&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C&gt;b", 4},
+        {"&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C&gt;&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C&gt;", 4},
+        {"&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C>", 2},
+        {"<![CDATA[<orv:\xE6\x8D\xA2\xE8\xA1\x8C>]]>", 2},
+        {"<![CDATA[<orv:]]>\xE6\x8D\xA2\xE8\xA1\x8C&gt;", 2},
+        {"&#60;orv:&#x6362;\xE8\xA1\x8C&#62;", 2},
+        {"&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C", 7},
+        {"&lt;orv:\xE6\x8D\xA2&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C&gt;", 8},
+        {"&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C&amp;", 8},
+        {"&lt;&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C&gt;", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const QByteArray xml = oneCell(c.content);
+        for (const qsizetype chunk : {0, 1, 2, 3, 5, 7}) {
+            SCOPED_TRACE(chunk);
+            EXPECT_TRUE(stream(xml, textBound(c.measure), chunk).ok);
+            const Outcome beyond = stream(xml, textBound(c.measure - 1), chunk);
+            EXPECT_FALSE(beyond.ok);
+            EXPECT_EQ(beyond.beyond, Beyond::TextLength);
+        }
+    }
+}
+
+// The texts of several table files are held together to one total when their streams share a count: the
+// cells left out of it (numbers, dates) are not counted. At the total the files pass; one character more
+// is refused in the file that passes it, wherever the bytes are cut.
+TEST(XmlTableStream, HoldsTheTextsOfSeveralFilesTogetherToOneTotal)
+{
+    const QByteArray first
+        = doc("<t><r><a>abc</a><n>123456789</n></r><r><a>&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C&gt;d</a></r></t>");
+    for (const qsizetype chunk : {0, 1, 4}) {
+        for (const qint64 total : {qint64(10), qint64(9)}) {
+            SCOPED_TRACE(std::to_string(chunk) + " total " + std::to_string(total));
+            std::atomic<qint64> shared {0};
+            XmlTableBounds bounds;
+            bounds.uncountedCells.insert(QStringLiteral("n"));
+            bounds.maxTextTotal = total;
+            bounds.sharedTotal = &shared;
+            EXPECT_TRUE(stream(first, bounds, chunk).ok);
+            EXPECT_EQ(shared.load(), 6);
+            const Outcome second = stream(doc("<t><r><N>1</N><b>wxyz</b></r></t>"), bounds, chunk);
+            EXPECT_EQ(second.ok, total == 10);
+            EXPECT_EQ(second.beyond, total == 10 ? Beyond::Nothing : Beyond::TextTotal);
+        }
+    }
+    // Without a shared count, the stream holds its own file to the total.
+    XmlTableBounds alone;
+    alone.maxTextTotal = 3;
+    EXPECT_TRUE(stream(doc("<t><r><a>ab</a></r><r><a>c</a></r></t>"), alone).ok);
+    EXPECT_EQ(stream(doc("<t><r><a>ab</a></r><r><a>cd</a></r></t>"), alone, 1).beyond, Beyond::TextTotal);
+}
+
+// A text beyond its bound is told with its row's name when the row gave its name cell before; a name that
+// is itself beyond its bound, or comes after, is none.
+TEST(XmlTableStream, NamesTheRowOfATextBeyondItsBound)
+{
+    XmlTableBounds bounds = textBound(4);
+    bounds.nameCell = QStringLiteral("name");
+    const struct
+    {
+        QByteArray row;
+        QString name;
+    } cases[] = {
+        {"<name>a&amp;b</name><x>12345</x>", QStringLiteral("a&b")},
+        {"<p:Name>\xE6\x95\x85\xE5\xAE\xAB</p:Name><x>12345</x>", QStringLiteral("故宫")},
+        {"<x>12345</x><name>ab</name>", QString()},
+        {"<name>12345</name>", QString()},
+    };
+    for (const auto &c : cases) {
+        for (const qsizetype chunk : {0, 1, 3}) {
+            SCOPED_TRACE(c.row.toStdString() + " chunk " + std::to_string(chunk));
+            const Outcome out
+                = stream(doc("<t><r><name>one</name></r><r>" + c.row + "</r></t>"), bounds, chunk);
+            EXPECT_EQ(out.beyond, Beyond::TextLength);
+            EXPECT_EQ(out.row, 2);
+            EXPECT_EQ(out.rowName, c.name);
         }
     }
 }

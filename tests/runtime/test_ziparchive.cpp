@@ -424,7 +424,51 @@ private:
     qint64 *const m_seen;
 };
 
+// Adds an entry's bytes to the count the checks of the extraction share, and refuses once it passes `limit`.
+class SharedCountCheck : public orv::ZipEntryCheck
+{
+public:
+    SharedCountCheck(qint64 limit, std::atomic<qint64> &shared) : m_limit(limit), m_shared(shared) { }
+    bool append(QByteArrayView bytes) override { return (m_shared += bytes.size()) <= m_limit; }
+    bool finish() override { return true; }
+    QString reason() const override { return QStringLiteral("合计太多了"); }
+
+private:
+    const qint64 m_limit;
+    std::atomic<qint64> &m_shared;
+};
+
 } // namespace
+
+// The checks of one extraction share one count, from 0 at every extraction with the same limits: entries
+// each within a bound are refused together, before anything is written, when their sum passes it.
+TEST_F(ZipArchiveTest, TheChecksOfOneExtractionShareACount)
+{
+    const QByteArray part(600 * 1024, 'x');
+    ASSERT_TRUE(buildArchive(zip(), {{"a.xml", part}, {"b.xml", part}, {"c.jpg", "picture"}}));
+    qint64 limit = 0;
+    ZipArchive::Limits limits;
+    limits.entryBound = [](const QString &) { return 64 * 1024 * 1024; };
+    limits.entryCheck
+        = [&limit](const QString &name, std::atomic<qint64> &shared) -> std::unique_ptr<orv::ZipEntryCheck> {
+        if (!name.endsWith(u".xml"))
+            return nullptr;
+        return std::make_unique<SharedCountCheck>(limit, shared);
+    };
+    for (const qint64 bound : {2 * part.size(), 2 * part.size() - 1, 2 * part.size()}) {
+        SCOPED_TRACE(bound);
+        limit = bound;
+        QDir(out()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out()));
+        const ZipArchive::ExtractResult r = ZipArchive::extractAll(zip(), out(), limits);
+        EXPECT_EQ(r.ok, bound == 2 * part.size());
+        if (!r.ok) {
+            EXPECT_EQ(r.failure, ZipArchive::Failure::Refused);
+            EXPECT_EQ(r.errorString, QStringLiteral("合计太多了"));
+            EXPECT_TRUE(listing(out()).isEmpty());
+        }
+    }
+}
 
 // Entries the caller checks are read into memory through their checks before any file is written: a
 // refusal, even of the last bytes, leaves the folder as it was, and the check saw little more of a large
@@ -456,7 +500,8 @@ TEST_F(ZipArchiveTest, CheckedEntriesAreTakenWholeBeforeAnythingIsWritten)
         // Blanks pack far beyond the ratio rule; a table file's size has a bound of its own.
         limits.entryBound
             = [](const QString &name) { return name.endsWith(u".xml") ? 64 * 1024 * 1024 : -1; };
-        limits.entryCheck = [&](const QString &name) -> std::unique_ptr<orv::ZipEntryCheck> {
+        limits.entryCheck
+            = [&](const QString &name, std::atomic<qint64> &) -> std::unique_ptr<orv::ZipEntryCheck> {
             if (name == u"big.xml")
                 return std::make_unique<CountingCheck>(c.limit, c.refuseAtEnd, &seen);
             if (name == u"small.xml")

@@ -50,6 +50,21 @@ struct Tables
 
 const QString kLong = QString(doclimits::kMaxTextLength + 1, u'长');
 
+// Adds items whose remarks bring the texts of the document together to `total` characters.
+void fillTo(Tables &t, qint64 total)
+{
+    qint64 left = total;
+    for (const Table *table : {&t.header, &t.days, &t.items, &t.interfaces})
+        left -= doclimits::textTotal(*table);
+    for (int jdid = 100; left > 0; ++jdid) {
+        const int row = t.items.appendRow();
+        t.items.setValue(row, col::jdid, jdid);
+        const qint64 length = std::min<qint64>(left, doclimits::kMaxTextLength);
+        t.items.setValue(row, col::bz, QString(qsizetype(length), u'a'));
+        left -= length;
+    }
+}
+
 TEST(LimitsWritten, FindsWhatTheWholeCheckFinds)
 {
     const struct
@@ -83,6 +98,17 @@ TEST(LimitsWritten, FindsWhatTheWholeCheckFinds)
                  t.days.setValue(t.days.appendRow(), col::rcid, day);
          },
          true},
+        {"texts together at the document's bound", [](Tables &t) { fillTo(t, doclimits::kMaxTextTotal); },
+         false},
+        {"texts together beyond the document's bound",
+         [](Tables &t) { fillTo(t, doclimits::kMaxTextTotal + 1); }, true},
+        // Lines as the document holds them: two characters each.
+        {"lines together beyond the document's bound",
+         [](Tables &t) {
+             fillTo(t, doclimits::kMaxTextTotal - 1);
+             t.days.setValue(1, col::bz, QStringLiteral("\r\n"));
+         },
+         true},
         {"a replaced table",
          [](Tables &t) {
              Table items = doctables::newItems();
@@ -100,6 +126,24 @@ TEST(LimitsWritten, FindsWhatTheWholeCheckFinds)
         EXPECT_EQ(tables.written(writes), tables.any()) << c.what;
         EXPECT_EQ(tables.any().isEmpty(), !c.beyond) << c.what;
     }
+}
+
+// Of a document at its bound, a change that lengthens a text is beyond it and one that keeps the length is
+// not, wherever it writes: the texts together are held to their bound whatever was written.
+TEST(LimitsWritten, HoldsTheTextsTogetherToTheDocumentsBound)
+{
+    Tables tables;
+    fillTo(tables, doclimits::kMaxTextTotal);
+    (void)tables.take();
+    tables.days.setValue(2, col::rcmc, QStringLiteral("一"));
+    EXPECT_EQ(tables.written(tables.take()),
+              QStringLiteral("文件中的文字合计有 %1 个字符，超过上限 %2 个。")
+                  .arg(doclimits::kMaxTextTotal + 1)
+                  .arg(doclimits::kMaxTextTotal));
+    // "项目1" shortened by one: at the bound again.
+    tables.items.setValue(1, col::jdmc, QStringLiteral("项目"));
+    EXPECT_EQ(tables.written(tables.take()), QString());
+    EXPECT_EQ(tables.any(), QString());
 }
 
 // A value beyond its bound that was there before the change is not the change's: the check looks only at

@@ -58,6 +58,31 @@ private:
     QStringList m_registered;
 };
 
+// Fills the document's item list with remarks (a text no other text is made from) until its texts together,
+// the texts the refresh makes from them included, are `total` characters as `measure` counts them.
+bool fillToBound(uo_bjd &d, qint64 total, const std::function<qint64()> &measure)
+{
+    Table &items = *d.dw_orv_bjd_rc_jindian_data();
+    // Room for the texts the refresh makes, taken up by the last remark once they are made.
+    constexpr qint64 kRoom = 10000;
+    qint64 left = total - measure() - 2 * kRoom;
+    int row = 0;
+    for (int jdid = 1000; left > -kRoom; ++jdid) {
+        row = items.appendRow();
+        items.setValue(row, col::jdid, jdid);
+        const qint64 length = std::min<qint64>(left > 0 ? left : kRoom, doclimits::kMaxTextLength);
+        items.setValue(row, col::bz, QString(qsizetype(length), u'a'));
+        left -= length;
+    }
+    (void)d.uf_refresh(DocEvent::Refresh);
+    PostQueue::drain();
+    const qint64 length = items.text(row, col::bz).size() + total - measure();
+    items.setValue(row, col::bz, QString(qsizetype(length), u'a'));
+    (void)d.uf_refresh(DocEvent::Refresh);
+    PostQueue::drain();
+    return measure() == total;
+}
+
 // Builds a document that uses every kind of column and value the tables hold. Only columns that the
 // user types are filled here; the derived ones (item figures and texts, day texts, the header's cost
 // figures) follow from them through the refresh.
@@ -387,6 +412,24 @@ TEST_F(StoreOpenTest, AChangeBeyondTheBoundsIsTakenBack)
              items.setValue(row, col::xmsm, QString(doclimits::kMaxGeneratedTextLength + 1, u'长'));
          },
          "项目“漓江游船”的“项目说明”有 262145 个字符，超过上限 262144 个。"},
+        {"texts together beyond the document's bound",
+         [](uo_bjd &d) {
+             qint64 left = doclimits::kMaxTextTotal + 1;
+             for (const Table *table : {d.dw_orv_bjd_data().get(), d.dw_orv_bjd_rc_data().get(),
+                                        d.dw_orv_bjd_rc_jindian_data().get(), d.dw_orv_bjd_sq_data().get()})
+                 left -= doclimits::textTotal(*table);
+             Table &items = *d.dw_orv_bjd_rc_jindian_data();
+             for (int jdid = 1; left > 0; ++jdid) {
+                 const int row = items.appendRow();
+                 items.setValue(row, col::jdid, jdid);
+                 const qint64 length = std::min<qint64>(left, doclimits::kMaxTextLength);
+                 items.setValue(row, col::bz, QString(qsizetype(length), u'a'));
+                 left -= length;
+             }
+         },
+         QStringLiteral("文件中的文字合计有 %1 个字符，超过上限 %2 个。")
+             .arg(doclimits::kMaxTextTotal + 1)
+             .arg(doclimits::kMaxTextTotal)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -504,8 +547,9 @@ TEST_F(StoreOpenTest, EntriesADocumentDoesNotHoldAreNotUnpacked)
 }
 
 // What a document may hold is bounded: a document beyond a bound is refused with the table's own text and
-// the bound it passes, before anything is taken into the tables and before any of its files is written
-// into the working folder; one at the bounds of days and text opens.
+// the bound it passes, the place named as the operator sees it, before anything is taken into the tables
+// and before any of its files is written into the working folder; one at the bounds of days and text
+// opens.
 TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
 {
     const auto withRows = [](Table &table, int rows, const QString &column) {
@@ -528,22 +572,28 @@ TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
     };
     const Case cases[] = {
         {"days", [&](Tables &t) { withRows(t.days, 1, col::rcid); },
-         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 的行数超过上限 31 行。"},
+         "获取行程数据错误！\n行程超过上限 31 天。"},
         {"items", [&](Tables &t) { withRows(t.items, doclimits::kMaxItems + 1, col::jdid); },
-         "获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 的行数超过上限 5000 行。"},
+         "获取项目数据错误！\n项目超过上限 5000 个。"},
         {"interfaces", [&](Tables &t) { withRows(t.interfaces, doclimits::kMaxInterfaces + 1, col::sqid); },
-         "获取接口数据错误！\n表 ORV_BJD_SQ_DATA.xml 的行数超过上限 1000 行。"},
-        // Longer than any text at its bound can be in the file (its line breaks written as markers of four
-        // characters each): refused as it inflates. A text nearer its bound is measured once it is read.
+         "获取接口数据错误！\n接口超过上限 1000 个。"},
+        // One character beyond: measured exactly as it inflates, named as the window names it.
         {"text",
-         [](Tables &t) { t.days.setValue(3, col::rcmc, QString(4 * doclimits::kMaxTextLength + 1, u'长')); },
-         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 3 行 rcmc 列的文字超过上限 32768 个字符。"},
+         [](Tables &t) { t.days.setValue(3, col::rcmc, QString(doclimits::kMaxTextLength + 1, u'长')); },
+         "获取行程数据错误！\n第 3 天的“行程名称”超过上限 32768 个字符。"},
         {"generated text",
          [](Tables &t) {
              t.items.setValue(t.items.appendRow(), col::xmsm,
-                              QString(4 * doclimits::kMaxGeneratedTextLength + 1, u'长'));
+                              QString(doclimits::kMaxGeneratedTextLength + 1, u'长'));
          },
-         "获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 xmsm 列的文字超过上限 262144 个字符。"},
+         "获取项目数据错误！\n第 1 个项目的“项目说明”超过上限 262144 个字符。"},
+        {"named item",
+         [](Tables &t) {
+             const int row = t.items.appendRow();
+             t.items.setValue(row, col::jdmc, QStringLiteral("故宫"));
+             t.items.setValue(row, col::bz, QString(doclimits::kMaxTextLength + 1, u'长'));
+         },
+         "获取项目数据错误！\n项目“故宫”的“备注”超过上限 32768 个字符。"},
     };
     int folder = 20;
     for (const Case &c : cases) {
@@ -556,6 +606,98 @@ TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
         EXPECT_EQ(messages.texts(), QStringList({c.message}));
         EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 0);
         EXPECT_EQ(QDir(globals().as_tempname).entryList(QDir::Files), QStringList({"ORVConfig.ini"}));
+    }
+
+    // A number is held to a number's bound, and named as the window names it.
+    QTemporaryDir dir;
+    simple().write(dir.path());
+    QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"}};
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+        QByteArray content = testsupport::readAll(QDir(dir.path()).filePath(name));
+        if (name == u"ORV_BJD_DATA.xml")
+            content.replace("<bjdmc>",
+                            "<zk>" + QByteArray(doclimits::kMaxNumberLength + 1, '9') + "</zk><bjdmc>");
+        files.append({name, content});
+    }
+    storetest::writeArchive(docPath("Discount.orv"), files);
+    messages.clear();
+    EXPECT_EQ(open(docPath("Discount.orv"), QStringLiteral("orv240315093040")), -1);
+    EXPECT_EQ(messages.texts(), QStringList({"获取文件数据错误！\n“折扣”超过上限 64 个字符。"}));
+}
+
+// The texts of a document together have a bound of their own, far above any real quotation and within
+// what this program opens in about a second: a document whose texts stand at it opens; one character more,
+// or every text at its own bound three to an item, is refused while it inflates, with nothing of it written
+// into the working folder; such a working folder is refused on a reopen too.
+TEST_F(StoreOpenTest, TheTextsOfADocumentTogetherHaveABoundOfTheirOwn)
+{
+    // The open names the document after its file: "Total".
+    const auto filled = [](qint64 total, int textsPerItem) {
+        Tables t = simple(QStringLiteral("Total"));
+        qint64 left = total;
+        for (const Table *table : {&t.header, &t.days, &t.items, &t.interfaces})
+            left -= doclimits::textTotal(*table);
+        for (int jdid = 1; left > 0; ++jdid) {
+            const int row = t.items.appendRow();
+            t.items.setValue(row, col::jdid, jdid);
+            for (const QString &column : QList<QString> {col::bz, col::sscs, col::xh1}.first(textsPerItem)) {
+                const qint64 length = std::min<qint64>(left, doclimits::kMaxTextLength);
+                t.items.setValue(row, column, QString(qsizetype(length), u'a'));
+                left -= length;
+            }
+        }
+        return t;
+    };
+    // A document at the bound as this program saves it, with the texts it makes: it opens again.
+    doc->ue_newfile();
+    PostQueue::drain();
+    const auto liveTotal = [this] {
+        qint64 total = 0;
+        for (const Table *table : {doc->dw_orv_bjd_data().get(), doc->dw_orv_bjd_rc_data().get(),
+                                   doc->dw_orv_bjd_rc_jindian_data().get(), doc->dw_orv_bjd_sq_data().get()})
+            total += doclimits::textTotal(*table);
+        return total;
+    };
+    doc->dw_orv_bjd_data()->setValue(1, col::bjdmc, QStringLiteral("Total"));
+    ASSERT_TRUE(fillToBound(*doc, doclimits::kMaxTextTotal, liveTotal));
+    EXPECT_EQ(messages.texts(), QStringList());
+    chooseFile(docPath("Total.orv"));
+    ASSERT_EQ(doc->ue_savefile(0), 1) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(open(docPath("Total.orv")), 1) << messages.texts().join('|').toStdString();
+    PostQueue::drain();
+    EXPECT_EQ(messages.texts(), QStringList());
+    EXPECT_EQ(liveTotal(), doclimits::kMaxTextTotal);
+
+    const QString refusal = QStringLiteral("打开文件出错！\n文件中的文字合计超过上限 %1 个字符。")
+                                .arg(doclimits::kMaxTextTotal);
+    const struct
+    {
+        const char *what;
+        Tables tables;
+    } cases[] = {
+        {"one character beyond", filled(doclimits::kMaxTextTotal + 1, 1)},
+        {"every text at its own bound", filled(doclimits::kMaxTextTotal + 3 * doclimits::kMaxTextLength, 3)},
+    };
+    int folder = 50;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        storetest::writeDocument(docPath("Total.orv"), c.tables);
+        messages.clear();
+        EXPECT_EQ(open(docPath("Total.orv"), QStringLiteral("orv2403150930%1").arg(++folder)), -1);
+        EXPECT_EQ(messages.texts(), QStringList {refusal});
+        EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 0);
+        EXPECT_EQ(QDir(globals().as_tempname).entryList(QDir::Files), QStringList({"ORVConfig.ini"}));
+
+        // The same files in a working folder, as a crash could leave them.
+        QTemporaryDir dir;
+        c.tables.write(dir.path());
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            ASSERT_TRUE(
+                QFile::copy(QDir(dir.path()).filePath(name), QDir(globals().as_tempname).filePath(name)));
+        doc = std::make_unique<uo_bjd>();
+        messages.clear();
+        EXPECT_EQ(doc->ue_opentemp(), -1);
+        EXPECT_EQ(messages.texts(), QStringList {refusal});
     }
 }
 
@@ -627,12 +769,18 @@ TEST_F(StoreOpenTest, TheOpenMeasuresEachTextAgainstItsOwnBoundAsTheDocumentHold
          {}},
         {"a generated text beyond its bound", col::rcsmflag,
          QString(doclimits::kMaxGeneratedTextLength + 1, u'长'),
-         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 rcsmflag 列的文字有 262145 个字符，超过上限 "
-         "262144 个。"},
+         "获取行程数据错误！\n第 1 天的“行程安排”超过上限 262144 个字符。"},
         {"lines written with their markers", col::tbts, QStringLiteral("行<orv:换行>").repeated(10000), {}},
+        // Each line break two characters, as the document holds it: at the bound exactly, and one beyond.
+        {"lines at the bound",
+         col::tbts,
+         QStringLiteral("行<orv:换行>").repeated(10922) + QStringLiteral("行行"),
+         {}},
+        {"lines beyond the bound", col::tbts,
+         QStringLiteral("行<orv:换行>").repeated(10922) + QStringLiteral("行行行"),
+         "获取行程数据错误！\n第 1 天的“特别提示”超过上限 32768 个字符。"},
         {"a typed text beyond its bound", col::tbts, QString(doclimits::kMaxTextLength + 1, u'长'),
-         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 tbts 列的文字有 32769 个字符，超过上限 32768 "
-         "个。"},
+         "获取行程数据错误！\n第 1 天的“特别提示”超过上限 32768 个字符。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include "logic/control/controlruns.h"
 #include "logic/control/undohistory.h"
 #include "logic/document/calc_base.h"
+#include "logic/document/documentlimits.h"
 #include "logic/editors/item/itemedit.h"
 #include "logic/references/dragrecord.h"
 #include "logic/references/dropimport.h"
@@ -391,6 +392,49 @@ TEST_F(DropImportTest, UndoTakesADropBackAsOneStep)
 }
 
 // ---------------------------------------------------------------- refusals
+
+// A drop that would take the document's texts together beyond their bound is taken back with its reason,
+// as any change is: the document stays as it was, at its bound.
+TEST_F(DropImportTest, ADropBeyondTheBoundOfTheTextsTogetherIsTakenBack)
+{
+    const auto documentTotal = [this] {
+        qint64 total = 0;
+        for (const Table *table :
+             {doc->dw_orv_bjd_data().get(), doc->dw_orv_bjd_rc_data().get(), &items(), &interfaces()})
+            total += doclimits::textTotal(*table);
+        return total;
+    };
+    // Remarks of items of the list (a text no other text is made from) fill the document, with the texts
+    // the refresh makes, to a character short of its bound: the last remark takes up what the texts made.
+    const qint64 room = 10000;
+    qint64 left = doclimits::kMaxTextTotal - 1 - documentTotal() - 2 * room;
+    int last = 0;
+    for (int jdid = 100; left > -room; ++jdid) {
+        last = items().appendRow();
+        items().setValue(last, col::jdid, jdid);
+        const qint64 length = std::min<qint64>(left > 0 ? left : room, doclimits::kMaxTextLength);
+        items().setValue(last, col::bz, QString(qsizetype(length), u'a'));
+        left -= length;
+    }
+    (void)doc->uf_refresh(DocEvent::Refresh);
+    PostQueue::drain();
+    const qint64 length = items().text(last, col::bz).size() + doclimits::kMaxTextTotal - 1 - documentTotal();
+    items().setValue(last, col::bz, QString(qsizetype(length), u'a'));
+    (void)doc->uf_refresh(DocEvent::Refresh);
+    doc->ue_savedo();
+    PostQueue::drain();
+    ASSERT_EQ(messages.texts(), QStringList());
+    ASSERT_EQ(documentTotal(), doclimits::kMaxTextTotal - 1);
+    const int before = items().rowCount();
+
+    drop(record(QStringLiteral("XMID"), itemId(4)));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith(
+        QStringLiteral("修改后文件超出上限，此修改已撤销。\n文件中的文字合计有 ")))
+        << messages.texts().first().toStdString();
+    EXPECT_EQ(items().rowCount(), before);
+    EXPECT_EQ(documentTotal(), doclimits::kMaxTextTotal - 1);
+}
 
 TEST_F(DropImportTest, RecordsThatNameNothingChangeNothing)
 {

@@ -392,11 +392,20 @@ TEST_F(ReferencesTest, AReferenceHoldsToTheBoundsOfAnOpenWithItsReasons)
     Tables manyDays = referencedTables();
     while (manyDays.days.rowCount() <= doclimits::kMaxDays)
         manyDays.days.setValue(manyDays.days.appendRow(), col::rcid, manyDays.days.rowCount());
+    // One character beyond: measured exactly as it inflates.
     Tables longText = referencedTables();
     longText.items.setValue(1, col::jdmc, QString(doclimits::kMaxTextLength + 1, u'字'));
-    // Longer than the text can be in its file, however many line breaks it holds: refused as it inflates.
-    Tables longerText = referencedTables();
-    longerText.items.setValue(1, col::jdmc, QString(4 * doclimits::kMaxTextLength + 1, u'字'));
+    Tables longNote = referencedTables();
+    longNote.items.setValue(1, col::bz, QString(doclimits::kMaxTextLength + 1, u'字'));
+    // Every text within its own bound, three to an item, beyond the bound of the texts together.
+    Tables manyTexts = referencedTables();
+    for (qint64 total = 0; total <= doclimits::kMaxTextTotal; total += 3 * doclimits::kMaxTextLength) {
+        const int row = manyTexts.items.appendRow();
+        manyTexts.items.setValue(row, col::jdid, 100 + row);
+        for (const QString &column : {col::jdmc, col::sscs, col::bz})
+            manyTexts.items.setValue(row, column, QString(doclimits::kMaxTextLength, u'a'));
+    }
+    const QString firstItem = referencedTables().items.text(1, col::jdmc);
     const struct
     {
         const char *name;
@@ -404,14 +413,13 @@ TEST_F(ReferencesTest, AReferenceHoldsToTheBoundsOfAnOpenWithItsReasons)
         QString message;
         bool whileInflating; // refused before any table was read
     } cases[] = {
-        {"多天", manyDays, "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 的行数超过上限 31 行。", true},
-        {"长文字", longText,
-         "获取行程项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 jdmc 列的文字有 32769 "
-         "个字符，超过上限 32768 个。",
-         false},
-        {"更长文字", longerText,
-         "获取行程项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 第 1 行 jdmc 列的文字超过上限 32768 "
-         "个字符。",
+        {"多天", manyDays, "获取行程数据错误！\n行程超过上限 31 天。", true},
+        {"长文字", longText, "获取行程项目数据错误！\n第 1 个项目的“项目名称”超过上限 32768 个字符。", true},
+        {"长备注", longNote, "获取行程项目数据错误！\n项目“" + firstItem + "”的“备注”超过上限 32768 个字符。",
+         true},
+        {"合计", manyTexts,
+         QStringLiteral("获取引用数据出错！\n文件中的文字合计超过上限 %1 个字符。")
+             .arg(doclimits::kMaxTextTotal),
          true},
     };
     for (const auto &c : cases) {
