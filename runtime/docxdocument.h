@@ -159,6 +159,9 @@ public:
     // row, when rows are copied and it stands in one) that holds the bookmark `anchor`. Successive
     // copies follow each other in order. False when either bookmark is missing or invalid.
     bool insertBlockCopy(const QString &block, const QString &anchor);
+    // True when the bookmark `inner` starts inside the whole paragraphs, tables or rows that the
+    // bookmark `block` covers, so that a copy of the block carries it; false when either is missing.
+    bool blockHolds(const QString &block, const QString &inner) const;
     // Ends a series of block copies: removes the anchor bookmark, and its paragraph or row as well
     // when that holds nothing else.
     void finishBlockCopies(const QString &anchor);
@@ -198,11 +201,15 @@ public:
     // Gives bookmarks back the extent that a conversion took from them. `text` is the main story as
     // Word's binary format stores it (one character a position: paragraph ends '\r', cell and row ends
     // '\a', pictures, breaks and field marks as their control characters) and `spans` the bookmarks'
-    // positions in it. A bookmark that this package holds as an empty point, or without an end, while
-    // its span is not empty gets its end again where the span ends, found by reading the story from
-    // the bookmark's start along `text`; one whose story reads otherwise stays as it is. Returns the
-    // names whose end was put back.
+    // positions in it. A bookmark that this package holds empty (nothing but other bookmarks' markers
+    // between its start and end), or without an end, while its span is not empty gets its end again where the
+    // span ends, found by reading the story from the bookmark's start along `text`; one whose story reads
+    // otherwise stays as it is. Returns the names whose end was put back.
     QStringList restoreBookmarkSpans(const QString &text, const QList<DocxSpan> &spans);
+    // Takes every end from the named bookmarks, whose extent in this package cannot be trusted (the
+    // file it was converted from gives their positions wrongly): each then counts as a start without
+    // an end, which a publication names as not filled.
+    void dropBookmarkEnds(const QStringList &names);
 
     // Makes the main story the content type of a plain document (a template's or macro document's
     // package saved as a document).

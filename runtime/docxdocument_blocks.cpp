@@ -168,6 +168,21 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
     return true;
 }
 
+bool DocxDocument::blockHolds(const QString &block, const QString &inner) const
+{
+    const std::optional<DocxRange> source = d->range(block);
+    const auto it = d->bookmarks.constFind(inner.toLower());
+    if (!source || it == d->bookmarks.cend() || !it->start.parent())
+        return false;
+    const Private::Blocks blocks = d->blocksOf(*source);
+    const QList<pugi::xml_node> chain = ancestry(it->start);
+    for (const pugi::xml_node &node : blocks.nodes) {
+        if (chain.contains(node))
+            return true;
+    }
+    return false;
+}
+
 // The copies go in at the marker's place: what stands in front of it in its paragraph becomes a
 // paragraph of its own, in the same paragraph format (a section break stays with the second part).
 void DocxDocument::Private::splitBefore(pugi::xml_node marker)

@@ -189,9 +189,9 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
         if (span.start < 0 || span.end <= span.start || span.end > text.size())
             continue;
         const BookmarkState state = bookmarkState(span.name);
-        if (!state.exists || (state.valid && !state.point))
+        if (!state.exists)
             continue;
-        const pugi::xml_node start = d->bookmarks.value(span.name.toLower()).start;
+        const Private::Bookmark marks = d->bookmarks.value(span.name.toLower());
         if (units.empty()) {
             flattenStory(d->body(), units);
             for (size_t i = 0; i < units.size(); ++i) {
@@ -199,9 +199,25 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
                     unitOfMarker.insert(units[i].node.internal_object(), i);
             }
         }
-        const auto found = unitOfMarker.constFind(start.internal_object());
+        const auto found = unitOfMarker.constFind(marks.start.internal_object());
         if (found == unitOfMarker.cend())
             continue;
+        // A bookmark that holds story of its own kept its extent. One that holds nothing but other
+        // bookmarks' markers lost it as well: LibreOffice reads an empty bookmark that shares the
+        // place where a row block starts as the block's end, the block then holding only that
+        // bookmark.
+        if (state.valid) {
+            const auto endUnit = unitOfMarker.constFind(d->range(span.name)->end.internal_object());
+            if (endUnit == unitOfMarker.cend())
+                continue;
+            bool holdsStory = false;
+            for (size_t u = std::min(*found, *endUnit) + 1; u < std::max(*found, *endUnit) && !holdsStory;
+                 ++u)
+                holdsStory = units[u].kind != StoryUnit::Kind::Marker;
+            if (holdsStory)
+                continue;
+        }
+        const pugi::xml_node start = marks.start;
         // Reads the story from the start along the binary text; a character that neither side can do
         // without ends the reading.
         size_t u = *found + 1;
@@ -262,6 +278,29 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
     if (!restored.isEmpty())
         d->indexBookmarks();
     return restored;
+}
+
+void DocxDocument::dropBookmarkEnds(const QStringList &names)
+{
+    QSet<QString> keys;
+    for (const QString &name : names)
+        keys.insert(name.toLower());
+    QSet<QByteArray> ids;
+    for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
+        if (is(n, "w:bookmarkStart")
+            && keys.contains(QString::fromUtf8(n.attribute("w:name").value()).toLower()))
+            ids.insert(QByteArray(n.attribute("w:id").value()));
+    }
+    if (ids.isEmpty())
+        return;
+    std::vector<pugi::xml_node> ends;
+    for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
+        if (is(n, "w:bookmarkEnd") && ids.contains(QByteArray(n.attribute("w:id").value())))
+            ends.push_back(n);
+    }
+    for (pugi::xml_node n : ends)
+        n.parent().remove_child(n);
+    d->indexBookmarks();
 }
 
 } // namespace orv

@@ -262,6 +262,7 @@ bool WordBinaryFile::load(const QByteArray &bytes, QString *error)
 {
     m_text.clear();
     m_bookmarks.clear();
+    m_damaged.clear();
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -326,6 +327,8 @@ bool WordBinaryFile::load(const QByteArray &bytes, QString *error)
     if (!plc || plc->size() < 4 || (plc->size() - 4) % 12 != 0)
         return fail(QStringLiteral("damaged piece table"));
     const qint64 pieces = (plc->size() - 4) / 12;
+    // Every story's text together: the last position of the pieces.
+    const qint64 allText = *u32At(*plc, 4 * pieces);
     m_text = QString(length, QChar(0));
     for (qint64 i = 0; i < pieces; ++i) {
         const qint64 from = *u32At(*plc, 4 * i);
@@ -372,15 +375,17 @@ bool WordBinaryFile::load(const QByteArray &bytes, QString *error)
         if (!chars)
             return fail(QStringLiteral("damaged bookmark table"));
         q += 2 + 2 * qint64(*cch) + extra;
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t *>(chars->constData()), *cch);
         const qint64 start = *u32At(*starts, 4 * i);
         const quint16 endIndex = *u16At(*starts, 4 * (startCount + 1) + 4 * i);
-        if (endIndex >= endCount)
+        const qint64 end = endIndex < endCount ? qint64(*u32At(*ends, 4 * endIndex)) : -1;
+        if (end < 0 || start > end || end > allText || (start < length && end > length)) {
+            m_damaged.append(name);
             continue;
-        const qint64 end = *u32At(*ends, 4 * endIndex);
-        if (start > end || end > length)
-            continue; // outside the main story, or no range
-        m_bookmarks.append(
-            {QString::fromUtf16(reinterpret_cast<const char16_t *>(chars->constData()), *cch), start, end});
+        }
+        if (end > length)
+            continue; // in another story
+        m_bookmarks.append({name, start, end});
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orv {
 
@@ -33,10 +34,15 @@ public:
     const QString &mainText() const { return m_text; }
     // The bookmarks that start and end inside the main story, in the file's order.
     const QList<Bookmark> &bookmarks() const { return m_bookmarks; }
+    // The bookmarks whose positions the file gives wrongly (beyond all its text, a start behind its
+    // end, an end it does not hold, or a span from the main story into another), by name, in the
+    // file's order: whatever a reading of the file makes of them cannot be trusted.
+    const QStringList &damaged() const { return m_damaged; }
 
 private:
     QString m_text;
     QList<Bookmark> m_bookmarks;
+    QStringList m_damaged;
 };
 
 } // namespace orv

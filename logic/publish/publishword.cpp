@@ -96,6 +96,9 @@ public:
     const QStringList &unfilled() const { return m_unfilled; }
     // The interfaces that name no data to publish, in order.
     const QStringList &withoutData() const { return m_withoutData; }
+    // The interfaces looked for when the template holds none of them, in order, but for those named
+    // as not filled; empty when it holds one at least.
+    QStringList noneFound() const;
 
 private:
     // False (after its message) for a bookmark that exists but that Word could not hold. A start
@@ -108,6 +111,8 @@ private:
     bool list(int row, const Field &field);
     // A list that cannot be filled: its anchor's placeholder and what stands of its sample go.
     void dropList(const Field &field, const QString &block, const QList<Field> &fields);
+    // The chosen field rows of the list interface in `row`.
+    QList<Field> fieldsOf(int row) const;
     bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
                  const QList<Field> &fields);
     void formatPass();
@@ -201,6 +206,19 @@ void Filler::dropEmptySections()
     }
 }
 
+QStringList Filler::noneFound() const
+{
+    QStringList names;
+    for (const auto &[row, check] : m_checks) {
+        if (check > 0)
+            return {};
+        const QString name = m_interfaces.text(row, col::sqmc);
+        if (!m_unfilled.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
 bool Filler::run()
 {
     findSections();
@@ -214,10 +232,14 @@ bool Filler::run()
         if (!usable(field.bookmark, &exists, row, field.bookmark))
             return false;
         m_checks.append({row, exists ? 1 : -1});
-        if (!exists)
-            continue;
-        m_found.insert(field.bookmark.toLower());
         const bool isList = field.marker == sqsource::kDays || field.marker == sqsource::kItems;
+        if (!exists) {
+            // A list whose anchor is incomplete leaves no sample either.
+            if (isList && m_word.bookmarkState(field.bookmark).exists)
+                dropList(field, m_interfaces.text(row, col::mbsq), fieldsOf(row));
+            continue;
+        }
+        m_found.insert(field.bookmark.toLower());
         if (!(isList ? list(row, field) : value(row, field)))
             return false;
     }
@@ -252,9 +274,8 @@ bool Filler::value(int row, const Field &field)
     return true;
 }
 
-bool Filler::list(int row, const Field &field)
+QList<Field> Filler::fieldsOf(int row) const
 {
-    const QString block = m_interfaces.text(row, col::mbsq);
     const qint64 sqid = m_interfaces.integer(row, col::sqid);
     QList<Field> fields;
     for (int r = 1; r <= m_interfaces.rowCount(); ++r) {
@@ -262,6 +283,13 @@ bool Filler::list(int row, const Field &field)
             && m_interfaces.integer(r, col::xz) == 1)
             fields.append(fieldAt(m_interfaces, r));
     }
+    return fields;
+}
+
+bool Filler::list(int row, const Field &field)
+{
+    const QString block = m_interfaces.text(row, col::mbsq);
+    const QList<Field> fields = fieldsOf(row);
     bool exists = false;
     if (!isBlank(block) && !usable(block, &exists, row, field.bookmark))
         return false;
@@ -275,6 +303,15 @@ bool Filler::list(int row, const Field &field)
         withoutData(row, field.bookmark);
         dropList(field, block, fields);
         return true;
+    }
+    // A field that the document holds outside the block would take every row's value in one place:
+    // the list cannot be filled as the template draws it.
+    for (const Field &f : std::as_const(fields)) {
+        if (m_word.hasBookmark(f.bookmark) && !m_word.blockHolds(block, f.bookmark)) {
+            notFilled(row, field.bookmark);
+            dropList(field, block, fields);
+            return true;
+        }
     }
 
     const bool days = field.marker == sqsource::kDays;
@@ -311,16 +348,17 @@ bool Filler::list(int row, const Field &field)
 void Filler::dropList(const Field &field, const QString &block, const QList<Field> &fields)
 {
     m_word.setText(field.bookmark, {});
-    if (m_word.hasBookmark(block) && !m_word.bookmarkState(block).point) {
+    // Without its extent the sample is where its bookmark and its fields stand; with it, a field
+    // outside the block is sample too.
+    QStringList holders;
+    if (m_word.hasBookmark(block) && !m_word.bookmarkState(block).point)
         m_word.removeBlocks(block);
-    } else {
-        // Without its extent the sample is where its bookmark and its fields stand.
-        QStringList holders {block};
-        for (const Field &f : fields)
-            holders.append(f.bookmark);
-        holders.removeAll(QString());
-        m_word.removeHolders(holders);
-    }
+    else
+        holders << block;
+    for (const Field &f : fields)
+        holders.append(f.bookmark);
+    holders.removeAll(QString());
+    m_word.removeHolders(holders);
     m_word.finishBlockCopies(field.bookmark);
 }
 
@@ -400,8 +438,9 @@ QString convertShowingWork(const PublishUi &ui, const QString &input, const QStr
 }
 
 // LibreOffice's conversion shrinks a bookmark that spans table cells (a list's row block) to a point;
-// the binary file still says where it ends. A file that cannot be read that way keeps the conversion's
-// bookmarks, and what they cannot hold is named when it is filled.
+// the binary file still says where it ends. A bookmark whose positions the file gives wrongly is
+// incomplete, whatever the conversion made of it. A file that cannot be read that way keeps the
+// conversion's bookmarks, and what they cannot hold is named when it is filled.
 void restoreSpansFromBinary(const QString &path, DocxDocument &word)
 {
     WordBinaryFile binary;
@@ -414,6 +453,7 @@ void restoreSpansFromBinary(const QString &path, DocxDocument &word)
     for (const WordBinaryFile::Bookmark &bookmark : binary.bookmarks())
         spans.append({bookmark.name, bookmark.start, bookmark.end});
     word.restoreBookmarkSpans(binary.mainText(), spans);
+    word.dropBookmarkEnds(binary.damaged());
 }
 
 // The template as a Word package: .doc and .dot through LibreOffice into `scratch`. False after the
@@ -593,6 +633,8 @@ PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
 
     // The file is written: whatever follows, the run has published it.
     QStringList problems;
+    if (const QStringList missing = filler.noneFound(); !missing.isEmpty())
+        problems << text::noneFound(missing);
     if (!filler.unfilled().isEmpty())
         problems << text::notFilled(filler.unfilled());
     if (!filler.withoutData().isEmpty())

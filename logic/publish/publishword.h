@@ -65,6 +65,12 @@ inline QString notFilled(const QStringList &interfaces)
     return QStringLiteral("模板中以下接口的书签不完整（可能是另存模板时被改动），没有填写：")
         + interfaces.join(QStringLiteral("、"));
 }
+inline QString noneFound(const QStringList &interfaces)
+{
+    return QStringLiteral("模板中找不到本报价单任何接口的书签（模板可能已损坏，或不是为本报价单制作的），以下"
+                          "接口没有填写：")
+        + interfaces.join(QStringLiteral("、"));
+}
 inline QString withoutData(const QStringList &interfaces)
 {
     return QStringLiteral("以下接口没有设定要发布的数据（可能由旧版本的接口窗口保存），没有填写：")
@@ -102,7 +108,8 @@ bool isPictureColumn(const QString &layout, const QString &column);
 // scmb (in the working folder) or the setting "DMoBan" (in the program's template folder) is filled
 // with the document's interfaces, written under the name the user chooses in the save dialog (a .docx
 // file, or a .doc file through LibreOffice) and opened with the desktop's word processor.
-// 1 published (also when the file could not be opened here, or some interfaces could not be filled:
+// 1 published (also when the file could not be opened here, some interfaces could not be filled, or
+// the template holds none of them:
 // the final message always says where the file is, and what went wrong; the placeholder and sample of
 // an interface that could not be filled do not stay, and its `mbchk` is -1; when the desktop reports
 // only after the run that nothing opened the file, an error box says so then); 0 cancelled (dialog, or No to

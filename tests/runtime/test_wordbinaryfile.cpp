@@ -102,9 +102,8 @@ TEST_F(WordBinary, ALibreOfficeDocKeepsTheRowBlockThatItsConversionLoses)
                cell(marked(4, QStringLiteral("行程安排"), run(QStringLiteral("【插入处】")))) + cell({})})
         + para(run(QStringLiteral("完")));
     ASSERT_TRUE(testsupport::writeDocx(path(QStringLiteral("source.docx")), body));
-    const QByteArray doc
-        = testsupport::convertWithOffice(soffice, path(QStringLiteral("source.docx")), QStringLiteral("doc"),
-                                         QStringLiteral("doc"), path(QStringLiteral("office")));
+    const QByteArray doc = testsupport::convertWithOffice(soffice, path(QStringLiteral("source.docx")),
+                                                          QStringLiteral("doc"), QStringLiteral("doc"));
     ASSERT_FALSE(doc.isEmpty());
     ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("t.doc")), doc));
 
@@ -151,6 +150,93 @@ TEST_F(WordBinary, ALibreOfficeDocKeepsTheRowBlockThatItsConversionLoses)
             DocxDocument again;
             ASSERT_TRUE(again.load(converted));
             (void)again.restoreBookmarkSpans(read.mainText(), spansOf(read));
+        }
+    }
+}
+
+// LibreOffice's reading of a .doc whose row block starts where an empty bookmark (the list's anchor)
+// stands: the block comes back holding nothing but that bookmark. The binary's span gives it the whole
+// row again, so that its copies are rows.
+TEST_F(WordBinary, AnEmptyBookmarkWhereARowBlockStartsLeavesTheBlockItsRow)
+{
+    const QString converted = para(run(QStringLiteral("行程：")))
+        + twoCellTable({cell(start(0, QStringLiteral("行程安排")) + start(1, QStringLiteral("行程模板"))
+                             + end(0) + end(1) + run(QStringLiteral("第"))
+                             + marked(2, QStringLiteral("天数"), run("1")) + run(QStringLiteral("天 "))
+                             + marked(3, QStringLiteral("行程名称"), run(QStringLiteral("示例名称"))))
+                        + cell(marked(4, QStringLiteral("行程图片"), run(QStringLiteral("图"))))})
+        + para(run(QStringLiteral("完")));
+    ASSERT_TRUE(testsupport::writeDocx(path(QStringLiteral("converted.docx")), converted));
+    const QString text = QStringLiteral("行程：\r第1天 示例名称\a图\a\a完\r");
+    const qsizetype row = text.indexOf(u'第');
+    const qsizetype rowEnd = text.indexOf(QStringLiteral("\a\a"));
+    const QList<DocxSpan> spans = {
+        {QStringLiteral("行程安排"), row, row},           {QStringLiteral("行程模板"), row, rowEnd},
+        {QStringLiteral("天数"), row + 1, row + 2},       {QStringLiteral("行程名称"), row + 4, row + 8},
+        {QStringLiteral("行程图片"), rowEnd - 1, rowEnd},
+    };
+    DocxDocument word;
+    QString error;
+    ASSERT_TRUE(word.load(path(QStringLiteral("converted.docx")), &error)) << error.toStdString();
+    EXPECT_EQ(word.restoreBookmarkSpans(text, spans), QStringList {QStringLiteral("行程模板")});
+    EXPECT_TRUE(word.blockHolds(QStringLiteral("行程模板"), QStringLiteral("行程图片")));
+    ASSERT_TRUE(word.insertBlockCopy(QStringLiteral("行程模板"), QStringLiteral("行程安排")));
+    ASSERT_TRUE(word.insertBlockCopy(QStringLiteral("行程模板"), QStringLiteral("行程安排")));
+    ASSERT_TRUE(word.removeBlocks(QStringLiteral("行程模板")));
+    word.finishBlockCopies(QStringLiteral("行程安排"));
+    EXPECT_EQ(word.text(), QStringLiteral("行程：\n第1天 示例名称\n图\n第1天 示例名称\n图\n完"));
+    EXPECT_EQ(word.documentXml().count("</w:tr>"), 2);
+    // An empty bookmark whose span is empty too stays as it is.
+    EXPECT_TRUE(word.restoreBookmarkSpans(text, spans).isEmpty());
+}
+
+// Damaged bookmark and piece tables in LibreOffice's own .doc of a template: a file whose text cannot
+// be read is refused; bookmarks whose positions cannot be taken are left out, never a fault.
+TEST_F(WordBinary, DamagedTablesAreRefusedOrLeaveOutWhatTheyDamage)
+{
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    ASSERT_TRUE(testsupport::writeDocx(path(QStringLiteral("day.docx")), testsupport::dayRowTemplate()));
+    const QByteArray doc = testsupport::convertWithOffice(soffice, path(QStringLiteral("day.docx")),
+                                                          QStringLiteral("doc"), QStringLiteral("doc"));
+    ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("day.doc")), doc));
+    WordBinaryFile intact;
+    QString error;
+    ASSERT_TRUE(intact.load(path(QStringLiteral("day.doc")), &error)) << error.toStdString();
+    EXPECT_EQ(spanText(intact, QStringLiteral("行程模板")), QStringLiteral("第1天 示例名称\a图"));
+    EXPECT_EQ(spanText(intact, QStringLiteral("行程安排")), QString());
+    EXPECT_TRUE(intact.damaged().isEmpty());
+    QStringList names;
+    for (const WordBinaryFile::Bookmark &b : intact.bookmarks())
+        names << b.name;
+
+    using testsupport::DocDamage;
+    const struct
+    {
+        const char *what;
+        DocDamage damage;
+        bool read;
+    } cases[] = {
+        {"every bookmark's end beyond the text", DocDamage::PositionsBeyondText, true},
+        {"every bookmark's start behind its end", DocDamage::StartsAfterEnds, true},
+        {"the text's piece beyond the document stream", DocDamage::PiecesBeyondStream, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray damaged = testsupport::damagedDoc(path(QStringLiteral("day.doc")), c.damage);
+        ASSERT_FALSE(damaged.isEmpty());
+        ASSERT_TRUE(testsupport::writeAll(path(QStringLiteral("damaged.doc")), damaged));
+        WordBinaryFile read;
+        error.clear();
+        EXPECT_EQ(read.load(path(QStringLiteral("damaged.doc")), &error), c.read) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.read);
+        EXPECT_TRUE(read.bookmarks().isEmpty());
+        if (c.read) {
+            EXPECT_EQ(read.mainText(), intact.mainText());
+            EXPECT_EQ(read.damaged(), names) << "every bookmark is named as damaged";
+        } else {
+            EXPECT_TRUE(read.damaged().isEmpty());
         }
     }
 }

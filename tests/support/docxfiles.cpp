@@ -1,5 +1,9 @@
 #include "docxfiles.h"
 
+#include "runtime/wordbinaryfile.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -8,10 +12,20 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <zip.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace testsupport {
 
@@ -21,6 +35,95 @@ const char kWordNamespaces[]
       "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
       "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
+
+QString dayRowTemplate()
+{
+    using namespace wml;
+    return para(run(QStringLiteral("行程：")))
+        + twoCellTable({cell(marked(1, QStringLiteral("行程安排")) + start(2, QStringLiteral("行程模板"))
+                             + run(QStringLiteral("第")) + marked(3, QStringLiteral("天数"), run("1"))
+                             + run(QStringLiteral("天 "))
+                             + marked(4, QStringLiteral("行程名称"), run(QStringLiteral("示例名称"))))
+                        + cell(marked(5, QStringLiteral("行程图片"), run(QStringLiteral("图"))) + end(2))})
+        + para(run(QStringLiteral("完")));
+}
+
+namespace {
+
+QByteArray u32Bytes(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// Where `pattern` stands in `bytes`, when it stands there exactly once; -1 otherwise.
+qsizetype onlyPlace(const QByteArray &bytes, const QByteArray &pattern)
+{
+    const qsizetype at = bytes.indexOf(pattern);
+    if (at < 0 || bytes.indexOf(pattern, at + 1) >= 0)
+        return -1;
+    return at;
+}
+
+} // namespace
+
+QByteArray damagedDoc(const QString &path, DocDamage damage)
+{
+    orv::WordBinaryFile intact;
+    QString error;
+    if (!intact.load(path, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    QList<qsizetype> starts;
+    QList<qsizetype> ends;
+    for (const orv::WordBinaryFile::Bookmark &b : intact.bookmarks()) {
+        starts << b.start;
+        ends << b.end;
+    }
+    std::sort(ends.begin(), ends.end());
+    // The position arrays of the bookmarks' starts (in the file's order) and ends (in text order).
+    auto positions = [](const QList<qsizetype> &cps) {
+        QByteArray array;
+        for (const qsizetype cp : cps)
+            array += u32Bytes(quint32(cp));
+        return array;
+    };
+    QByteArray pattern;
+    QByteArray replacement;
+    switch (damage) {
+    case DocDamage::PositionsBeyondText:
+        pattern = positions(ends);
+        for (qsizetype i = 0; i < ends.size(); ++i)
+            replacement += u32Bytes(0x0FFFFFF0u);
+        break;
+    case DocDamage::StartsAfterEnds:
+        pattern = positions(starts);
+        for (qsizetype i = 0; i < starts.size(); ++i)
+            replacement += u32Bytes(quint32(ends.last() + 1));
+        break;
+    case DocDamage::PiecesBeyondStream:
+        // A piece table of one piece: its size, its two positions, then the piece's descriptor, whose
+        // offset (8-bit text) is set far beyond the stream.
+        pattern = QByteArray("\x02", 1) + u32Bytes(16) + u32Bytes(0);
+        break;
+    }
+    const qsizetype at = onlyPlace(bytes, pattern);
+    if (starts.size() < 2 || at < 0) {
+        ADD_FAILURE() << "the tables to damage are not found once in " << path.toStdString();
+        return {};
+    }
+    if (damage == DocDamage::PiecesBeyondStream)
+        bytes.replace(at + 1 + 4 + 8 + 2, 4, u32Bytes(0x40000000u | 0x3FFFFF00u));
+    else
+        bytes.replace(at, replacement.size(), replacement);
+    return bytes;
+}
 
 bool writeDocx(const QString &path, const QString &body, const QList<QPair<QString, QByteArray>> &parts)
 {
@@ -65,7 +168,10 @@ bool writeDocx(const QString &path, const QString &body, const QList<QPair<QStri
         return false;
     for (const auto &[name, bytes] : std::as_const(all)) {
         zip_source_t *s = zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        if (!s || zip_file_add(za, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = s ? zip_file_add(za, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) : -1;
+        // One time for every entry: the same body gives the same bytes, which the tests' shared
+        // conversions are found by.
+        if (index < 0 || zip_file_set_dostime(za, zip_uint64_t(index), 0, 0x21, 0) < 0) {
             zip_discard(za);
             return false;
         }
@@ -118,50 +224,139 @@ QString sofficePath()
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-QByteArray convertWithOffice(const QString &soffice, const QString &file, const QString &format,
-                             const QString &extension, const QString &scratch)
+namespace {
+
+// Holds an exclusive lock on a file for its lifetime (released when the process ends, too).
+class FileLock
 {
-    const QDir folder(scratch);
-    EXPECT_TRUE(folder.mkpath(QStringLiteral("home")));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
-    QProcess office;
-    office.setProcessEnvironment(environment);
-    const QString out = folder.filePath(QStringLiteral("out"));
-    office.start(soffice,
-                 {QStringLiteral("-env:UserInstallation=")
-                      + QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-                  QStringLiteral("--outdir"), out, file});
-    EXPECT_TRUE(office.waitForFinished(300000)) << "LibreOffice did not finish";
-    QFile converted(QDir(out).filePath(QFileInfo(file).completeBaseName() + u'.' + extension));
+public:
+    explicit FileLock(const QString &path, bool wait = true)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// What names the LibreOffice that converts: its program file, with its size and time.
+QByteArray officeIdentity(const QString &soffice)
+{
+    const QFileInfo program(QFileInfo(soffice).canonicalFilePath());
+    return program.filePath().toUtf8() + '|' + QByteArray::number(program.size()) + '|'
+        + QByteArray::number(program.lastModified().toMSecsSinceEpoch());
+}
+
+} // namespace
+
+QStringList convertedByOffice(const QString &soffice, const QStringList &files, const QString &format,
+                              const QString &extension)
+{
+    const QDir cache(QStringLiteral(ORVANTA_OFFICE_CACHE_DIR));
+    EXPECT_TRUE(cache.mkpath(QStringLiteral(".")));
+    const QByteArray identity = officeIdentity(soffice);
+    QStringList keys;
+    for (const QString &file : files) {
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(identity + '|' + format.toUtf8() + '|');
+        hash.addData(in.readAll());
+        keys << QString::fromLatin1(hash.result().toHex());
+    }
+    // Each conversion under its own lock, taken in one order: a test that needs what another is
+    // making waits for it instead of making it again.
+    QStringList locked = keys;
+    locked.sort();
+    locked.removeDuplicates();
+    std::vector<std::unique_ptr<FileLock>> locks;
+    for (const QString &key : std::as_const(locked))
+        locks.push_back(std::make_unique<FileLock>(cache.filePath(key + QStringLiteral(".lock"))));
+    auto converted = [&](const QString &key) { return cache.filePath(key + u'.' + extension); };
+
+    QStringList missing;
+    QStringList inputs;
+    QTemporaryDir work(cache.filePath(QStringLiteral("work-XXXXXX")));
+    EXPECT_TRUE(work.isValid());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (QFileInfo::exists(converted(keys.at(i))) || missing.contains(keys.at(i)))
+            continue;
+        missing << keys.at(i);
+        // Named by its key: base names differ, and the output's name is known.
+        inputs << work.filePath(keys.at(i) + u'.' + QFileInfo(files.at(i)).suffix());
+        EXPECT_TRUE(QFile::copy(files.at(i), inputs.last()));
+    }
+    if (!missing.isEmpty()) {
+        // A profile nobody else uses now: a started profile makes the next start quicker.
+        std::unique_ptr<FileLock> profileLock;
+        QString slot;
+        for (int i = 0; !profileLock; ++i) {
+            slot = QStringLiteral("profile-%1").arg(i);
+            profileLock = std::make_unique<FileLock>(cache.filePath(slot + QStringLiteral(".lock")), false);
+            if (!profileLock->held())
+                profileLock.reset();
+        }
+        const QString home = cache.filePath(slot + QStringLiteral("/home"));
+        const QString profile = cache.filePath(slot + QStringLiteral("/profile"));
+        EXPECT_TRUE(QDir().mkpath(home));
+        // What an office killed in an earlier run left: the slot is ours alone now.
+        QFile::remove(profile + QStringLiteral("/.lock"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        QProcess office;
+        office.setProcessEnvironment(environment);
+        const QString out = work.filePath(QStringLiteral("out"));
+        office.start(
+            soffice,
+            QStringList {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                         QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                         QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), out}
+                + inputs);
+        EXPECT_TRUE(office.waitForFinished(300000)) << "LibreOffice did not finish";
+        for (const QString &key : std::as_const(missing)) {
+            const QString made = QDir(out).filePath(key + u'.' + extension);
+            if (QFileInfo(made).size() > 0)
+                EXPECT_TRUE(QFile::rename(made, converted(key)));
+            else
+                ADD_FAILURE() << "LibreOffice made nothing of a file: "
+                              << office.readAllStandardError().toStdString();
+        }
+    }
+    QStringList paths;
+    for (const QString &key : std::as_const(keys))
+        paths << (QFileInfo::exists(converted(key)) ? converted(key) : QString());
+    return paths;
+}
+
+QByteArray convertWithOffice(const QString &soffice, const QString &file, const QString &format,
+                             const QString &extension)
+{
+    QFile converted(convertedByOffice(soffice, {file}, format, extension).value(0));
     QByteArray bytes;
     if (converted.open(QIODevice::ReadOnly))
         bytes = converted.readAll();
-    EXPECT_FALSE(bytes.isEmpty()) << office.readAllStandardError().constData();
+    EXPECT_FALSE(bytes.isEmpty()) << "LibreOffice could not convert " << file.toStdString();
     return bytes;
 }
 
-QStringList officeTexts(const QString &soffice, const QStringList &files, const QString &scratch)
+QStringList officeTexts(const QString &soffice, const QStringList &files)
 {
-    const QDir folder(scratch);
-    EXPECT_TRUE(folder.mkpath(QStringLiteral("home")));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
-    QProcess office;
-    office.setProcessEnvironment(environment);
-    const QString out = folder.filePath(QStringLiteral("texts"));
-    office.start(
-        soffice,
-        QStringList {QStringLiteral("-env:UserInstallation=")
-                         + QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
-                     QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                     QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), out}
-            + files);
-    EXPECT_TRUE(office.waitForFinished(300000)) << "LibreOffice did not finish";
     QStringList texts;
-    for (const QString &file : files) {
-        QFile converted(QDir(out).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".txt")));
+    for (const QString &path : convertedByOffice(soffice, files, QStringLiteral("txt:Text (encoded):UTF8"),
+                                                 QStringLiteral("txt"))) {
+        QFile converted(path);
         QString text;
         if (converted.open(QIODevice::ReadOnly))
             text = QString::fromUtf8(converted.readAll());

@@ -64,8 +64,22 @@ inline QString twoCellTable(const QStringList &rows)
 }
 } // namespace wml
 
+// A day list drawn as the one row of a two-cell table: the list's anchor "行程安排" an empty bookmark at
+// the start of the first cell, inside the block "行程模板" that spans the row; the day number "天数" and
+// name "行程名称" in the first cell, the day picture "行程图片" in the second. A heading paragraph
+// stands in front and "完" behind.
+QString dayRowTemplate();
+
+// Damage done to the tables of a Word 97-2003 file: every bookmark's end beyond the main text, every
+// bookmark's start behind its end, or the text's pieces at offsets beyond the document stream.
+enum class DocDamage { PositionsBeyondText, StartsAfterEnds, PiecesBeyondStream };
+// The bytes of the .doc at `path` with that damage done (found in the file's bytes by what the intact
+// tables hold); empty, after a test failure, when the tables are not found once each.
+QByteArray damagedDoc(const QString &path, DocDamage damage);
+
 // Writes a Word package whose main story's body is `body` (the XML inside w:body), with the content
-// types, the package and story relationships, and `parts` (name, bytes) besides. False on failure.
+// types, the package and story relationships, and `parts` (name, bytes) besides; the same arguments
+// give the same bytes. False on failure.
 bool writeDocx(const QString &path, const QString &body, const QList<QPair<QString, QByteArray>> &parts = {});
 
 // One part of a zip package; empty when it is missing.
@@ -79,16 +93,22 @@ bool writePng(const QString &path, int width, int height);
 // LibreOffice's soffice, or empty when it is not installed.
 QString sofficePath();
 
-// Converts the file with LibreOffice headless (`format` as --convert-to takes it) and returns the
-// converted file; empty when the conversion failed. HOME and the LibreOffice profile are made in
-// `scratch`, so the run needs no set-up of the user's and leaves nothing behind.
+// LibreOffice's conversions for the tests, each made once and shared: the converted files are kept
+// in the build tree by what went in (the file's content, the format, the LibreOffice program), so
+// every test (each its own process, several at once) that needs a conversion another test made
+// reads that one, and one that needs it while it is being made waits for it. The files missing are
+// converted in one start of LibreOffice (`format` as --convert-to takes it), in a profile kept for
+// the next start. Returns the converted files in the order of `files`, empty for one that could not
+// be converted.
+QStringList convertedByOffice(const QString &soffice, const QStringList &files, const QString &format,
+                              const QString &extension);
+// One file as convertedByOffice converts it, its bytes; empty when the conversion failed.
 QByteArray convertWithOffice(const QString &soffice, const QString &file, const QString &format,
-                             const QString &extension, const QString &scratch);
+                             const QString &extension);
 
 // The texts LibreOffice reads from word-processing files (UTF-8 plain text, CR removed), in the
-// files' order, from one start of LibreOffice; an empty text for a file it could not read. The
-// files' base names must differ.
-QStringList officeTexts(const QString &soffice, const QStringList &files, const QString &scratch);
+// files' order, made as convertedByOffice makes them; an empty text for a file it could not read.
+QStringList officeTexts(const QString &soffice, const QStringList &files);
 
 // A Python interpreter that reads Word files with python-docx (the system's first, then the one on the
 // path), or empty when none has it.

@@ -533,17 +533,15 @@ TEST_F(CostingExport, ASpreadsheetReadsTheWrittenFile)
     // Written out as comma-separated UTF-8 (76) that quotes every text cell ("true").
     const QByteArray csv = convertWithOffice(
         soffice, target, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true"),
-        QStringLiteral("csv"), dir.filePath(QStringLiteral("office")));
+        QStringLiteral("csv"));
     EXPECT_EQ(QString::fromUtf8(csv).remove(u'\r').split(u'\n', Qt::SkipEmptyParts), sheetDocCsv());
 
     // The heading line bold and the item lines not; each column at least as wide as its widest value
     // needs in the sheet's 11-point font (a full-width character one em, any other half an em). The
     // breakdown line spans all columns.
     const int columns = int(costing::CostSheet::headings().size());
-    const SheetLook look
-        = lookOfFods(convertWithOffice(soffice, target, QStringLiteral("fods"), QStringLiteral("fods"),
-                                       dir.filePath(QStringLiteral("office"))),
-                     columns);
+    const SheetLook look = lookOfFods(
+        convertWithOffice(soffice, target, QStringLiteral("fods"), QStringLiteral("fods")), columns);
     ASSERT_GE(look.bold.size(), 2);
     EXPECT_EQ(look.bold.at(0), QList<bool>(columns, true));
     EXPECT_EQ(look.bold.at(1), QList<bool>(columns, false));

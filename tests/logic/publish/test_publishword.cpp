@@ -273,6 +273,29 @@ protected:
         PostQueue::drain();
     }
 
+    // The program's default template with two days (their pictures chosen) and an item.
+    void defaultTemplateScenario()
+    {
+        useDefaultTemplate();
+        ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
+        addDay(QStringLiteral("抵达上海"), QStringLiteral("day.png"),
+               QStringLiteral("游览<orv项目名称>外滩</orv>"));
+        addDay(QStringLiteral("苏州园林"), QStringLiteral("day.png"));
+        addItem(QStringLiteral("拙政园"), QStringLiteral("景点"), 0);
+        items().setValue(1, col::ifsx, 1);
+        // The day picture field chosen.
+        for (int row = 1; row <= interfaces().rowCount(); ++row) {
+            if (interfaces().text(row, col::zdmc) == col::rctp)
+                interfaces().setValue(row, col::xz, 1);
+        }
+    }
+    // What LibreOffice reads of a file published from that scenario.
+    static void expectDefaultScenario(const QString &text)
+    {
+        for (const char *value : {"华东五日游", "苏州园林", "游览外滩", "拙政园"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(value))) << value << "\n" << text.toStdString();
+    }
+
     // Back to a document with one empty day, no items and no interfaces.
     void clearDocument()
     {
@@ -546,11 +569,12 @@ TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
     const QString heads = QStringLiteral("人数：");
     // The item list's sample row and its insertion row, in a table of two columns.
     const QString cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>");
-    auto itemTable = [&](const QString &blockStart, const QString &blockEnd) {
+    auto itemTable = [&](const QString &blockStart, const QString &blockEnd,
+                         const QString &firstCellEnd = {}) {
         return "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
                "<w:tr>"
             + cell + para(run("项目")) + "</w:tc>" + cell + para(run("金额")) + "</w:tc></w:tr><w:tr>" + cell
-            + para(blockStart + marked(11, "项目名称", run("项占位：名称"))) + "</w:tc>" + cell
+            + para(blockStart + marked(11, "项目名称", run("项占位：名称")) + firstCellEnd) + "</w:tc>" + cell
             + para(marked(12, "项目金额", run("项占位：金额")) + blockEnd) + "</w:tc></w:tr><w:tr>" + cell
             + para(marked(13, "项目清单", run("【项目插入处】"))) + "</w:tc>" + cell + para({})
             + "</w:tc></w:tr></w:tbl>";
@@ -570,6 +594,8 @@ TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
          publish::text::notFilled({QStringLiteral("项目清单")})},
         {"a list whose template block the template lacks", itemTable({}, {}) + valueLine, col::renshu,
          publish::text::notFilled({QStringLiteral("项目清单")})},
+        {"a list with a field outside its block", itemTable(start(10, "项目模板"), {}, end(10)) + valueLine,
+         col::renshu, publish::text::notFilled({QStringLiteral("项目清单")})},
         {"a value interface saved by an older dialog, without a column",
          itemTable(start(10, "项目模板"), end(10)) + valueLine, QString(),
          publish::text::withoutData({QStringLiteral("出团人数")}), false},
@@ -608,9 +634,15 @@ TEST_F(Publish, WhatCannotBeFilledLeavesNoPlaceholderAndIsNamed)
 
 // Templates as LibreOffice saves them: the test's own template converted to .docx and to .doc by
 // LibreOffice, then published; the results read by LibreOffice and python-docx. The day list's row
-// block spans two table cells and holds the day's picture.
-TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
+// block spans two table cells and holds the day's picture. Each format in a process of its own, so
+// that their conversions run side by side.
+class PublishSavedByLibreOffice : public Publish, public ::testing::WithParamInterface<const char *>
 {
+};
+
+TEST_P(PublishSavedByLibreOffice, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
+{
+    const QString format = QString::fromLatin1(GetParam());
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -661,58 +693,175 @@ TEST_F(Publish, TemplatesSavedByLibreOfficeFillTheirRowsAndLoseTheirSamples)
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
           "Target=\"media/sample.png\"/></Relationships>"},
          {"word/media/sample.png", testsupport::readAll(work.filePath("sample.png"))}}));
-    // LibreOffice's own saves of the template, each from a profile of its own.
-    for (const QString &format : {QStringLiteral("docx"), QStringLiteral("doc")}) {
-        const QByteArray saved = testsupport::convertWithOffice(
-            soffice, source, format, format, out.filePath(QStringLiteral("save-") + format));
-        ASSERT_FALSE(saved.isEmpty());
-        ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("lo.") + format), saved));
-    }
+    // LibreOffice's own save of the template.
+    const QByteArray saved = testsupport::convertWithOffice(soffice, source, format, format);
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("lo.") + format), saved));
 
     // Saved as .docx, the container and the row block come back as a start without end and a second
     // bookmark of the same name: both are whole again. Saved as .doc, LibreOffice's reading shrinks
     // the row block to a point in its first cell; the .doc itself still says where it ends.
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("lo.") + format);
+    const QString published = out.filePath(QStringLiteral("from-") + format + QStringLiteral(".docx"));
+    ASSERT_EQ(publishNow(published), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(published)});
+    EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
+    // A picture a day, each in its own row.
+    const QString xml = QString::fromUtf8(testsupport::packagePart(published, "word/document.xml"));
+    EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 3);
+
+    const QStringList texts = testsupport::officeTexts(soffice, {published});
+    ASSERT_EQ(texts.size(), 1);
+    const QString &text = texts.first();
+    for (const char *sample : {"示例文字", "样式区", "<orv", "</orv>", "示例", "【插入处】", "图"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(sample))) << sample << "\n" << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("一、行程安排：\n"))) << text.toStdString();
+    // Every day as a row of the template's table.
+    for (const QString &line :
+         {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
+        EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+    bool available = false;
+    const QList<int> rows = testsupport::pythonDocxTableRows(published, &available);
+    if (available) {
+        EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PublishSavedByLibreOffice, ::testing::Values("docx", "doc"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
+
+// A day list drawn as the one row of a two-cell table, its anchor an empty bookmark at the start of the
+// row: LibreOffice's .doc of the template fills as the .docx it came from, a row per day with its
+// picture, read alike by python-docx and LibreOffice.
+TEST_F(Publish, ADocTemplateFillsItsRowsAsItsDocxTwin)
+{
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
+    for (const QString &name : {QStringLiteral("上海"), QStringLiteral("苏州"), QStringLiteral("杭州")})
+        addDay(name, QStringLiteral("day.png"));
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(22, QStringLiteral("天数"), QStringLiteral("所属天数"), col::ssts, {}, 1);
+    addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
+    addInterface(36, QStringLiteral("行程图片"), QStringLiteral("行程图片"), col::rctp, {}, 1);
+    writeTemplate(testsupport::dayRowTemplate(), QStringLiteral("twin.docx"));
+    const QByteArray saved = testsupport::convertWithOffice(
+        soffice, work.filePath(QStringLiteral("twin.docx")), QStringLiteral("doc"), QStringLiteral("doc"));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("twin.doc")), saved));
+
     QStringList published;
     for (const QString &format : {QStringLiteral("docx"), QStringLiteral("doc")}) {
         SCOPED_TRACE(format.toStdString());
-        header().setValue(doc->titleRow(), col::scmb, QStringLiteral("lo.") + format);
+        header().setValue(doc->titleRow(), col::scmb, QStringLiteral("twin.") + format);
         published << out.filePath(QStringLiteral("from-") + format + QStringLiteral(".docx"));
         messages.clear();
         ASSERT_EQ(publishNow(published.last()), 1) << messages.texts().join(u'|').toStdString();
         EXPECT_EQ(messages.texts(), QStringList {done(published.last())});
         EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
-        // A picture a day, each in its own row.
         const QString xml
             = QString::fromUtf8(testsupport::packagePart(published.last(), "word/document.xml"));
         EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 3);
+        EXPECT_FALSE(xml.contains(QStringLiteral("w:name=\"行程"))) << "a bookmark of the list stayed";
     }
-    const QStringList texts
-        = testsupport::officeTexts(soffice, published, out.filePath(QStringLiteral("read")));
-    ASSERT_EQ(texts.size(), published.size());
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        SCOPED_TRACE(published.at(i).toStdString());
-        const QString &text = texts.at(i);
-        for (const char *sample : {"示例文字", "样式区", "<orv", "</orv>"})
-            EXPECT_FALSE(text.contains(QString::fromUtf8(sample))) << sample << "\n" << text.toStdString();
-        EXPECT_TRUE(text.startsWith(QStringLiteral("一、行程安排：\n"))) << text.toStdString();
+    const QString python = testsupport::pythonWithDocx();
+    if (!python.isEmpty()) {
+        const QList<QList<QStringList>> rows {{{QStringLiteral("第1天 上海"), QString()},
+                                               {QStringLiteral("第2天 苏州"), QString()},
+                                               {QStringLiteral("第3天 杭州"), QString()}}};
+        EXPECT_EQ(testsupport::docxTables(python, published.first()), rows);
+        EXPECT_EQ(testsupport::docxTables(python, published.last()), rows);
     }
-    // Either way: every day as a row of the template's table, no sample left.
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        SCOPED_TRACE(published.at(i).toStdString());
-        for (const char *sample : {"示例", "【插入处】", "图"})
-            EXPECT_FALSE(texts.at(i).contains(QString::fromUtf8(sample))) << sample << "\n"
-                                                                          << texts.at(i).toStdString();
-        for (const QString &line :
-             {QStringLiteral("游览上海"), QStringLiteral("游览苏州"), QStringLiteral("游览杭州")})
-            EXPECT_TRUE(texts.at(i).contains(line)) << line.toStdString() << "\n"
-                                                    << texts.at(i).toStdString();
-        bool available = false;
-        const QList<int> rows = testsupport::pythonDocxTableRows(published.at(i), &available);
-        if (available) {
-            EXPECT_EQ(rows, QList<int> {4}) << "the heading row and a row per day";
+    const QStringList texts = testsupport::officeTexts(soffice, published);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("第3天 杭州"))) << texts.first().toStdString();
+    EXPECT_EQ(texts.last(), texts.first());
+}
+
+// A template that holds none of the document's interfaces (not made for it, or its bookmark table
+// damaged) says so, naming them: nothing of the quotation went in.
+TEST_F(Publish, ATemplateHoldingNoneOfTheInterfacesSaysSo)
+{
+    addDay(QStringLiteral("上海"));
+    addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
+    writeTemplate(para(run("行程")));
+    ASSERT_EQ(publishNow(), 1);
+    EXPECT_EQ(
+        messages.texts(),
+        QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                     + publish::text::noneFound({QStringLiteral("报价单名称"), QStringLiteral("行程安排")})});
+    EXPECT_EQ(interfaces().integer(1, col::mbchk), -1);
+    EXPECT_EQ(interfaces().integer(2, col::mbchk), -1);
+    // One found is enough for a publication as usual.
+    writeTemplate(para(marked(1, "报价单名称", run("名称"))));
+    QFile::remove(target);
+    messages.clear();
+    ASSERT_EQ(publishNow(), 1);
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+}
+
+// LibreOffice's .doc of a template, its bookmark table or its text's pieces damaged: nothing of the
+// quotation goes where LibreOffice's reading of the damaged bookmarks would put it, and the final
+// message names what was not filled. Each damage in a process of its own, so that
+// their conversions run side by side.
+class PublishDamagedDoc : public Publish, public ::testing::WithParamInterface<testsupport::DocDamage>
+{
+};
+
+TEST_P(PublishDamagedDoc, NamesTheInterfacesItCouldNotFind)
+{
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    addDay(QStringLiteral("上海"));
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
+    writeTemplate(testsupport::dayRowTemplate(), QStringLiteral("twin.docx"));
+    const QByteArray saved = testsupport::convertWithOffice(
+        soffice, work.filePath(QStringLiteral("twin.docx")), QStringLiteral("doc"), QStringLiteral("doc"));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("twin.doc")), saved));
+    const QByteArray damaged = testsupport::damagedDoc(work.filePath(QStringLiteral("twin.doc")), GetParam());
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("damaged.doc")), damaged));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("damaged.doc"));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    // Bookmarks whose positions the file gives wrongly are incomplete; a text that cannot be read
+    // leaves LibreOffice's reading, which holds no bookmark.
+    const bool positions = GetParam() != testsupport::DocDamage::PiecesBeyondStream;
+    const QStringList names {QStringLiteral("行程安排")};
+    EXPECT_EQ(
+        messages.texts(),
+        QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                     + (positions ? publish::text::notFilled(names) : publish::text::noneFound(names))});
+    EXPECT_EQ(interfaces().integer(1, col::mbchk), -1);
+    const QString python = testsupport::pythonWithDocx();
+    if (!python.isEmpty()) {
+        for (const QList<QStringList> &table : testsupport::docxTables(python, target)) {
+            for (const QStringList &row : table)
+                EXPECT_FALSE(row.join(u'|').contains(QStringLiteral("上海"))) << row.join(u'|').toStdString();
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Damages, PublishDamagedDoc,
+                         ::testing::Values(testsupport::DocDamage::PositionsBeyondText,
+                                           testsupport::DocDamage::StartsAfterEnds,
+                                           testsupport::DocDamage::PiecesBeyondStream),
+                         [](const ::testing::TestParamInfo<testsupport::DocDamage> &info) {
+                             switch (info.param) {
+                             case testsupport::DocDamage::PositionsBeyondText:
+                                 return std::string("PositionsBeyondText");
+                             case testsupport::DocDamage::StartsAfterEnds:
+                                 return std::string("StartsAfterEnds");
+                             case testsupport::DocDamage::PiecesBeyondStream:
+                                 break;
+                             }
+                             return std::string("PiecesBeyondStream");
+                         });
 
 TEST_F(Publish, CancelAndDeclineWriteNothingAndSayNothing)
 {
@@ -1021,8 +1170,7 @@ TEST_F(Publish, TheDefaultTemplateGivesTheCustomerAmountsThatAddUp)
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; the file's text is not read back";
-    const QStringList texts
-        = testsupport::officeTexts(soffice, {target}, out.filePath(QStringLiteral("read")));
+    const QStringList texts = testsupport::officeTexts(soffice, {target});
     ASSERT_EQ(texts.size(), 1);
     const QStringList lines = texts.first().split(u'\n');
     const QString selfPaidNote = QStringLiteral("以下自费项目的费用已计入报价（含自费项目）。");
@@ -1218,9 +1366,9 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     const QList<QList<QStringList>> fromDocx = testsupport::docxTables(python, target);
 
-    const QByteArray saved = testsupport::convertWithOffice(
-        soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"), QStringLiteral("doc"),
-        QStringLiteral("doc"), out.filePath(QStringLiteral("save")));
+    const QByteArray saved
+        = testsupport::convertWithOffice(soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"),
+                                         QStringLiteral("doc"), QStringLiteral("doc"));
     ASSERT_FALSE(saved.isEmpty());
     ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("own.doc")), saved));
     header().setValue(doc->titleRow(), col::scmb, QStringLiteral("own.doc"));
@@ -1229,8 +1377,7 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
     ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(messages.texts(), QStringList {done(fromDoc)});
     EXPECT_EQ(testsupport::docxTables(python, fromDoc), fromDocx);
-    const QStringList texts
-        = testsupport::officeTexts(soffice, {fromDoc}, out.filePath(QStringLiteral("read")));
+    const QStringList texts = testsupport::officeTexts(soffice, {fromDoc});
     ASSERT_EQ(texts.size(), 1);
     for (const char *sample : {"项目名称", "样式", "<orv"})
         EXPECT_FALSE(texts.first().contains(QString::fromUtf8(sample))) << sample;
@@ -1238,7 +1385,7 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
 }
 
 // Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
-// a .docx from the program's own default template, a .doc target and a file from a .doc template.
+// a .docx from the program's own default template and a .doc target.
 TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
 {
     const QString soffice = testsupport::sofficePath();
@@ -1259,18 +1406,7 @@ TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
         expectedLines << publishedText(files.last()).split(u'\n', Qt::SkipEmptyParts);
     }
     clearDocument();
-    useDefaultTemplate();
-    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 30, 20));
-    addDay(QStringLiteral("抵达上海"), QStringLiteral("day.png"),
-           QStringLiteral("游览<orv项目名称>外滩</orv>"));
-    addDay(QStringLiteral("苏州园林"), QStringLiteral("day.png"));
-    addItem(QStringLiteral("拙政园"), QStringLiteral("景点"), 0);
-    items().setValue(1, col::ifsx, 1);
-    // The day picture field chosen.
-    for (int row = 1; row <= interfaces().rowCount(); ++row) {
-        if (interfaces().text(row, col::zdmc) == col::rctp)
-            interfaces().setValue(row, col::xz, 1);
-    }
+    defaultTemplateScenario();
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     const QString fromDefault = publishedText();
     for (const QString &value :
@@ -1285,16 +1421,8 @@ TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
     // An old Word file: the compound-file signature.
     EXPECT_TRUE(testsupport::readAll(asDoc).startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")));
 
-    ASSERT_TRUE(OfficeConverter::convert(target, QStringLiteral("doc"), work.path())
-                    .endsWith(QStringLiteral(".doc")));
-    header().setValue(doc->titleRow(), col::scmb,
-                      QFileInfo(target).completeBaseName() + QStringLiteral(".doc"));
-    const QString fromDoc = out.filePath(QStringLiteral("再发布.docx"));
-    ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
-
-    const QStringList texts = testsupport::officeTexts(soffice, files + QStringList {target, asDoc, fromDoc},
-                                                       out.filePath(QStringLiteral("office")));
-    ASSERT_EQ(texts.size(), files.size() + 3);
+    const QStringList texts = testsupport::officeTexts(soffice, files + QStringList {target, asDoc});
+    ASSERT_EQ(texts.size(), files.size() + 2);
     for (qsizetype i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files.at(i).toStdString());
         for (const QString &line : expectedLines.at(i)) {
@@ -1315,12 +1443,31 @@ TEST_F(Publish, LibreOfficeReadsThePublishedFiles)
     if (available) {
         EXPECT_EQ(rows, QList<int> {2});
     }
-    for (const QString &text : texts.mid(files.size())) {
-        EXPECT_TRUE(text.contains(QStringLiteral("华东五日游")));
-        EXPECT_TRUE(text.contains(QStringLiteral("苏州园林")));
-        EXPECT_TRUE(text.contains(QStringLiteral("游览外滩")));
-        EXPECT_TRUE(text.contains(QStringLiteral("拙政园")));
-    }
+    for (const QString &text : texts.mid(files.size()))
+        expectDefaultScenario(text);
+}
+
+// A file published from a .doc template that LibreOffice made of a published file: the values it
+// carried and the lists filled again, as LibreOffice reads the result.
+TEST_F(Publish, LibreOfficeReadsAFilePublishedFromADocTemplate)
+{
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the published file is not read back";
+    defaultTemplateScenario();
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QByteArray asDoc
+        = testsupport::convertWithOffice(soffice, target, QStringLiteral("doc"), QStringLiteral("doc"));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("再模板.doc")), asDoc));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("再模板.doc"));
+    const QString fromDoc = out.filePath(QStringLiteral("再发布.docx"));
+    ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
+    const QStringList texts = testsupport::officeTexts(soffice, {fromDoc});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("orv>"))
+                 || texts.first().contains(QStringLiteral("<orv")))
+        << texts.first().toStdString();
+    expectDefaultScenario(texts.first());
 }
 
 } // namespace

@@ -52,11 +52,22 @@ protected:
 
 TEST_F(MainwinOpenerTest, PublishingExportAndManualNeverWaitForTheDesktopAndSayWhereTheFileIs)
 {
-    // The document's own template, in its working folder.
+    // The document's own template, in its working folder, holding one of the document's interfaces.
     uo_bjd &doc = *window->uo_bjdview();
-    ASSERT_TRUE(
-        testsupport::writeDocx(QDir(globals().as_tempname).filePath(QStringLiteral("t.docx")),
-                               testsupport::wml::para(testsupport::wml::run(QStringLiteral("报价")))));
+    const Table &interfaces = *doc.dw_orv_bjd_sq_data();
+    QString bookmark;
+    for (int row = 1; row <= interfaces.rowCount() && bookmark.isEmpty(); ++row) {
+        if (interfaces.integer(row, col::sssqid) == 0
+            && interfaces.text(row, col::sjy) != QStringLiteral("行程列表")
+            && interfaces.text(row, col::sjy) != QStringLiteral("项目列表"))
+            bookmark = interfaces.text(row, col::sqmc);
+    }
+    ASSERT_FALSE(bookmark.isEmpty());
+    ASSERT_TRUE(testsupport::writeDocx(
+        QDir(globals().as_tempname).filePath(QStringLiteral("t.docx")),
+        testsupport::wml::para(
+            testsupport::wml::run(QStringLiteral("报价"))
+            + testsupport::wml::marked(1, bookmark, testsupport::wml::run(QStringLiteral("名称"))))));
     doc.dw_orv_bjd_data()->setValue(doc.titleRow(), col::scmb, QStringLiteral("t.docx"));
     const QString manual = QDir(app.path()).filePath(kUserManualFile);
     ASSERT_TRUE(testsupport::writeAll(manual, "%PDF-1.4"));

@@ -449,7 +449,7 @@ TEST_F(InterfaceWindowsTest, InterfacesMadeInTheDialogArePublished)
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; the published file is not read back";
-    const QStringList texts = testsupport::officeTexts(soffice, {target}, out.path());
+    const QStringList texts = testsupport::officeTexts(soffice, {target});
     ASSERT_EQ(texts.size(), 1);
     QStringList lines = texts.first().split(u'\n', Qt::SkipEmptyParts);
     for (QString &line : lines)
