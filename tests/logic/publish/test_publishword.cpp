@@ -1292,8 +1292,7 @@ TEST_F(Publish, TheDefaultTemplatesLabelsHoldAndEmptySectionsAreLeftOut)
     const QString soffice = testsupport::sofficePath();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; the files' texts are not read back";
-    const QStringList texts
-        = testsupport::officeTexts(soffice, {target, second}, out.filePath(QStringLiteral("read")));
+    const QStringList texts = testsupport::officeTexts(soffice, {target, second});
     ASSERT_EQ(texts.size(), 2);
     const QStringList first = texts.first().split(u'\n');
     const QStringList then = texts.last().split(u'\n');
