@@ -259,6 +259,19 @@ QByteArray officeIdentity(const QString &soffice)
         + QByteArray::number(program.lastModified().toMSecsSinceEpoch());
 }
 
+// What a python-docx `script` prints as a JSON array for `file`; empty, with a test failure, when the
+// reader fails.
+QJsonArray pythonJson(const QString &python, const char *script, const QString &file)
+{
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), file});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
+        ADD_FAILURE() << reader.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+}
+
 } // namespace
 
 QStringList convertedByOffice(const QString &soffice, const QStringList &files, const QString &format,
@@ -404,14 +417,8 @@ for table in docx.Document(sys.argv[1]).tables:
     tables.append(rows)
 sys.stdout.write(json.dumps(tables, ensure_ascii=False))
 )";
-    QProcess reader;
-    reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), file});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
-        ADD_FAILURE() << reader.readAllStandardError().toStdString();
-        return {};
-    }
     QList<QList<QStringList>> tables;
-    const QJsonArray all = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    const QJsonArray all = pythonJson(python, script, file);
     for (const QJsonValue &table : all) {
         QList<QStringList> rows;
         for (const QJsonValue &row : table.toArray()) {
@@ -431,14 +438,8 @@ QStringList docxParagraphs(const QString &python, const QString &file)
 import docx, json, sys
 sys.stdout.write(json.dumps([p.text for p in docx.Document(sys.argv[1]).paragraphs], ensure_ascii=False))
 )";
-    QProcess reader;
-    reader.start(python, {QStringLiteral("-c"), QString::fromUtf8(script), file});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0) {
-        ADD_FAILURE() << reader.readAllStandardError().toStdString();
-        return {};
-    }
     QStringList paragraphs;
-    for (const QJsonValue &paragraph : QJsonDocument::fromJson(reader.readAllStandardOutput()).array())
+    for (const QJsonValue &paragraph : pythonJson(python, script, file))
         paragraphs << paragraph.toString();
     return paragraphs;
 }
