@@ -1,7 +1,8 @@
 #pragma once
 
 // What the files of the table file reader share (xmltablefile.cpp, xmltablefile_text.cpp,
-// xmltablefile_tree.cpp); not for use outside them.
+// xmltablefile_tree.cpp, and xmltablestream.cpp, which measures texts as the reader makes them); not for
+// use outside them.
 
 #include "table.h"
 #include "xmltablefile.h"
@@ -10,6 +11,8 @@
 #include <QString>
 
 #include <pugixml.hpp>
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -35,6 +38,10 @@ bool documentAsUtf8(const QByteArray &xml, QByteArray *utf8, QString *error);
 QString messageAt(const QByteArray &document, qsizetype offset, const QString &message);
 // The text of UTF-8 bytes, a leading U+FEFF kept as the character it is.
 QString fromUtf8(const char *data, size_t size);
+// The character a reference names (`name` is what stands between "&" and ";"): one of the five predefined
+// entities, or a decimal or hexadecimal character reference of at most eight digits to a character XML
+// allows. Nothing for any other name, which the reader refuses.
+std::optional<char32_t> referencedCharacter(std::string_view name);
 
 // Reads the tree of a parsed document with the rules of a namespace-aware, non-validating XML reader
 // that expands no entity but the five predefined ones, and fills the table as it goes.

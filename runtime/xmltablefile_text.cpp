@@ -289,6 +289,42 @@ QString fromUtf8(const char *data, size_t size)
     return QString::fromUtf8(data, qsizetype(size));
 }
 
+std::optional<char32_t> referencedCharacter(std::string_view name)
+{
+    if (name == "amp")
+        return U'&';
+    if (name == "lt")
+        return U'<';
+    if (name == "gt")
+        return U'>';
+    if (name == "quot")
+        return U'"';
+    if (name == "apos")
+        return U'\'';
+    if (!name.starts_with('#'))
+        return std::nullopt;
+    const bool hex = name.size() > 1 && name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    char32_t code = 0;
+    for (const char d : digits) {
+        int v = -1;
+        if (d >= '0' && d <= '9')
+            v = d - '0';
+        else if (hex && d >= 'a' && d <= 'f')
+            v = d - 'a' + 10;
+        else if (hex && d >= 'A' && d <= 'F')
+            v = d - 'A' + 10;
+        if (v < 0)
+            return std::nullopt;
+        code = code * (hex ? 16 : 10) + char32_t(v);
+    }
+    if (!isXmlCodePoint(code))
+        return std::nullopt;
+    return code;
+}
+
 // Appends character data as read: the five predefined entities and character references resolved,
 // CR LF and lone CR turned into LF. Only checks when out is null. False at any other reference, at a
 // reference to a character XML does not allow, and in element content at "]]>".
@@ -349,52 +385,21 @@ bool TreeReader::appendText(const char *text, std::u16string *out, bool content)
         if (!end)
             return fail(start, QStringLiteral("Expected ';' after '&'."));
         const std::string_view name(start + 1, size_t(end - start - 1));
-        char predefined = 0;
-        if (name == "amp")
-            predefined = '&';
-        else if (name == "lt")
-            predefined = '<';
-        else if (name == "gt")
-            predefined = '>';
-        else if (name == "quot")
-            predefined = '"';
-        else if (name == "apos")
-            predefined = '\'';
-        if (predefined) {
-            if (dst)
-                *dst++ = char16_t(predefined);
-        } else if (name.starts_with('#')) {
-            const bool hex = name.size() > 1 && name[1] == 'x';
-            const std::string_view digits = name.substr(hex ? 2 : 1);
-            char32_t code = 0;
-            bool valid = !digits.empty() && digits.size() <= 8;
-            for (const char d : digits) {
-                if (!valid)
-                    break;
-                int v = -1;
-                if (d >= '0' && d <= '9')
-                    v = d - '0';
-                else if (hex && d >= 'a' && d <= 'f')
-                    v = d - 'a' + 10;
-                else if (hex && d >= 'A' && d <= 'F')
-                    v = d - 'A' + 10;
-                valid = v >= 0;
-                code = code * (hex ? 16 : 10) + char32_t(v < 0 ? 0 : v);
-            }
-            if (!valid || !isXmlCodePoint(code))
-                return fail(start, QStringLiteral("Invalid character reference."));
-            if (dst) {
-                if (code < 0x10000) {
-                    *dst++ = char16_t(code);
-                } else {
-                    *dst++ = QChar::highSurrogate(code);
-                    *dst++ = QChar::lowSurrogate(code);
-                }
-            }
-        } else {
+        const std::optional<char32_t> code = referencedCharacter(name);
+        if (!code) {
             return fail(start,
-                        QStringLiteral("Entity '%1' not declared.")
-                            .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+                        name.starts_with('#')
+                            ? QStringLiteral("Invalid character reference.")
+                            : QStringLiteral("Entity '%1' not declared.")
+                                  .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+        }
+        if (dst) {
+            if (*code < 0x10000) {
+                *dst++ = char16_t(*code);
+            } else {
+                *dst++ = QChar::highSurrogate(*code);
+                *dst++ = QChar::lowSurrogate(*code);
+            }
         }
         src = reinterpret_cast<const unsigned char *>(end + 1);
     }

@@ -1,5 +1,7 @@
 #include "xmltablestream.h"
 
+#include "xmltablefile_p.h"
+
 #include <QStringConverter>
 #include <QtAlgorithms>
 
@@ -489,35 +491,10 @@ qsizetype XmlTableStream::takeReference()
 {
     const std::string name = std::exchange(m_reference, std::string());
     m_referenceBytes = 0;
-    char32_t code = 0;
-    if (name == "lt")
-        code = U'<';
-    else if (name == "gt")
-        code = U'>';
-    else if (name == "amp")
-        code = U'&';
-    else if (name == "quot")
-        code = U'"';
-    else if (name == "apos")
-        code = U'\'';
-    else if (name.size() > 1 && name.front() == '#') {
-        const bool hex = name.at(1) == 'x';
-        const std::string_view digits = std::string_view(name).substr(hex ? 2 : 1);
-        for (const char d : digits) {
-            const int value = d >= '0' && d <= '9' ? d - '0'
-                : hex && d >= 'a' && d <= 'f'      ? d - 'a' + 10
-                : hex && d >= 'A' && d <= 'F'      ? d - 'A' + 10
-                                                   : -1;
-            if (value < 0 || code > 0x10FFFF) {
-                code = 0;
-                break;
-            }
-            code = code * (hex ? 16 : 10) + char32_t(value);
-        }
-    }
-    if (code == 0 || code > 0x10FFFF)
+    const std::optional<char32_t> code = xmltable::referencedCharacter(name);
+    if (!code)
         return markerStep(0, 1);
-    const QByteArray bytes = QString::fromUcs4(&code, 1).toUtf8();
+    const QByteArray bytes = QString::fromUcs4(&*code, 1).toUtf8();
     qsizetype length = 0;
     for (const char b : bytes)
         length += markerStep(static_cast<unsigned char>(b), charactersOf(static_cast<unsigned char>(b)));
