@@ -237,8 +237,7 @@ Pattern itemsForTextTotal(qint64 total, const char *name, const QString &column 
     SmallDocument doc;
     doc.header.setValue(1, col::bjdmc, QString::fromLatin1(name));
     Table items = doc.items;
-    qint64 left = total - doclimits::textTotal(doc.header) - doclimits::textTotal(doc.days)
-        - doclimits::textTotal(doc.items) - doclimits::textTotal(doc.interfaces);
+    qint64 left = total - doclimits::textTotal(doc.header, doc.days, doc.items, doc.interfaces);
     constexpr qint64 kMadeAtOpen = 8;
     for (int i = 1; left > kMadeAtOpen; ++i) {
         const int row = items.appendRow();

@@ -464,7 +464,7 @@ QString exceeded(const Table &table, const QString &fileName, int maxRows)
     return {};
 }
 
-qint64 textTotal(const Table &table, bool marked)
+qint64 textTotal(const Table &table)
 {
     QList<int> textColumns;
     for (int c = 0; c < table.columnCount(); ++c) {
@@ -478,13 +478,15 @@ qint64 textTotal(const Table &table, bool marked)
             const Value &value = record.ref(c);
             if (value.isNull() || value.kind() != Value::Kind::Text)
                 continue;
-            const QString text = value.toString();
-            total += text.size();
-            if (marked && text.size() >= kLineBreakTag.size())
-                total -= text.count(kLineBreakTag) * (kLineBreakTag.size() - 2);
+            total += value.toString().size();
         }
     }
     return total;
+}
+
+qint64 textTotal(const Table &header, const Table &days, const Table &items, const Table &interfaces)
+{
+    return textTotal(header) + textTotal(days) + textTotal(items) + textTotal(interfaces);
 }
 
 namespace {
@@ -521,9 +523,7 @@ QString firstExcess(const Table &header, const Table &days, const Table &items, 
     }
     // Any value written can lengthen the whole.
     if (anyWritten) {
-        qint64 total = 0;
-        for (const auto &t : tables)
-            total += textTotal(t.table);
+        const qint64 total = textTotal(header, days, items, interfaces);
         if (total > kMaxTextTotal)
             return QStringLiteral("文件中的文字合计有 %1 个字符，超过上限 %2 个。")
                 .arg(total)

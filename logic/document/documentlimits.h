@@ -96,9 +96,10 @@ QString tooManyRows(const QString &fileName, int rows, int maxRows);
 // markers counting as the line breaks they stand for.
 QString exceeded(const Table &table, const QString &fileName, int maxRows);
 
-// Characters of the texts of `table` as kMaxTextTotal counts them; in a table read from its file (`marked`)
-// a line-break marker counts as the line break it stands for.
-qint64 textTotal(const Table &table, bool marked = false);
+// Characters of the texts of `table` as kMaxTextTotal counts them.
+qint64 textTotal(const Table &table);
+// Characters of the texts of a document's four tables together: what kMaxTextTotal bounds.
+qint64 textTotal(const Table &header, const Table &days, const Table &items, const Table &interfaces);
 
 // Why the four tables of a document, as they are, could not be opened once saved, or an empty text: in
 // the user's words, naming the day, item or interface and the field as the user sees them; the texts

@@ -53,9 +53,7 @@ const QString kLong = QString(doclimits::kMaxTextLength + 1, u'长');
 // Adds items whose remarks bring the texts of the document together to `total` characters.
 void fillTo(Tables &t, qint64 total)
 {
-    qint64 left = total;
-    for (const Table *table : {&t.header, &t.days, &t.items, &t.interfaces})
-        left -= doclimits::textTotal(*table);
+    qint64 left = total - doclimits::textTotal(t.header, t.days, t.items, t.interfaces);
     for (int jdid = 100; left > 0; ++jdid) {
         const int row = t.items.appendRow();
         t.items.setValue(row, col::jdid, jdid);

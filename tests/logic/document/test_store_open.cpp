@@ -414,10 +414,9 @@ TEST_F(StoreOpenTest, AChangeBeyondTheBoundsIsTakenBack)
          "项目“漓江游船”的“项目说明”有 262145 个字符，超过上限 262144 个。"},
         {"texts together beyond the document's bound",
          [](uo_bjd &d) {
-             qint64 left = doclimits::kMaxTextTotal + 1;
-             for (const Table *table : {d.dw_orv_bjd_data().get(), d.dw_orv_bjd_rc_data().get(),
-                                        d.dw_orv_bjd_rc_jindian_data().get(), d.dw_orv_bjd_sq_data().get()})
-                 left -= doclimits::textTotal(*table);
+             qint64 left = doclimits::kMaxTextTotal + 1
+                 - doclimits::textTotal(*d.dw_orv_bjd_data(), *d.dw_orv_bjd_rc_data(),
+                                        *d.dw_orv_bjd_rc_jindian_data(), *d.dw_orv_bjd_sq_data());
              Table &items = *d.dw_orv_bjd_rc_jindian_data();
              for (int jdid = 1; left > 0; ++jdid) {
                  const int row = items.appendRow();
@@ -634,9 +633,7 @@ TEST_F(StoreOpenTest, TheTextsOfADocumentTogetherHaveABoundOfTheirOwn)
     // The open names the document after its file: "Total".
     const auto filled = [](qint64 total, int textsPerItem) {
         Tables t = simple(QStringLiteral("Total"));
-        qint64 left = total;
-        for (const Table *table : {&t.header, &t.days, &t.items, &t.interfaces})
-            left -= doclimits::textTotal(*table);
+        qint64 left = total - doclimits::textTotal(t.header, t.days, t.items, t.interfaces);
         for (int jdid = 1; left > 0; ++jdid) {
             const int row = t.items.appendRow();
             t.items.setValue(row, col::jdid, jdid);
@@ -652,11 +649,8 @@ TEST_F(StoreOpenTest, TheTextsOfADocumentTogetherHaveABoundOfTheirOwn)
     doc->ue_newfile();
     PostQueue::drain();
     const auto liveTotal = [this] {
-        qint64 total = 0;
-        for (const Table *table : {doc->dw_orv_bjd_data().get(), doc->dw_orv_bjd_rc_data().get(),
-                                   doc->dw_orv_bjd_rc_jindian_data().get(), doc->dw_orv_bjd_sq_data().get()})
-            total += doclimits::textTotal(*table);
-        return total;
+        return doclimits::textTotal(*doc->dw_orv_bjd_data(), *doc->dw_orv_bjd_rc_data(),
+                                    *doc->dw_orv_bjd_rc_jindian_data(), *doc->dw_orv_bjd_sq_data());
     };
     doc->dw_orv_bjd_data()->setValue(1, col::bjdmc, QStringLiteral("Total"));
     ASSERT_TRUE(fillToBound(*doc, doclimits::kMaxTextTotal, liveTotal));

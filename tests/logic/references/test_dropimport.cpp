@@ -398,11 +398,8 @@ TEST_F(DropImportTest, UndoTakesADropBackAsOneStep)
 TEST_F(DropImportTest, ADropBeyondTheBoundOfTheTextsTogetherIsTakenBack)
 {
     const auto documentTotal = [this] {
-        qint64 total = 0;
-        for (const Table *table :
-             {doc->dw_orv_bjd_data().get(), doc->dw_orv_bjd_rc_data().get(), &items(), &interfaces()})
-            total += doclimits::textTotal(*table);
-        return total;
+        return doclimits::textTotal(*doc->dw_orv_bjd_data(), *doc->dw_orv_bjd_rc_data(), items(),
+                                    interfaces());
     };
     // Remarks of items of the list (a text no other text is made from) fill the document, with the texts
     // the refresh makes, to a character short of its bound: the last remark takes up what the texts made.
