@@ -49,21 +49,11 @@ void appendEscaped(QByteArray &out, QStringView text)
                 if (c >= 0x20 || c == u'\t' || c == u'\n')
                     *dst++ = char(c);
             }
-        } else if (c < 0x800) {
-            *dst++ = char(0xC0 | (c >> 6));
-            *dst++ = char(0x80 | (c & 0x3F));
         } else if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && src < stop && QChar::isLowSurrogate(*src)) {
-                const char32_t code = QChar::surrogateToUcs4(c, *src++);
-                *dst++ = char(0xF0 | (code >> 18));
-                *dst++ = char(0x80 | ((code >> 12) & 0x3F));
-                *dst++ = char(0x80 | ((code >> 6) & 0x3F));
-                *dst++ = char(0x80 | (code & 0x3F));
-            }
+            if (QChar::isHighSurrogate(c) && src < stop && QChar::isLowSurrogate(*src))
+                dst += encodeUtf8(QChar::surrogateToUcs4(c, *src++), dst);
         } else if (c < 0xFFFE) {
-            *dst++ = char(0xE0 | (c >> 12));
-            *dst++ = char(0x80 | ((c >> 6) & 0x3F));
-            *dst++ = char(0x80 | (c & 0x3F));
+            dst += encodeUtf8(c, dst);
         }
     }
     out.resize(dst - out.constData());

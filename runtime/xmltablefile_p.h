@@ -38,6 +38,31 @@ bool documentAsUtf8(const QByteArray &xml, QByteArray *utf8, QString *error);
 QString messageAt(const QByteArray &document, qsizetype offset, const QString &message);
 // The text of UTF-8 bytes, a leading U+FEFF kept as the character it is.
 QString fromUtf8(const char *data, size_t size);
+// Writes the UTF-8 bytes of `code` (a Unicode scalar value) at `out`, which has room for four; returns
+// how many.
+inline int encodeUtf8(char32_t code, char *out)
+{
+    if (code < 0x80) {
+        out[0] = char(code);
+        return 1;
+    }
+    if (code < 0x800) {
+        out[0] = char(0xC0 | (code >> 6));
+        out[1] = char(0x80 | (code & 0x3F));
+        return 2;
+    }
+    if (code < 0x10000) {
+        out[0] = char(0xE0 | (code >> 12));
+        out[1] = char(0x80 | ((code >> 6) & 0x3F));
+        out[2] = char(0x80 | (code & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (code >> 18));
+    out[1] = char(0x80 | ((code >> 12) & 0x3F));
+    out[2] = char(0x80 | ((code >> 6) & 0x3F));
+    out[3] = char(0x80 | (code & 0x3F));
+    return 4;
+}
 // The character a reference names (`name` is what stands between "&" and ";"): one of the five predefined
 // entities, or a decimal or hexadecimal character reference of at most eight digits to a character XML
 // allows. Nothing for any other name, which the reader refuses.

@@ -489,15 +489,20 @@ qsizetype XmlTableStream::markerStep(unsigned char c, qsizetype characters)
 // name the reader does not know counts as one character.
 qsizetype XmlTableStream::takeReference()
 {
-    const std::string name = std::exchange(m_reference, std::string());
+    const std::optional<char32_t> code = xmltable::referencedCharacter(m_reference);
+    m_reference.clear();
     m_referenceBytes = 0;
-    const std::optional<char32_t> code = xmltable::referencedCharacter(name);
     if (!code)
         return markerStep(0, 1);
-    const QByteArray bytes = QString::fromUcs4(&*code, 1).toUtf8();
+    // The character's UTF-8 bytes, each into the marker as if the file held it so. A text's tags are
+    // written with "&lt;" and "&gt;": this runs for every one of them, without an allocation.
+    char bytes[4];
+    const int count = xmltable::encodeUtf8(*code, bytes);
     qsizetype length = 0;
-    for (const char b : bytes)
-        length += markerStep(static_cast<unsigned char>(b), charactersOf(static_cast<unsigned char>(b)));
+    for (int i = 0; i < count; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        length += markerStep(b, charactersOf(b));
+    }
     return length;
 }
 
