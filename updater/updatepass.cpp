@@ -1,10 +1,13 @@
 #include "updatepass.h"
 
+#include "transferrate.h"
+
 #include "runtime/inifile.h"
 #include "runtime/textcodec.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,7 +16,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,8 +33,6 @@ const QString kPartSuffix = QStringLiteral(".part");
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDescriptionFailed = QStringLiteral(" 获取升级配置信息出错！");
 constexpr qint64 kPackageBufferBytes = 1024 * 1024;
-// The rate is looked at this many times a window, each time over the whole window just past.
-constexpr int kRateSamplesPerWindow = 6;
 
 bool isBlank(const QString &text)
 {
@@ -197,28 +197,20 @@ void UpdatePass::limit(QNetworkReply *reply, qint64 maxBytes, int limitMs)
 
 void UpdatePass::watchRate(QNetworkReply *reply)
 {
-    const int windowMs = m_settings.rateWindowMs;
-    const qint64 minimum = m_settings.minimumRate * windowMs / 1000;
-    if (windowMs <= 0 || minimum <= 0)
+    auto rate = std::make_shared<TransferRate>(m_settings.minimumRate, m_settings.rateWindowMs);
+    if (!rate->active())
         return;
-    // What had arrived at each of the last samples, the oldest a window ago. A late timer only widens
-    // the window, so a loaded machine never ends a transfer that keeps the rate.
     auto received = std::make_shared<qint64>(0);
-    auto samples = std::make_shared<std::deque<qint64>>(1, 0);
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [received](qint64 count, qint64) { *received = count; });
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    (void)rate->sample(0, 0);
     auto *sampler = new QTimer(reply);
-    sampler->setInterval(std::max(1, windowMs / kRateSamplesPerWindow));
-    connect(sampler, &QTimer::timeout, reply, [reply, received, samples, minimum, windowMs] {
-        samples->push_back(*received);
-        if (samples->size() <= size_t(kRateSamplesPerWindow))
-            return;
-        samples->pop_front();
-        const qint64 got = samples->back() - samples->front();
-        if (got < minimum) {
-            reply->setProperty(kFailureProperty,
-                               QStringLiteral("传输速度过低：%1秒内收到%2字节")
-                                   .arg(QString::number(windowMs / 1000.0), QString::number(got)));
+    sampler->setInterval(rate->sampleIntervalMs());
+    connect(sampler, &QTimer::timeout, reply, [reply, received, rate, clock] {
+        if (const auto shortfall = rate->sample(clock->elapsed(), *received)) {
+            reply->setProperty(kFailureProperty, shortfall->reason());
             reply->abort();
         }
     });

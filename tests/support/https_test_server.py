@@ -12,7 +12,8 @@ Some paths misbehave on purpose:
   /unsized/<file>        sends <file> without a length, ending it by closing the connection;
   /trickle/<file>        sends the headers of <file> and then a byte a second;
   /status500/<file>      answers with the status 500;
-  /slow-trickle/<file>   sends the headers of <file> and then a byte every 20 seconds.
+  /slow-trickle/<file>   sends the headers of <file> and then a byte every 20 seconds;
+  /rate/<n>/<file>       sends <file> at an even n bytes a second, paced by the clock.
 """
 
 import argparse
@@ -83,6 +84,29 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 except OSError:
                     return
                 time.sleep(pause)
+            return
+        if self.path.startswith("/rate/"):
+            rate_text, _, rest = self.path[len("/rate/"):].partition("/")
+            with open(self.translate_path("/" + rest), "rb") as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            rate = int(rate_text)
+            start = time.monotonic()
+            sent = 0
+            while sent < len(body):
+                # What is owed by now: a late wake-up sends the bytes it missed, so the rate never drops.
+                owed = min(len(body), int((time.monotonic() - start) * rate))
+                try:
+                    if owed > sent:
+                        self.wfile.write(body[sent:owed])
+                        self.wfile.flush()
+                        sent = owed
+                except OSError:
+                    return
+                time.sleep(0.02)
             return
         if self.path.startswith("/status500/"):
             self.send_response(500)

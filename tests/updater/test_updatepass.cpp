@@ -72,10 +72,10 @@ protected:
 
     // Puts the package on the server and signs it as `version`, to be fetched from `urlPath`.
     void publish(const QString &version, const QString &urlPath = QStringLiteral("/pkg/") + kPackageName,
-                 const QString &signingKey = {})
+                 const QString &signingKey = {}, const QByteArray &body = kPackage)
     {
         const QString package = webPath(QStringLiteral("pkg/") + kPackageName);
-        ASSERT_TRUE(testsupport::writeAll(package, kPackage));
+        ASSERT_TRUE(testsupport::writeAll(package, body));
         QString output;
         ASSERT_TRUE(testsupport::signRelease(signingKey.isEmpty() ? key() : signingKey, package, version,
                                              server.httpsBase() + urlPath, description(), &output))
@@ -141,6 +141,44 @@ protected:
     HttpsTestServer server {web.path()};
     QStringList progress;
 };
+
+TEST_F(UpdatePassTest, AnEvenTransferAboveTheMinimumRateCompletesAndOneBelowIsEndedNamingTheSpanMeasured)
+{
+    // The exact boundary is the rate measure's own test; over the network the two sides keep a margin that
+    // a loaded machine's late timers and the connection's set-up cannot cross.
+    rateWindowMs = 2000;
+    const qint64 minimum = UpdateSettings().minimumRate;
+    const QByteArray body(int(minimum * 4), 'x');
+    const struct
+    {
+        qint64 rate;
+        UpdatePass::Outcome outcome;
+    } cases[] = {
+        {minimum * 5 / 4, UpdatePass::Outcome::Downloaded},
+        {minimum * 3 / 4, UpdatePass::Outcome::DownloadFailed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        QFile::remove(logFile());
+        ASSERT_TRUE(writeUpdateRecord(ini(), kEarlierRecord));
+        publish(QStringLiteral("2020.02"), QStringLiteral("/rate/%1/pkg/").arg(c.rate) + kPackageName, {},
+                body);
+        EXPECT_EQ(runPass(), c.outcome);
+        const QStringList logged = logMessages();
+        if (c.outcome == UpdatePass::Outcome::Downloaded) {
+            EXPECT_EQ(logged, QStringList {QStringLiteral(" 成功下载升级包：2020.02")});
+            continue;
+        }
+        ASSERT_EQ(logged.size(), 2);
+        static const QRegularExpression reason(
+            QStringLiteral("^ 原因：传输速度过低：(\\d+(?:\\.\\d)?)秒内收到(\\d+)字节"));
+        const QRegularExpressionMatch match = reason.match(logged.last());
+        ASSERT_TRUE(match.hasMatch()) << logged.last().toStdString();
+        const double seconds = match.captured(1).toDouble();
+        EXPECT_GE(seconds, rateWindowMs / 1000.0) << "a whole window is measured";
+        EXPECT_LT(match.captured(2).toDouble(), minimum * seconds);
+    }
+}
 
 TEST_F(UpdatePassTest, OnlyAVerifiedNewerPackageIsPutInPlaceAndRecorded)
 {
