@@ -146,15 +146,16 @@ TEST_F(UpdatePassTest, AnEvenTransferAboveTheMinimumRateCompletesAndOneBelowIsEn
 {
     // The exact boundary is the rate measure's own test; over the network the two sides keep a margin that
     // a loaded machine's late timers and the connection's set-up cannot cross.
-    rateWindowMs = 2000;
+    rateWindowMs = 4000;
     const qint64 minimum = UpdateSettings().minimumRate;
-    const QByteArray body(int(minimum * 4), 'x');
+    const QByteArray body(int(minimum * 6), 'x');
     const struct
     {
         qint64 rate;
         UpdatePass::Outcome outcome;
     } cases[] = {
-        {minimum * 5 / 4, UpdatePass::Outcome::Downloaded},
+        // Above the minimum by less than a window measured a sample short would ask for.
+        {minimum * 9 / 8, UpdatePass::Outcome::Downloaded},
         {minimum * 3 / 4, UpdatePass::Outcome::DownloadFailed},
     };
     for (const auto &c : cases) {
