@@ -253,6 +253,47 @@ Pattern itemsForTextTotal(qint64 total, const char *name, const QString &column 
     return whole(items);
 }
 
+// The small document's items filled up to the item bound, each with ten short texts of `length`
+// characters: many texts rather than long ones.
+Pattern shortTextItems(qsizetype length)
+{
+    const int count = doclimits::kMaxItems - SmallDocument().items.rowCount();
+    return manyRows(doctables::newItems(), count, [length](Table &t, int row) {
+        static int number = 100;
+        ++number;
+        t.setValue(row, col::jdid, number);
+        t.setValue(row, col::rcid, 1 + number % 3);
+        t.setValue(row, col::sx, number);
+        t.setValue(row, col::lx, kind::kSight);
+        for (const QString &column : {col::jdmc, col::guo, col::sheng, col::sscs, col::jdjb, col::xh1,
+                                      col::xh2, col::xh3, col::zxfw, col::bz})
+            t.setValue(row, column, QString(length, u'a'));
+    });
+}
+
+// The small document's items filled up to the item bound, every column of each written and the blanks
+// between its elements up to the markup a table file may hold around them.
+Pattern paddedItems()
+{
+    const int count = doclimits::kMaxItems - SmallDocument().items.rowCount();
+    Table one = doctables::newItems();
+    const int row = one.appendRow();
+    for (int c = 0; c < one.columnCount(); ++c)
+        one.setValue(row, c, one.column(c).type == ColumnType::Text ? Value(QStringLiteral("a")) : Value(1));
+    const QByteArray xml = XmlTableFile::toXml(one);
+    const qsizetype rowStart = xml.indexOf(" <");
+    const qsizetype rowEnd = xml.lastIndexOf("</");
+    QByteArray rowXml = xml.mid(rowStart, rowEnd - rowStart);
+    // Every value is one byte; the rest of the row is its markup, and the row with its cells may have
+    // kTableMarkupPerElement bytes for each of its elements.
+    const qint64 allowed = doclimits::kTableMarkupPerElement * (one.columnCount() + 1);
+    const qint64 markup = rowXml.size() - one.columnCount();
+    const qsizetype lines = rowXml.count('\n');
+    const qint64 pad = (allowed - markup) / lines;
+    rowXml.replace("\n", "\n" + QByteArray(pad, ' '));
+    return {xml.left(rowStart), rowXml, count, xml.mid(rowEnd)};
+}
+
 QList<Case> &cases()
 {
     static QList<Case> all = [] {
@@ -329,6 +370,9 @@ QList<Case> &cases()
                      docfile::kItemsFile,
                      itemsForTextTotal(doclimits::kMaxTextTotal / 4, "text_total_names_quarter", col::jdmc),
                      {}});
+        // At the document's bound of all texts together, counting the texts the open makes of them.
+        made.append({"text_total_short_texts", docfile::kItemsFile, shortTextItems(320), {}});
+        made.append({"items_padded_to_markup_bound", docfile::kItemsFile, paddedItems(), {}});
         made.append({"text_total_names_at_bound",
                      docfile::kItemsFile,
                      itemsForTextTotal(doclimits::kMaxTextTotal, "text_total_names_at_bound", col::jdmc),
@@ -371,6 +415,9 @@ public:
                 return false;
             }
             std::printf("%s: %.2f MB\n", c.name, double(QFileInfo(c.path).size()) / 1e6);
+            // Kept for a look at the program itself opening them.
+            if (const QString keep = qEnvironmentVariable("ORVANTA_BENCH_KEEP"); !keep.isEmpty())
+                QFile::copy(c.path, QDir(keep).filePath(QFileInfo(c.path).fileName()));
         }
         return true;
     }
@@ -403,6 +450,7 @@ void BM_Open(benchmark::State &state, const Case *c)
 {
     GlobalState &g = globals();
     qint64 written = 0;
+    qint64 total = 0;
     bool refused = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -423,12 +471,17 @@ void BM_Open(benchmark::State &state, const Case *c)
         doc->waitForWorkingCopy();
         refused = refused && result == -1 && !scene->messages().messages().isEmpty();
         written = std::max(written, bytesUnder(folder));
+        if (result != -1) {
+            const DocumentBundle bundle = doc->bundle();
+            total = doclimits::textTotal(*bundle.header, *bundle.days, *bundle.items, *bundle.interfaces);
+        }
         doc.reset();
         scene->dropFolder(folder);
         state.ResumeTiming();
     }
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["written_MB"] = double(written) / 1e6;
+    state.counters["text_total_M"] = double(total) / 1e6;
 }
 
 void BM_Reference(benchmark::State &state, const Case *c)

@@ -49,11 +49,14 @@ inline constexpr qint64 kMaxConfigBytes = 1024 * 1024;
 // The bound of the rows of each table file, by table: header, days, items, interfaces.
 inline constexpr int kMaxRows[] = {kMaxHeaderRows, kMaxDays, kMaxItems, kMaxInterfaces};
 
-// The markup a table file may hold around its values (XmlTableBounds): this program writes a few dozen
-// bytes around each row and cell and fewer than a hundred before the first row; other writers of the
-// format indent and break lines their own way, which these leave room for several times over.
+// The markup a table file may hold around its values (XmlTableBounds): this program writes 18 to 40 bytes
+// around each row and cell (its tags, indentation and line end) and fewer than a hundred before the first
+// row; other writers of the format indent and break lines their own way (tabs, CR LF, a deeper indent),
+// which these leave room for twice over. Every byte of markup is read, unpacked, written and parsed at open:
+// 256 bytes an element let 5,000 items of blanks take several seconds (bench_refusals,
+// items_padded_to_markup_bound).
 inline constexpr qint64 kTableMarkupPerDocument = 64 * 1024;
-inline constexpr qint64 kTableMarkupPerElement = 256;
+inline constexpr qint64 kTableMarkupPerElement = 64;
 
 // The table of a table file's name (any letter case): 0 header, 1 days, 2 items, 3 interfaces; -1 for
 // any other name.
