@@ -40,11 +40,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -256,9 +256,8 @@ TEST_F(MainWindowOnScreen, TheTopOfTheSheetShowsTheFilesNameAtOnceAfterEverySave
         QTest::keyClicks(title->editor(), name);
         PostQueue::drain();
     };
-    const auto pressCtrlS = [&] {
-        testsupport::pressKey(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
-    };
+    const auto pressCtrlS
+        = [&] { testsupport::pressKey(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); };
     struct Step
     {
         const char *what;
@@ -300,7 +299,7 @@ TEST_F(MainWindowOnScreen, TheTopOfTheSheetShowsTheFilesNameAtOnceAfterEverySave
         // before the save.
         EXPECT_EQ(title->objectText(1, col::bjdmc), name);
         const QImage shown = onScreen();
-        EXPECT_NE(shown, before);
+        EXPECT_TRUE(shown != before) << "the top of the sheet on the screen is as before the save";
         EXPECT_TRUE(shown == drawnNow()) << "the top of the sheet on the screen is not the sheet as drawn";
     }
     EXPECT_TRUE(QFileInfo::exists(QDir(docs.path()).filePath(QStringLiteral("guilin.orv"))));
