@@ -57,27 +57,9 @@ bool holdsBoxes(const QWidget *window)
     }
 }
 
-// The window that raised the box, which the box stays with (its parent, so the window manager keeps
-// the box over that window and gives the window back its place when the box goes): the modal dialog
-// in front when there is one, else the window the operator works in, else the document window. A
-// window that cannot hold the box (a pop-up menu, a wait pop-up hidden for the box) hands it to the
-// window it belongs to. A box given to the document window whatever raised it took that window to
-// the front over the tool window the operator was working in.
-QWidget *boxParent()
-{
-    for (QWidget *candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
-        for (QWidget *window = candidate; window;
-             window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
-            if (holdsBoxes(window))
-                return window;
-        }
-    }
-    return parentWindow();
-}
-
 MessageAnswer showGui(const MessageRequest &r)
 {
-    QMessageBox box(boxParent());
+    QMessageBox box(MessageService::ownerWindow());
     box.setWindowTitle(r.title);
     box.setTextFormat(Qt::PlainText);
     box.setText(r.text);
@@ -183,6 +165,24 @@ MessageService::Handler MessageService::setHandler(Handler handler)
 void MessageService::setParentWindow(QWidget *parent)
 {
     parentWindow() = parent;
+}
+
+// A box or pop-up is the window's child, so the window manager keeps it over that window and gives the
+// window back its place when it goes. A window that cannot hold it (a pop-up menu, a wait pop-up hidden
+// for a box, a dialog just closed) hands it to the window it belongs to. A box given to the document
+// window whatever raised it took that window to the front over the tool window the operator was working
+// in. A window given to none (a closed dialog leaves no window active until the window manager's word
+// comes back) is a window of its own, which a click on the document window covers.
+QWidget *MessageService::ownerWindow()
+{
+    for (QWidget *candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        for (QWidget *window = candidate; window;
+             window = window->parentWidget() ? window->parentWidget()->window() : nullptr) {
+            if (holdsBoxes(window))
+                return window;
+        }
+    }
+    return parentWindow();
 }
 
 MessageRecorder::MessageRecorder()

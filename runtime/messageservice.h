@@ -57,6 +57,12 @@ public:
     // otherwise stays with the window that raised it: the modal dialog in front, else the active
     // window.
     static void setParentWindow(QWidget *parent);
+    // The window that raises a box now, and that a box or another window the program puts up over the
+    // operator's work (a pop-up) belongs to, so that the window manager keeps it above that window: the
+    // modal dialog in front, else the active window, else the window set with setParentWindow (the
+    // document window). A window out of sight hands it to the window it belongs to; null when there is
+    // none at all.
+    static QWidget *ownerWindow();
 };
 
 // Installs a recording handler for its lifetime. Each box is recorded; the answer is taken from the

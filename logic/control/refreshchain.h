@@ -53,6 +53,9 @@ enum class DocEvent {
     // An interface added, changed or deleted (the interface manager, its dialog, the toolbox): a step
     // of its own, so that an undo takes back that edit alone and never one made before or after it.
     InterfacesEdited,
+    // A save wrote the file's name into the header (it follows the file, and a name typed on the sheet goes
+    // back to it): nothing is derived from it, and the window empties the undo history after the save.
+    Renamed,
 };
 
 // What of the document a change may have written: its tables, and the day view lists the control

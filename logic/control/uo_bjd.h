@@ -130,7 +130,8 @@ public:
     // saved, 0 cancelled, -1 failed (message shown; the previous file at the target stays as it was and
     // the document stays modified). A document that its next open would refuse (beyond the bounds of
     // documentlimits.h) is not saved, nor over a file that another window holds; the file saved is
-    // claimed for this window.
+    // claimed for this window. The document's name becomes the file's (as_bjdmc); when that changes it,
+    // the write is a change of its own (DocEvent::Renamed), told to the views with `changed`.
     int ue_savefile(int savetype);
     // The file this document is the one writer of, among the windows of every instance.
     DocumentClaim &documentClaim() { return m_claim; }

@@ -144,12 +144,11 @@ int uo_bjd::ue_savefile(int savetype)
         g.as_pathfile = answer.path;
     }
 
-    if (headerRow > 0) {
-        const bool renamed = m_header->text(headerRow, col::bjdmc) != g.as_bjdmc;
-        m_header->setValue(headerRow, col::bjdmc, g.as_bjdmc);
-        // The sheet shows the name at its top: a save under another name must show there at once.
-        if (renamed)
-            emit flashDataRequested();
+    // The document's name is the file's; the views show the name written as they show any change.
+    if (headerRow > 0 && m_header->text(headerRow, col::bjdmc) != g.as_bjdmc) {
+        (void)uf_change(DocEvent::Renamed, [this, headerRow, &g] {
+            return m_header->setValue(headerRow, col::bjdmc, g.as_bjdmc);
+        });
     }
 
     // A write of the working copy under way would race the files written and packed here.

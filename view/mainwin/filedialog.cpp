@@ -1,9 +1,9 @@
 #include "filedialog.h"
 
 #include "runtime/filedialogservice.h"
+#include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -13,9 +13,7 @@ namespace {
 
 QString runFileDialog(const FileDialogRequest &request)
 {
-    QWidget *parent = QApplication::activeModalWidget();
-    if (!parent)
-        parent = QApplication::activeWindow();
+    QWidget *parent = MessageService::ownerWindow();
     const QString start
         = request.name.isEmpty() ? request.folder : QDir(request.folder).filePath(request.name);
     QFileDialog dialog(parent, request.title, start);

@@ -3,7 +3,7 @@
 namespace orv {
 
 // Installs the program's file dialog (QFileDialog, held modal with the post queue's guard) as the
-// file-dialog service. A dialog opens over the modal window or the active window.
+// file-dialog service. A dialog opens over the window the operator works in (MessageService::ownerWindow).
 void installFileDialogService();
 
 } // namespace orv

@@ -1,5 +1,6 @@
 #include "w_message.h"
 
+#include "runtime/messageservice.h"
 #include "runtime/popupservice.h"
 #include "w_msgpro.h"
 
@@ -72,7 +73,7 @@ w_message::w_message(QWidget *parent) : QFrame(parent, Qt::Tool | Qt::FramelessW
 w_message *w_message::open(const QString &text)
 {
     if (!s_instance)
-        s_instance = new w_message(QApplication::activeWindow());
+        s_instance = new w_message(MessageService::ownerWindow());
     s_instance->ue_open(text);
     centreOnScreen(s_instance);
     showPopupNow(s_instance);

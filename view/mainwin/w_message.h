@@ -9,8 +9,10 @@ class QLabel;
 namespace orv {
 
 // The please-wait pop-up: one centred line of text in a small frameless window centred on the
-// screen, shown while a long operation runs on the user-interface thread. One pop-up exists at a
-// time; instance() is the program-wide reference.
+// screen, shown while a long operation runs on the user-interface thread. It is a window of the
+// window the operator works in (MessageService::ownerWindow: a dialog just closed hands it to the
+// window below), so the window manager keeps it above that window. One pop-up exists at a time;
+// instance() is the program-wide reference.
 //
 // Callers follow one protocol (openForWork does it in one call): busy pointer, open the pop-up, post
 // wf_close at once, then do the work; the posted close runs once the caller's handler chain has

@@ -30,6 +30,9 @@ w_msgpro::w_msgpro(QWidget *parent) : QFrame(parent, Qt::Tool | Qt::FramelessWin
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The window it stands over takes no input while the work runs; the window manager keeps the pop-up
+    // above it, a click on that window included, and gives it the focus the click asks for.
+    setWindowModality(Qt::WindowModal);
     setProperty(MessageService::kHiddenByBoxProperty, true);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setFixedSize(xPixels(kWidthUnits), yPixels(kHeightUnits));
@@ -52,7 +55,7 @@ w_msgpro::w_msgpro(QWidget *parent) : QFrame(parent, Qt::Tool | Qt::FramelessWin
 w_msgpro *w_msgpro::open(const QString &text)
 {
     if (!s_instance)
-        s_instance = new w_msgpro(QApplication::activeWindow());
+        s_instance = new w_msgpro(MessageService::ownerWindow());
     s_instance->ue_open(text);
     centreOnScreen(s_instance);
     showPopupNow(s_instance);

@@ -13,6 +13,10 @@ namespace orv {
 // window centred on the screen. Callers follow the protocol of w_message (openForWork does it in
 // one call) and move the bar as their work advances; the bar opens empty. One pop-up exists at a
 // time; instance() is the program-wide reference.
+//
+// Like the please-wait pop-up it is a window of the window the operator works in, kept above it by the
+// window manager; that window is blocked (window-modal) while the bar shows, so a click on it during a
+// long wait leaves the bar in sight above it.
 class w_msgpro : public QFrame
 {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include "test_store_support.h"
 
 #include <QFile>
-#include <QSignalSpy>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -154,35 +153,40 @@ TEST_F(StoreSaveTest, DocumentWithAFileIsSavedWithoutDialogUnlessSavedAs)
     const QByteArray first = testsupport::readAll(target);
     dialogs.clear();
 
-    // The views read the header again when the save renames the document, and only then.
-    QSignalSpy viewsAsked(doc.get(), &uo_bjd::flashDataRequested);
+    // The views are told of the name a save writes, as of any change of the header, and of nothing
+    // when the name stays.
+    QList<DocChange> told;
+    QObject::connect(doc.get(), &uo_bjd::changed, [&told](const DocChange &change) { told << change; });
     doc->dw_rc()->setValue(1, col::rcmc, "第一天");
     EXPECT_EQ(doc->ue_savefile(0), 1);
     EXPECT_TRUE(dialogs.requests().isEmpty());
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_NE(testsupport::readAll(target), first);
-    EXPECT_EQ(viewsAsked.count(), 0);
+    EXPECT_TRUE(told.isEmpty());
 
     chooseFile(docPath("Copy.orv"));
     EXPECT_EQ(doc->ue_savefile(1), 1);
     EXPECT_EQ(dialogs.requests().size(), 1);
     EXPECT_EQ(globals().as_bjdmc, "Copy");
     EXPECT_EQ(doc->dw_orv_bjd_data()->text(1, col::bjdmc), "Copy");
-    EXPECT_EQ(viewsAsked.count(), 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().event, DocEvent::Renamed);
+    EXPECT_TRUE(told.first().touches(DocTable::Header));
+    EXPECT_TRUE(told.first().steps.isEmpty()) << "a save's name is no undo step of its own";
+    EXPECT_FALSE(doc->uf_checkmodified());
     EXPECT_TRUE(QFileInfo::exists(docPath("Copy.orv")));
 }
 
 // The quotation's name follows its file's name, as the manual says (5.4): a name typed on the sheet
-// goes back to the file's name at the next save, shown on the sheet at once, without a message.
+// goes back to the file's name at the next save, without a message (the window's tests look at the
+// sheet showing it at once).
 TEST_F(StoreSaveTest, ATypedNameGoesBackToTheFilesNameAtTheNextSave)
 {
     newSavedDocument("Trip.orv");
     messages.clear();
-    QSignalSpy viewsAsked(doc.get(), &uo_bjd::flashDataRequested);
     doc->dw_title()->setValue(1, col::bjdmc, "桂林五日游");
     EXPECT_EQ(doc->ue_savefile(0), 1);
     EXPECT_EQ(doc->dw_title()->text(1, col::bjdmc), "Trip");
-    EXPECT_EQ(viewsAsked.count(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
     const QString manual = QString::fromUtf8(
         testsupport::readAll(QStringLiteral(ORVANTA_SOURCE_DIR "/doc/manual/05-texts.md")));

@@ -33,12 +33,17 @@
 #include "view/sheet/quotationsheet.h"
 #include "view/widgets/uo_icobutton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -46,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace orv;
@@ -223,6 +229,81 @@ TEST_F(MainWindowOnScreen, RefreshButtonRecomputesTheFigures)
     EXPECT_EQ(events, QList<DocEvent> {DocEvent::Refresh});
     EXPECT_EQ(header.text(doc->titleRow(), col::FTDYF), "1623");
     EXPECT_EQ(doc->undoHistory().stepCount(), steps);
+}
+
+// The name at the top of the sheet follows the file at every save (manual 5.4): the first save of a new
+// document, a name typed there and saved with Ctrl+S, and 另存为 each show the file's name there at once,
+// on the screen, as the window title does.
+TEST_F(MainWindowOnScreen, TheTopOfTheSheetShowsTheFilesNameAtOnceAfterEverySave)
+{
+    auto *title = qobject_cast<SheetView *>(window->sheet()->part(QuotationSheet::PartKind::dw_title));
+    ASSERT_TRUE(title);
+    // What the window's screen holds where the name stands, and the name as the sheet draws it now.
+    const auto onScreen = [&] {
+        const QRect place(title->mapTo(window.get(), QPoint()), title->size());
+        const qreal ratio = window->devicePixelRatio();
+        return window->screen()
+            ->grabWindow(window->winId())
+            .toImage()
+            .copy(QRect((QPointF(place.topLeft()) * ratio).toPoint(), place.size() * ratio))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawnNow = [&] { return title->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto typeName = [&](const QString &name) {
+        ASSERT_TRUE(clickWhereItStands(title, title->objectRect(1, col::bjdmc).center()));
+        ASSERT_TRUE(title->isEditing());
+        testsupport::pressKey(title->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(title->editor(), name);
+        PostQueue::drain();
+    };
+    const auto pressCtrlS
+        = [&] { testsupport::pressKey(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier); };
+    struct Step
+    {
+        const char *what;
+        const char *typed; // typed at the top before the save; null: nothing
+        std::function<void()> save;
+        const char *file; // the dialog's answer; null: the save asks nothing
+    };
+    const Step steps[] = {
+        {"first save of a new document", nullptr, pressCtrlS, "guilin.orv"},
+        {"Ctrl+S", "TourX", pressCtrlS, nullptr},
+        {"另存为", "TourX",
+         [&] { ASSERT_TRUE(testsupport::chooseFromMenuBar(window->menu(), menuItem("m_saveas"))); },
+         "桂林.orv"},
+    };
+    QString name = QStringLiteral("（未命名报价）");
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.typed) {
+            typeName(QString::fromUtf8(step.typed));
+            EXPECT_EQ(title->editorText(), QString::fromUtf8(step.typed));
+        } else {
+            EXPECT_EQ(title->objectText(1, col::bjdmc), name);
+        }
+        const QImage before = onScreen();
+        dialogs.clear();
+        if (step.file) {
+            dialogs.answer(QDir(docs.path()).filePath(QString::fromUtf8(step.file)));
+            name = QFileInfo(QString::fromUtf8(step.file)).completeBaseName();
+        }
+        step.save();
+        PostQueue::drain();
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.requests().size(), step.file ? 1 : 0);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("︱") + name))
+            << window->windowTitle().toStdString();
+        EXPECT_EQ(globals().as_bjdmc, name);
+        // The sheet draws the file's name, and the screen shows the sheet as drawn now, not the name
+        // before the save.
+        EXPECT_EQ(title->objectText(1, col::bjdmc), name);
+        const QImage shown = onScreen();
+        EXPECT_TRUE(shown != before) << "the top of the sheet on the screen is as before the save";
+        EXPECT_TRUE(shown == drawnNow()) << "the top of the sheet on the screen is not the sheet as drawn";
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(docs.path()).filePath(QStringLiteral("guilin.orv"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(docs.path()).filePath(QStringLiteral("桂林.orv"))));
 }
 
 // 工具 → 选项 opens the options window at its size; 帮助 → 关于 opens the about window.
