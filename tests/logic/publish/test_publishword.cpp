@@ -310,6 +310,7 @@ protected:
     // or its item's name, and no line where there is none.
     static void expectPicturedTrip(const QStringList &story)
     {
+        SCOPED_TRACE(story.join(u'|').toStdString());
         const auto next = [&story](const QString &line) {
             const qsizetype at = story.indexOf(line);
             return at >= 0 && at + 1 < story.size() ? story.at(at + 1) : QStringLiteral("(none)");
@@ -319,15 +320,13 @@ protected:
             if (line.startsWith(QStringLiteral("第")) && line.contains(QStringLiteral("天")))
                 days << line;
         }
-        ASSERT_EQ(days.size(), 2) << story.join(u'|').toStdString();
-        EXPECT_EQ(next(days.first()), QStringLiteral("[行程图片]")) << story.join(u'|').toStdString();
+        ASSERT_EQ(days.size(), 2);
+        EXPECT_EQ(next(days.first()), QStringLiteral("[行程图片]"));
         EXPECT_EQ(next(QStringLiteral("[行程图片]")), QStringLiteral("游览外滩"));
-        EXPECT_EQ(next(days.last()), QStringLiteral("自由活动")) << story.join(u'|').toStdString();
-        EXPECT_EQ(next(QStringLiteral("|拙政园")), QStringLiteral("|[项目图片]"))
-            << story.join(u'|').toStdString();
-        EXPECT_EQ(next(QStringLiteral("|豫园")), QStringLiteral("|景点")) << story.join(u'|').toStdString();
-        EXPECT_EQ(next(QStringLiteral("|夜游")), QStringLiteral("|[项目图片]"))
-            << story.join(u'|').toStdString();
+        EXPECT_EQ(next(days.last()), QStringLiteral("自由活动"));
+        EXPECT_EQ(next(QStringLiteral("|拙政园")), QStringLiteral("|[项目图片]"));
+        EXPECT_EQ(next(QStringLiteral("|豫园")), QStringLiteral("|景点"));
+        EXPECT_EQ(next(QStringLiteral("|夜游")), QStringLiteral("|[项目图片]"));
         EXPECT_EQ(story.count(QStringLiteral("[行程图片]")), 1);
         EXPECT_EQ(story.count(QStringLiteral("|[项目图片]")), 2);
     }
