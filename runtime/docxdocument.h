@@ -157,8 +157,11 @@ public:
     // The whole paragraphs, tables or table rows the bookmark covers, copied with their bookmarks
     // taken out and their pictures given new ids, and inserted in front of the paragraph (or table
     // row, when rows are copied and it stands in one) that holds the bookmark `anchor`. Successive
-    // copies follow each other in order. False when either bookmark is missing or invalid.
-    bool insertBlockCopy(const QString &block, const QString &anchor);
+    // copies follow each other in order. A paragraph of the copy that holds the start of a bookmark
+    // named in `leftOutWhenBlank` and shows nothing but blanks is left out of it, unless a table cell
+    // needs it as its last paragraph. False when either bookmark is missing or invalid.
+    bool insertBlockCopy(const QString &block, const QString &anchor,
+                         const QStringList &leftOutWhenBlank = {});
     // True when the bookmark `inner` starts inside the whole paragraphs, tables or rows that the
     // bookmark `block` covers, so that a copy of the block carries it; false when either is missing.
     bool blockHolds(const QString &block, const QString &inner) const;

@@ -13,11 +13,12 @@ using namespace docx;
 
 namespace {
 
-bool hasVisibleContent(const pugi::xml_node &container)
+// A text (with `blanksShow` false, one of more than blanks), a picture, an object, a tab or a break.
+bool hasVisibleContent(const pugi::xml_node &container, bool blanksShow = true)
 {
-    return bool(container.find_node([](const pugi::xml_node &n) {
-        return (is(n, "w:t") && n.text().get()[0] != '\0') || is(n, "w:drawing") || is(n, "w:pict")
-            || is(n, "w:object") || is(n, "w:tab") || is(n, "w:br");
+    return bool(container.find_node([blanksShow](const pugi::xml_node &n) {
+        return (is(n, "w:t") && n.text().get()[0] != '\0' && (blanksShow || !textOf(n).trimmed().isEmpty()))
+            || is(n, "w:drawing") || is(n, "w:pict") || is(n, "w:object") || is(n, "w:tab") || is(n, "w:br");
     }));
 }
 
@@ -92,7 +93,40 @@ void DocxDocument::Private::renewIds(pugi::xml_node copy)
         m.parent().remove_child(m);
 }
 
-bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
+bool DocxDocument::Private::leaveOutBlank(pugi::xml_node copy, const QSet<QString> &names)
+{
+    if (names.isEmpty())
+        return true;
+    QList<pugi::xml_node> paragraphs;
+    std::function<void(pugi::xml_node)> visit = [&](pugi::xml_node n) {
+        if (is(n, "w:bookmarkStart")
+            && names.contains(QString::fromUtf8(n.attribute("w:name").value()).toLower())) {
+            const pugi::xml_node paragraph = ancestorNamed(n, "w:p");
+            if (paragraph && !paragraphs.contains(paragraph))
+                paragraphs.append(paragraph);
+            return;
+        }
+        for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling())
+            visit(child);
+    };
+    visit(copy);
+    for (pugi::xml_node paragraph : std::as_const(paragraphs)) {
+        if (hasVisibleContent(paragraph, false) || paragraph.child("w:pPr").child("w:sectPr"))
+            continue;
+        // A cell ends in a paragraph.
+        pugi::xml_node parent = paragraph.parent();
+        if (is(parent, "w:tc") && !paragraph.next_sibling() && !is(paragraph.previous_sibling(), "w:p"))
+            continue;
+        const bool whole = paragraph == copy;
+        parent.remove_child(paragraph);
+        if (whole)
+            return false;
+    }
+    return true;
+}
+
+bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor,
+                                   const QStringList &leftOutWhenBlank)
 {
     const std::optional<DocxRange> source = d->range(block);
     std::optional<DocxRange> target = d->range(anchor);
@@ -101,6 +135,13 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
     const Private::Blocks blocks = d->blocksOf(*source);
     if (blocks.nodes.isEmpty())
         return true;
+    QSet<QString> leftOut;
+    for (const QString &name : leftOutWhenBlank)
+        leftOut.insert(name.toLower());
+    const auto settle = [this, &leftOut](pugi::xml_node copy) {
+        if (d->leaveOutBlank(copy, leftOut))
+            d->renewIds(copy);
+    };
     // An anchor that overlaps the block would copy its own earlier copies again, doubling the block
     // with every row: the copies go in front of the block instead.
     auto within = [&blocks](const pugi::xml_node &marker) {
@@ -123,10 +164,8 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
             reference = reference.parent();
         if (!reference)
             reference = blocks.nodes.first();
-        for (const pugi::xml_node &node : blocks.nodes) {
-            pugi::xml_node copy = reference.parent().insert_copy_before(node, reference);
-            d->renewIds(copy);
-        }
+        for (const pugi::xml_node &node : blocks.nodes)
+            settle(reference.parent().insert_copy_before(node, reference));
         return true;
     }
     if (!d->anchorsStarted.contains(anchorKey)) {
@@ -160,11 +199,8 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor)
     } else {
         before = is(target->start.parent(), "w:p") ? target->start.parent() : target->start;
     }
-    for (const pugi::xml_node &node : blocks.nodes) {
-        pugi::xml_node copy
-            = into ? into.append_copy(node) : before.parent().insert_copy_before(node, before);
-        d->renewIds(copy);
-    }
+    for (const pugi::xml_node &node : blocks.nodes)
+        settle(into ? into.append_copy(node) : before.parent().insert_copy_before(node, before));
     return true;
 }
 

@@ -212,6 +212,9 @@ struct DocxDocument::Private
     };
     Blocks blocksOf(const DocxRange &range) const;
     void renewIds(pugi::xml_node copy);
+    // Takes out of a fresh copy the paragraphs that insertBlockCopy leaves out; false when that is the
+    // copy itself.
+    bool leaveOutBlank(pugi::xml_node copy, const QSet<QString> &names);
     void removeBlockNodes(const QList<pugi::xml_node> &nodes);
     void splitBefore(pugi::xml_node marker);
 

@@ -13,6 +13,7 @@
 #include "logic/document/layoutregistry.h"
 #include "logic/document/rowcarry.h"
 #include "logic/document/workingfoldercheck.h"
+#include "logic/editors/interface/builtinfields.h"
 #include "runtime/decimal.h"
 #include "runtime/inifile.h"
 #include "runtime/messageservice.h"
@@ -297,6 +298,9 @@ bool uo_bjd::uf_importorvdata(bool boundsChecked)
         file.live->reset();
         loadRows(i, *file.buffer);
     }
+    // A document saved before publishes its built-in lists with the fields the program chooses now.
+    if (const SharedTable &dictionary = globals().ds_dic_sq)
+        (void)followDictionaryFields(*m_interfaces, *dictionary);
     forgetTexts();
 
     // The opening stamp belongs to the loaded state, which the refresh's undo step records.

@@ -113,8 +113,9 @@ private:
     void dropList(const Field &field, const QString &block, const QList<Field> &fields);
     // The chosen field rows of the list interface in `row`.
     QList<Field> fieldsOf(int row) const;
+    // Fills the fields for one row; the picture fields that have no picture in it go to `noPicture`.
     bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
-                 const QList<Field> &fields);
+                 const QList<Field> &fields, QStringList *noPicture);
     void formatPass();
     // The sections of the template with the bookmarks inside each, read before anything is filled.
     void findSections();
@@ -335,9 +336,11 @@ bool Filler::list(int row, const Field &field)
     if (!days)
         rows = calc::includedUnderParent(m_ctx, rows);
     for (const int r : std::as_const(rows)) {
-        if (!fillRow(data, layout, r, row, fields))
+        QStringList noPicture;
+        if (!fillRow(data, layout, r, row, fields, &noPicture))
             return false;
-        m_word.insertBlockCopy(block, field.bookmark);
+        // A row without a picture leaves no empty line where the picture would stand.
+        m_word.insertBlockCopy(block, field.bookmark, noPicture);
     }
     // The block first: an anchor inside it goes with it.
     m_word.removeBlocks(block);
@@ -363,7 +366,7 @@ void Filler::dropList(const Field &field, const QString &block, const QList<Fiel
 }
 
 bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
-                     const QList<Field> &fields)
+                     const QList<Field> &fields, QStringList *noPicture)
 {
     for (const Field &field : fields) {
         bool exists = false;
@@ -381,6 +384,7 @@ bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, int 
             = isBlank(value) ? QString() : templatefiles::pathInFolder(globals().as_tempname, value);
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
             m_word.setText(field.bookmark, QStringLiteral(" "));
+            noPicture->append(field.bookmark);
             continue;
         }
         QString why;

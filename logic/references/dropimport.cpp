@@ -8,6 +8,7 @@
 #include "logic/document/documentlimits.h"
 #include "logic/document/exclusiveopen.h"
 #include "logic/editors/interface/bookmarkname.h"
+#include "logic/editors/interface/builtinfields.h"
 #include "logic/settings/templatefiles.h"
 #include "logic/text/textmemo.h"
 #include "logic/toolbox/nodecodes.h"
@@ -349,6 +350,9 @@ int DropImport::uf_yybjd(qint64 drmbid)
         live->reset();
         appendAll(copied, *live);
     }
+    // Its built-in lists publish the fields the program chooses now, as in a document opened.
+    if (const SharedTable &dictionary = globals().ds_dic_sq)
+        (void)followDictionaryFields(*m_doc.interfaces, *dictionary);
     if (header.rowCount() == 1) {
         header.setValue(1, col::CJSJ, created);
         header.setValue(1, col::doid, step);

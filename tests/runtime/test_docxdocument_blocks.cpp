@@ -79,6 +79,63 @@ TEST_F(DocxBlocks, BlocksOfParagraphsOrRowsAreCopiedInOrderWithoutBookmarks)
     }
 }
 
+// A paragraph of a copy that holds a named bookmark and shows nothing but blanks (a picture place of a
+// row without a picture) is left out of that copy; one that shows a label stays, and so does the last
+// paragraph of a cell.
+TEST_F(DocxBlocks, ABlankParagraphOfANamedBookmarkIsLeftOutOfTheCopy)
+{
+    ASSERT_TRUE(testsupport::writePng(path("a.png"), 4, 3));
+    const struct
+    {
+        const char *what;
+        QString body;
+        QString expected;
+    } cases[] = {
+        {"its own paragraph",
+         para(start(1, "List") + end(1)) + start(2, "Block") + para(run("第") + start(3, "F") + end(3))
+             + para(start(4, "P") + end(4)) + end(2) + para(run("尾")),
+         "第1\n\n第2\n第3\n\n尾"},
+        {"behind a label",
+         para(start(1, "List") + end(1)) + start(2, "Block") + para(run("第") + start(3, "F") + end(3))
+             + para(run("图") + start(4, "P") + end(4)) + end(2) + para(run("尾")),
+         "第1\n图\n第2\n图 \n第3\n图\n尾"},
+        {"under the text of its cell",
+         "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>"
+             + para(start(2, "Block") + run("第") + start(3, "F") + end(3)) + para(start(4, "P") + end(4))
+             + "</w:tc><w:tc>" + para(run("右") + end(2)) + "</w:tc></w:tr><w:tr><w:tc>"
+             + para(start(1, "List") + end(1)) + "</w:tc></w:tr></w:tbl>" + para(run("尾")),
+         "第1\n\n右\n第2\n右\n第3\n\n右\n尾"},
+        {"the only paragraph of its cell",
+         "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc>"
+             + para(start(2, "Block") + run("第") + start(3, "F") + end(3)) + "</w:tc><w:tc>"
+             + para(start(4, "P") + end(4) + end(2)) + "</w:tc></w:tr><w:tr><w:tc>"
+             + para(start(1, "List") + end(1)) + "</w:tc></w:tr></w:tbl>" + para(run("尾")),
+         "第1\n\n第2\n \n第3\n\n尾"},
+        {"the whole block",
+         para(start(1, "List") + end(1)) + start(2, "Block") + para(start(4, "P") + end(4)) + end(2)
+             + para(run("尾")),
+         "\n\n尾"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.body);
+        for (int row = 1; row <= 3; ++row) {
+            (void)doc.setText(QStringLiteral("F"), QString::number(row));
+            if (row == 2)
+                ASSERT_TRUE(doc.setText(QStringLiteral("P"), QStringLiteral(" ")));
+            else
+                ASSERT_TRUE(doc.setPicture(QStringLiteral("P"), path("a.png"), QStringLiteral("图"), {}));
+            ASSERT_TRUE(
+                doc.insertBlockCopy(QStringLiteral("Block"), QStringLiteral("List"), {QStringLiteral("p")}));
+        }
+        ASSERT_TRUE(doc.removeBlocks(QStringLiteral("Block")));
+        doc.finishBlockCopies(QStringLiteral("List"));
+        EXPECT_EQ(doc.text(), c.expected);
+        EXPECT_EQ(xml().count(QStringLiteral("descr=\"图\"")), 2);
+        EXPECT_EQ(roundTrip()->text(), c.expected);
+    }
+}
+
 TEST_F(DocxBlocks, AnAnchorInsideItsBlockGetsCopiesInFrontOfTheBlockOnly)
 {
     for (const QString &anchor : {QStringLiteral("List"), QStringLiteral("Block")}) {

@@ -444,6 +444,41 @@ sys.stdout.write(json.dumps([p.text for p in docx.Document(sys.argv[1]).paragrap
     return paragraphs;
 }
 
+QStringList docxStory(const QString &python, const QString &file)
+{
+    static const char script[] = R"(
+import docx, json, sys
+from docx.table import Table
+from docx.text.paragraph import Paragraph
+document = docx.Document(sys.argv[1])
+lines = []
+def paragraph(p, lead):
+    text = lead
+    for run in p.runs:
+        for picture in run._r.xpath('.//wp:inline/wp:docPr'):
+            text += '[' + (picture.get('descr') or '') + ']'
+        text += run.text
+    lines.append(text)
+for child in document.element.body.iterchildren():
+    if child.tag.endswith('}p'):
+        paragraph(Paragraph(child, document), '')
+    elif child.tag.endswith('}tbl'):
+        for row in Table(child, document).rows:
+            seen = set()
+            for cell in row.cells:
+                if id(cell._tc) in seen:
+                    continue
+                seen.add(id(cell._tc))
+                for p in cell.paragraphs:
+                    paragraph(p, '|')
+sys.stdout.write(json.dumps(lines, ensure_ascii=False))
+)";
+    QStringList lines;
+    for (const QJsonValue &line : pythonJson(python, script, file))
+        lines << line.toString();
+    return lines;
+}
+
 QList<int> pythonDocxTableRows(const QString &file, bool *available)
 {
     const QString python = pythonWithDocx();

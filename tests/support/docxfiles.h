@@ -122,6 +122,12 @@ QList<QList<QStringList>> docxTables(const QString &python, const QString &file)
 // line break within a paragraph reads "\n". Empty when the file cannot be read.
 QStringList docxParagraphs(const QString &python, const QString &file);
 
+// The main story's paragraphs as python-docx reads the file, in document order, those of a table's
+// cells included (per row, a cell that a merge spans once) with "|" in front: each inline picture
+// stands where it is as "[" + its alternative text + "]", a line break within a paragraph as "\n".
+// Empty when the file cannot be read.
+QStringList docxStory(const QString &python, const QString &file);
+
 // The row count of every table of the main story as python-docx reads the file, in document order;
 // nothing when python-docx is not installed (*available false) or cannot read the file.
 QList<int> pythonDocxTableRows(const QString &file, bool *available = nullptr);

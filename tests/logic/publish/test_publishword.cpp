@@ -273,7 +273,7 @@ protected:
         PostQueue::drain();
     }
 
-    // The program's default template with two days (their pictures chosen) and an item.
+    // The program's default template with two days and an item, each with a picture.
     void defaultTemplateScenario()
     {
         useDefaultTemplate();
@@ -283,11 +283,52 @@ protected:
         addDay(QStringLiteral("苏州园林"), QStringLiteral("day.png"));
         addItem(QStringLiteral("拙政园"), QStringLiteral("景点"), 0);
         items().setValue(1, col::ifsx, 1);
-        // The day picture field chosen.
-        for (int row = 1; row <= interfaces().rowCount(); ++row) {
-            if (interfaces().text(row, col::zdmc) == col::rctp)
-                interfaces().setValue(row, col::xz, 1);
+        items().setValue(1, col::jdtp, QStringLiteral("day.png"));
+    }
+    // The days and items of the picture tests: the first day and two of three items with a picture
+    // (`folder` holds the files), the third item self-paid.
+    void picturedTrip(const QString &folder)
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(testsupport::writePng(QDir(folder).filePath("day.png"), 30, 20));
+        ASSERT_TRUE(testsupport::writePng(QDir(folder).filePath("item.png"), 20, 30));
+        addDay(QStringLiteral("抵达上海"), QStringLiteral("day.png"));
+        addDay(QStringLiteral("苏州园林"));
+        days().setValue(1, col::rcsmcode, QStringLiteral("游览外滩"));
+        days().setValue(2, col::rcsmcode, QStringLiteral("自由活动"));
+        addItem(QStringLiteral("拙政园"), QStringLiteral("景点"), 0);
+        addItem(QStringLiteral("豫园"), QStringLiteral("景点"), 0);
+        addItem(QStringLiteral("夜游"), QStringLiteral("景点"), 1);
+        for (int row = 1; row <= items().rowCount(); ++row)
+            items().setValue(row, col::ifsx, 1);
+        items().setValue(1, col::jdtp, QStringLiteral("item.png"));
+        items().setValue(3, col::jdtp, QStringLiteral("item.png"));
+        doc->uf_flash();
+        PostQueue::drain();
+    }
+    // What python-docx reads of a file published from that trip: each picture under its day's heading
+    // or its item's name, and no line where there is none.
+    static void expectPicturedTrip(const QStringList &story)
+    {
+        SCOPED_TRACE(story.join(u'|').toStdString());
+        const auto next = [&story](const QString &line) {
+            const qsizetype at = story.indexOf(line);
+            return at >= 0 && at + 1 < story.size() ? story.at(at + 1) : QStringLiteral("(none)");
+        };
+        QStringList days;
+        for (const QString &line : story) {
+            if (line.startsWith(QStringLiteral("第")) && line.contains(QStringLiteral("天")))
+                days << line;
         }
+        ASSERT_EQ(days.size(), 2);
+        EXPECT_EQ(next(days.first()), QStringLiteral("[行程图片]"));
+        EXPECT_EQ(next(QStringLiteral("[行程图片]")), QStringLiteral("游览外滩"));
+        EXPECT_EQ(next(days.last()), QStringLiteral("自由活动"));
+        EXPECT_EQ(next(QStringLiteral("|拙政园")), QStringLiteral("|[项目图片]"));
+        EXPECT_EQ(next(QStringLiteral("|豫园")), QStringLiteral("|景点"));
+        EXPECT_EQ(next(QStringLiteral("|夜游")), QStringLiteral("|[项目图片]"));
+        EXPECT_EQ(story.count(QStringLiteral("[行程图片]")), 1);
+        EXPECT_EQ(story.count(QStringLiteral("|[项目图片]")), 2);
     }
     // What LibreOffice reads of a file published from that scenario.
     static void expectDefaultScenario(const QString &text)
@@ -1306,6 +1347,167 @@ TEST_F(Publish, TheDefaultTemplatesLabelsHoldAndEmptySectionsAreLeftOut)
     EXPECT_FALSE(has(then, QStringLiteral("自费项目"))) << texts.last().toStdString();
     EXPECT_FALSE(texts.last().contains(QStringLiteral("以下自费项目")));
     EXPECT_TRUE(has(then, QStringLiteral("标配项目")));
+}
+
+// The default template holds the bookmark of every built-in interface a customer reads and of every
+// field those lists choose: all but the full item list with its costs.
+TEST_F(Publish, TheDefaultTemplateHoldsTheBookmarksOfTheBuiltInInterfaces)
+{
+    useDefaultTemplate();
+    DocxDocument word;
+    ASSERT_TRUE(word.load(globals().as_dcmcpath + QStringLiteral("/默认模板.docx")));
+    const Table &sq = interfaces();
+    const qint64 itemList = 2;
+    int checked = 0;
+    for (int row = 1; row <= sq.rowCount(); ++row) {
+        const qint64 owner = sq.integer(row, col::sssqid);
+        const QString name = sq.text(row, col::sqmc);
+        if (sq.integer(row, col::sqid) == itemList || owner == itemList
+            || (owner > 0 && sq.integer(row, col::xz) != 1))
+            continue;
+        EXPECT_TRUE(word.hasBookmark(name)) << name.toStdString();
+        if (owner <= 0 && !sq.text(row, col::mbsq).isEmpty()) {
+            EXPECT_TRUE(word.hasBookmark(sq.text(row, col::mbsq))) << sq.text(row, col::mbsq).toStdString();
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+}
+
+// A new document publishes through the default template the pictures its days and items have, each
+// where the template draws it: under its day's heading, under the item's name in the items' tables; a
+// day or an item without a picture leaves no empty line in its place. Read by python-docx.
+TEST_F(Publish, TheDefaultTemplatePrintsThePicturesOfDaysAndItems)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    picturedTrip(work.path());
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+    expectPicturedTrip(testsupport::docxStory(python, target));
+}
+
+// A document saved before, its built-in lists' picture fields unchosen or missing as the interface
+// dictionary of its time had them, takes the program's choice when it opens: the interfaces show the
+// fields chosen and the default template prints the pictures. The operator's own list keeps its choice,
+// and the open is no edit. A remark saved with a line break prints as two lines.
+TEST_F(Publish, ADocumentSavedBeforeGetsThePicturesItsBuiltInListsNowChoose)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    globals().ds_dic_sq = std::make_shared<Table>(interfaces());
+    for (int row = interfaces().rowCount(); row >= 1; --row) {
+        const QString column = interfaces().text(row, col::zdmc);
+        if (column != col::rctp && column != col::jdtp)
+            continue;
+        if (interfaces().integer(row, col::sssqid) > 2)
+            interfaces().deleteRow(row);
+        else
+            interfaces().setValue(row, col::xz, 0);
+    }
+    const int own = addInterface(200, QStringLiteral("我的行程"), QStringLiteral("行程列表"), {},
+                                 QStringLiteral("我的行程模板"));
+    interfaces().setValue(own, col::xt, 0);
+    const int ownPicture = addInterface(201, QStringLiteral("行程图片_我的行程"), QStringLiteral("行程图片"),
+                                        col::rctp, QStringLiteral("样式_行程图片"), 200, 0);
+    interfaces().setValue(ownPicture, col::xt, 0);
+    header().setValue(doc->titleRow(), col::wxts, QStringLiteral("带好雨具\r\n注意防晒"));
+    // The save packs the working folder it makes, the pictures with it.
+    picturedTrip(QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093012")));
+    ASSERT_TRUE(saveAndReadBack({}));
+
+    doc = std::make_unique<uo_bjd>();
+    const QString folder = QDir(work.path()).filePath(QStringLiteral("Orvanta/Temp/orv240315093013"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    GlobalState &g = globals();
+    g.as_tempname = folder;
+    g.as_pathfile = QDir(saved.path()).filePath(QStringLiteral("saved.orv"));
+    g.as_filename = QFileInfo(g.as_pathfile).fileName();
+    g.as_bjdmc.clear();
+    ASSERT_EQ(doc->ue_openfile(), 1) << messages.texts().join(u'|').toStdString();
+    PostQueue::drain();
+    EXPECT_FALSE(doc->hasChanges());
+    const auto chosen = [this](const QString &bookmark) {
+        for (int row = 1; row <= interfaces().rowCount(); ++row) {
+            if (interfaces().text(row, col::sqmc) == bookmark)
+                return interfaces().integer(row, col::xz);
+        }
+        return qint64(-1);
+    };
+    for (const char *field :
+         {"行程图片_行程安排", "项目图片_项目清单", "项目图片_标配项目", "项目图片_自费项目"})
+        EXPECT_EQ(chosen(QString::fromUtf8(field)), 1) << field;
+    EXPECT_EQ(chosen(QStringLiteral("行程图片_我的行程")), 0);
+
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+    const QStringList story = testsupport::docxStory(python, target);
+    expectPicturedTrip(story);
+    const qsizetype tips = story.indexOf(QStringLiteral("温馨提示"));
+    ASSERT_GE(tips, 0) << story.join(u'|').toStdString();
+    EXPECT_EQ(story.value(tips + 1), QStringLiteral("带好雨具\n注意防晒"));
+}
+
+// The document's remark, tips and notes reach the customer through the default template, each under
+// its heading, a line break in it a line of its own; an empty one leaves its heading out. Read by
+// python-docx and LibreOffice.
+TEST_F(Publish, TheDefaultTemplatePrintsTheRemarkTipsAndNotesThatHoldText)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    addDay(QStringLiteral("抵达上海"));
+    const struct
+    {
+        QString remark, tips, notes;
+        QStringList shown; // heading, then its paragraph, for each text shown
+        QStringList left; // headings left out
+    } cases[] = {
+        {QStringLiteral("报价有效期七天"),
+         QStringLiteral("带好雨具\r\n注意防晒"),
+         QString(),
+         {QStringLiteral("报价备注"), QStringLiteral("报价有效期七天"), QStringLiteral("温馨提示"),
+          QStringLiteral("带好雨具\n注意防晒")},
+         {QStringLiteral("注意事项")}},
+        {QStringLiteral("  "),
+         QString(),
+         QStringLiteral("老人须有家属陪同"),
+         {QStringLiteral("注意事项"), QStringLiteral("老人须有家属陪同")},
+         {QStringLiteral("报价备注"), QStringLiteral("温馨提示")}},
+    };
+    QStringList files;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.first().toStdString());
+        header().setValue(doc->titleRow(), col::bz, c.remark);
+        header().setValue(doc->titleRow(), col::wxts, c.tips);
+        header().setValue(doc->titleRow(), col::zysx, c.notes);
+        files << out.filePath(QStringLiteral("texts%1.docx").arg(files.size() + 1));
+        ASSERT_EQ(publishNow(files.last()), 1) << messages.texts().join(u'|').toStdString();
+        const QStringList story = testsupport::docxStory(python, files.last());
+        const qsizetype at = story.indexOf(c.shown.first());
+        ASSERT_GE(at, 0) << story.join(u'|').toStdString();
+        EXPECT_EQ(story.mid(at, c.shown.size()), c.shown);
+        for (const QString &heading : c.left)
+            EXPECT_FALSE(story.contains(heading)) << heading.toStdString();
+    }
+
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the files' texts are not read back";
+    const QStringList texts = testsupport::officeTexts(soffice, files);
+    ASSERT_EQ(texts.size(), 2);
+    const QStringList lines = texts.first().split(u'\n');
+    const qsizetype tips = lines.indexOf(QStringLiteral("温馨提示"));
+    ASSERT_GE(tips, 0) << texts.first().toStdString();
+    EXPECT_EQ(lines.mid(tips + 1, 2), (QStringList {QStringLiteral("带好雨具"), QStringLiteral("注意防晒")}));
+    EXPECT_FALSE(texts.first().contains(QStringLiteral("注意事项")));
+    EXPECT_TRUE(texts.last().split(u'\n').contains(QStringLiteral("老人须有家属陪同")));
+    EXPECT_FALSE(texts.last().contains(QStringLiteral("温馨提示")));
 }
 
 // "<orv:换行>" typed into a day's 行程安排 template is a line break on the sheet and in the published

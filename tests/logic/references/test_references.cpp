@@ -1048,6 +1048,31 @@ TEST_F(ReferencesTest, TheWholeDocumentReplacesTheTablesAfterAskingAndBringsItsP
     EXPECT_EQ(messages.texts(), (QStringList {"该项目已经被本文件引用，是否重复引用？"}));
 }
 
+// A whole document dropped from an older program brings its built-in lists with the fields the
+// program chooses now, as an open does: the field it left unchosen is chosen, the one it lacked comes.
+TEST_F(ReferencesTest, AWholeDocumentTakesTheBuiltInListsFieldsOfTheProgram)
+{
+    Tables t = referencedTables();
+    t.interfaces.setValue(1, col::xt, 1);
+    t.interfaces.setValue(2, col::xz, 0);
+    auto dictionary = std::make_shared<Table>(t.interfaces);
+    dictionary->setValue(2, col::xz, 1);
+    const int added = dictionary->appendRow();
+    dictionary->setValue(added, col::sqid, 23);
+    dictionary->setValue(added, col::sssqid, 21);
+    dictionary->setValue(added, col::sqmc, QStringLiteral("图片_书签1"));
+    dictionary->setValue(added, col::xz, 1);
+    globals().ds_dic_sq = dictionary;
+    ASSERT_EQ(refs->uf_yyorvfile(writeReference("甲.orv", t)), 1);
+    messages.answer(MessageAnswer::Yes);
+    doc->ue_dropdata({"ORVF", 0, 1, 0, "甲", {}, "ORVF"});
+    const Table &interfaces = *doc->dw_orv_bjd_sq_data();
+    EXPECT_EQ(column(interfaces, col::sqmc), (QStringList {"书签1", "书签2", "图片_书签1"}));
+    EXPECT_EQ(column(interfaces, col::xz), (QStringList {"", "1", "1"}));
+    EXPECT_EQ(interfaces.integer(3, col::sssqid), 21);
+    EXPECT_GT(interfaces.integer(3, col::sqid), 22);
+}
+
 TEST_F(ReferencesTest, UndoAfterADrop)
 {
     Tables t = referencedTables();
