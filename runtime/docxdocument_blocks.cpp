@@ -4,6 +4,7 @@
 #include "docxdocument.h"
 #include "docxdocument_p.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -227,10 +228,7 @@ void DocxDocument::finishBlockCopies(const QString &anchor)
         return;
     // A row that held the anchor (row copies went in front of it) goes when it shows nothing.
     if (pugi::xml_node row = ancestorNamed(paragraph, "w:tr"); row && !hasVisibleContent(row)) {
-        const pugi::xml_node table = row.parent();
-        d->removeNode(row);
-        if (!table.child("w:tr"))
-            d->removeNode(table);
+        d->removeBlockNodes({row});
         return;
     }
     if (hasVisibleContent(paragraph) || paragraph.child("w:pPr").child("w:sectPr"))
@@ -247,7 +245,7 @@ void DocxDocument::finishBlockCopies(const QString &anchor)
         safe = is(paragraph.next_sibling(), "w:p");
     }
     if (safe)
-        d->removeNode(paragraph);
+        d->removeBlockNodes({paragraph});
 }
 
 bool DocxDocument::removeRange(const QString &bookmark)
@@ -282,8 +280,56 @@ bool DocxDocument::removeBlocks(const QString &bookmark)
     return true;
 }
 
-void DocxDocument::Private::removeBlockNodes(const QList<pugi::xml_node> &nodes)
+// A bookmark that reaches into what goes keeps the rest of its extent: its markers inside a node of
+// `removed` whose partners stand outside all of them move in front of that node. A section that ends
+// inside a list's sample block then ends where the block stood.
+void DocxDocument::Private::keepOuterMarkers(const QList<pugi::xml_node> &removed, const QSet<QString> &going)
 {
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> inside; // marker, the removed node holding it
+    std::function<void(pugi::xml_node, pugi::xml_node)> collect = [&](pugi::xml_node n, pugi::xml_node holder) {
+        for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
+            if (isMarker(child))
+                inside.emplace_back(child, holder);
+            else
+                collect(child, holder);
+        }
+    };
+    for (const pugi::xml_node &node : removed)
+        collect(node, node);
+    if (inside.empty())
+        return;
+    auto isRemoved = [&removed](const pugi::xml_node &marker) {
+        for (pugi::xml_node n = marker.parent(); n; n = n.parent()) {
+            if (removed.contains(n))
+                return true;
+        }
+        return false;
+    };
+    // The markers by id and kind, but those of bookmarks that go whole.
+    QHash<QByteArray, QList<pugi::xml_node>> markers;
+    QSet<QByteArray> goingIds;
+    auto key = [](const pugi::xml_node &marker, bool partner) {
+        return QByteArray(marker.attribute("w:id").value()) + ((is(marker, "w:bookmarkStart") != partner) ? "s" : "e");
+    };
+    for (pugi::xml_node n = body(); n; n = nextInOrder(n)) {
+        if (!isMarker(n))
+            continue;
+        markers[key(n, false)].append(n);
+        if (is(n, "w:bookmarkStart") && going.contains(QString::fromUtf8(n.attribute("w:name").value()).toLower()))
+            goingIds.insert(QByteArray(n.attribute("w:id").value()));
+    }
+    for (auto &[marker, holder] : inside) {
+        if (goingIds.contains(QByteArray(marker.attribute("w:id").value())))
+            continue;
+        const QList<pugi::xml_node> partners = markers.value(key(marker, true));
+        if (std::any_of(partners.cbegin(), partners.cend(), [&](const pugi::xml_node &p) { return !isRemoved(p); }))
+            holder.parent().insert_move_before(marker, holder);
+    }
+}
+
+void DocxDocument::Private::removeBlockNodes(const QList<pugi::xml_node> &nodes, const QSet<QString> &going)
+{
+    keepOuterMarkers(nodes, going);
     QList<pugi::xml_node> containers;
     for (const pugi::xml_node &node : nodes) {
         const pugi::xml_node parent = node.parent();
@@ -295,6 +341,7 @@ void DocxDocument::Private::removeBlockNodes(const QList<pugi::xml_node> &nodes)
     // (the body's last one in front of its section properties).
     for (pugi::xml_node parent : containers) {
         if (is(parent, "w:tbl") && !parent.child("w:tr")) {
+            keepOuterMarkers({parent}, going);
             removeNode(parent);
         } else if (is(parent, "w:body")) {
             pugi::xml_node last = parent.last_child();
@@ -345,7 +392,10 @@ int DocxDocument::removeHolders(const QStringList &bookmarks)
         }
         outer.append(holder);
     }
-    d->removeBlockNodes(outer);
+    QSet<QString> going;
+    for (const QString &name : bookmarks)
+        going.insert(name.toLower());
+    d->removeBlockNodes(outer, going);
     // An end whose start stood outside went with its holder: the index is read again from the story.
     d->indexBookmarks();
     return int(outer.size());

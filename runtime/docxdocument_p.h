@@ -212,7 +212,12 @@ struct DocxDocument::Private
     };
     Blocks blocksOf(const DocxRange &range) const;
     void renewIds(pugi::xml_node copy);
-    void removeBlockNodes(const QList<pugi::xml_node> &nodes);
+    // Moves the markers inside the nodes whose partners stand outside them in front of their node, but
+    // those of the bookmarks named in `going` (lower case).
+    void keepOuterMarkers(const QList<pugi::xml_node> &removed, const QSet<QString> &going);
+    // Removes the nodes, keeping what holds them valid and the bookmarks that reach into them (but
+    // those named in `going`) in front of them.
+    void removeBlockNodes(const QList<pugi::xml_node> &nodes, const QSet<QString> &going = {});
     void splitBefore(pugi::xml_node marker);
 
     // Pictures (docxdocument_pictures.cpp).
