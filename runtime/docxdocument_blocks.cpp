@@ -286,14 +286,15 @@ bool DocxDocument::removeBlocks(const QString &bookmark)
 void DocxDocument::Private::keepOuterMarkers(const QList<pugi::xml_node> &removed, const QSet<QString> &going)
 {
     std::vector<std::pair<pugi::xml_node, pugi::xml_node>> inside; // marker, the removed node holding it
-    std::function<void(pugi::xml_node, pugi::xml_node)> collect = [&](pugi::xml_node n, pugi::xml_node holder) {
-        for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
-            if (isMarker(child))
-                inside.emplace_back(child, holder);
-            else
-                collect(child, holder);
-        }
-    };
+    std::function<void(pugi::xml_node, pugi::xml_node)> collect
+        = [&](pugi::xml_node n, pugi::xml_node holder) {
+              for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
+                  if (isMarker(child))
+                      inside.emplace_back(child, holder);
+                  else
+                      collect(child, holder);
+              }
+          };
     for (const pugi::xml_node &node : removed)
         collect(node, node);
     if (inside.empty())
@@ -309,20 +310,23 @@ void DocxDocument::Private::keepOuterMarkers(const QList<pugi::xml_node> &remove
     QHash<QByteArray, QList<pugi::xml_node>> markers;
     QSet<QByteArray> goingIds;
     auto key = [](const pugi::xml_node &marker, bool partner) {
-        return QByteArray(marker.attribute("w:id").value()) + ((is(marker, "w:bookmarkStart") != partner) ? "s" : "e");
+        return QByteArray(marker.attribute("w:id").value())
+            + ((is(marker, "w:bookmarkStart") != partner) ? "s" : "e");
     };
     for (pugi::xml_node n = body(); n; n = nextInOrder(n)) {
         if (!isMarker(n))
             continue;
         markers[key(n, false)].append(n);
-        if (is(n, "w:bookmarkStart") && going.contains(QString::fromUtf8(n.attribute("w:name").value()).toLower()))
+        if (is(n, "w:bookmarkStart")
+            && going.contains(QString::fromUtf8(n.attribute("w:name").value()).toLower()))
             goingIds.insert(QByteArray(n.attribute("w:id").value()));
     }
     for (auto &[marker, holder] : inside) {
         if (goingIds.contains(QByteArray(marker.attribute("w:id").value())))
             continue;
         const QList<pugi::xml_node> partners = markers.value(key(marker, true));
-        if (std::any_of(partners.cbegin(), partners.cend(), [&](const pugi::xml_node &p) { return !isRemoved(p); }))
+        if (std::any_of(partners.cbegin(), partners.cend(),
+                        [&](const pugi::xml_node &p) { return !isRemoved(p); }))
             holder.parent().insert_move_before(marker, holder);
     }
 }

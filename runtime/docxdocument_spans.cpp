@@ -182,20 +182,28 @@ InsertionPlace insertionPlace(const StoryUnit &u)
 // neither side can do without ends the reading, and nothing behind it is placed.
 struct StoryReading
 {
-    // Per position of the text read: the unit right behind the character in front of it (where an
-    // end put at that position goes), -1 behind the reading.
-    std::vector<qsizetype> after;
+    // Per position asked for: the unit right behind the character in front of it (where an end put
+    // at that position goes); missing behind the reading.
+    QHash<qsizetype, qsizetype> after;
     // The position at which each bookmark marker of the story stands.
     QHash<pugi::xml_node_struct *, qsizetype> positionOf;
 };
 
-StoryReading readStory(const QString &text, const std::vector<StoryUnit> &units)
+// Reads the story for the positions asked for (ascending, without repeats).
+StoryReading readStory(const QString &text, const std::vector<StoryUnit> &units,
+                       const std::vector<qsizetype> &positions)
 {
     StoryReading reading;
-    reading.after.assign(size_t(text.size()) + 1, -1);
-    reading.after[0] = 0;
+    size_t next = 0; // the next position asked for
+    auto reached = [&](qsizetype c, size_t u) {
+        while (next < positions.size() && positions[next] < c)
+            ++next;
+        if (next < positions.size() && positions[next] == c)
+            reading.after.insert(c, qsizetype(u));
+    };
     size_t u = 0;
     qsizetype c = 0;
+    reached(0, 0);
     while (u < units.size()) {
         if (units[u].kind == StoryUnit::Kind::Marker) {
             reading.positionOf.insert(units[u].node.internal_object(), c);
@@ -215,7 +223,7 @@ StoryReading readStory(const QString &text, const std::vector<StoryUnit> &units)
         } else {
             break;
         }
-        reading.after[size_t(c)] = qsizetype(u);
+        reached(c, u);
     }
     return reading;
 }
@@ -255,11 +263,16 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
         if (units[i].kind == StoryUnit::Kind::Marker)
             unitOfMarker.insert(units[i].node.internal_object(), i);
     }
-    const StoryReading reading = readStory(text, units);
+    std::vector<qsizetype> positions;
+    for (const DocxSpan &span : spans)
+        positions.insert(positions.end(), {span.start, span.end});
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    const StoryReading reading = readStory(text, units, positions);
     // A start goes behind the markers already at its place, in front of the first thing it holds, so
     // that it takes in no neighbour's end.
     auto startPlace = [&](qsizetype position) -> qsizetype {
-        qsizetype u = reading.after[size_t(position)];
+        qsizetype u = reading.after.value(position, -1);
         while (u >= 0 && size_t(u) < units.size() && units[size_t(u)].kind == StoryUnit::Kind::Marker)
             ++u;
         return u;
@@ -285,8 +298,8 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
         const std::optional<DocxRange> current = d->range(key);
         // Read from the story's beginning, each marker stands at a position of the text: a bookmark
         // that stands where its span says stays as it is.
-        const qsizetype startAt = reading.after[size_t(span.start)];
-        const qsizetype endAt = reading.after[size_t(span.end)];
+        const qsizetype startAt = reading.after.value(span.start, -1);
+        const qsizetype endAt = reading.after.value(span.end, -1);
         if (startAt >= 0 && endAt >= 0 && size_t(endAt) < units.size()) {
             const qsizetype from = reading.positionOf.value(it->start.internal_object(), -1);
             const qsizetype to = current ? reading.positionOf.value(current->end.internal_object(), -1) : -1;
@@ -318,8 +331,8 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
             if (endUnit == unitOfMarker.cend())
                 continue;
             bool holdsStory = false;
-            for (size_t u = std::min(*startUnit, *endUnit) + 1; u < std::max(*startUnit, *endUnit) && !holdsStory;
-                 ++u)
+            for (size_t u = std::min(*startUnit, *endUnit) + 1;
+                 u < std::max(*startUnit, *endUnit) && !holdsStory; ++u)
                 holdsStory = units[u].kind != StoryUnit::Kind::Marker;
             if (holdsStory)
                 continue;
@@ -332,27 +345,32 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
     // The markers each moved name had: every start of the name but the one that stays, and the ends
     // of their ids. They go once every new marker stands, so that no place a marker is put in front
     // of has gone.
-    QSet<pugi::xml_node_struct *> obsolete;
-    std::vector<pugi::xml_node> obsoleteInOrder;
+    QHash<QString, QList<pugi::xml_node>> startsOf; // by lower-case name
+    QHash<QByteArray, QList<pugi::xml_node>> endsOf; // by id
+    for (const StoryUnit &unit : units) {
+        if (unit.kind != StoryUnit::Kind::Marker)
+            continue;
+        if (is(unit.node, "w:bookmarkStart"))
+            startsOf[QString::fromUtf8(unit.node.attribute("w:name").value()).toLower()].append(unit.node);
+        else
+            endsOf[QByteArray(unit.node.attribute("w:id").value())].append(unit.node);
+    }
+    std::vector<pugi::xml_node> obsolete;
+    QSet<pugi::xml_node_struct *> seenObsolete;
+    auto goes = [&](const pugi::xml_node &marker) {
+        if (!seenObsolete.contains(marker.internal_object())) {
+            seenObsolete.insert(marker.internal_object());
+            obsolete.push_back(marker);
+        }
+    };
     QHash<QString, QByteArray> idOf;
     for (const Move &move : std::as_const(moves)) {
         const QString key = move.name.toLower();
-        QSet<QByteArray> ids;
-        for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
-            if (is(n, "w:bookmarkStart") && QString::fromUtf8(n.attribute("w:name").value()).toLower() == key) {
-                ids.insert(QByteArray(n.attribute("w:id").value()));
-                if (n != move.start && !obsolete.contains(n.internal_object())) {
-                    obsolete.insert(n.internal_object());
-                    obsoleteInOrder.push_back(n);
-                }
-            }
-        }
-        for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
-            if (is(n, "w:bookmarkEnd") && ids.contains(QByteArray(n.attribute("w:id").value()))
-                && !obsolete.contains(n.internal_object())) {
-                obsolete.insert(n.internal_object());
-                obsoleteInOrder.push_back(n);
-            }
+        for (const pugi::xml_node &start : startsOf.value(key)) {
+            if (start != move.start)
+                goes(start);
+            for (const pugi::xml_node &end : endsOf.value(QByteArray(start.attribute("w:id").value())))
+                goes(end);
         }
         idOf.insert(key, QByteArray(d->bookmarks.value(key).start.attribute("w:id").value()));
     }
@@ -399,7 +417,7 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
                 node.append_attribute("w:name") = m.name.toUtf8().constData();
         }
     }
-    for (pugi::xml_node n : obsoleteInOrder)
+    for (pugi::xml_node n : obsolete)
         n.parent().remove_child(n);
     QStringList moved;
     for (const Move &move : std::as_const(moves))

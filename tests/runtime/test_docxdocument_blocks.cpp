@@ -145,11 +145,12 @@ TEST_F(DocxBlocks, ABookmarkReachingIntoRemovedBlocksKeepsTheRestOfItsExtent)
          QStringLiteral("前\n尾")},
         {"a section ending inside a table's only row",
          para(run("前")) + para(start(1, "节") + run("标题"))
-             + twoCellTable({cell(start(2, "块") + run("样")) + cell(run("样二") + end(1) + end(2))}) + para(run("尾")),
+             + twoCellTable({cell(start(2, "块") + run("样")) + cell(run("样二") + end(1) + end(2))})
+             + para(run("尾")),
          QStringLiteral("前\n尾")},
         {"a section starting inside paragraphs",
-         para(run("前")) + start(2, "块") + para(run("样") + start(1, "节")) + end(2) + para(run("内容") + end(1))
-             + para(run("尾")),
+         para(run("前")) + start(2, "块") + para(run("样") + start(1, "节")) + end(2)
+             + para(run("内容") + end(1)) + para(run("尾")),
          QStringLiteral("前\n尾")},
     };
     for (const auto &c : cases) {

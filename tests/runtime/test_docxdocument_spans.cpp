@@ -64,9 +64,11 @@ TEST_F(DocxSpans, MisplacedBookmarksGoWhereTheBinaryTextSays)
 {
     const QString body = para(marked(1, QStringLiteral("名称"), run(QStringLiteral("报价单名称"))))
         + twoCellTable({cell(run(QStringLiteral("出发日期")))
-                        + cell(run(QStringLiteral("行")) + marked(2, QStringLiteral("天数"), run(QStringLiteral("程天数")))
+                        + cell(run(QStringLiteral("行"))
+                               + marked(2, QStringLiteral("天数"), run(QStringLiteral("程天数")))
                                + run(QStringLiteral(" 天")))})
-        + para(start(3, QStringLiteral("模板")) + run(QStringLiteral("第1天"))) + para(run(QStringLiteral("说明")))
+        + para(start(3, QStringLiteral("模板")) + run(QStringLiteral("第1天")))
+        + para(run(QStringLiteral("说明")))
         + para(start(4, QStringLiteral("点")) + run(QStringLiteral("尾")) + end(3) + end(4));
     const QString text = QStringLiteral("报价单名称\r出发日期\a行程天数 天\a\a第1天\r说明\r尾\r");
     const qsizetype days = text.indexOf(QStringLiteral("行程天数"));

@@ -125,7 +125,8 @@ QByteArray damagedDoc(const QString &path, DocDamage damage)
     return bytes;
 }
 
-QByteArray misplacedBookmark(const QString &path, const QString &name, BookmarkMarker marker, qsizetype position)
+QByteArray misplacedBookmark(const QString &path, const QString &name, BookmarkMarker marker,
+                             qsizetype position)
 {
     orv::WordBinaryFile intact;
     QString error;
@@ -160,7 +161,8 @@ QByteArray misplacedBookmark(const QString &path, const QString &name, BookmarkM
     const QByteArray &pattern = marker == BookmarkMarker::Start ? starts : endBytes;
     const qsizetype at = onlyPlace(bytes, pattern);
     if (index < 0 || at < 0) {
-        ADD_FAILURE() << "the bookmark " << name.toStdString() << " is not found once in " << path.toStdString();
+        ADD_FAILURE() << "the bookmark " << name.toStdString() << " is not found once in "
+                      << path.toStdString();
         return {};
     }
     bytes.replace(at + 4 * index, 4, u32Bytes(quint32(position)));
@@ -268,23 +270,27 @@ bool withPageHeader(const QString &path, const QString &out, const QString &text
     for (auto &[name, bytes] : parts) {
         if (name == u"word/document.xml") {
             story = bytes.contains("<w:sectPr>");
-            bytes.replace("<w:sectPr>", "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdPageHeader\"/>");
+            bytes.replace("<w:sectPr>",
+                          "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdPageHeader\"/>");
         } else if (name == u"word/_rels/document.xml.rels") {
-            bytes.replace("</Relationships>",
-                          "<Relationship Id=\"rIdPageHeader\" "
-                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" "
-                          "Target=\"header1.xml\"/></Relationships>");
+            bytes.replace(
+                "</Relationships>",
+                "<Relationship Id=\"rIdPageHeader\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" "
+                "Target=\"header1.xml\"/></Relationships>");
         } else if (name == u"[Content_Types].xml") {
-            bytes.replace("</Types>", "<Override PartName=\"/word/header1.xml\" "
-                                      "ContentType=\"application/"
-                                      "vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/></Types>");
+            bytes.replace("</Types>",
+                          "<Override PartName=\"/word/header1.xml\" "
+                          "ContentType=\"application/"
+                          "vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/></Types>");
         }
     }
     if (!story)
         return false;
     parts.append({QStringLiteral("word/header1.xml"),
-                  QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:hdr ") + kWordNamespaces
-                      + "><w:p><w:r><w:t>" + text.toHtmlEscaped().toUtf8() + "</w:t></w:r></w:p></w:hdr>"});
+                  QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:hdr ")
+                      + kWordNamespaces + "><w:p><w:r><w:t>" + text.toHtmlEscaped().toUtf8()
+                      + "</w:t></w:r></w:p></w:hdr>"});
     return writePackage(out, parts);
 }
 

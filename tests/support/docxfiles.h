@@ -77,12 +77,13 @@ enum class DocDamage { PositionsBeyondText, StartsAfterEnds, PiecesBeyondStream 
 // tables hold); empty, after a test failure, when the tables are not found once each.
 QByteArray damagedDoc(const QString &path, DocDamage damage);
 
-// The bytes of the .doc at `path` with one marker of the bookmark `name` at the text position
-// `position` (past the main story: in a header or a note) and nothing else changed, the file's order
-// of its bookmarks' starts or ends no longer kept; empty, after a test failure, when the bookmark or
-// its table is not found once.
+// The bytes of the .doc at `path` with one marker of the bookmark `name` moved to the text position
+// `position` (of any story: past the main story's text lie the header's) and nothing else changed: the
+// array of the bookmarks' starts or ends then no longer keeps its order. Empty, after a test failure,
+// when the bookmark's marker or its array is not found once.
 enum class BookmarkMarker { Start, End };
-QByteArray misplacedBookmark(const QString &path, const QString &name, BookmarkMarker marker, qsizetype position);
+QByteArray misplacedBookmark(const QString &path, const QString &name, BookmarkMarker marker,
+                             qsizetype position);
 
 // Writes a Word package whose main story's body is `body` (the XML inside w:body), with the content
 // types, the package and story relationships, and `parts` (name, bytes) besides; the same arguments

@@ -53,7 +53,8 @@ QString done(const QString &target)
 // The bookmark starts of a main story's XML that no end of their id closes, by name.
 QStringList startsWithoutEnd(const QString &xml)
 {
-    static const QRegularExpression starts(QStringLiteral("<w:bookmarkStart w:id=\"([^\"]*)\" w:name=\"([^\"]*)\""));
+    static const QRegularExpression starts(
+        QStringLiteral("<w:bookmarkStart w:id=\"([^\"]*)\" w:name=\"([^\"]*)\""));
     QStringList names;
     for (auto it = starts.globalMatch(xml); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -577,7 +578,8 @@ TEST_P(PublishSectionInBlock, ASectionEndingInsideAListsBlockIsLeftOutWithTheLis
     } shapes[] = {
         {"a block of paragraphs",
          para(run("前言")) + heading + para(marked(2, "自费项目")) + start(3, "项目模板")
-             + para(run("项目：") + marked(4, "项目名称", run("示例项目")) + end(1)) + end(3) + para(run("完")),
+             + para(run("项目：") + marked(4, "项目名称", run("示例项目")) + end(1)) + end(3)
+             + para(run("完")),
          QStringLiteral("前言\n自费项目\n项目：外滩\n完")},
         {"a table row",
          para(run("前言")) + heading
@@ -616,7 +618,8 @@ TEST_P(PublishSectionInBlock, ASectionEndingInsideAListsBlockIsLeftOutWithTheLis
             EXPECT_EQ(startsWithoutEnd(xml), QStringList {}) << xml.toStdString();
             if (!python.isEmpty()) {
                 const QStringList paragraphs = testsupport::docxParagraphs(python, published);
-                EXPECT_EQ(paragraphs.contains(QStringLiteral("自费项目")), selfPaid) << paragraphs.join(u'|').toStdString();
+                EXPECT_EQ(paragraphs.contains(QStringLiteral("自费项目")), selfPaid)
+                    << paragraphs.join(u'|').toStdString();
                 if (!selfPaid) {
                     EXPECT_EQ(paragraphs, (QStringList {QStringLiteral("前言"), QStringLiteral("完")}));
                     EXPECT_TRUE(testsupport::docxTables(python, published).isEmpty());
@@ -640,9 +643,10 @@ TEST_F(Publish, AnInterfaceWhoseBookmarkAnEarlierListTookIsNamed)
     addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
     const int name = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
     const int missing = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"), col::renshu);
-    writeTemplate(para(marked(1, "行程安排")) + start(2, "行程模板")
-                  + para(marked(3, "行程名称", run("名称")) + run("：") + marked(4, "报价单名称", run("报价")))
-                  + end(2) + para(run("完")));
+    writeTemplate(
+        para(marked(1, "行程安排")) + start(2, "行程模板")
+        + para(marked(3, "行程名称", run("名称")) + run("：") + marked(4, "报价单名称", run("报价"))) + end(2)
+        + para(run("完")));
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(messages.texts(),
               QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
@@ -1037,8 +1041,8 @@ TEST_F(Publish, ADamagedBookmarkOfADocTemplateCostsItsOwnInterfaceOnly)
         qsizetype position;
     } cases[] = {
         // The page header's text follows the main story.
-        {"报价单名称 ends inside the page header", QStringLiteral("报价单名称"), testsupport::BookmarkMarker::End,
-         binary.mainText().size() + 2},
+        {"报价单名称 ends inside the page header", QStringLiteral("报价单名称"),
+         testsupport::BookmarkMarker::End, binary.mainText().size() + 2},
         {"出发日期 starts behind its end", QStringLiteral("出发日期"), testsupport::BookmarkMarker::Start,
          dateEnd + 2},
     };
@@ -1058,7 +1062,8 @@ TEST_F(Publish, ADamagedBookmarkOfADocTemplateCostsItsOwnInterfaceOnly)
                                + publish::text::notFilled({c.name})});
         for (int row = 1; row <= interfaces().rowCount(); ++row) {
             const QString sqmc = interfaces().text(row, col::sqmc);
-            EXPECT_EQ(interfaces().integer(row, col::mbchk), sqmc == c.name ? -1 : referenceChecks.at(row - 1))
+            EXPECT_EQ(interfaces().integer(row, col::mbchk),
+                      sqmc == c.name ? -1 : referenceChecks.at(row - 1))
                 << sqmc.toStdString();
         }
         // Every table cell and paragraph reads as from the intact file but the damaged interface's own.
