@@ -4,7 +4,6 @@
 #include "docxdocument.h"
 #include "docxdocument_p.h"
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -297,36 +296,36 @@ void DocxDocument::Private::keepOuterMarkers(const QList<pugi::xml_node> &remove
           };
     for (const pugi::xml_node &node : removed)
         collect(node, node);
-    if (inside.empty())
-        return;
-    auto isRemoved = [&removed](const pugi::xml_node &marker) {
-        for (pugi::xml_node n = marker.parent(); n; n = n.parent()) {
-            if (removed.contains(n))
-                return true;
-        }
-        return false;
-    };
-    // The markers by id and kind, but those of bookmarks that go whole.
-    QHash<QByteArray, QList<pugi::xml_node>> markers;
-    QSet<QByteArray> goingIds;
+    // Most bookmarks inside stand there whole: only a marker whose partner is not inside needs the
+    // story read for it.
     auto key = [](const pugi::xml_node &marker, bool partner) {
         return QByteArray(marker.attribute("w:id").value())
             + ((is(marker, "w:bookmarkStart") != partner) ? "s" : "e");
     };
+    QSet<QByteArray> keysInside;
+    for (const auto &[marker, holder] : inside)
+        keysInside.insert(key(marker, false));
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> reaching;
+    for (const auto &[marker, holder] : inside) {
+        if (!keysInside.contains(key(marker, true)))
+            reaching.emplace_back(marker, holder);
+    }
+    if (reaching.empty())
+        return;
+    // The story's markers (a partner not inside stands outside), and the ids of bookmarks that go whole.
+    QSet<QByteArray> present;
+    QSet<QByteArray> goingIds;
     for (pugi::xml_node n = body(); n; n = nextInOrder(n)) {
         if (!isMarker(n))
             continue;
-        markers[key(n, false)].append(n);
+        present.insert(key(n, false));
         if (is(n, "w:bookmarkStart")
             && going.contains(QString::fromUtf8(n.attribute("w:name").value()).toLower()))
             goingIds.insert(QByteArray(n.attribute("w:id").value()));
     }
-    for (auto &[marker, holder] : inside) {
-        if (goingIds.contains(QByteArray(marker.attribute("w:id").value())))
-            continue;
-        const QList<pugi::xml_node> partners = markers.value(key(marker, true));
-        if (std::any_of(partners.cbegin(), partners.cend(),
-                        [&](const pugi::xml_node &p) { return !isRemoved(p); }))
+    for (auto &[marker, holder] : reaching) {
+        if (present.contains(key(marker, true))
+            && !goingIds.contains(QByteArray(marker.attribute("w:id").value())))
             holder.parent().insert_move_before(marker, holder);
     }
 }
