@@ -201,13 +201,16 @@ public:
     int resizeInlinePictures(const QString &altText, const DocxSize &size);
     int floatInlinePictures(const QString &altText, const DocxSize &size, DocxWrap wrap);
 
-    // Gives bookmarks back the extent that a conversion took from them. `text` is the main story as
+    // Gives bookmarks back the places that a conversion took from them. `text` is the main story as
     // Word's binary format stores it (one character a position: paragraph ends '\r', cell and row ends
     // '\a', pictures, breaks and field marks as their control characters) and `spans` the bookmarks'
-    // positions in it. A bookmark that this package holds empty (nothing but other bookmarks' markers
-    // between its start and end), or without an end, while its span is not empty gets its end again where the
-    // span ends, found by reading the story from the bookmark's start along `text`; one whose story reads
-    // otherwise stays as it is. Returns the names whose end was put back.
+    // positions in it. The story is read along `text` from its beginning: a bookmark of this package
+    // whose start or end stands at another position than its span says, or that has no end, is put
+    // where its span is (its other markers of the name go); one that stands there stays as it is.
+    // Behind a place where the story reads otherwise, a bookmark that this package holds empty
+    // (nothing but other bookmarks' markers between its start and end), or without an end, while its
+    // span is not empty gets its end again where the span ends, found by reading the story from the
+    // bookmark's start along `text`. Returns the names that were moved, in the order of `spans`.
     QStringList restoreBookmarkSpans(const QString &text, const QList<DocxSpan> &spans);
     // Takes every end from the named bookmarks, whose extent in this package cannot be trusted (the
     // file it was converted from gives their positions wrongly): each then counts as a start without

@@ -263,10 +263,7 @@ void DocxDocument::finishBlockCopies(const QString &anchor)
         return;
     // A row that held the anchor (row copies went in front of it) goes when it shows nothing.
     if (pugi::xml_node row = ancestorNamed(paragraph, "w:tr"); row && !hasVisibleContent(row)) {
-        const pugi::xml_node table = row.parent();
-        d->removeNode(row);
-        if (!table.child("w:tr"))
-            d->removeNode(table);
+        d->removeBlockNodes({row});
         return;
     }
     if (hasVisibleContent(paragraph) || paragraph.child("w:pPr").child("w:sectPr"))
@@ -283,7 +280,7 @@ void DocxDocument::finishBlockCopies(const QString &anchor)
         safe = is(paragraph.next_sibling(), "w:p");
     }
     if (safe)
-        d->removeNode(paragraph);
+        d->removeBlockNodes({paragraph});
 }
 
 bool DocxDocument::removeRange(const QString &bookmark)
@@ -318,8 +315,60 @@ bool DocxDocument::removeBlocks(const QString &bookmark)
     return true;
 }
 
-void DocxDocument::Private::removeBlockNodes(const QList<pugi::xml_node> &nodes)
+// A bookmark that reaches into what goes keeps the rest of its extent: its markers inside a node of
+// `removed` whose partners stand outside all of them move in front of that node. A section that ends
+// inside a list's sample block then ends where the block stood.
+void DocxDocument::Private::keepOuterMarkers(const QList<pugi::xml_node> &removed, const QSet<QString> &going)
 {
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> inside; // marker, the removed node holding it
+    std::function<void(pugi::xml_node, pugi::xml_node)> collect
+        = [&](pugi::xml_node n, pugi::xml_node holder) {
+              for (pugi::xml_node child = n.first_child(); child; child = child.next_sibling()) {
+                  if (isMarker(child))
+                      inside.emplace_back(child, holder);
+                  else
+                      collect(child, holder);
+              }
+          };
+    for (const pugi::xml_node &node : removed)
+        collect(node, node);
+    // Most bookmarks inside stand there whole: only a marker whose partner is not inside needs the
+    // story read for it.
+    auto key = [](const pugi::xml_node &marker, bool partner) {
+        return QByteArray(marker.attribute("w:id").value())
+            + ((is(marker, "w:bookmarkStart") != partner) ? "s" : "e");
+    };
+    QSet<QByteArray> keysInside;
+    for (const auto &[marker, holder] : inside)
+        keysInside.insert(key(marker, false));
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> reaching;
+    for (const auto &[marker, holder] : inside) {
+        if (!keysInside.contains(key(marker, true)))
+            reaching.emplace_back(marker, holder);
+    }
+    if (reaching.empty())
+        return;
+    // The story's markers (a partner not inside stands outside), and the ids of bookmarks that go whole.
+    QSet<QByteArray> present;
+    QSet<QByteArray> goingIds;
+    for (pugi::xml_node n = body(); n; n = nextInOrder(n)) {
+        if (!isMarker(n))
+            continue;
+        present.insert(key(n, false));
+        if (is(n, "w:bookmarkStart")
+            && going.contains(QString::fromUtf8(n.attribute("w:name").value()).toLower()))
+            goingIds.insert(QByteArray(n.attribute("w:id").value()));
+    }
+    for (auto &[marker, holder] : reaching) {
+        if (present.contains(key(marker, true))
+            && !goingIds.contains(QByteArray(marker.attribute("w:id").value())))
+            holder.parent().insert_move_before(marker, holder);
+    }
+}
+
+void DocxDocument::Private::removeBlockNodes(const QList<pugi::xml_node> &nodes, const QSet<QString> &going)
+{
+    keepOuterMarkers(nodes, going);
     QList<pugi::xml_node> containers;
     for (const pugi::xml_node &node : nodes) {
         const pugi::xml_node parent = node.parent();
@@ -331,6 +380,7 @@ void DocxDocument::Private::removeBlockNodes(const QList<pugi::xml_node> &nodes)
     // (the body's last one in front of its section properties).
     for (pugi::xml_node parent : containers) {
         if (is(parent, "w:tbl") && !parent.child("w:tr")) {
+            keepOuterMarkers({parent}, going);
             removeNode(parent);
         } else if (is(parent, "w:body")) {
             pugi::xml_node last = parent.last_child();
@@ -381,7 +431,10 @@ int DocxDocument::removeHolders(const QStringList &bookmarks)
         }
         outer.append(holder);
     }
-    d->removeBlockNodes(outer);
+    QSet<QString> going;
+    for (const QString &name : bookmarks)
+        going.insert(name.toLower());
+    d->removeBlockNodes(outer, going);
     // An end whose start stood outside went with its holder: the index is read again from the story.
     d->indexBookmarks();
     return int(outer.size());

@@ -215,7 +215,12 @@ struct DocxDocument::Private
     // Takes out of a fresh copy the paragraphs that insertBlockCopy leaves out; false when that is the
     // copy itself.
     bool leaveOutBlank(pugi::xml_node copy, const QSet<QString> &names);
-    void removeBlockNodes(const QList<pugi::xml_node> &nodes);
+    // Moves the markers inside the nodes whose partners stand outside them in front of their node, but
+    // those of the bookmarks named in `going` (lower case).
+    void keepOuterMarkers(const QList<pugi::xml_node> &removed, const QSet<QString> &going);
+    // Removes the nodes, keeping what holds them valid and the bookmarks that reach into them (but
+    // those named in `going`) in front of them.
+    void removeBlockNodes(const QList<pugi::xml_node> &nodes, const QSet<QString> &going = {});
     void splitBefore(pugi::xml_node marker);
 
     // Pictures (docxdocument_pictures.cpp).

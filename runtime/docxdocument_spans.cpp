@@ -151,133 +151,280 @@ pugi::xml_node splitRunBefore(pugi::xml_node child, int offset)
     return second;
 }
 
-// A new bookmark end in front of the unit.
-pugi::xml_node insertEndBefore(const StoryUnit &u)
+// Where new bookmark markers go in front of a unit: the node they are inserted before, or, with none,
+// the node they are appended to. A run is split in front of a text unit or a run's child.
+struct InsertionPlace
+{
+    pugi::xml_node parent;
+    pugi::xml_node before;
+};
+
+InsertionPlace insertionPlace(const StoryUnit &u)
 {
     using K = StoryUnit::Kind;
-    pugi::xml_node node = u.node;
     switch (u.kind) {
     case K::ParagraphEnd:
     case K::RowEnd:
-        return node.append_child("w:bookmarkEnd");
+        return {u.node, {}};
     case K::Marker:
-        return u.node.parent().insert_child_before("w:bookmarkEnd", u.node);
+        return {u.node.parent(), u.node};
     case K::Text:
     case K::Piece:
         break;
     }
     if (!is(u.node.parent(), "w:r"))
-        return u.node.parent().insert_child_before("w:bookmarkEnd", u.node);
+        return {u.node.parent(), u.node};
     const pugi::xml_node run = splitRunBefore(u.node, u.kind == K::Text ? u.offset : 0);
-    return run.parent().insert_child_before("w:bookmarkEnd", run);
+    return {run.parent(), run};
+}
+
+// The story read along the binary text from its beginning, as far as both agree: a character that
+// neither side can do without ends the reading, and nothing behind it is placed.
+struct StoryReading
+{
+    // Per position asked for: the unit right behind the character in front of it (where an end put
+    // at that position goes); missing behind the reading.
+    QHash<qsizetype, qsizetype> after;
+    // The position at which each bookmark marker of the story stands.
+    QHash<pugi::xml_node_struct *, qsizetype> positionOf;
+};
+
+// Reads the story for the positions asked for (ascending, without repeats).
+StoryReading readStory(const QString &text, const std::vector<StoryUnit> &units,
+                       const std::vector<qsizetype> &positions)
+{
+    StoryReading reading;
+    size_t next = 0; // the next position asked for
+    auto reached = [&](qsizetype c, size_t u) {
+        while (next < positions.size() && positions[next] < c)
+            ++next;
+        if (next < positions.size() && positions[next] == c)
+            reading.after.insert(c, qsizetype(u));
+    };
+    size_t u = 0;
+    qsizetype c = 0;
+    reached(0, 0);
+    while (u < units.size()) {
+        if (units[u].kind == StoryUnit::Kind::Marker) {
+            reading.positionOf.insert(units[u].node.internal_object(), c);
+            ++u;
+            continue;
+        }
+        if (c >= text.size())
+            break;
+        if (sameCharacter(text.at(c), units[u])) {
+            ++c;
+            ++u;
+        } else if (binaryMayLack(text.at(c))) {
+            ++c;
+        } else if (storyMayLack(units[u])) {
+            ++u;
+            continue;
+        } else {
+            break;
+        }
+        reached(c, u);
+    }
+    return reading;
+}
+
+// From a bookmark's start, the unit in front of which the story read along text[from, to) ends; -1
+// when it reads otherwise.
+qsizetype endReadFrom(size_t startUnit, const QString &text, qsizetype from, qsizetype to,
+                      const std::vector<StoryUnit> &units)
+{
+    size_t u = startUnit + 1;
+    qsizetype c = from;
+    while (c < to && u < units.size()) {
+        if (units[u].kind == StoryUnit::Kind::Marker) {
+            ++u;
+        } else if (sameCharacter(text.at(c), units[u])) {
+            ++c;
+            ++u;
+        } else if (binaryMayLack(text.at(c))) {
+            ++c;
+        } else if (storyMayLack(units[u])) {
+            ++u;
+        } else {
+            return -1;
+        }
+    }
+    return c == to && u < units.size() ? qsizetype(u) : -1;
 }
 
 } // namespace
 
 QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<DocxSpan> &spans)
 {
-    struct Restore
+    std::vector<StoryUnit> units;
+    flattenStory(d->body(), units);
+    QHash<pugi::xml_node_struct *, size_t> unitOfMarker;
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i].kind == StoryUnit::Kind::Marker)
+            unitOfMarker.insert(units[i].node.internal_object(), i);
+    }
+    std::vector<qsizetype> positions;
+    for (const DocxSpan &span : spans)
+        positions.insert(positions.end(), {span.start, span.end});
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    const StoryReading reading = readStory(text, units, positions);
+    // A start goes behind the markers already at its place, in front of the first thing it holds, so
+    // that it takes in no neighbour's end.
+    auto startPlace = [&](qsizetype position) -> qsizetype {
+        qsizetype u = reading.after.value(position, -1);
+        while (u >= 0 && size_t(u) < units.size() && units[size_t(u)].kind == StoryUnit::Kind::Marker)
+            ++u;
+        return u;
+    };
+
+    struct Move
     {
         QString name;
-        pugi::xml_node start;
-        size_t endUnit = 0;
+        pugi::xml_node start; // the start that stays, where it already stands
+        qsizetype startUnit = -1; // for a new start
+        qsizetype endUnit = -1;
     };
-    std::vector<StoryUnit> units;
-    QHash<pugi::xml_node_struct *, size_t> unitOfMarker;
-    QList<Restore> restores;
+    QList<Move> moves;
+    QSet<QString> seen;
     for (const DocxSpan &span : spans) {
-        if (span.start < 0 || span.end <= span.start || span.end > text.size())
+        const QString key = span.name.toLower();
+        if (span.start < 0 || span.end < span.start || span.end > text.size() || seen.contains(key))
             continue;
-        const BookmarkState state = bookmarkState(span.name);
-        if (!state.exists)
+        seen.insert(key);
+        const auto it = d->bookmarks.constFind(key);
+        if (it == d->bookmarks.cend() || !it->start.parent())
             continue;
-        const Private::Bookmark marks = d->bookmarks.value(span.name.toLower());
-        if (units.empty()) {
-            flattenStory(d->body(), units);
-            for (size_t i = 0; i < units.size(); ++i) {
-                if (units[i].kind == StoryUnit::Kind::Marker)
-                    unitOfMarker.insert(units[i].node.internal_object(), i);
-            }
+        const std::optional<DocxRange> current = d->range(key);
+        // Read from the story's beginning, each marker stands at a position of the text: a bookmark
+        // that stands where its span says stays as it is.
+        const qsizetype startAt = reading.after.value(span.start, -1);
+        const qsizetype endAt = reading.after.value(span.end, -1);
+        if (startAt >= 0 && endAt >= 0 && size_t(endAt) < units.size()) {
+            const qsizetype from = reading.positionOf.value(it->start.internal_object(), -1);
+            const qsizetype to = current ? reading.positionOf.value(current->end.internal_object(), -1) : -1;
+            if (from == span.start && to == span.end)
+                continue;
+            // Elsewhere, or without an end: a conversion that misread one bookmark's place misreads
+            // its neighbours' too, and the binary's places are the file's own.
+            Move move {span.name, {}, startPlace(span.start), endAt};
+            if (move.startUnit < 0 || size_t(move.startUnit) >= units.size())
+                continue;
+            // A start in its place stays, unless its new end would come in front of it.
+            if (const auto unit = unitOfMarker.constFind(it->start.internal_object());
+                from == span.start && unit != unitOfMarker.cend() && qsizetype(*unit) < endAt)
+                move.start = it->start;
+            moves.append(move);
+            continue;
         }
-        const auto found = unitOfMarker.constFind(marks.start.internal_object());
-        if (found == unitOfMarker.cend())
+        // Behind where the story reads as the text: a bookmark that holds nothing of the story (only
+        // other bookmarks' markers), or has no end, gets its end by reading the story from its start.
+        // LibreOffice reads an empty bookmark that shares the place where a row block starts as the
+        // block's end, the block then holding only that bookmark.
+        if (span.end == span.start)
             continue;
-        // A bookmark that holds story of its own kept its extent. One that holds nothing but other
-        // bookmarks' markers lost it as well: LibreOffice reads an empty bookmark that shares the
-        // place where a row block starts as the block's end, the block then holding only that
-        // bookmark.
-        if (state.valid) {
-            const auto endUnit = unitOfMarker.constFind(d->range(span.name)->end.internal_object());
+        const auto startUnit = unitOfMarker.constFind(it->start.internal_object());
+        if (startUnit == unitOfMarker.cend())
+            continue;
+        if (current) {
+            const auto endUnit = unitOfMarker.constFind(current->end.internal_object());
             if (endUnit == unitOfMarker.cend())
                 continue;
             bool holdsStory = false;
-            for (size_t u = std::min(*found, *endUnit) + 1; u < std::max(*found, *endUnit) && !holdsStory;
-                 ++u)
+            for (size_t u = std::min(*startUnit, *endUnit) + 1;
+                 u < std::max(*startUnit, *endUnit) && !holdsStory; ++u)
                 holdsStory = units[u].kind != StoryUnit::Kind::Marker;
             if (holdsStory)
                 continue;
         }
-        const pugi::xml_node start = marks.start;
-        // Reads the story from the start along the binary text; a character that neither side can do
-        // without ends the reading.
-        size_t u = *found + 1;
-        qsizetype c = span.start;
-        while (c < span.end && u < units.size()) {
-            if (units[u].kind == StoryUnit::Kind::Marker) {
-                ++u;
-            } else if (sameCharacter(text.at(c), units[u])) {
-                ++c;
-                ++u;
-            } else if (binaryMayLack(text.at(c))) {
-                ++c;
-            } else if (storyMayLack(units[u])) {
-                ++u;
-            } else {
-                break;
-            }
-        }
-        if (c == span.end && u < units.size())
-            restores.append({span.name, start, u});
+        const qsizetype end = endReadFrom(*startUnit, text, span.start, span.end, units);
+        if (end >= 0)
+            moves.append({span.name, it->start, -1, end});
     }
-    // The markers each restored name had: every other start of the name, and the ends of its ids.
-    // They go once every new end stands, so that no place an end is put in front of has gone.
-    QSet<pugi::xml_node_struct *> obsolete;
-    std::vector<pugi::xml_node> obsoleteInOrder;
-    for (const Restore &r : std::as_const(restores)) {
-        const QString key = r.name.toLower();
-        QSet<QByteArray> ids;
-        for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
-            if (is(n, "w:bookmarkStart")
-                && QString::fromUtf8(n.attribute("w:name").value()).toLower() == key) {
-                ids.insert(QByteArray(n.attribute("w:id").value()));
-                if (n != r.start && !obsolete.contains(n.internal_object())) {
-                    obsolete.insert(n.internal_object());
-                    obsoleteInOrder.push_back(n);
-                }
-            }
+
+    // The markers each moved name had: every start of the name but the one that stays, and the ends
+    // of their ids. They go once every new marker stands, so that no place a marker is put in front
+    // of has gone.
+    QHash<QString, QList<pugi::xml_node>> startsOf; // by lower-case name
+    QHash<QByteArray, QList<pugi::xml_node>> endsOf; // by id
+    for (const StoryUnit &unit : units) {
+        if (unit.kind != StoryUnit::Kind::Marker)
+            continue;
+        if (is(unit.node, "w:bookmarkStart"))
+            startsOf[QString::fromUtf8(unit.node.attribute("w:name").value()).toLower()].append(unit.node);
+        else
+            endsOf[QByteArray(unit.node.attribute("w:id").value())].append(unit.node);
+    }
+    std::vector<pugi::xml_node> obsolete;
+    QSet<pugi::xml_node_struct *> seenObsolete;
+    auto goes = [&](const pugi::xml_node &marker) {
+        if (!seenObsolete.contains(marker.internal_object())) {
+            seenObsolete.insert(marker.internal_object());
+            obsolete.push_back(marker);
         }
-        for (pugi::xml_node n = d->body(); n; n = nextInOrder(n)) {
-            if (is(n, "w:bookmarkEnd") && ids.contains(QByteArray(n.attribute("w:id").value()))
-                && !obsolete.contains(n.internal_object())) {
-                obsolete.insert(n.internal_object());
-                obsoleteInOrder.push_back(n);
-            }
+    };
+    QHash<QString, QByteArray> idOf;
+    for (const Move &move : std::as_const(moves)) {
+        const QString key = move.name.toLower();
+        for (const pugi::xml_node &start : startsOf.value(key)) {
+            if (start != move.start)
+                goes(start);
+            for (const pugi::xml_node &end : endsOf.value(QByteArray(start.attribute("w:id").value())))
+                goes(end);
+        }
+        idOf.insert(key, QByteArray(d->bookmarks.value(key).start.attribute("w:id").value()));
+    }
+
+    // The new markers per unit, in the order they stand there: ends first, then empty bookmarks, then
+    // starts. Units from the back, so that the runs split for a later place leave the earlier places
+    // as they were.
+    struct NewMarker
+    {
+        size_t unit = 0;
+        int order = 0;
+        bool start = false;
+        QString name;
+        QByteArray id;
+    };
+    std::vector<NewMarker> markers;
+    for (const Move &move : std::as_const(moves)) {
+        const QByteArray id = idOf.value(move.name.toLower());
+        if (move.start) {
+            markers.push_back({size_t(move.endUnit), 0, false, move.name, id});
+            continue;
+        }
+        // An end read in front of its start (characters the story lacks) makes an empty bookmark.
+        if (move.endUnit <= move.startUnit) {
+            markers.push_back({size_t(move.startUnit), 1, true, move.name, id});
+            markers.push_back({size_t(move.startUnit), 2, false, move.name, id});
+        } else {
+            markers.push_back({size_t(move.startUnit), 3, true, move.name, id});
+            markers.push_back({size_t(move.endUnit), 0, false, move.name, id});
         }
     }
-    // From the back, so that the runs split for a later end leave the earlier places as they were.
-    std::sort(restores.begin(), restores.end(),
-              [](const Restore &a, const Restore &b) { return a.endUnit > b.endUnit; });
-    QStringList restored;
-    for (const Restore &r : std::as_const(restores)) {
-        pugi::xml_node end = insertEndBefore(units[r.endUnit]);
-        end.append_attribute("w:id") = r.start.attribute("w:id").value();
-        restored.prepend(r.name);
+    std::stable_sort(markers.begin(), markers.end(), [](const NewMarker &a, const NewMarker &b) {
+        return a.unit != b.unit ? a.unit > b.unit : a.order < b.order;
+    });
+    for (size_t i = 0; i < markers.size();) {
+        InsertionPlace place = insertionPlace(units[markers[i].unit]);
+        for (const size_t unit = markers[i].unit; i < markers.size() && markers[i].unit == unit; ++i) {
+            const NewMarker &m = markers[i];
+            const char *element = m.start ? "w:bookmarkStart" : "w:bookmarkEnd";
+            pugi::xml_node node = place.before ? place.parent.insert_child_before(element, place.before)
+                                               : place.parent.append_child(element);
+            node.append_attribute("w:id") = m.id.constData();
+            if (m.start)
+                node.append_attribute("w:name") = m.name.toUtf8().constData();
+        }
     }
-    for (pugi::xml_node n : obsoleteInOrder)
+    for (pugi::xml_node n : obsolete)
         n.parent().remove_child(n);
-    if (!restored.isEmpty())
+    QStringList moved;
+    for (const Move &move : std::as_const(moves))
+        moved.append(move.name);
+    if (!moved.isEmpty())
         d->indexBookmarks();
-    return restored;
+    return moved;
 }
 
 void DocxDocument::dropBookmarkEnds(const QStringList &names)

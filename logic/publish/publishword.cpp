@@ -223,6 +223,10 @@ QStringList Filler::noneFound() const
 bool Filler::run()
 {
     findSections();
+    // A bookmark that the template holds and an earlier interface's block or sample took away is an
+    // interface not filled, not one the template lacks.
+    const QStringList held = m_word.bookmarksNamed({});
+    const QSet<QString> heldAtStart(held.cbegin(), held.cend());
     const int count = m_interfaces.rowCount();
     for (int row = 1; row <= count; ++row) {
         advanceTo(80 * row / count);
@@ -234,6 +238,8 @@ bool Filler::run()
             return false;
         m_checks.append({row, exists ? 1 : -1});
         const bool isList = field.marker == sqsource::kDays || field.marker == sqsource::kItems;
+        if (!exists && heldAtStart.contains(field.bookmark.toLower()))
+            notFilled(row, field.bookmark);
         if (!exists) {
             // A list whose anchor is incomplete leaves no sample either.
             if (isList && m_word.bookmarkState(field.bookmark).exists)

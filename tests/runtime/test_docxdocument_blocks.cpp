@@ -179,6 +179,48 @@ TEST_F(DocxBlocks, AStoryEndsInAParagraphWhateverWasRemoved)
     EXPECT_EQ(roundTrip()->text(), QStringLiteral("前\n报价\n"));
 }
 
+// A bookmark that reaches into removed blocks keeps the rest of its extent: a section from a heading to
+// the middle of a list's sample block (paragraphs, a table row, a table's only row) then ends where the
+// block stood, one that starts inside the block starts there, and the section can go whole.
+TEST_F(DocxBlocks, ABookmarkReachingIntoRemovedBlocksKeepsTheRestOfItsExtent)
+{
+    const struct
+    {
+        const char *what;
+        QString body;
+        QString left; // once the block went
+    } cases[] = {
+        {"a section ending inside paragraphs",
+         para(run("前")) + para(start(1, "节") + run("标题")) + start(2, "块") + para(run("样") + end(1))
+             + para(run("样二")) + end(2) + para(run("尾")),
+         QStringLiteral("前\n尾")},
+        {"a section ending inside a table row",
+         para(run("前")) + para(start(1, "节") + run("标题"))
+             + twoCellTable({cell(run("项目")) + cell(run("说明")),
+                             cell(start(2, "块") + run("样")) + cell(run("样二") + end(1) + end(2))})
+             + para(run("尾")),
+         QStringLiteral("前\n尾")},
+        {"a section ending inside a table's only row",
+         para(run("前")) + para(start(1, "节") + run("标题"))
+             + twoCellTable({cell(start(2, "块") + run("样")) + cell(run("样二") + end(1) + end(2))})
+             + para(run("尾")),
+         QStringLiteral("前\n尾")},
+        {"a section starting inside paragraphs",
+         para(run("前")) + start(2, "块") + para(run("样") + start(1, "节")) + end(2)
+             + para(run("内容") + end(1)) + para(run("尾")),
+         QStringLiteral("前\n尾")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.body);
+        ASSERT_TRUE(doc.removeBlocks(QStringLiteral("块")));
+        ASSERT_TRUE(doc.hasBookmark(QStringLiteral("节"))) << xml().toStdString();
+        ASSERT_TRUE(doc.removeRange(QStringLiteral("节")));
+        EXPECT_EQ(doc.text(), c.left) << xml().toStdString();
+        EXPECT_FALSE(xml().contains(QStringLiteral("w:bookmark"))) << xml().toStdString();
+    }
+}
+
 // Sample blocks whose extent is lost go with what holds their start, and every bookmark in it: the table
 // row, or the paragraph where no table holds it. A paragraph that ends a section stays, emptied.
 TEST_F(DocxBlocks, HoldersOfLostBlocksGoWithTheBookmarksInThem)

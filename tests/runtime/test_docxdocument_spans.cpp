@@ -26,8 +26,8 @@ TEST_F(DocxSpans, CollapsedBookmarksGetTheirEndWhereTheBinaryTextSaysAndOthersSt
         + para(marked(5, QStringLiteral("段中"), {}) + run(QStringLiteral("甲乙丙丁")))
         + para(marked(6, QStringLiteral("完整"), run(QStringLiteral("保留"))) + run(QStringLiteral("后")))
         + para(marked(7, QStringLiteral("不符"), {}) + run(QStringLiteral("别的字")));
-    // The story as the binary format counts it.
-    const QString text = QStringLiteral("项目\a说明\a\a名称\a说明\a\a\a\a\a甲乙丙丁\r保留后\r别的字\r");
+    // The story as the binary format counts it; from 别 on it reads otherwise.
+    const QString text = QStringLiteral("项目\a说明\a\a名称\a说明\a\a\a\a\a甲乙丙丁\r保留后\r别处字\r");
     const qsizetype row = text.indexOf(QStringLiteral("名称"));
     const qsizetype middle = text.indexOf(QStringLiteral("甲"));
     const qsizetype kept = text.indexOf(QStringLiteral("保留"));
@@ -38,9 +38,9 @@ TEST_F(DocxSpans, CollapsedBookmarksGetTheirEndWhereTheBinaryTextSaysAndOthersSt
         text,
         {{QStringLiteral("行块"), row, row + 5},
          {QStringLiteral("段中"), middle, middle + 2},
-         {QStringLiteral("完整"), kept, kept + 1},
-         // Read from the bookmark's place, the story has no paragraph end in front of 别.
-         {QStringLiteral("不符"), other - 1, other + 2},
+         {QStringLiteral("完整"), kept, kept + 2},
+         // Read from the bookmark's place, the story says 的 where the text says 处.
+         {QStringLiteral("不符"), other, other + 2},
          {QStringLiteral("未知"), 0, 2}});
     EXPECT_EQ(restored, (QStringList {QStringLiteral("行块"), QStringLiteral("段中")}));
     EXPECT_TRUE(word.hasBookmark(QStringLiteral("行块")));
@@ -54,6 +54,44 @@ TEST_F(DocxSpans, CollapsedBookmarksGetTheirEndWhereTheBinaryTextSaysAndOthersSt
     // A bookmark that was whole keeps its extent.
     ASSERT_TRUE(word.setText(QStringLiteral("完整"), QStringLiteral("换")));
     EXPECT_TRUE(word.text().contains(QStringLiteral("换后"))) << word.text().toStdString();
+}
+
+// A conversion that misread the file's bookmark table leaves bookmarks that still hold story in wrong
+// places: one that starts a character late, inside its sample, one that ends at the story's end, an
+// empty one around other text. Read from the story's beginning, each goes where its span says; one
+// that stands there stays, and a sample then goes whole.
+TEST_F(DocxSpans, MisplacedBookmarksGoWhereTheBinaryTextSays)
+{
+    const QString body = para(marked(1, QStringLiteral("名称"), run(QStringLiteral("报价单名称"))))
+        + twoCellTable({cell(run(QStringLiteral("出发日期")))
+                        + cell(run(QStringLiteral("行"))
+                               + marked(2, QStringLiteral("天数"), run(QStringLiteral("程天数")))
+                               + run(QStringLiteral(" 天")))})
+        + para(start(3, QStringLiteral("模板")) + run(QStringLiteral("第1天")))
+        + para(run(QStringLiteral("说明")))
+        + para(start(4, QStringLiteral("点")) + run(QStringLiteral("尾")) + end(3) + end(4));
+    const QString text = QStringLiteral("报价单名称\r出发日期\a行程天数 天\a\a第1天\r说明\r尾\r");
+    const qsizetype days = text.indexOf(QStringLiteral("行程天数"));
+    const qsizetype block = text.indexOf(QStringLiteral("第1天"));
+    const qsizetype note = text.indexOf(QStringLiteral("说明"));
+    open(body);
+    DocxDocument &word = doc;
+    EXPECT_EQ(word.restoreBookmarkSpans(text,
+                                        {{QStringLiteral("名称"), 0, 5},
+                                         {QStringLiteral("天数"), days, days + 4},
+                                         {QStringLiteral("模板"), block, note},
+                                         {QStringLiteral("点"), note, note}}),
+              (QStringList {QStringLiteral("天数"), QStringLiteral("模板"), QStringLiteral("点")}));
+    EXPECT_TRUE(word.bookmarkState(QStringLiteral("点")).point);
+    ASSERT_TRUE(word.setText(QStringLiteral("天数"), QStringLiteral("6")));
+    ASSERT_TRUE(word.setText(QStringLiteral("点"), QStringLiteral("注：")));
+    ASSERT_TRUE(word.setText(QStringLiteral("名称"), QStringLiteral("桂林")));
+    ASSERT_TRUE(word.removeBlocks(QStringLiteral("模板")));
+    EXPECT_EQ(word.text(), QStringLiteral("桂林\n出发日期\n6 天\n注：说明\n尾"));
+    // Every bookmark now stands where its span says.
+    EXPECT_TRUE(word.restoreBookmarkSpans(QStringLiteral("桂林\r出发日期\a6 天\a\a注：说明\r尾\r"),
+                                          {{QStringLiteral("名称"), 0, 2}, {QStringLiteral("天数"), 8, 9}})
+                    .isEmpty());
 }
 
 TEST_F(DocxSpans, OnlyAMatchingStoryMovesAnEnd)

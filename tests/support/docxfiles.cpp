@@ -125,6 +125,50 @@ QByteArray damagedDoc(const QString &path, DocDamage damage)
     return bytes;
 }
 
+QByteArray misplacedBookmark(const QString &path, const QString &name, BookmarkMarker marker,
+                             qsizetype position)
+{
+    orv::WordBinaryFile intact;
+    QString error;
+    if (!intact.load(path, &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    // The position arrays of the bookmarks' starts (in the file's order, closed by the text's end)
+    // and ends (in text order).
+    QByteArray starts;
+    QList<qsizetype> ends;
+    qsizetype index = -1;
+    for (const orv::WordBinaryFile::Bookmark &b : intact.bookmarks()) {
+        if (b.name == name)
+            index = marker == BookmarkMarker::Start ? starts.size() / 4 : b.end;
+        starts += u32Bytes(quint32(b.start));
+        ends << b.end;
+    }
+    std::sort(ends.begin(), ends.end());
+    QByteArray endBytes;
+    for (const qsizetype end : std::as_const(ends))
+        endBytes += u32Bytes(quint32(end));
+    if (marker == BookmarkMarker::End) {
+        // The end's place in its array: the one end at that position.
+        const qsizetype at = ends.indexOf(index);
+        index = at >= 0 && ends.count(ends.at(at)) == 1 ? at : -1;
+    }
+    const QByteArray &pattern = marker == BookmarkMarker::Start ? starts : endBytes;
+    const qsizetype at = onlyPlace(bytes, pattern);
+    if (index < 0 || at < 0) {
+        ADD_FAILURE() << "the bookmark " << name.toStdString() << " is not found once in "
+                      << path.toStdString();
+        return {};
+    }
+    bytes.replace(at + 4 * index, 4, u32Bytes(quint32(position)));
+    return bytes;
+}
+
 bool writeDocx(const QString &path, const QString &body, const QList<QPair<QString, QByteArray>> &parts)
 {
     QList<QPair<QString, QByteArray>> all = {
@@ -161,6 +205,11 @@ bool writeDocx(const QString &path, const QString &body, const QList<QPair<QStri
         if (!replaced)
             all.append(part);
     }
+    return writePackage(path, all);
+}
+
+bool writePackage(const QString &path, const QList<QPair<QString, QByteArray>> &all)
+{
     QFile::remove(path);
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -210,6 +259,39 @@ QList<QString> packageParts(const QString &path)
         names.append(QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0)));
     zip_discard(za);
     return names;
+}
+
+bool withPageHeader(const QString &path, const QString &out, const QString &text)
+{
+    QList<QPair<QString, QByteArray>> parts;
+    for (const QString &name : packageParts(path))
+        parts.append({name, packagePart(path, name)});
+    bool story = false;
+    for (auto &[name, bytes] : parts) {
+        if (name == u"word/document.xml") {
+            story = bytes.contains("<w:sectPr>");
+            bytes.replace("<w:sectPr>",
+                          "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdPageHeader\"/>");
+        } else if (name == u"word/_rels/document.xml.rels") {
+            bytes.replace(
+                "</Relationships>",
+                "<Relationship Id=\"rIdPageHeader\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/header\" "
+                "Target=\"header1.xml\"/></Relationships>");
+        } else if (name == u"[Content_Types].xml") {
+            bytes.replace("</Types>",
+                          "<Override PartName=\"/word/header1.xml\" "
+                          "ContentType=\"application/"
+                          "vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/></Types>");
+        }
+    }
+    if (!story)
+        return false;
+    parts.append({QStringLiteral("word/header1.xml"),
+                  QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:hdr ")
+                      + kWordNamespaces + "><w:p><w:r><w:t>" + text.toHtmlEscaped().toUtf8()
+                      + "</w:t></w:r></w:p></w:hdr>"});
+    return writePackage(out, parts);
 }
 
 bool writePng(const QString &path, int width, int height)

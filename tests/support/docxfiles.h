@@ -77,10 +77,26 @@ enum class DocDamage { PositionsBeyondText, StartsAfterEnds, PiecesBeyondStream 
 // tables hold); empty, after a test failure, when the tables are not found once each.
 QByteArray damagedDoc(const QString &path, DocDamage damage);
 
+// The bytes of the .doc at `path` with one marker of the bookmark `name` moved to the text position
+// `position` (of any story: past the main story's text lie the header's) and nothing else changed: the
+// array of the bookmarks' starts or ends then no longer keeps its order. Empty, after a test failure,
+// when the bookmark's marker or its array is not found once.
+enum class BookmarkMarker { Start, End };
+QByteArray misplacedBookmark(const QString &path, const QString &name, BookmarkMarker marker,
+                             qsizetype position);
+
 // Writes a Word package whose main story's body is `body` (the XML inside w:body), with the content
 // types, the package and story relationships, and `parts` (name, bytes) besides; the same arguments
 // give the same bytes. False on failure.
 bool writeDocx(const QString &path, const QString &body, const QList<QPair<QString, QByteArray>> &parts = {});
+
+// Writes a zip package of the parts (name, bytes), in their order; the same parts give the same bytes.
+// False on failure.
+bool writePackage(const QString &path, const QList<QPair<QString, QByteArray>> &parts);
+
+// Writes to `out` the Word package at `path` with a page header holding `text` on every page. False
+// when the package has no section properties to name it, or on failure.
+bool withPageHeader(const QString &path, const QString &out, const QString &text);
 
 // One part of a zip package; empty when it is missing.
 QByteArray packagePart(const QString &path, const QString &name);

@@ -14,6 +14,7 @@
 #include "runtime/officeconverter.h"
 #include "runtime/opener.h"
 #include "runtime/popupservice.h"
+#include "runtime/wordbinaryfile.h"
 #include "runtime/xmltablefile.h"
 #include "support/docxfiles.h"
 #include "support/guilinquotation.h"
@@ -47,6 +48,20 @@ const QString kStandardLine = QStringLiteral("标配项目费用（元/人）");
 QString done(const QString &target)
 {
     return kOk + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(target);
+}
+
+// The bookmark starts of a main story's XML that no end of their id closes, by name.
+QStringList startsWithoutEnd(const QString &xml)
+{
+    static const QRegularExpression starts(
+        QStringLiteral("<w:bookmarkStart w:id=\"([^\"]*)\" w:name=\"([^\"]*)\""));
+    QStringList names;
+    for (auto it = starts.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!xml.contains(QStringLiteral("<w:bookmarkEnd w:id=\"") + m.captured(1) + u'"'))
+            names << m.captured(2);
+    }
+    return names;
 }
 
 class Publish : public testsupport::NewDocumentTest
@@ -574,6 +589,115 @@ TEST_F(Publish, ASectionIsLeftOutWhenItsInterfacesShowNothing)
     }
 }
 
+// A section drawn from its heading to the end of the paragraph of a list's sample block, as a selection
+// from the heading to the end of that paragraph makes it (the block of paragraphs or a table row): left
+// out with its heading when the list has no row, as one ending behind the block; kept with the rows
+// when it has. Published from the .docx and from LibreOffice's .doc of it (each in a process of its
+// own), read by python-docx; no bookmark of the file is left without its end.
+class PublishSectionInBlock : public Publish, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(PublishSectionInBlock, ASectionEndingInsideAListsBlockIsLeftOutWithTheList)
+{
+    const QString format = QString::fromLatin1(GetParam());
+    const QString soffice = testsupport::sofficePath();
+    if (format == u"doc" && soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const QString python = testsupport::pythonWithDocx();
+    addItem(QStringLiteral("外滩"), QStringLiteral("景点"), 0);
+    const int list = addInterface(2, QStringLiteral("自费项目"), QStringLiteral("项目列表"), {},
+                                  QStringLiteral("项目模板"));
+    interfaces().setValue(list, col::ifzf, 1); // self-paid only
+    addInterface(37, QStringLiteral("项目名称"), QStringLiteral("项目名称"), col::jdmc, {}, 2);
+    const QString heading = para(start(1, "可省略_自费") + run("自费项目"));
+    const struct
+    {
+        const char *what;
+        QString body;
+        QString withRow; // the text published with a self-paid item
+    } shapes[] = {
+        {"a block of paragraphs",
+         para(run("前言")) + heading + para(marked(2, "自费项目")) + start(3, "项目模板")
+             + para(run("项目：") + marked(4, "项目名称", run("示例项目")) + end(1)) + end(3)
+             + para(run("完")),
+         QStringLiteral("前言\n自费项目\n项目：外滩\n完")},
+        {"a table row",
+         para(run("前言")) + heading
+             + twoCellTable({cell(run("项目")) + cell(run("说明")), cell(marked(2, "自费项目")) + cell({}),
+                             cell(start(3, "项目模板") + marked(4, "项目名称", run("示例项目")))
+                                 + cell(run("自理") + end(1) + end(3))})
+             + para(run("完")),
+         QStringLiteral("前言\n自费项目\n项目\n说明\n外滩\n自理\n完")},
+    };
+    QStringList templates;
+    for (qsizetype i = 0; i < qsizetype(std::size(shapes)); ++i) {
+        templates << work.filePath(QStringLiteral("shape%1.docx").arg(i));
+        ASSERT_TRUE(testsupport::writeDocx(templates.last(), shapes[i].body));
+    }
+    if (format == u"doc") {
+        const QStringList converted = testsupport::convertedByOffice(soffice, templates, format, format);
+        ASSERT_EQ(converted.size(), templates.size());
+        for (qsizetype i = 0; i < templates.size(); ++i) {
+            templates[i] = work.filePath(QStringLiteral("shape%1.doc").arg(i));
+            ASSERT_TRUE(QFile::copy(converted.at(i), templates.at(i)));
+        }
+    }
+    for (qsizetype i = 0; i < qsizetype(std::size(shapes)); ++i) {
+        SCOPED_TRACE(shapes[i].what);
+        header().setValue(doc->titleRow(), col::scmb, QFileInfo(templates.at(i)).fileName());
+        for (const bool selfPaid : {false, true}) {
+            SCOPED_TRACE(selfPaid ? "a self-paid item" : "no self-paid item");
+            items().setValue(1, col::ifzf, selfPaid ? 1 : 0);
+            const QString published
+                = out.filePath(QStringLiteral("shape%1-%2.docx").arg(i).arg(selfPaid ? "row" : "none"));
+            messages.clear();
+            ASSERT_EQ(publishNow(published), 1) << messages.texts().join(u'|').toStdString();
+            EXPECT_EQ(messages.texts(), QStringList {done(published)});
+            EXPECT_EQ(publishedText(published), selfPaid ? shapes[i].withRow : QStringLiteral("前言\n完"));
+            const QString xml = QString::fromUtf8(testsupport::packagePart(published, "word/document.xml"));
+            EXPECT_EQ(startsWithoutEnd(xml), QStringList {}) << xml.toStdString();
+            if (!python.isEmpty()) {
+                const QStringList paragraphs = testsupport::docxParagraphs(python, published);
+                EXPECT_EQ(paragraphs.contains(QStringLiteral("自费项目")), selfPaid)
+                    << paragraphs.join(u'|').toStdString();
+                if (!selfPaid) {
+                    EXPECT_EQ(paragraphs, (QStringList {QStringLiteral("前言"), QStringLiteral("完")}));
+                    EXPECT_TRUE(testsupport::docxTables(python, published).isEmpty());
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PublishSectionInBlock, ::testing::Values("docx", "doc"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
+
+// An interface whose bookmark the template holds but an earlier list's block took away before its turn
+// is named as not filled, its mbchk -1: the template did not lack it.
+TEST_F(Publish, AnInterfaceWhoseBookmarkAnEarlierListTookIsNamed)
+{
+    addDay(QStringLiteral("上海"));
+    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
+    addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
+    const int name = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
+    const int missing = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"), col::renshu);
+    writeTemplate(
+        para(marked(1, "行程安排")) + start(2, "行程模板")
+        + para(marked(3, "行程名称", run("名称")) + run("：") + marked(4, "报价单名称", run("报价"))) + end(2)
+        + para(run("完")));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(),
+              QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                           + publish::text::notFilled({QStringLiteral("报价单名称")})});
+    EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
+    EXPECT_EQ(interfaces().integer(name, col::mbchk), -1);
+    EXPECT_EQ(interfaces().integer(missing, col::mbchk), -1) << "the template lacks it";
+    EXPECT_TRUE(publishedText().contains(QStringLiteral("上海"))) << publishedText().toStdString();
+}
+
 TEST_F(Publish, BookmarksATemplateHoldsOnlyInPartAreNamedInTheFinalMessage)
 {
     addDay(QStringLiteral("上海"));
@@ -903,6 +1027,123 @@ INSTANTIATE_TEST_SUITE_P(Damages, PublishDamagedDoc,
                              }
                              return std::string("PiecesBeyondStream");
                          });
+
+// The default template with a page header, saved as .doc by LibreOffice, one bookmark's place given
+// wrongly and nothing else changed: 报价单名称 ending inside the page header, or 出发日期 starting behind
+// its end. LibreOffice's reading of such a file misplaces the other bookmarks as well. The damaged
+// bookmark costs its own interface only: every other fills as from the intact file, read alike by
+// python-docx and LibreOffice, no character of a sample stays beside a value, and the final message
+// and the interfaces' mbchk name the damaged one alone.
+TEST_F(Publish, ADamagedBookmarkOfADocTemplateCostsItsOwnInterfaceOnly)
+{
+    const QString python = testsupport::pythonWithDocx();
+    const QString soffice = testsupport::sofficePath();
+    if (python.isEmpty() || soffice.isEmpty())
+        GTEST_SKIP() << "python-docx or LibreOffice is not installed; the published files are not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    const QString headed = work.filePath(QStringLiteral("headed.docx"));
+    ASSERT_TRUE(testsupport::withPageHeader(globals().as_dcmcpath + QStringLiteral("/默认模板.docx"), headed,
+                                            QStringLiteral("桂林山水旅行社")));
+    const QByteArray saved
+        = testsupport::convertWithOffice(soffice, headed, QStringLiteral("doc"), QStringLiteral("doc"));
+    ASSERT_FALSE(saved.isEmpty());
+    const QString intact = work.filePath(QStringLiteral("intact.doc"));
+    ASSERT_TRUE(testsupport::writeAll(intact, saved));
+    WordBinaryFile binary;
+    ASSERT_TRUE(binary.load(intact));
+    qsizetype dateEnd = -1;
+    for (const WordBinaryFile::Bookmark &b : binary.bookmarks()) {
+        if (b.name == u"出发日期")
+            dateEnd = b.end;
+    }
+    ASSERT_GT(dateEnd, 0);
+
+    const auto checks = [this] {
+        QList<int> values;
+        for (int row = 1; row <= interfaces().rowCount(); ++row)
+            values << int(interfaces().integer(row, col::mbchk));
+        return values;
+    };
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("intact.doc"));
+    const QString reference = out.filePath(QStringLiteral("intact.docx"));
+    ASSERT_EQ(publishNow(reference), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(reference)});
+    const QList<int> referenceChecks = checks();
+    const QList<QList<QStringList>> referenceTables = testsupport::docxTables(python, reference);
+    const QStringList referenceParagraphs = testsupport::docxParagraphs(python, reference);
+    ASSERT_FALSE(referenceTables.isEmpty());
+
+    const struct
+    {
+        const char *what;
+        QString name;
+        testsupport::BookmarkMarker marker;
+        qsizetype position;
+    } cases[] = {
+        // The page header's text follows the main story.
+        {"报价单名称 ends inside the page header", QStringLiteral("报价单名称"),
+         testsupport::BookmarkMarker::End, binary.mainText().size() + 2},
+        {"出发日期 starts behind its end", QStringLiteral("出发日期"), testsupport::BookmarkMarker::Start,
+         dateEnd + 2},
+    };
+    QStringList files {reference};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray damaged = testsupport::misplacedBookmark(intact, c.name, c.marker, c.position);
+        ASSERT_FALSE(damaged.isEmpty());
+        const QString name = QStringLiteral("damaged%1.doc").arg(files.size());
+        ASSERT_TRUE(testsupport::writeAll(work.filePath(name), damaged));
+        header().setValue(doc->titleRow(), col::scmb, name);
+        files << out.filePath(QStringLiteral("damaged%1.docx").arg(files.size()));
+        messages.clear();
+        ASSERT_EQ(publishNow(files.last()), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.texts(),
+                  QStringList {publish::text::publishedTo(QDir::toNativeSeparators(files.last())) + u'\n'
+                               + publish::text::notFilled({c.name})});
+        for (int row = 1; row <= interfaces().rowCount(); ++row) {
+            const QString sqmc = interfaces().text(row, col::sqmc);
+            EXPECT_EQ(interfaces().integer(row, col::mbchk),
+                      sqmc == c.name ? -1 : referenceChecks.at(row - 1))
+                << sqmc.toStdString();
+        }
+        // Every table cell and paragraph reads as from the intact file but the damaged interface's own.
+        const QList<QList<QStringList>> tables = testsupport::docxTables(python, files.last());
+        const QStringList paragraphs = testsupport::docxParagraphs(python, files.last());
+        QStringList differing;
+        ASSERT_EQ(tables.size(), referenceTables.size());
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            ASSERT_EQ(tables.at(t).size(), referenceTables.at(t).size()) << "table " << t;
+            for (qsizetype r = 0; r < tables.at(t).size(); ++r) {
+                for (qsizetype k = 0; k < tables.at(t).at(r).size(); ++k) {
+                    if (tables.at(t).at(r).at(k) != referenceTables.at(t).at(r).value(k))
+                        differing << tables.at(t).at(r).at(k);
+                }
+            }
+        }
+        ASSERT_EQ(paragraphs.size(), referenceParagraphs.size()) << paragraphs.join(u'|').toStdString();
+        for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+            if (paragraphs.at(p) != referenceParagraphs.at(p))
+                differing << paragraphs.at(p);
+        }
+        // What stands in the damaged interface's place is the template's own text there.
+        EXPECT_EQ(differing, QStringList {c.name});
+    }
+
+    const QStringList texts = testsupport::officeTexts(soffice, files);
+    ASSERT_EQ(texts.size(), files.size());
+    for (qsizetype i = 1; i < texts.size(); ++i) {
+        const QStringList lines = texts.at(i).split(u'\n');
+        const QStringList referenceLines = texts.first().split(u'\n');
+        ASSERT_EQ(lines.size(), referenceLines.size()) << texts.at(i).toStdString();
+        QStringList differing;
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            if (lines.at(l) != referenceLines.at(l))
+                differing << lines.at(l);
+        }
+        EXPECT_EQ(differing, QStringList {cases[i - 1].name}) << texts.at(i).toStdString();
+    }
+}
 
 TEST_F(Publish, CancelAndDeclineWriteNothingAndSayNothing)
 {
