@@ -1,7 +1,9 @@
 // How long a document beyond its bounds takes to be refused, opened and referenced: a small document whose
 // items table is padded with 500 MiB of blanks or with a comment of that size, 100,000 items, a day name
 // of 50 MB, 100,000 days, 3,900 item names of 131,000 characters each (just under four times a text's
-// bound), 5,000 items with three texts at their bound each (490 MB, every text within its own bound).
+// bound), 5,000 items with three texts at their bound each (490 MB, every text within its own bound), an
+// item remark of 400 MiB of a byte that begins no UTF-8 character, 495 remarks of 32,000 times a "&" that
+// begins no reference (190 MB).
 // Goal: each refused within a second of CPU time, with nothing of it written to the disk first (the
 // counter written_MB: what the working folder, or the reference's folder, holds after the refusal). The
 // counter refused is 1 when the file was refused with a message.
@@ -219,6 +221,25 @@ Pattern manyRows(Table empty, int count, const std::function<void(Table &, int)>
 
 constexpr qint64 kPadding = 500LL * 1024 * 1024;
 
+// A remark as the bytes stand, no character of it escaped: `count` items whose remark is `text`, or (with
+// `repeat`) the small document's items and one more whose remark is `text` `repeat` times.
+Pattern rawRemarks(int count, const QByteArray &text, qint64 repeat = 0)
+{
+    Table items = repeat > 0 ? SmallDocument().items : doctables::newItems();
+    Pattern pattern = manyRows(items, repeat > 0 ? 1 : count, [](Table &t, int row) {
+        t.setValue(row, col::jdid, 100 + row);
+        t.setValue(row, col::rcid, 1);
+        t.setValue(row, col::lx, kind::kSight);
+        t.setValue(row, col::bz, QStringLiteral("@"));
+    });
+    if (repeat == 0) {
+        pattern.unit.replace("@", text);
+        return pattern;
+    }
+    const qsizetype at = pattern.unit.indexOf('@');
+    return {pattern.prefix + pattern.unit.left(at), text, repeat, pattern.unit.mid(at + 1) + pattern.suffix};
+}
+
 struct Case
 {
     const char *name;
@@ -353,6 +374,12 @@ QList<Case> &cases()
                                   for (const QString &column : {col::jdmc, col::sscs, col::bz})
                                       t.setValue(row, column, QString(doclimits::kMaxTextLength, u'a'));
                               }),
+                     {}});
+        made.append(
+            {"remark_0x80_400MiB", docfile::kItemsFile, rawRemarks(1, "\x80", 400LL * 1024 * 1024), {}});
+        made.append({"remarks_ampersand_495",
+                     docfile::kItemsFile,
+                     rawRemarks(495, QByteArray("&bbbbbbbbbbb").repeated(32000)),
                      {}});
         made.append({"text_total_quarter",
                      docfile::kItemsFile,

@@ -2,11 +2,14 @@
 // dates): any input is read or refused, and what is read writes and reads back with as many rows. The
 // stream that holds a table file to its bounds as it arrives gives the same answer whether the input
 // comes whole or in pieces (of a size the first byte chooses), and a read within the document's bounds
-// refuses or reads as the stream says.
+// refuses or reads as the stream says. The stream's measure of a text is never less than the text the
+// reader makes of it: where the reader reads the document, a stream held to one character below its
+// longest text (as the document holds it, a line-break marker the line break) refuses it for a text.
 
 #include "fuzzsupport.h"
 
 #include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
 #include "logic/document/documentlimits.h"
 #include "runtime/table.h"
 #include "runtime/xmltablefile.h"
@@ -76,6 +79,28 @@ void streamAndRead(const QByteArray &xml)
         std::abort();
 }
 
+void measureNoLessThanRead(const QByteArray &xml)
+{
+    orv::Table items = orv::doctables::newItems();
+    if (orv::XmlTableFile::fromXml(items, xml, static_cast<QString *>(nullptr)) < 0)
+        return;
+    qsizetype longest = 0;
+    for (int row = 1; row <= items.rowCount(); ++row) {
+        for (int column = 0; column < items.columnCount(); ++column) {
+            const orv::Value value = items.value(row, column);
+            if (!value.isNull() && value.kind() == orv::Value::Kind::Text)
+                longest = qMax(longest, orv::docfile::unmarkLineBreaks(value.toString()).size());
+        }
+    }
+    if (longest == 0)
+        return;
+    orv::XmlTableBounds bounds;
+    bounds.maxTextLength = longest - 1;
+    const qsizetype piece = 1 + uchar(xml.at(0)) % 61;
+    if (stream(xml, bounds, piece).beyond != orv::XmlTableStream::Beyond::TextLength)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -86,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     readAndRoundTrip(orv::doctables::newHeader(), xml);
     readAndRoundTrip(orv::doctables::newItems(), xml);
     streamAndRead(xml);
+    measureNoLessThanRead(xml);
     return 0;
 }

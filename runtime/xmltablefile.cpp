@@ -126,23 +126,26 @@ int streamFailure(const XmlTableStream &stream, XmlTableFile::ReadError *error)
         *error = XmlTableFile::ReadError();
         error->message = stream.message();
         error->beyond = stream.beyond();
+        error->badEncoding = stream.badEncoding();
         if (stream.beyond() != XmlTableStream::Beyond::Nothing)
             error->row = stream.row();
         if (stream.beyond() == XmlTableStream::Beyond::TextLength) {
             error->column = stream.element();
-            error->text = stream.rowName();
+            error->rowName = stream.rowName();
         }
     }
     return -1;
 }
 
-// fromXml() without bounds.
-int parseDocument(Table &table, const QByteArray &xml, XmlTableFile::ReadError *error)
+// fromXml() without bounds; `nameCell` as XmlTableBounds::nameCell.
+int parseDocument(Table &table, const QByteArray &xml, XmlTableFile::ReadError *error,
+                  const QString &nameCell)
 {
-    const auto fail = [error](const QString &message) {
+    const auto fail = [error](const QString &message, bool badEncoding = false) {
         if (error) {
             *error = XmlTableFile::ReadError();
             error->message = message;
+            error->badEncoding = badEncoding;
         }
         return -1;
     };
@@ -150,12 +153,11 @@ int parseDocument(Table &table, const QByteArray &xml, XmlTableFile::ReadError *
     QByteArray source;
     QString message;
     if (!documentAsUtf8(xml, &source, &message))
-        return fail(message);
+        return fail(message, true);
     if (source.isEmpty())
         return fail(QStringLiteral("The document has no root element."));
     if (firstBadCharacter(source) >= 0)
-        return fail(
-            QStringLiteral("Encountered incorrectly encoded content or a character XML does not allow."));
+        return fail(badCharacterMessage(), true);
 
     // The parser writes into its buffer; entities and line ends are resolved by the reader above, which
     // knows which of them XML allows. The parser overwrites the buffer's last character with its end
@@ -177,10 +179,15 @@ int parseDocument(Table &table, const QByteArray &xml, XmlTableFile::ReadError *
             | (allBlankText ? pugi::parse_ws_pcdata : pugi::parse_ws_pcdata_single);
         const pugi::xml_parse_result parsed
             = document.load_buffer_inplace(data, size_t(buffer.size()), options, pugi::encoding_utf8);
-        if (!parsed)
-            return fail(messageAt(source, qsizetype(parsed.offset), QString::fromUtf8(parsed.description())));
+        if (!parsed) {
+            if (error) {
+                *error = XmlTableFile::ReadError();
+                failAt(*error, source, qsizetype(parsed.offset), QString::fromUtf8(parsed.description()));
+            }
+            return -1;
+        }
         // Rows are appended while the tree is read; a fault found later takes them away again.
-        TreeReader reader(table, source, data, allBlankText);
+        TreeReader reader(table, source, data, allBlankText, nameCell);
         if (reader.readDocument(document))
             return table.rowCount() - before;
         if (table.rowCount() > before)
@@ -203,7 +210,7 @@ int XmlTableFile::fromXml(Table &table, const QByteArray &xml, ReadError *error,
         if (!stream.append(xml) || !stream.finish())
             return streamFailure(stream, error);
     }
-    return parseDocument(table, xml, error);
+    return parseDocument(table, xml, error, bounds.nameCell);
 }
 
 int XmlTableFile::fromXml(Table &table, const QByteArray &xml, QString *error)
@@ -249,7 +256,7 @@ int XmlTableFile::read(Table &table, const QString &path, ReadError *error, cons
         }
         return -1;
     }
-    return parseDocument(table, xml, error);
+    return parseDocument(table, xml, error, bounds.nameCell);
 }
 
 int XmlTableFile::read(Table &table, const QString &path, QString *error)

@@ -43,10 +43,20 @@ public:
         int row = 0;
         QString column;
         QString text;
+        // The name of that row: the text of its cell that the bounds' nameCell names, when the row holds
+        // one (references resolved, line-break markers as they are); empty when not known.
+        QString rowName;
         // For a document beyond the bounds the reader was given: which bound it passed, with the row
         // being read (row) and, for a text, the cell's element as the document spells it (column) and the
-        // row's name as far as the row gave it before (text; XmlTableStream::rowName).
+        // row's name as far as the row gave it before (rowName; XmlTableStream::rowName).
         XmlTableStream::Beyond beyond = XmlTableStream::Beyond::Nothing;
+        // For a document that is no table file (row 0, beyond Nothing): whether it is so because its
+        // bytes are no text in its encoding (or it names an encoding there is none of, or holds a
+        // character XML does not allow), rather than because its text is no table; and where its text
+        // was found wanting, line and character of the line (1 for the first), when that is known.
+        bool badEncoding = false;
+        int line = 0;
+        int characterInLine = 0;
     };
 
     // The document for the table's primary rows. Empty (with *error set) when the layout or a column
@@ -60,7 +70,8 @@ public:
     // values were then set (status NewModified). Returns the number of rows appended, or -1 with *error
     // set when the document is not well-formed, is refused or holds a value that its column cannot take;
     // the table is then unchanged.
-    // With bounds, the document is held to them before any of it is parsed (XmlTableStream).
+    // With bounds, the document is held to them before any of it is parsed (XmlTableStream); a bounds'
+    // nameCell alone (no bound) names the row of a value that its column cannot take.
     static int fromXml(Table &table, const QByteArray &xml, ReadError *error,
                        const XmlTableBounds &bounds = {});
     static int fromXml(Table &table, const QByteArray &xml, QString *error = nullptr);

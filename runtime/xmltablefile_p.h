@@ -29,13 +29,19 @@ bool isNameChar(char32_t c);
 bool isXmlName(const QString &name);
 
 // Offset of the first byte that is not well-formed UTF-8 or that starts a character XML does not allow
-// anywhere in a document; -1 when there is none.
-qsizetype firstBadCharacter(const QByteArray &bytes);
+// anywhere in a document; -1 when there is none. With `cut`, bytes that end inside a sequence that is
+// well-formed so far are no fault: *cut is where that sequence begins (the size of the bytes when none
+// does), so that it can be judged whole with the bytes that follow.
+qsizetype firstBadCharacter(QByteArrayView bytes, qsizetype *cut = nullptr);
+// Why a document that firstBadCharacter() finds fault with, or whose bytes do not decode, is refused.
+QString badCharacterMessage();
 // The document as UTF-8 without a byte order mark: as it came, or decoded from the encoding that its
 // byte order mark or its XML declaration names. False with *error set when that cannot be done.
 bool documentAsUtf8(const QByteArray &xml, QByteArray *utf8, QString *error);
-// The message with the line and column of a byte offset into the document.
-QString messageAt(const QByteArray &document, qsizetype offset, const QString &message);
+// Sets the error's message to `message` after the line and column of a byte offset into the document, and
+// its line and characterInLine to them.
+void failAt(XmlTableFile::ReadError &error, const QByteArray &document, qsizetype offset,
+            const QString &message);
 // The text of UTF-8 bytes, a leading U+FEFF kept as the character it is.
 QString fromUtf8(const char *data, size_t size);
 // Writes the UTF-8 bytes of `code` (a Unicode scalar value) at `out`, which has room for four; returns
@@ -67,6 +73,14 @@ inline int encodeUtf8(char32_t code, char *out)
 // entities, or a decimal or hexadecimal character reference of at most eight digits to a character XML
 // allows. Nothing for any other name, which the reader refuses.
 std::optional<char32_t> referencedCharacter(std::string_view name);
+// Whether a name that referencedCharacter() accepts can begin with `c`: one of the five predefined
+// entities ("amp", "apos", "gt", "lt", "quot") or a character reference ("#").
+constexpr bool canBeginReference(char c)
+{
+    return c == 'a' || c == 'g' || c == 'l' || c == 'q' || c == '#';
+}
+// The most bytes of a name that referencedCharacter() accepts ("#x" and eight digits).
+inline constexpr size_t kMaxReferenceName = 10;
 
 // Reads the tree of a parsed document with the rules of a namespace-aware, non-validating XML reader
 // that expands no entity but the five predefined ones, and fills the table as it goes.
@@ -74,8 +88,11 @@ class TreeReader
 {
 public:
     // Without allBlankText, the tree holds text of blanks only where it is all of an element's content.
-    TreeReader(Table &table, const QByteArray &source, const char *buffer, bool allBlankText)
-        : m_table(table), m_source(source), m_buffer(buffer), m_allBlankText(allBlankText)
+    // `nameCell` names the cell that names a row (XmlTableBounds::nameCell), for a refusal.
+    TreeReader(Table &table, const QByteArray &source, const char *buffer, bool allBlankText,
+               const QString &nameCell = QString())
+        : m_table(table), m_source(source), m_buffer(buffer), m_allBlankText(allBlankText),
+          m_nameCell(nameCell)
     { }
 
     bool readDocument(const pugi::xml_document &document);
@@ -101,11 +118,13 @@ private:
     bool fail(const char *at, const QString &message);
     // The cell just read holds a value its column cannot take.
     bool badValue(pugi::xml_node cell, int column);
+    QString rowName(pugi::xml_node row);
 
     Table &m_table;
     const QByteArray &m_source; // the document as parsed, for positions in messages
     const char *m_buffer; // where the parser's strings point
     const bool m_allBlankText;
+    const QString m_nameCell;
     bool m_needsAllBlankText = false;
     XmlTableFile::ReadError m_error;
     int m_rowsRead = 0;

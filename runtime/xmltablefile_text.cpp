@@ -11,8 +11,10 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace orv::xmltable {
 
@@ -45,27 +47,57 @@ bool isXmlCodePoint(char32_t c)
     return c <= 0x10FFFF;
 }
 
-// From i on, past the ASCII characters XML allows (tab, line feed, carriage return and the printable
-// ones), a block at a time; stops at or before the first other byte.
-qsizetype skipPlainAscii(const unsigned char *p, qsizetype i, qsizetype n)
+// From i (the start of a character) on, past whole blocks of characters that firstBadCharacter() needs
+// no closer look at: the ASCII characters XML allows (tab, line feed, carriage return and the printable
+// ones) and, with SSE2, the three-byte sequences led by E1..EC or EE (most of Chinese text), each whole
+// within its block. Stops at the start of a character at or before the first other byte.
+qsizetype skipPlainText(const unsigned char *p, qsizetype i, qsizetype n)
 {
 #ifdef __SSE2__
     const __m128i space = _mm_set1_epi8(0x20);
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i lineFeed = _mm_set1_epi8('\n');
     const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i continuationMask = _mm_set1_epi8(char(0xC0));
+    const __m128i continuation = _mm_set1_epi8(char(0x80));
+    // As signed bytes, E1..EC are those above E0 and below ED.
+    const __m128i belowLeads = _mm_set1_epi8(char(0xE0));
+    const __m128i aboveLeads = _mm_set1_epi8(char(0xED));
+    const __m128i leadEE = _mm_set1_epi8(char(0xEE));
+    // The continuation bytes that the sequences of the block before still want at the start of this one.
+    // A block is taken whole whatever it holds, so that the next block's place never waits for this one.
+    int carry = 0;
     while (n - i >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        // Bytes from 0x80 up compare below a space as signed numbers, so they count as stops too.
+        const int high = _mm_movemask_epi8(block);
+        // Bytes from 0x80 up compare below a space as signed numbers: only the others are controls.
         const __m128i low = _mm_cmplt_epi8(block, space);
         const __m128i allowed
             = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, lineFeed)),
                            _mm_cmpeq_epi8(block, carriageReturn));
-        if (_mm_movemask_epi8(_mm_andnot_si128(allowed, low)) != 0)
+        if ((_mm_movemask_epi8(_mm_andnot_si128(allowed, low)) & ~high) != 0)
             break;
+        if ((high | carry) == 0) {
+            i += 16;
+            continue;
+        }
+        const int inner
+            = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, continuationMask), continuation));
+        const int leads = _mm_movemask_epi8(
+            _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(block, belowLeads), _mm_cmplt_epi8(block, aboveLeads)),
+                         _mm_cmpeq_epi8(block, leadEE)));
+        if ((high & ~(leads | inner)) != 0)
+            break;
+        // Each lead is followed by two continuation bytes and nothing else is one.
+        const int expected = (leads << 1) | (leads << 2) | carry;
+        if (inner != (expected & 0xFFFF))
+            break;
+        carry = expected >> 16;
         i += 16;
     }
-#endif
+    // Back to the lead of a sequence that the last block taken cut: the caller goes on from a character.
+    i -= (carry & 2) != 0 ? 1 : (carry & 1) != 0 ? 2 : 0;
+#else
     constexpr quint64 kHighBits = 0x8080808080808080ULL;
     constexpr quint64 kSpaces = 0x2020202020202020ULL;
     while (n - i >= 8) {
@@ -75,6 +107,7 @@ qsizetype skipPlainAscii(const unsigned char *p, qsizetype i, qsizetype n)
             break;
         i += 8;
     }
+#endif
     return i;
 }
 
@@ -194,58 +227,80 @@ bool isXmlName(const QString &name)
     return true;
 }
 
-// Offset of the first byte that is not well-formed UTF-8 or that starts a character XML does not allow
-// anywhere in a document; -1 when there is none.
-qsizetype firstBadCharacter(const QByteArray &bytes)
+qsizetype firstBadCharacter(QByteArrayView bytes, qsizetype *cut)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
+    if (cut)
+        *cut = n;
+    // A sequence that the end of the bytes cuts short: a fault, unless the caller judges it later.
+    const auto cutShort = [p, n, cut](qsizetype at) {
+        if (!cut)
+            return at;
+        for (qsizetype k = at + 1; k < n; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return at;
+        }
+        *cut = at;
+        return qsizetype(-1);
+    };
     qsizetype i = 0;
     while (i < n) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
+        i = skipPlainText(p, i, n);
+        // What the blocks left: a block's worth, a character at a time.
+        const qsizetype stop = std::min(n, i + 16);
+        while (i < stop) {
+            const unsigned char lead = p[i];
+            if (lead < 0x80) {
+                if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r')
+                    return i;
+                ++i;
+                continue;
+            }
+            // Three bytes led by E1..EC or EE can be neither overlong, nor a surrogate, nor U+FFFE or
+            // U+FFFF: most of Chinese text.
+            if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE) {
+                if (n - i < 3)
+                    return cutShort(i);
+                if ((p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80)
+                    return i;
+                i += 3;
+                continue;
+            }
+            int length;
+            char32_t c;
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                length = 2;
+                c = lead & 0x1F;
+            } else if (lead >= 0xE0 && lead <= 0xEF) {
+                length = 3;
+                c = lead & 0x0F;
+            } else if (lead >= 0xF0 && lead <= 0xF4) {
+                length = 4;
+                c = lead & 0x07;
+            } else {
                 return i;
-            ++i;
-            i = skipPlainAscii(p, i, n);
-            continue;
-        }
-        // Three bytes led by E1..EC or EE can be neither overlong, nor a surrogate, nor U+FFFE or U+FFFF:
-        // most of Chinese text.
-        if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE) {
-            if (n - i < 3 || (p[i + 1] & 0xC0) != 0x80 || (p[i + 2] & 0xC0) != 0x80)
+            }
+            if (n - i < length)
+                return cutShort(i);
+            for (int k = 1; k < length; ++k) {
+                const unsigned char next = p[i + k];
+                if ((next & 0xC0) != 0x80)
+                    return i;
+                c = (c << 6) | (next & 0x3F);
+            }
+            // Overlong forms, and (through isXmlCodePoint) surrogates and code points past U+10FFFF.
+            if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || !isXmlCodePoint(c))
                 return i;
-            i += 3;
-            continue;
+            i += length;
         }
-        int length;
-        char32_t c;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-        } else {
-            return i;
-        }
-        if (n - i < length)
-            return i;
-        for (int k = 1; k < length; ++k) {
-            const unsigned char next = p[i + k];
-            if ((next & 0xC0) != 0x80)
-                return i;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms, and (through isXmlCodePoint) surrogates and code points past U+10FFFF.
-        if ((length == 3 && c < 0x800) || (length == 4 && c < 0x10000) || !isXmlCodePoint(c))
-            return i;
-        i += length;
     }
     return -1;
+}
+
+QString badCharacterMessage()
+{
+    return QStringLiteral("Encountered incorrectly encoded content or a character XML does not allow.");
 }
 
 // The document as UTF-8 without a byte order mark: as it came, or decoded from the encoding that its
@@ -263,19 +318,19 @@ bool documentAsUtf8(const QByteArray &xml, QByteArray *utf8, QString *error)
     }
     if (decodeTo(*choice.decoder, xml, utf8))
         return true;
-    *error = QStringLiteral("Encountered incorrectly encoded content.");
+    *error = badCharacterMessage();
     return false;
 }
 
-// The message with the line and column of a byte offset into the document.
-QString messageAt(const QByteArray &document, qsizetype offset, const QString &message)
+void failAt(XmlTableFile::ReadError &error, const QByteArray &document, qsizetype offset,
+            const QString &message)
 {
     const QByteArrayView before(document.constData(), qBound(qsizetype(0), offset, document.size()));
     const qsizetype lineStart = before.lastIndexOf('\n') + 1;
-    return QStringLiteral("Line %1, column %2: %3")
-        .arg(before.count('\n') + 1)
-        .arg(QString::fromUtf8(before.sliced(lineStart)).size() + 1)
-        .arg(message);
+    error.line = int(before.count('\n') + 1);
+    error.characterInLine = int(QString::fromUtf8(before.sliced(lineStart)).size() + 1);
+    error.message
+        = QStringLiteral("Line %1, column %2: %3").arg(error.line).arg(error.characterInLine).arg(message);
 }
 
 // QString::fromUtf8() drops a leading U+FEFF, which inside a document is a character like any other.
@@ -289,35 +344,58 @@ QString fromUtf8(const char *data, size_t size)
     return QString::fromUtf8(data, qsizetype(size));
 }
 
+namespace {
+
+// The entities XML predefines, and the characters they name.
+constexpr std::pair<std::string_view, char32_t> kPredefinedEntities[]
+    = {{"amp", U'&'}, {"lt", U'<'}, {"gt", U'>'}, {"quot", U'"'}, {"apos", U'\''}};
+// The most digits of a character reference.
+constexpr size_t kMaxReferenceDigits = 8;
+static_assert(kMaxReferenceName == 2 + kMaxReferenceDigits);
+static_assert(std::all_of(std::begin(kPredefinedEntities), std::end(kPredefinedEntities),
+                          [](const auto &entity) {
+                              return canBeginReference(entity.first.front())
+                                  && entity.first.size() <= kMaxReferenceName;
+                          }));
+
+bool isReferenceDigit(char d, bool hex)
+{
+    return (d >= '0' && d <= '9') || (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')));
+}
+
+// Compared a character at a time: names are a few characters, and a text's tags are written with "&lt;"
+// and "&gt;", so that this runs for every one of them.
+bool sameName(std::string_view name, std::string_view entity)
+{
+    if (name.size() != entity.size())
+        return false;
+    for (size_t k = 0; k < name.size(); ++k) {
+        if (name[k] != entity[k])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<char32_t> referencedCharacter(std::string_view name)
 {
-    if (name == "amp")
-        return U'&';
-    if (name == "lt")
-        return U'<';
-    if (name == "gt")
-        return U'>';
-    if (name == "quot")
-        return U'"';
-    if (name == "apos")
-        return U'\'';
-    if (!name.starts_with('#'))
+    if (!name.starts_with('#')) {
+        for (const auto &[entity, character] : kPredefinedEntities) {
+            if (sameName(name, entity))
+                return character;
+        }
         return std::nullopt;
+    }
     const bool hex = name.size() > 1 && name[1] == 'x';
     const std::string_view digits = name.substr(hex ? 2 : 1);
-    if (digits.empty() || digits.size() > 8)
+    if (digits.empty() || digits.size() > kMaxReferenceDigits)
         return std::nullopt;
     char32_t code = 0;
     for (const char d : digits) {
-        int v = -1;
-        if (d >= '0' && d <= '9')
-            v = d - '0';
-        else if (hex && d >= 'a' && d <= 'f')
-            v = d - 'a' + 10;
-        else if (hex && d >= 'A' && d <= 'F')
-            v = d - 'A' + 10;
-        if (v < 0)
+        if (!isReferenceDigit(d, hex))
             return std::nullopt;
+        const int v = d <= '9' ? d - '0' : (d | 0x20) - 'a' + 10;
         code = code * (hex ? 16 : 10) + char32_t(v);
     }
     if (!isXmlCodePoint(code))

@@ -44,14 +44,41 @@ std::optional<qint64> wholePart(QStringView text)
 
 bool TreeReader::fail(const char *at, const QString &message)
 {
-    m_error.message = messageAt(m_source, at - m_buffer, message);
+    failAt(m_error, m_source, at - m_buffer, message);
     return false;
+}
+
+// The text of the row's cell that names it, when it holds one.
+QString TreeReader::rowName(pugi::xml_node row)
+{
+    if (m_nameCell.isEmpty())
+        return {};
+    for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
+        if (cell.type() != pugi::node_element)
+            continue;
+        const std::string_view name(cell.name());
+        const size_t colon = name.find(':');
+        const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+        if (fromUtf8(local.data(), local.size()).toCaseFolded() != m_nameCell)
+            continue;
+        std::u16string text;
+        for (pugi::xml_node node = cell.first_child(); node; node = node.next_sibling()) {
+            // A cell after the one refused was not read yet: a fault of its own leaves the row unnamed.
+            if (node.type() == pugi::node_pcdata && !appendText(node.value(), &text))
+                return {};
+            if (node.type() == pugi::node_cdata)
+                appendCharacterData(node.value(), &text);
+        }
+        return QString::fromStdU16String(text);
+    }
+    return {};
 }
 
 bool TreeReader::badValue(pugi::xml_node cell, int column)
 {
     const Column &target = m_table.column(column);
     const QString text = QString::fromStdU16String(m_text);
+    m_error.rowName = rowName(cell.parent());
     fail(cell.name(),
          QStringLiteral("Row %1: \"%2\" is no value of column %3 (%4).")
              .arg(m_rowsRead + 1)

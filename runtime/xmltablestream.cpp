@@ -19,9 +19,6 @@ namespace {
 
 // Bytes taken at a time, so that a file in another encoding is converted a piece at a time.
 constexpr qsizetype kSlice = 64 * 1024;
-// The longest reference the reader accepts ("&#x" and eight digits and ";"); a longer run after "&" is
-// no reference, and counts as text.
-constexpr int kMaxReferenceBytes = 12;
 // Element names kept for the refusal's message.
 constexpr size_t kMaxNameBytes = 256;
 // Bytes of a row's name kept for the refusal's message.
@@ -35,6 +32,12 @@ constexpr qsizetype kLineBreakLength = 2;
 qsizetype charactersOf(unsigned char c)
 {
     return qsizetype((c & 0xC0) != 0x80) + qsizetype(c >= 0xF0);
+}
+
+// The bytes of the UTF-8 sequence that a valid lead byte begins.
+size_t sequenceLength(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
 }
 
 bool isBlank(char c)
@@ -69,13 +72,13 @@ QByteArray declaredEncoding(QByteArrayView xml)
 
 } // namespace
 
-XmlEncodingChoice XmlEncodingChoice::of(QByteArrayView document)
+XmlEncodingChoice XmlEncodingChoice::of(QByteArrayView document, QStringDecoder::Flags flags)
 {
     XmlEncodingChoice choice;
     const std::optional<QStringConverter::Encoding> detected
         = QStringConverter::encodingForData(document, u'<');
     if (detected && *detected != QStringConverter::Utf8) {
-        choice.decoder = std::make_unique<QStringDecoder>(*detected);
+        choice.decoder = std::make_unique<QStringDecoder>(*detected, flags);
         return choice;
     }
     // A UTF-8 byte order mark decides, but the declaration must still name an encoding there is.
@@ -87,7 +90,7 @@ XmlEncodingChoice XmlEncodingChoice::of(QByteArrayView document)
         choice.utf8From = start;
         return choice;
     }
-    auto decoder = std::make_unique<QStringDecoder>(encoding.constData());
+    auto decoder = std::make_unique<QStringDecoder>(encoding.constData(), flags);
     if (!decoder->isValid()) {
         choice.error = QStringLiteral("Encoding %1 is unsupported").arg(QString::fromLatin1(encoding));
         return choice;
@@ -115,9 +118,17 @@ bool XmlTableStream::append(QByteArrayView bytes)
 
 bool XmlTableStream::finish()
 {
-    if (failed())
+    if (failed() || (m_mode == Mode::Undecided && !decide(true)))
         return false;
-    return m_mode != Mode::Undecided || decide(true);
+    // A sequence that the file ends inside of is no character.
+    if (!m_cut.empty())
+        return failEncoding(xmltable::badCharacterMessage());
+    // A surrogate that no other follows is the reader's as it is the stream's.
+    if (m_heldSurrogate != 0) {
+        const QByteArray utf8 = QString(QChar(std::exchange(m_heldSurrogate, 0))).toUtf8();
+        return takeUtf8(utf8);
+    }
+    return true;
 }
 
 bool XmlTableStream::take(QByteArrayView bytes)
@@ -127,15 +138,59 @@ bool XmlTableStream::take(QByteArrayView bytes)
         m_head.append(bytes);
         return decide(false);
     case Mode::Utf8:
-        return scan(bytes.data(), bytes.data() + bytes.size());
-    case Mode::Decoded: {
-        // Bytes that do not decode are the reader's to refuse; here they count as the characters the
-        // decoder puts in their place, so that the bounds are passed where they are whatever the pieces.
-        const QByteArray utf8 = QString(m_decoder->decode(bytes)).toUtf8();
-        return scan(utf8.constData(), utf8.constData() + utf8.size());
-    }
+        return takeUtf8(bytes);
+    case Mode::Decoded:
+        return takeDecoded(bytes);
     }
     return false;
+}
+
+// Scans UTF-8 bytes up to the first one that is not well-formed or that begins a character XML does not
+// allow, which ends the read there as it ends the reader's. A sequence that the end of the bytes cuts short
+// is held until the bytes that complete it arrive, and judged whole.
+bool XmlTableStream::takeUtf8(QByteArrayView bytes)
+{
+    if (!m_cut.empty()) {
+        const qsizetype wanted = qsizetype(sequenceLength(uchar(m_cut.front())) - m_cut.size());
+        const QByteArrayView rest = bytes.first(std::min(wanted, bytes.size()));
+        m_cut.append(rest.data(), size_t(rest.size()));
+        bytes = bytes.sliced(rest.size());
+        const QByteArrayView sequence(m_cut.data(), qsizetype(m_cut.size()));
+        qsizetype cut = 0;
+        if (xmltable::firstBadCharacter(sequence, &cut) >= 0)
+            return failEncoding(xmltable::badCharacterMessage());
+        if (cut < sequence.size())
+            return true;
+        const std::string whole = std::exchange(m_cut, std::string());
+        if (!scan(whole.data(), whole.data() + whole.size()))
+            return false;
+    }
+    qsizetype cut = 0;
+    const qsizetype bad = xmltable::firstBadCharacter(bytes, &cut);
+    if (!scan(bytes.data(), bytes.data() + (bad >= 0 ? bad : cut)))
+        return false;
+    if (bad >= 0)
+        return failEncoding(xmltable::badCharacterMessage());
+    m_cut.assign(bytes.data() + cut, size_t(bytes.size() - cut));
+    return true;
+}
+
+// Decodes the bytes and scans what they make. The decoder puts U+0000 where bytes do not decode, a
+// character that the scan refuses as the reader refuses both, at the place of the fault whatever the
+// pieces.
+bool XmlTableStream::takeDecoded(QByteArrayView bytes)
+{
+    QString text = m_decoder->decode(bytes);
+    if (m_heldSurrogate != 0)
+        text.prepend(QChar(std::exchange(m_heldSurrogate, 0)));
+    // A surrogate pair that the end of the bytes cuts is taken whole with the bytes that follow.
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        m_heldSurrogate = text.back().unicode();
+        text.chop(1);
+    }
+    if (!takeUtf8(text.toUtf8()))
+        return false;
+    return !m_decoder->hasError() || failEncoding(xmltable::badCharacterMessage());
 }
 
 // Chooses the encoding once the first bytes tell it (or the file ends), as the reader does, and reads the
@@ -149,9 +204,9 @@ bool XmlTableStream::decide(bool atEnd)
     }
     if (!enough)
         return true;
-    XmlEncodingChoice choice = XmlEncodingChoice::of(m_head);
+    XmlEncodingChoice choice = XmlEncodingChoice::of(m_head, QStringDecoder::Flag::ConvertInvalidToNull);
     if (!choice.error.isEmpty())
-        return fail(Beyond::Nothing, choice.error);
+        return failEncoding(choice.error);
     const QByteArray head = std::exchange(m_head, QByteArray());
     if (choice.decoder) {
         m_decoder = std::move(choice.decoder);
@@ -175,9 +230,14 @@ bool XmlTableStream::scan(const char *p, const char *const end)
             if (m_depth == 3)
                 countText(p, stop, true);
             else
-                addMarkup(stop - p);
+                takeMarkupText(p, stop);
             p = stop;
             if (open && !failed()) {
+                // A reference ends with the text it stands in: without its ";" it is none.
+                if (m_referenceBytes > 0) {
+                    failReference();
+                    break;
+                }
                 m_state = State::Open;
                 ++p;
                 addMarkup(1);
@@ -388,21 +448,16 @@ void XmlTableStream::countText(const char *p, const char *end, bool references)
     const unsigned char opener = references ? '&' : '<';
     while (s < e) {
         if (m_referenceBytes > 0) {
-            const unsigned char c = *s;
-            if (c == ';') {
-                ++s;
-                length += takeReference();
-                continue;
+            char32_t code = 0;
+            if (!referenceStep(char(*s++), &code)) {
+                // The characters before it are the text's, so that a bound they pass is passed first.
+                if (addLength(length))
+                    failReference();
+                return;
             }
-            if (++m_referenceBytes <= kMaxReferenceBytes) {
-                m_reference += char(c);
-                ++s;
-                continue;
-            }
-            // No reference: the "&" is a character of its own.
-            m_referenceBytes = 0;
-            m_reference.clear();
-            length += markerStep('&', 1);
+            if (m_referenceBytes == 0)
+                length += takeReference(code);
+            continue;
         }
         if (m_markerBytes > 0) {
             const unsigned char c = *s;
@@ -454,12 +509,64 @@ void XmlTableStream::countText(const char *p, const char *end, bool references)
                 ++s;
         } else if (references) {
             m_referenceBytes = 1;
-            m_reference.clear();
         } else {
             length += markerStep(c, 1);
         }
     }
     (void)addLength(length);
+}
+
+// Text outside a cell's own: markup, but the reader resolves its references as it does a cell's, so that a
+// "&" that begins none ends the read here too.
+void XmlTableStream::takeMarkupText(const char *p, const char *end)
+{
+    while (p < end) {
+        const char *start = p;
+        if (m_referenceBytes > 0) {
+            bool valid = true;
+            char32_t code = 0;
+            while (p < end && m_referenceBytes > 0 && valid)
+                valid = referenceStep(*p++, &code);
+            if (!addMarkup(p - start))
+                return;
+            if (!valid) {
+                failReference();
+                return;
+            }
+            continue;
+        }
+        const auto *ampersand = static_cast<const char *>(std::memchr(p, '&', size_t(end - p)));
+        p = ampersand ? ampersand + 1 : end;
+        if (!addMarkup(p - start))
+            return;
+        if (ampersand)
+            m_referenceBytes = 1;
+    }
+}
+
+// Takes the next byte of the reference being read (after its "&"). At ";" the reference ends (no bytes of
+// it left) and *code is the character it names. False when with the byte it is no reference that the reader
+// accepts: then it is read no further.
+Q_ALWAYS_INLINE bool XmlTableStream::referenceStep(char c, char32_t *code)
+{
+    static_assert(xmltable::kMaxReferenceName <= std::tuple_size_v<decltype(m_reference)>);
+    const size_t length = size_t(m_referenceBytes - 1);
+    if (c != ';') {
+        // A name that the reader accepts begins with one of a few characters and is short: past either,
+        // no ";" can make one.
+        if (length == xmltable::kMaxReferenceName || (length == 0 && !xmltable::canBeginReference(c)))
+            return false;
+        m_reference[length] = c;
+        ++m_referenceBytes;
+        return true;
+    }
+    const std::optional<char32_t> named
+        = xmltable::referencedCharacter(std::string_view(m_reference.data(), length));
+    if (!named)
+        return false;
+    *code = *named;
+    m_referenceBytes = 0;
+    return true;
 }
 
 // Takes the next byte of a text as the reader makes it, carrying `characters` of it, into the marker being
@@ -485,19 +592,13 @@ qsizetype XmlTableStream::markerStep(unsigned char c, qsizetype characters)
     return held + characters;
 }
 
-// The reference just read (between "&" and ";"): the character it names, into the marker being matched. A
-// name the reader does not know counts as one character.
-qsizetype XmlTableStream::takeReference()
+// The character of the reference just read, into the marker being matched.
+qsizetype XmlTableStream::takeReference(char32_t code)
 {
-    const std::optional<char32_t> code = xmltable::referencedCharacter(m_reference);
-    m_reference.clear();
-    m_referenceBytes = 0;
-    if (!code)
-        return markerStep(0, 1);
     // The character's UTF-8 bytes, each into the marker as if the file held it so. A text's tags are
     // written with "&lt;" and "&gt;": this runs for every one of them, without an allocation.
     char bytes[4];
-    const int count = xmltable::encodeUtf8(*code, bytes);
+    const int count = xmltable::encodeUtf8(code, bytes);
     qsizetype length = 0;
     for (int i = 0; i < count; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
@@ -509,8 +610,6 @@ qsizetype XmlTableStream::takeReference()
 // The cell's text ends: a marker begun and broken off counts as its characters.
 void XmlTableStream::endText()
 {
-    m_referenceBytes = 0;
-    m_reference.clear();
     m_markerBytes = 0;
     if (const qsizetype held = std::exchange(m_markerHeld, 0); held > 0)
         (void)addLength(held);
@@ -559,8 +658,7 @@ QString XmlTableStream::rowName() const
 bool XmlTableStream::startElement(bool empty, std::string_view name)
 {
     ++m_elements;
-    if (m_depth == 3)
-        endText();
+    // An element inside a cell does not end its text: the text goes on after it, a marker too.
     if (m_depth == 1) {
         ++m_rows;
         m_rowElements = 0;
@@ -584,8 +682,6 @@ bool XmlTableStream::startElement(bool empty, std::string_view name)
         m_cellNames = bound.names;
         m_cellLength = 0;
         m_afterCarriageReturn = false;
-        m_referenceBytes = 0;
-        m_reference.clear();
         m_markerBytes = 0;
         m_markerHeld = 0;
     }
@@ -642,6 +738,21 @@ bool XmlTableStream::fail(Beyond beyond, const QString &message)
         m_message = message;
     }
     return false;
+}
+
+bool XmlTableStream::failEncoding(const QString &message)
+{
+    if (!failed())
+        m_badEncoding = true;
+    return fail(Beyond::Nothing, message);
+}
+
+bool XmlTableStream::failReference()
+{
+    return fail(Beyond::Nothing,
+                QStringLiteral("Row %1: \"&%2\" begins no reference that XML knows.")
+                    .arg(m_rows)
+                    .arg(QString::fromUtf8(m_reference.data(), qMax(m_referenceBytes - 1, 0))));
 }
 
 } // namespace orv

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -15,9 +16,9 @@
 namespace orv {
 
 // How the bytes of an XML document are read as text, decided from its beginning: from `utf8From` on as
-// UTF-8, else through `decoder`; when neither, `error` says why. Only the first kEncodingHead bytes decide
-// (a byte order mark, the first characters, the XML declaration), so that a reader of the whole document
-// and one of its first bytes decide alike.
+// UTF-8, else through `decoder` (made with `flags`); when neither, `error` says why. Only the first
+// kEncodingHead bytes decide (a byte order mark, the first characters, the XML declaration), so that a
+// reader of the whole document and one of its first bytes decide alike.
 struct XmlEncodingChoice
 {
     static constexpr qsizetype kEncodingHead = 1024;
@@ -25,7 +26,8 @@ struct XmlEncodingChoice
     std::unique_ptr<QStringDecoder> decoder;
     QString error;
 
-    static XmlEncodingChoice of(QByteArrayView document);
+    static XmlEncodingChoice of(QByteArrayView document,
+                                QStringDecoder::Flags flags = QStringDecoder::Flag::Default);
 };
 
 // What a table file may hold, held to while its bytes arrive (XmlTableStream). A bound below 0 is none.
@@ -63,15 +65,19 @@ struct XmlTableBounds
 // Follows the bytes of a table file (the form XmlTableFile reads) as they arrive, from a file or an archive,
 // and tells as soon as they pass a bound, so that a file far beyond its bounds is refused after reading
 // little more than the bound allows, never whole. It checks the file's structure only as far as the bounds
-// need it (elements, their nesting, texts, comments, character data); whether the file is well-formed, and
-// whether its characters decode, is left to the reader. A document type declaration is refused at once,
-// as the reader refuses it. Where a bound is passed does not depend on how the bytes are cut into pieces.
+// need it (elements, their nesting, texts, comments, character data); whether the file is well-formed is
+// left to the reader. What the reader refuses wherever it stands and what would make the measure less
+// than the reader's text ends the read where it is met: a document type declaration, a byte sequence the
+// file's encoding does not allow or a character XML does not allow (however the pieces cut the
+// sequence), a "&" in text that begins no reference the reader knows. Where the read ends does not
+// depend on how the bytes are cut into pieces.
 //
 // The file's encoding is taken as the reader takes it (byte order mark, XML declaration, else UTF-8), so
 // that texts are measured in the characters the reader makes of them, exactly as the document holds them:
-// a line-break marker ("<orv:换行>", however the file escapes it) counts as the line break it stands for
-// (two characters), so the first text over its bound ends the read. A text's measure never exceeds the
-// length the reader gives it.
+// a cell's text is its own character data and character data sections in order, whatever comments,
+// instructions and elements stand between them, and a line-break marker in it ("<orv:换行>", however the
+// file escapes or splits it) counts as the line break it stands for (two characters), so the first text
+// over its bound ends the read. A text's measure is the length the reader gives it, no less and no more.
 class XmlTableStream
 {
 public:
@@ -107,6 +113,9 @@ public:
     QString rowName() const;
     // What is wrong, for the error report.
     QString message() const { return m_message; }
+    // Whether the read ended because the file's bytes are no text in its encoding (or it names an encoding
+    // there is none of, or holds a character XML does not allow).
+    bool badEncoding() const { return m_badEncoding; }
 
 private:
     enum class Mode { Undecided, Utf8, Decoded };
@@ -121,10 +130,14 @@ private:
 
     bool take(QByteArrayView bytes);
     bool decide(bool atEnd);
+    bool takeUtf8(QByteArrayView bytes);
+    bool takeDecoded(QByteArrayView bytes);
     bool scan(const char *p, const char *end);
     void countText(const char *p, const char *end, bool references);
+    void takeMarkupText(const char *p, const char *end);
+    bool referenceStep(char c, char32_t *code);
     qsizetype markerStep(unsigned char c, qsizetype characters);
-    qsizetype takeReference();
+    qsizetype takeReference(char32_t code);
     bool addLength(qsizetype length);
     void endText();
     bool startElement(bool empty, std::string_view name);
@@ -132,14 +145,19 @@ private:
     void takeSection(const char *p, const char *end);
     bool addMarkup(qint64 bytes);
     bool fail(Beyond beyond, const QString &message);
+    bool failEncoding(const QString &message);
+    bool failReference();
 
     const XmlTableBounds m_bounds;
     QString m_message;
     Beyond m_beyond = Beyond::Nothing;
+    bool m_badEncoding = false;
 
     Mode m_mode = Mode::Undecided;
     QByteArray m_head; // the first bytes, until the encoding is known
     std::unique_ptr<QStringDecoder> m_decoder;
+    std::string m_cut; // the first bytes of a UTF-8 sequence that the last piece cut short
+    char16_t m_heldSurrogate = 0; // a high surrogate that the last piece decoded to ended with
 
     State m_state = State::Text;
     std::string m_probe; // what follows "<!" so far
@@ -162,8 +180,9 @@ private:
     bool m_cellNames = false; // whether the cell is the row's nameCell
     std::unordered_map<std::string, CellBound> m_cellBounds; // by element name as spelled, once looked up
     bool m_afterCarriageReturn = false;
-    int m_referenceBytes = 0; // bytes of the reference being read, 0 outside one
-    std::string m_reference; // the bytes of the reference between "&" and ";" so far
+    int m_referenceBytes
+        = 0; // bytes of the reference being read in any text ("&" and its name), 0 outside one
+    std::array<char, 16> m_reference {}; // the bytes of its name so far
     int m_markerBytes = 0; // bytes of a line-break marker matched so far (its UTF-8 form)
     qsizetype m_markerHeld = 0; // the characters of those bytes, not counted until the marker ends or breaks
     std::string m_rowName; // the raw text of the row's nameCell, its first bytes

@@ -60,7 +60,6 @@ using rowcarry::ColumnCopy;
 using rowcarry::copyColumns;
 
 using doclimits::kMaxRows;
-using openrefusal::loadFailure;
 
 void refuse(const QString &message, const QString &reason, const QString &detail)
 {
@@ -273,19 +272,18 @@ bool uo_bjd::uf_importorvdata(bool boundsChecked)
             return false;
         }
         XmlTableFile::ReadError error;
-        const XmlTableBounds bounds
-            = boundsChecked ? XmlTableBounds() : doclimits::tableBounds(i, &textTotal);
+        XmlTableBounds bounds = doclimits::tableBounds(i, &textTotal);
+        if (boundsChecked) {
+            // Held to them as it was unpacked: only the cell that names a row is wanted, for a refusal.
+            XmlTableBounds naming;
+            naming.nameCell = bounds.nameCell;
+            bounds = naming;
+        }
         if (XmlTableFile::read(*file.buffer, path, &error, bounds) < 0) {
-            if (error.beyond != XmlTableStream::Beyond::Nothing) {
-                // The texts together are the document's, not the table's.
-                const bool whole = error.beyond == XmlTableStream::Beyond::TextTotal;
-                refuse(whole ? kOpenFailed : kLoadMessages[i].failed,
-                       doclimits::beyondReason(file.fileName, error), error.message);
-                return false;
-            }
-            const QString text = loadFailure(kLoadMessages[i].failed, file.fileName, *file.buffer, error);
-            MessageService::error(text);
-            appendAppErrorNote(text + u'\n' + globals().as_pathfile + u'\n' + error.message);
+            // The texts together are the document's, not the table's.
+            const bool whole = error.beyond == XmlTableStream::Beyond::TextTotal;
+            refuse(whole ? kOpenFailed : kLoadMessages[i].failed,
+                   doclimits::readRefusal(file.fileName, *file.buffer, error), error.message);
             return false;
         }
         // Checked before any row is taken, so that the sheet is never built from such a table.

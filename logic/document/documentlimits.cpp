@@ -49,13 +49,14 @@ public:
         XmlTableFile::ReadError error;
         error.message = m_stream.message();
         error.beyond = m_stream.beyond();
-        error.row = m_stream.row();
-        error.column = m_stream.element();
-        error.text = m_stream.rowName();
-        const QString &file = tableFile(m_table).file;
-        if (error.beyond != XmlTableStream::Beyond::Nothing)
-            return beyondReason(file, error);
-        return QStringLiteral("表 %1 有误：%2").arg(file, error.message);
+        error.badEncoding = m_stream.badEncoding();
+        if (error.beyond != XmlTableStream::Beyond::Nothing) {
+            error.row = m_stream.row();
+            error.column = m_stream.element();
+            error.rowName = m_stream.rowName();
+        }
+        const TableFile &file = tableFile(m_table);
+        return readRefusal(file.file, file.layout(), error);
     }
     bool refusedForAll() const override { return m_stream.beyond() == XmlTableStream::Beyond::TextTotal; }
 
@@ -225,7 +226,8 @@ const RowsWords &rowsWords(int table)
     return words[table];
 }
 
-// What the user calls the columns of each table, where a window names them.
+// What the user calls the columns of each table: as the windows name them, and each column that no
+// window shows in words of the same kind, so that no message names a field by its column.
 struct FieldName
 {
     QString file;
@@ -241,17 +243,42 @@ const QList<FieldName> &fieldNames()
         const QString i = docfile::kItemsFile;
         const QString s = docfile::kInterfacesFile;
         QList<FieldName> list {
+            // The title band, the figures of the standards band, and what the document keeps of itself.
             {h, col::bjdmc, QStringLiteral("报价单名称")},
+            {h, col::renshu, QStringLiteral("参团人数")},
+            {h, col::ksrq, QStringLiteral("出发日期")},
+            {h, col::rcts, QStringLiteral("行程天数")},
             {h, col::zk, QStringLiteral("折扣")},
+            {h, col::zbj, QStringLiteral("报价")},
+            {h, col::FTDYF, QStringLiteral("标配项目合计")},
+            {h, col::zkbj, QStringLiteral("自费项目合计")},
+            {h, col::hsbj, QStringLiteral("核算价")},
+            {h, col::scmb, QStringLiteral("默认模板")},
+            {h, col::CJSJ, QStringLiteral("创建时间")},
+            {h, col::SGSJ, QStringLiteral("使用时间")},
             {h, col::wxts, QStringLiteral("温馨提示")},
             {h, col::zysx, QStringLiteral("注意事项")},
             {h, col::bz, QStringLiteral("备注")},
+            {h, col::doid, QStringLiteral("撤销步骤")},
+            {h, col::id, QStringLiteral("编号")},
+            // The day band of the sheet and the day's editor.
+            {d, col::rcid, QStringLiteral("行程编号")},
+            {d, col::ssts, QStringLiteral("天数")},
+            {d, col::rq, QStringLiteral("日期")},
             {d, col::rcmc, QStringLiteral("行程名称")},
+            {d, col::guo, QStringLiteral("国家")},
+            {d, col::sheng, QStringLiteral("省份")},
             {d, col::sscs, QStringLiteral("城市")},
             {d, col::ccjl, QStringLiteral("车程")},
             {d, col::wxts, QStringLiteral("温馨提示")},
             {d, col::tbts, QStringLiteral("特别提示")},
             {d, col::bz, QStringLiteral("备注")},
+            {d, col::ifjt, QStringLiteral("交通")},
+            {d, col::dy, QStringLiteral("导游服务")},
+            {d, col::ifzs, QStringLiteral("安排住宿")},
+            {d, col::zc, QStringLiteral("安排早餐")},
+            {d, col::wc, QStringLiteral("安排午餐")},
+            {d, col::yc, QStringLiteral("安排晚餐")},
             {d, col::zs, QStringLiteral("住宿")},
             {d, col::zcsm, QStringLiteral("早餐")},
             {d, col::wcsm, QStringLiteral("午餐")},
@@ -259,20 +286,85 @@ const QList<FieldName> &fieldNames()
             {d, col::rcsmcode, QStringLiteral("行程安排（标签）")},
             {d, col::rcsm, QStringLiteral("行程安排")},
             {d, col::rcsmflag, QStringLiteral("行程安排")},
+            {d, col::rctp, QStringLiteral("行程图片")},
+            {d, col::xcap, QStringLiteral("行程接待项目")},
+            {d, col::id, QStringLiteral("来源编号")},
+            {d, col::drmbid, QStringLiteral("引用来源")},
+            // The item list of the sheet and the item's and package's editors.
+            {i, col::jdid, QStringLiteral("项目编号")},
+            {i, col::sx, QStringLiteral("顺序")},
+            {i, col::rcid, QStringLiteral("所属行程")},
+            {i, col::ssjdid, QStringLiteral("主项目")},
+            {i, col::tc, QStringLiteral("套餐标记")},
+            {i, col::tcid, QStringLiteral("所属套餐")},
+            {i, col::lx, QStringLiteral("项目类别")},
             {i, col::jdmc, QStringLiteral("项目名称")},
+            {i, col::guo, QStringLiteral("国家")},
+            {i, col::sheng, QStringLiteral("省份")},
             {i, col::sscs, QStringLiteral("城市")},
             {i, col::jdjb, QStringLiteral("等级")},
             {i, col::xh1, QStringLiteral("型号1")},
             {i, col::xh2, QStringLiteral("型号2")},
             {i, col::xh3, QStringLiteral("型号3")},
-            {i, col::fjxm, QStringLiteral("子项目列表")},
+            {i, col::ylsj, QStringLiteral("游览时间")},
+            {i, col::sjdw, QStringLiteral("游览时间单位")},
+            {i, col::mpjg, QStringLiteral("单价")},
+            {i, col::dw, QStringLiteral("单位")},
+            {i, col::ifzf, QStringLiteral("自费项目")},
+            {i, col::ifsx, QStringLiteral("显示项目")},
+            {i, col::sl, QStringLiteral("数量")},
+            {i, col::zxsl, QStringLiteral("次数")},
+            {i, col::jsfs, QStringLiteral("执行方式")},
+            {i, col::jsff, QStringLiteral("执行范围的行程")},
+            {i, col::jsffz, QStringLiteral("子项目执行范围的行程")},
+            {i, col::jsffnd, QStringLiteral("次日执行的行程")},
             {i, col::zxfw, QStringLiteral("执行范围")},
+            {i, col::fjxm, QStringLiteral("子项目列表")},
+            {i, col::fjxmlb, QStringLiteral("子项目清单")},
+            {i, col::xmje, QStringLiteral("子项目费用")},
+            {i, col::ysf, QStringLiteral("附加算法")},
             {i, col::jdsm, QStringLiteral("项目说明（标签）")},
             {i, col::xmsm, QStringLiteral("项目说明")},
             {i, col::xmsmflag, QStringLiteral("项目说明")},
+            {i, col::xmsmscfw, QStringLiteral("项目说明范围")},
             {i, col::bz, QStringLiteral("备注")},
-            {s, col::sqmc, QStringLiteral("接口名称")},
+            {i, col::jdtp, QStringLiteral("项目图片")},
+            {i, col::tcxmsl, QStringLiteral("套餐项目数")},
+            {i, col::choose, QStringLiteral("选择")},
+            {i, col::id, QStringLiteral("来源编号")},
+            {i, col::drmbid, QStringLiteral("引用来源")},
+            // The interface manager and the interface's editor with its filter conditions.
+            {s, col::sqid, QStringLiteral("编号")},
+            {s, col::id, QStringLiteral("行号")},
+            {s, col::sssqid, QStringLiteral("所属接口")},
+            {s, col::sqmc, QStringLiteral("定位书签")},
+            {s, col::sjy, QStringLiteral("数据源")},
+            {s, col::sjlx, QStringLiteral("类型")},
+            {s, col::mbsq, QStringLiteral("列表模板")},
+            {s, col::zdmc, QStringLiteral("接收值")},
+            {s, col::xz, QStringLiteral("选中")},
+            {s, col::xt, QStringLiteral("内置")},
+            {s, col::sx, QStringLiteral("顺序")},
+            {s, col::mbchk, QStringLiteral("书签检查")},
+            {s, col::czdlb, QStringLiteral("字段列表")},
+            {s, col::filtlb, QStringLiteral("过滤条件")},
             {s, col::bz, QStringLiteral("备注")},
+            {s, col::drmbid, QStringLiteral("引用来源")},
+            {s, col::guo, QStringLiteral("国家")},
+            {s, col::sheng, QStringLiteral("省份")},
+            {s, col::sscs, QStringLiteral("城市")},
+            {s, col::lx, QStringLiteral("类别")},
+            {s, col::jdjb, QStringLiteral("等级")},
+            {s, col::xh1, QStringLiteral("型号1")},
+            {s, col::xh2, QStringLiteral("型号2")},
+            {s, col::xh3, QStringLiteral("型号3")},
+            {s, col::tc, QStringLiteral("套餐成员")},
+            {s, col::ifzf, QStringLiteral("自费")},
+            {s, col::ifsx, QStringLiteral("选中（过滤条件）")},
+            {s, col::ifzs, QStringLiteral("住宿")},
+            {s, col::ifzc, QStringLiteral("早餐")},
+            {s, col::ifwc, QStringLiteral("午餐")},
+            {s, col::ifyc, QStringLiteral("晚餐")},
         };
         // The reception standards: their templates (code columns) and the texts made from them.
         const QString words[]
@@ -381,7 +473,7 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
         const QString column = error.column.mid(error.column.indexOf(u':') + 1);
         const XmlTableBounds bounds = table < 0 ? XmlTableBounds() : tableBounds(table);
         const qsizetype bound = bounds.cellTextLength.value(column.toCaseFolded(), kMaxTextLength);
-        return place(fileName, column, error.row, error.text)
+        return place(fileName, column, error.row, error.rowName)
             + QStringLiteral("超过上限 %1 个字符。").arg(bound);
     }
     case B::TextTotal:
@@ -392,6 +484,29 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
         break;
     }
     return QString();
+}
+
+QString readRefusal(const QString &fileName, const Table &table, const XmlTableFile::ReadError &error)
+{
+    if (error.beyond != XmlTableStream::Beyond::Nothing)
+        return beyondReason(fileName, error);
+    if (!error.column.isEmpty()) {
+        const int column = table.columnIndex(error.column);
+        const bool date = column >= 0 && table.column(column).type == ColumnType::DateTime;
+        // A value of a number or date is short; one of another kind of column may not be.
+        constexpr qsizetype kShown = 32;
+        const QString value
+            = error.text.size() > kShown ? error.text.left(kShown) + QStringLiteral("…") : error.text;
+        return place(fileName, error.column, error.row, error.rowName)
+            + QStringLiteral("不是有效的%1：“%2”。")
+                  .arg(date ? QStringLiteral("日期") : QStringLiteral("数字"), value);
+    }
+    const QString why = error.badEncoding
+        ? QStringLiteral("其中有不能按文件的编码读出的字节，或 XML 不允许的字符。")
+        : error.line > 0
+        ? QStringLiteral("第 %1 行第 %2 个字符处的 XML 有误。").arg(error.line).arg(error.characterInLine)
+        : QStringLiteral("其中的 XML 有误。");
+    return QStringLiteral("表 %1 不是有效的表文件：%2").arg(fileName, why);
 }
 
 ZipArchive::Limits archiveLimits()

@@ -68,6 +68,10 @@ int tableIndex(const QString &name);
 XmlTableBounds tableBounds(int table, std::atomic<qint64> *documentTotal = nullptr);
 // Why a table file read within tableBounds() was refused for a bound (error.beyond), in the user's words.
 QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &error);
+// Why the table file `fileName` was refused as it was read into `table` (or unpacked), in the user's words:
+// a bound it passed (beyondReason), a value that its column cannot take (the field and its place named as
+// the windows name them), or that it is no table file at all.
+QString readRefusal(const QString &fileName, const Table &table, const XmlTableFile::ReadError &error);
 
 // The largest unpacked size of a document entry whose size follows from the bounds above: a table file
 // at its row bound with every text at its length bound (what this program can write, whatever it packs
@@ -88,8 +92,8 @@ QString pictureRefusal(const QString &path);
 // change and the save hold every text to it, measured as the document holds the text (a line break
 // counts once, however a table file writes it).
 qsizetype textBound(const QString &fileName, const QString &column);
-// The name under which the user sees `column` of the table stored as `fileName` ("行程安排", "项目说明"),
-// or the column's own name for one that no window names.
+// The name under which the user sees `column` of the table stored as `fileName` ("行程安排", "项目说明",
+// "单价"); every column of the four layouts has one. The column's own name for any other column.
 QString fieldName(const QString &fileName, const QString &column);
 
 // Why a table of `rows` rows read from `fileName` cannot be taken into a document whose bound is maxRows.

@@ -2,7 +2,6 @@
 
 #include "common/apperror.h"
 #include "runtime/messageservice.h"
-#include "runtime/table.h"
 
 namespace orv::openrefusal {
 
@@ -15,23 +14,6 @@ void refuse(const QString &message, const QString &reason, const QString &detail
     if (!detail.isEmpty() && detail != reason)
         note += u'\n' + detail;
     appendAppErrorNote(note);
-}
-
-QString loadFailure(const QString &failed, const QString &fileName, const Table &buffer,
-                    const XmlTableFile::ReadError &error)
-{
-    if (error.column.isEmpty()) {
-        return error.message.isEmpty()
-            ? failed
-            : failed + QStringLiteral("\n表 %1 有误：%2").arg(fileName, error.message);
-    }
-    const int column = buffer.columnIndex(error.column);
-    const bool date = column >= 0 && buffer.column(column).type == ColumnType::DateTime;
-    return failed
-        + QStringLiteral("\n表 %1 第 %2 行 %3 列的值“%4”不是有效的%5。")
-              .arg(fileName)
-              .arg(error.row)
-              .arg(error.column, error.text, date ? QStringLiteral("日期") : QStringLiteral("数字"));
 }
 
 } // namespace orv::openrefusal

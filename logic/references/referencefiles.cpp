@@ -306,14 +306,11 @@ qint64 ReferenceFiles::importTables(const QString &filename, const QString &fold
         Table buffer = layouts.at(i);
         XmlTableFile::ReadError error;
         if (XmlTableFile::read(buffer, path, &error, doclimits::tableBounds(i, &textTotal)) < 0) {
-            if (error.beyond != XmlTableStream::Beyond::Nothing) {
-                // The texts together are the document's, not the table's.
-                const bool whole = error.beyond == XmlTableStream::Beyond::TextTotal;
-                openrefusal::refuse(whole ? kExtractFailed : table.failed,
-                                    doclimits::beyondReason(table.fileName, error), error.message, filename);
-                return -1;
-            }
-            MessageService::error(openrefusal::loadFailure(table.failed, table.fileName, buffer, error));
+            // The texts together are the document's, not the table's.
+            const bool whole = error.beyond == XmlTableStream::Beyond::TextTotal;
+            openrefusal::refuse(whole ? kExtractFailed : table.failed,
+                                doclimits::readRefusal(table.fileName, buffer, error), error.message,
+                                filename);
             return -1;
         }
         // Held to the bounds of an open before any row reaches the caches.

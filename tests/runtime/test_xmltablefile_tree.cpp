@@ -170,6 +170,47 @@ Table longTable()
 
 } // namespace
 
+// A refusal says what kind of fault it is: a value refused is told with the name of its row, the text of
+// the cell the bounds name as a row's name wherever it stands in the row; a document that is no table
+// with where its text goes wrong, or as bytes that are no text in its encoding.
+TEST(XmlTableFile, ARefusalTellsTheRowsNameOrWhereTheDocumentGoesWrong)
+{
+    XmlTableBounds naming;
+    naming.nameCell = QStringLiteral("mc");
+    const struct
+    {
+        QByteArray row;
+        QString name;
+    } cases[] = {
+        {"<mc>故宫</mc><sl>七</sl>", QStringLiteral("故宫")},
+        {"<sl>七</sl><p:MC xmlns:p=\"u\">a&amp;b<![CDATA[<c>]]><x/>d</p:MC>", QStringLiteral("a&b<c>d")},
+        {"<sl>七</sl>", QString()},
+        {"<sl>七</sl><mc>a&b</mc>", QString()}, // the name's own fault leaves the row unnamed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        Table t = makeTable();
+        XmlTableFile::ReadError error;
+        EXPECT_EQ(XmlTableFile::fromXml(t, doc("<a><a_row>" + c.row + "</a_row></a>"), &error, naming), -1);
+        EXPECT_EQ(error.column, QStringLiteral("sl"));
+        EXPECT_EQ(error.rowName, c.name);
+        EXPECT_FALSE(error.badEncoding);
+    }
+
+    Table t = makeTable();
+    XmlTableFile::ReadError error;
+    EXPECT_EQ(XmlTableFile::fromXml(t, doc("<a>\n<a_row><mc>x</a_row></a>"), &error), -1);
+    EXPECT_EQ(error.line, 3);
+    EXPECT_EQ(error.characterInLine, 15);
+    EXPECT_FALSE(error.badEncoding);
+    for (const QByteArray &xml : {doc("<a><a_row><mc>\x80</mc></a_row></a>"),
+                                  QByteArray("<?xml version=\"1.0\" encoding=\"no-such\"?><a/>")}) {
+        EXPECT_EQ(XmlTableFile::fromXml(t, xml, &error), -1);
+        EXPECT_TRUE(error.badEncoding);
+        EXPECT_EQ(error.line, 0);
+    }
+}
+
 TEST(XmlTableFile, LongDocumentsReadWholeAndInOrder)
 {
     const Table t = longTable();

@@ -370,3 +370,183 @@ TEST(XmlTableStream, MarkupIsHeldAtTheByteItPassesTheAllowance)
         EXPECT_TRUE(stream(late, bounds, chunk).ok);
     }
 }
+
+namespace {
+
+// The text the reader makes of a table of one cell, as the document holds it (a line-break marker the
+// line break it stands for); -1 when the reader refuses the document.
+qsizetype readerLength(const QByteArray &xml)
+{
+    Table t(QStringLiteral("t"), {{QStringLiteral("mc"), QStringLiteral("char(40)")}});
+    if (XmlTableFile::fromXml(t, xml, static_cast<QString *>(nullptr)) != 1)
+        return -1;
+    return t.text(1, u"mc").replace(QStringLiteral("<orv:\u6362\u884C>"), QStringLiteral("\r\n")).size();
+}
+
+} // namespace
+
+// A cell's text is its own character data and sections in order, whatever stands between them: the
+// stream measures exactly the length the reader gives it, for every shape of mixed content, so that a
+// text at its bound passes and one character more is refused, wherever the bytes are cut.
+TEST(XmlTableStream, MeasuresMixedContentExactlyAsTheReaderMakesIt)
+{
+    const QByteArray marker = "\xE6\x8D\xA2\xE8\xA1\x8C"; // the marker's word, between "<orv:" and ">"
+    const struct
+    {
+        QByteArray content;
+        qsizetype length;
+    } cases[] = {
+        {"&lt;orv:<x/>" + marker + "&gt;", 2},
+        {"&lt;orv:<x>abc</x>" + marker + "&gt;", 2},
+        {"&lt;orv:<x><y>&lt;orv:" + marker + "&gt;</y></x>" + marker + "&gt;", 2},
+        {"&lt;orv:<!-- c -->" + marker + "&gt;", 2},
+        {"&lt;orv:<?pi x?>" + marker + "&gt;", 2},
+        {"&lt;orv:<![CDATA[" + marker + ">]]>", 2},
+        {"<![CDATA[<orv:]]><x/>" + marker + "&gt;", 2},
+        {"&lt;orv:\xE6\x8D\xA2<x/><!----><?p?>\xE8\xA1\x8C<y></y>&gt;", 2},
+        {"&lt;orv:<x/>" + marker + "<x/>&gt;&lt;orv:<!---->" + marker + "&gt;", 4},
+        {"<x/>&lt;orv:" + marker + "&gt;<x/>", 2},
+        {"&lt;<x/>&lt;orv:" + marker + "&gt;", 3},
+        {"&lt;orv:" + marker + "<x/>", 7},
+        {"a<x>&lt;orv:" + marker + "&gt;</x>b", 2},
+        {"a\r<x/>\nb", 4},
+        {"a\r\n<x/>b\r<!---->\n", 5},
+        {"a\r<![CDATA[\nb]]>", 4},
+        {" <x/> <y> z </y> ", 3},
+        {"<x><y>z</y></x>", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        const QByteArray xml = oneCell(c.content);
+        EXPECT_EQ(readerLength(xml), c.length);
+        for (const qsizetype chunk : {0, 1, 2, 3, 5, 7}) {
+            SCOPED_TRACE(chunk);
+            EXPECT_TRUE(stream(xml, textBound(c.length), chunk).ok);
+            if (c.length > 0) {
+                EXPECT_EQ(stream(xml, textBound(c.length - 1), chunk).beyond, Beyond::TextLength);
+            }
+        }
+    }
+}
+
+// A byte sequence that the file's encoding does not allow, or a character XML does not allow, ends the
+// read where it stands, as the reader refuses it: in a text, in markup, cut across pieces or not, in
+// UTF-8 and in a declared encoding. Nothing after it is read, so that a file of such bytes costs no more
+// than the bytes before them.
+TEST(XmlTableStream, EndsTheReadAtBytesTheEncodingDoesNotAllow)
+{
+    const QByteArray bad[] = {
+        "\x80",
+        "\xC0\x80",
+        "\xE0\x9F\xBF",
+        "\xED\xA0\x80",
+        "\xEF\xBF\xBE",
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\xFF",
+        "\xE4\xB8\x41",
+        "\x01",
+        "\x0B",
+    };
+    const QByteArray padding(200000, '\x80');
+    for (const QByteArray &bytes : bad) {
+        const QByteArray places[] = {
+            oneCell("ab" + bytes + "cd"),
+            oneCell("<![CDATA[" + bytes + "]]>"),
+            doc("<t>" + bytes + "<r><mc>a</mc></r></t>"),
+            doc("<t><r><mc>a</mc><!--" + bytes + "--></r></t>"),
+            doc("<t><r a=\"" + bytes + "\"><mc>a</mc></r></t>"),
+            doc("<t><r" + bytes + "><mc>a</mc></r></t>"),
+            doc("<t><r><mc>a<x>" + bytes + "</x></mc></r></t>"),
+        };
+        for (const QByteArray &xml : places) {
+            SCOPED_TRACE(xml.toHex().toStdString());
+            EXPECT_EQ(readerLength(xml), -1);
+            for (const qsizetype chunk : {0, 1, 2, 3, 5}) {
+                SCOPED_TRACE(chunk);
+                const Outcome out = stream(xml, textBound(100), chunk);
+                EXPECT_FALSE(out.ok);
+                EXPECT_EQ(out.beyond, Beyond::Nothing);
+            }
+        }
+        // Refused where it is met: what follows it is never handed over.
+        const Outcome early = stream(oneCell("ab" + bytes + padding), textBound(-1), 1024);
+        EXPECT_FALSE(early.ok);
+        EXPECT_LT(early.taken, 2048);
+    }
+    // A file that ends inside a sequence, and sequences cut across pieces that are whole.
+    EXPECT_FALSE(stream(doc("<t/>\xE4\xB8"), textBound(10), 1).ok);
+    for (const qsizetype chunk : {1, 2, 3})
+        EXPECT_TRUE(stream(oneCell("\xE4\xB8\xAD\xF0\x9F\x98\x80\xC3\xA9\x7F"), textBound(5), chunk).ok);
+
+    // In a declared encoding: bytes that do not decode, or decode to a character XML does not allow.
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray declared[] = {
+        "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<t><r><mc>a\x81\x20"
+        "b</mc></r></t>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<t><r><mc>a\x01"
+        "b</mc></r></t>",
+        utf16.encode(QStringLiteral("<t><r><mc>a") + QChar(0x1) + QStringLiteral("</mc></r></t>")),
+    };
+    for (const QByteArray &xml : declared) {
+        SCOPED_TRACE(xml.toHex().toStdString());
+        EXPECT_EQ(readerLength(xml), -1);
+        for (const qsizetype chunk : {0, 1, 2, 3}) {
+            const Outcome out = stream(xml, textBound(100), chunk);
+            EXPECT_FALSE(out.ok);
+            EXPECT_EQ(out.beyond, Beyond::Nothing);
+        }
+    }
+    // A surrogate pair of UTF-16 that the pieces cut is one character.
+    const QByteArray pair = utf16.encode(QStringLiteral("<t><r><mc>") + QString::fromUtf8("\xF0\x9F\x98\x80")
+                                         + QStringLiteral("</mc></r></t>"));
+    for (const qsizetype chunk : {1, 2, 3, 5}) {
+        EXPECT_TRUE(stream(pair, textBound(2), chunk).ok);
+        EXPECT_EQ(stream(pair, textBound(1), chunk).beyond, Beyond::TextLength);
+    }
+}
+
+// A "&" in text begins a reference that the reader resolves, in a cell and between rows alike: where it
+// begins none that the reader accepts, the read ends there, as the reader refuses the document. What the
+// reader accepts, the stream takes as the character it names.
+TEST(XmlTableStream, EndsTheReadAtAReferenceTheReaderRefuses)
+{
+    const struct
+    {
+        QByteArray reference;
+        bool accepted;
+    } cases[] = {
+        {"&amp;", true},     {"&#x1F600;", true},     {"&#00000065;", true},   {"&#x0000004E;", true},
+        {"&#9;", true},      {"&b", false},           {"& ;", false},          {"&;", false},
+        {"&#;", false},      {"&#x;", false},         {"&#X41;", false},       {"&#0;", false},
+        {"&#xD800;", false}, {"&#x110000;", false},   {"&#000000065;", false}, {"&#x000000041;", false},
+        {"&AMP;", false},    {"&nbsp;", false},       {"&amp x;", false},      {"&l<!---->t;", false},
+        {"&lt<x/>;", false}, {"&bbbbbbbbbbb", false}, {"&am", false},
+    };
+    for (const auto &c : cases) {
+        const QByteArray places[] = {
+            oneCell("a" + c.reference + "b"),
+            doc("<t>" + c.reference + "<r><mc>a</mc></r></t>"),
+            doc("<t><r>" + c.reference + "<mc>a</mc></r></t>"),
+            doc("<t><r><mc>a<x>" + c.reference + "</x></mc></r></t>"),
+        };
+        for (const QByteArray &xml : places) {
+            SCOPED_TRACE(xml.toStdString());
+            Table t(QStringLiteral("t"), {{QStringLiteral("mc"), QStringLiteral("char(40)")}});
+            EXPECT_EQ(XmlTableFile::fromXml(t, xml, static_cast<QString *>(nullptr)) == 1, c.accepted);
+            for (const qsizetype chunk : {0, 1, 2, 3, 5}) {
+                SCOPED_TRACE(chunk);
+                const Outcome out = stream(xml, textBound(100), chunk);
+                EXPECT_EQ(out.ok, c.accepted);
+                EXPECT_EQ(out.beyond, Beyond::Nothing);
+            }
+        }
+    }
+    // Refused where it is met: a text of such runs ends at the first.
+    QByteArray runs;
+    for (int i = 0; i < 100000; ++i)
+        runs += "&bbbbbbbbbbb";
+    const Outcome out = stream(oneCell(runs), textBound(-1), 1024);
+    EXPECT_FALSE(out.ok);
+    EXPECT_LT(out.taken, 2048);
+}

@@ -220,9 +220,9 @@ TEST_F(StoreLoadTest, TableFileMissingOrUnreadable)
         if (c.missing)
             EXPECT_EQ(messages.texts().first(), c.message);
         else
-            EXPECT_TRUE(
-                messages.texts().first().startsWith(QString(c.message) + "\n表 " + c.file + " 有误：Line 1,"))
-                << messages.texts().first().toStdString();
+            EXPECT_EQ(messages.texts().first(),
+                      QString(c.message) + "\n表 " + c.file
+                          + " 不是有效的表文件：第 1 行第 29 个字符处的 XML 有误。");
         EXPECT_EQ(messages.messages().first().title, kTitleError);
 
         const int failed = int(order.indexOf(c.file));

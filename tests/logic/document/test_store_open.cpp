@@ -4,12 +4,15 @@
 #include "test_store_support.h"
 
 #include "common/apperror.h"
+#include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
 #include "logic/document/documentlimits.h"
 #include "logic/document/layoutregistry.h"
 #include "runtime/opener.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 
 using namespace orv;
@@ -607,21 +610,71 @@ TEST_F(StoreOpenTest, ADocumentBeyondItsBoundsIsRefusedBeforeTheSheet)
         EXPECT_EQ(QDir(globals().as_tempname).entryList(QDir::Files), QStringList({"ORVConfig.ini"}));
     }
 
-    // A number is held to a number's bound, and named as the window names it.
+    // A number or a date is held to its own bound, and named as the window names it, with its item.
+    const QByteArray beyondNumber(doclimits::kMaxNumberLength + 1, '9');
+    Tables named = simple();
+    named.items.setValue(named.items.appendRow(), col::jdmc, QStringLiteral("价"));
     QTemporaryDir dir;
-    simple().write(dir.path());
-    QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"}};
-    for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
-        QByteArray content = testsupport::readAll(QDir(dir.path()).filePath(name));
-        if (name == u"ORV_BJD_DATA.xml")
-            content.replace("<bjdmc>",
-                            "<zk>" + QByteArray(doclimits::kMaxNumberLength + 1, '9') + "</zk><bjdmc>");
-        files.append({name, content});
+    named.write(dir.path());
+    const struct
+    {
+        QString file;
+        QByteArray before;
+        QByteArray cell;
+        QString message;
+    } numbers[] = {
+        {"ORV_BJD_DATA.xml", "<bjdmc>", "<zk>" + beyondNumber + "</zk>",
+         "获取文件数据错误！\n“折扣”超过上限 64 个字符。"},
+        {"ORV_BJD_DATA.xml", "<bjdmc>", "<ksrq>" + beyondNumber + "</ksrq>",
+         "获取文件数据错误！\n“出发日期”超过上限 64 个字符。"},
+        {"ORV_BJD_RC_JINDIAN_DATA.xml", "</jdmc>", "</jdmc><mpjg>" + beyondNumber + "</mpjg>",
+         "获取项目数据错误！\n项目“价”的“单价”超过上限 64 个字符。"},
+    };
+    for (const auto &number : numbers) {
+        SCOPED_TRACE(number.message.toStdString());
+        QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"}};
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+            QByteArray content = testsupport::readAll(QDir(dir.path()).filePath(name));
+            if (name == number.file) {
+                EXPECT_TRUE(content.contains(number.before));
+                content.replace(number.before,
+                                number.before.startsWith("</") ? number.cell : number.cell + number.before);
+            }
+            files.append({name, content});
+        }
+        storetest::writeArchive(docPath("Number.orv"), files);
+        messages.clear();
+        EXPECT_EQ(open(docPath("Number.orv"), QStringLiteral("orv2403150930%1").arg(++folder)), -1);
+        EXPECT_EQ(messages.texts(), QStringList({number.message}));
     }
-    storetest::writeArchive(docPath("Discount.orv"), files);
-    messages.clear();
-    EXPECT_EQ(open(docPath("Discount.orv"), QStringLiteral("orv240315093040")), -1);
-    EXPECT_EQ(messages.texts(), QStringList({"获取文件数据错误！\n“折扣”超过上限 64 个字符。"}));
+}
+
+// Every column of the four tables has the name under which a window shows it (or words of that kind for
+// one that no window shows), so that no refusal names a field by its column.
+TEST(DocumentFieldNames, EveryColumnHasTheNameTheOperatorKnows)
+{
+    const struct
+    {
+        QString file;
+        Table layout;
+    } tables[] = {
+        {docfile::kHeaderFile, doctables::newHeader()},
+        {docfile::kDaysFile, doctables::newDays()},
+        {docfile::kItemsFile, doctables::newItems()},
+        {docfile::kInterfacesFile, doctables::newInterfaces()},
+    };
+    for (const auto &table : tables) {
+        for (int c = 0; c < table.layout.columnCount(); ++c) {
+            const QString column = table.layout.column(c).name;
+            const QString name = doclimits::fieldName(table.file, column.toUpper());
+            EXPECT_TRUE(std::any_of(name.cbegin(), name.cend(), [](QChar ch) { return ch.unicode() > 0x7F; }))
+                << table.file.toStdString() << " " << column.toStdString() << " " << name.toStdString();
+        }
+    }
+    EXPECT_EQ(doclimits::fieldName(docfile::kItemsFile, col::mpjg), QStringLiteral("单价"));
+    EXPECT_EQ(doclimits::fieldName(docfile::kHeaderFile, col::ksrq), QStringLiteral("出发日期"));
+    EXPECT_EQ(doclimits::fieldName(docfile::kHeaderFile, col::zk), QStringLiteral("折扣"));
+    EXPECT_EQ(doclimits::fieldName(docfile::kDaysFile, col::rq), QStringLiteral("日期"));
 }
 
 // The texts of a document together have a bound of their own, far above any real quotation and within
@@ -866,7 +919,8 @@ TEST_F(StoreOpenTest, AStoppedSaveIsOfferedInPlaceOfTheDocumentOrRemoved)
 }
 
 // A value that does not fit its column: a fraction in a whole-number column keeps its whole part (and the
-// next save keeps it too); text that is no number, or no date, fails the open and names where it is.
+// next save keeps it too); text that is no number, or no date, fails the open and names where it is in the
+// operator's words: the field as the window calls it, the item or day that holds it.
 TEST_F(StoreOpenTest, AValueThatDoesNotFitItsColumnIsNeverDroppedSilently)
 {
     struct Case
@@ -883,19 +937,39 @@ TEST_F(StoreOpenTest, AValueThatDoesNotFitItsColumnIsNeverDroppedSilently)
          "<renshu>8</renshu>",
          "<renshu>七人</renshu>",
          -1,
-         {"获取文件数据错误！\n表 ORV_BJD_DATA.xml 第 1 行 renshu 列的值“七人”不是有效的数字。"}},
+         {"获取文件数据错误！\n“参团人数”不是有效的数字：“七人”。"}},
+        {"ORV_BJD_DATA.xml",
+         "<renshu>8</renshu>",
+         "<renshu>8</renshu><zk>-1e308</zk>",
+         -1,
+         {"获取文件数据错误！\n“折扣”不是有效的数字：“-1e308”。"}},
+        {"ORV_BJD_DATA.xml",
+         "<renshu>8</renshu>",
+         "<renshu>8</renshu><ksrq>下周一</ksrq>",
+         -1,
+         {"获取文件数据错误！\n“出发日期”不是有效的日期：“下周一”。"}},
         {"ORV_BJD_RC_DATA.xml",
          "<rq>2024-03-15T00:00:00</rq>",
          "<rq>下周一</rq>",
          -1,
-         {"获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 rq 列的值“下周一”不是有效的日期。"}},
+         {"获取行程数据错误！\n第 2 天的“日期”不是有效的日期：“下周一”。"}},
+        {"ORV_BJD_RC_JINDIAN_DATA.xml",
+         "<mpjg>120</mpjg>",
+         "<mpjg>价</mpjg>",
+         -1,
+         {"获取项目数据错误！\n项目“故宫”的“单价”不是有效的数字：“价”。"}},
     };
     for (int i = 0; i < cases.size(); ++i) {
         const Case &c = cases.at(i);
         SCOPED_TRACE(c.edited.toStdString());
         Tables tables = simple();
         tables.header.setValue(1, col::renshu, 8);
+        tables.days.setValue(1, col::ssts, 2);
         tables.days.setValue(1, col::rq, QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+        const int item = tables.items.appendRow();
+        tables.items.setValue(item, col::jdid, 1);
+        tables.items.setValue(item, col::jdmc, QStringLiteral("故宫"));
+        tables.items.setValue(item, col::mpjg, 120);
         QTemporaryDir dir;
         tables.write(dir.path());
         QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"}};
@@ -922,6 +996,67 @@ TEST_F(StoreOpenTest, AValueThatDoesNotFitItsColumnIsNeverDroppedSilently)
         const QByteArray saved
             = testsupport::readAll(QDir(globals().as_tempname).filePath("ORV_BJD_DATA.xml"));
         EXPECT_TRUE(saved.contains("<renshu>7</renshu>")) << saved.constData();
+    }
+}
+
+// A table file that is no table at all is told so in the operator's words, whatever the stream or the
+// reader found wrong, in an open and in a reopen of the working folder; what the stream finds as the file
+// inflates (bytes that its encoding does not allow, a "&" that begins no reference) is refused before
+// anything of the document is written.
+TEST_F(StoreOpenTest, ATableFileThatIsNoTableIsToldSo)
+{
+    QTemporaryDir dir;
+    simple().write(dir.path());
+    const QString notTable
+        = QStringLiteral("获取项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 不是有效的表文件：");
+    const QString badBytes
+        = notTable + QStringLiteral("其中有不能按文件的编码读出的字节，或 XML 不允许的字符。");
+    const struct
+    {
+        const char *what;
+        QByteArray items;
+        QString message;
+        bool whileInflating;
+    } cases[] = {
+        {"bytes",
+         "<t><r><jdid>1</jdid><bz>a\x80"
+         "b</bz></r></t>",
+         badBytes, true},
+        {"control character",
+         "<t><r><jdid>1</jdid><bz>a\x01"
+         "b</bz></r></t>",
+         badBytes, true},
+        {"cut sequence", "<t><r><jdid>1</jdid><bz>\xE6\x8D</bz></r></t>", badBytes, true},
+        {"reference", "<t><r><jdid>1</jdid><bz>a&bbbb</bz></r></t>", notTable + "其中的 XML 有误。", true},
+        {"encoding", "<?xml version=\"1.0\" encoding=\"no-such\"?><t/>", badBytes, true},
+        {"not closed", "<t>\n<r><jdid>1</jdid></t>", notTable + "第 2 行第 20 个字符处的 XML 有误。", false},
+        {"no XML", "no table", notTable + "第 1 行第 1 个字符处的 XML 有误。", false},
+    };
+    int folder = 50;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QPair<QString, QByteArray>> files {{"ORVConfig.ini", "[Config]\r\nDBversion=202010\r\n"}};
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+            files.append({name,
+                          name == u"ORV_BJD_RC_JINDIAN_DATA.xml"
+                              ? c.items
+                              : testsupport::readAll(QDir(dir.path()).filePath(name))});
+        }
+        storetest::writeArchive(docPath("NoTable.orv"), files);
+        messages.clear();
+        EXPECT_EQ(open(docPath("NoTable.orv"), QStringLiteral("orv2403150930%1").arg(++folder)), -1);
+        EXPECT_EQ(messages.texts(), QStringList({c.message}));
+        if (c.whileInflating) {
+            EXPECT_EQ(QDir(globals().as_tempname).entryList(QDir::Files), QStringList({"ORVConfig.ini"}));
+        }
+
+        // The same file in a working folder, as a crash could leave it.
+        for (const auto &[name, content] : std::as_const(files))
+            ASSERT_TRUE(testsupport::writeAll(QDir(globals().as_tempname).filePath(name), content));
+        doc = std::make_unique<uo_bjd>();
+        messages.clear();
+        EXPECT_EQ(doc->ue_opentemp(), -1);
+        EXPECT_EQ(messages.texts(), QStringList({c.message}));
     }
 }
 

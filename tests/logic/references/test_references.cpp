@@ -358,6 +358,22 @@ TEST_F(ReferencesTest, BadFilesGiveTheirMessageAndLeaveTheDocumentAlone)
         }
         storetest::writeArchive(badDays, files);
     }
+    // Bytes that are no text: refused as the items table inflates, before anything is written or taken.
+    const QString badBytes = docPath("坏字节.orv");
+    {
+        QTemporaryDir dir;
+        referencedTables().write(dir.path());
+        QList<QPair<QString, QByteArray>> files;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+            QByteArray content = testsupport::readAll(QDir(dir.path()).filePath(name));
+            if (name == "ORV_BJD_RC_JINDIAN_DATA.xml")
+                content.insert(content.lastIndexOf("</"),
+                               "<row><bz>" + QByteArray(1024 * 1024, '\x80') + "</bz></row>");
+            files.append({name, content});
+        }
+        files.append({QStringLiteral("ORVConfig.ini"), QByteArray("[Config]\r\nDBversion=202010\r\n")});
+        storetest::writeArchive(badBytes, files);
+    }
 
     const struct
     {
@@ -369,8 +385,10 @@ TEST_F(ReferencesTest, BadFilesGiveTheirMessageAndLeaveTheDocumentAlone)
         {notArchive, "获取引用数据出错！\n文件不是压缩包，或已损坏。", false},
         {noConfig, "获取引用文件配置信息出错，无法引用文件！", false},
         {configOnly, "找不到文件数据！", false},
-        {badDays,
-         "获取行程数据错误！\n表 ORV_BJD_RC_DATA.xml 第 1 行 rcid 列的值“not a number”不是有效的数字。",
+        {badDays, "获取行程数据错误！\n第 1 天的“行程编号”不是有效的数字：“not a number”。", false},
+        {badBytes,
+         "获取行程项目数据错误！\n表 ORV_BJD_RC_JINDIAN_DATA.xml 不是有效的表文件："
+         "其中有不能按文件的编码读出的字节，或 XML 不允许的字符。",
          false},
     };
     for (const auto &c : cases) {
