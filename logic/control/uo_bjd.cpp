@@ -74,6 +74,7 @@ calc::DocCtx uo_bjd::context() const
 void uo_bjd::beginRefresh(DocEvent event)
 {
     if (m_refreshDepth++ == 0) {
+        m_refreshEvent = event;
         // The refresh command is the user's way to have everything made again; an open and a dropped
         // reference replace what the parts were made from.
         m_refreshWhole
@@ -355,6 +356,7 @@ DocChange uo_bjd::enterChange(DocEvent event, const Write &write, bool acceptAft
     // The open's undo step is to hold the whole document as opened, the change's step the change alone:
     // nothing may be written before what the open left is made.
     finishOpen();
+    m_textsBeyond = false;
     if (write && !write())
         return DocChange {event, {}, 0, {}};
     // The pending edits come after the write: a tag inserted into the template being typed goes into

@@ -22,6 +22,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace orv {
 
 namespace {
@@ -58,6 +60,7 @@ void uo_bjd::finishOpen()
     if (!m_openPending)
         return;
     m_openPending = false;
+    m_textsBeyond = false;
     // Nothing written since the open: what follows is the open's own work, which its step, its working
     // copy and its saved state take in. Otherwise a change is under way and its step takes it in.
     const bool quiet = tableStamps() == m_openStamps;
@@ -73,6 +76,12 @@ void uo_bjd::finishOpen()
         dayitemlists::rebuild(ctx, *m_dayItems);
     }
     (void)uf_flashrcsm();
+    // The texts the open left for now are held to the document's bound as those before the paint were.
+    if (m_textsBeyond) {
+        refuseOpenBeyondTexts();
+        emit openRefused();
+        return;
+    }
     if (!quiet)
         return;
     const QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
@@ -170,6 +179,11 @@ int uo_bjd::uf_flashxmlist()
 
 void uo_bjd::ue_savedo()
 {
+    // Texts that ran out of their budget were left unfinished: an open refuses its file (uf_importorvdata),
+    // a change is taken back below.
+    if (m_textsBeyond && m_refreshEvent == DocEvent::Opened)
+        return;
+    const bool textsBeyond = std::exchange(m_textsBeyond, false);
     // An open that leaves texts for after its first paint has just checked its tables as it read them:
     // what the texts make is checked, and the working copy handed on, once they are all made
     // (finishOpen).
@@ -181,9 +195,12 @@ void uo_bjd::ue_savedo()
     // file saved from it could not be opened again.
     // Only what was written since the last check, which found the tables within every bound, is held to
     // the bounds; a document found beyond them is looked at whole until it is within them again.
-    const QString beyond = isWholeRefresh()
+    QString beyond = isWholeRefresh()
         ? doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces)
         : doclimits::exceededIn(*m_header, *m_days, *m_items, *m_interfaces, pending(Derived::Bounds));
+    // Texts that ran out of their budget stopped short of the bound they were about to pass.
+    if (beyond.isEmpty() && textsBeyond)
+        beyond = doclimits::textTotalReason();
     if (beyond.isEmpty())
         made(Derived::Bounds);
     else

@@ -385,13 +385,18 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
             + QStringLiteral("超过上限 %1 个字符。").arg(bound);
     }
     case B::TextTotal:
-        return QStringLiteral("文件中的文字合计超过上限 %1 个字符。").arg(kMaxTextTotal);
+        return textTotalReason();
     case B::Markup:
         return QStringLiteral("表 %1 中数据以外的空白、注释等超过上限，不是有效的表文件。").arg(fileName);
     case B::Nothing:
         break;
     }
     return QString();
+}
+
+QString textTotalReason()
+{
+    return QStringLiteral("文件中的文字合计超过上限 %1 个字符。").arg(kMaxTextTotal);
 }
 
 ZipArchive::Limits archiveLimits()

@@ -65,6 +65,9 @@ int tableIndex(const QString &name);
 XmlTableBounds tableBounds(int table, std::atomic<qint64> *documentTotal = nullptr);
 // Why a table file read within tableBounds() was refused for a bound (error.beyond), in the user's words.
 QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &error);
+// Why a document whose texts together pass kMaxTextTotal is refused, in the user's words, when the count
+// stopped there: as a table file's (beyondReason) and the texts the document makes from them.
+QString textTotalReason();
 
 // The largest unpacked size of a document entry whose size follows from the bounds above: a table file
 // at its row bound with every text at its length bound (what this program can write, whatever it packs

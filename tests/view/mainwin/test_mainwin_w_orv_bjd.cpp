@@ -599,8 +599,8 @@ TEST_F(MainwinWindowTest, TextsWithinTheirBoundAreTakenSavedAndOpenedAgain)
 }
 
 // A document whose texts grow beyond their bound as it opens (an item template that expands to more than
-// a generated text may hold) opens with the reason; its save is refused with the field named as the user
-// sees it, and the file stays as it was, opening again.
+// a generated text may hold) opens with the reason, the text stopped where it passed its bound; its save is
+// refused with the field named as the user sees it, and the file stays as it was, opening again.
 TEST_F(MainwinWindowTest, ADocumentBeyondItsBoundsAtItsOpenIsNotSavedAndItsFileStillOpens)
 {
     Table header = doctables::newHeader();
@@ -618,8 +618,9 @@ TEST_F(MainwinWindowTest, ADocumentBeyondItsBoundsAtItsOpenIsNotSavedAndItsFileS
     const QString file = packedDocument("Wide.orv", header, days, items);
     ASSERT_FALSE(file.isEmpty());
     const QByteArray onDisk = testsupport::readAll(file);
+    // Nine of the ten names: the ninth takes the text past its bound.
     const QString reason
-        = "项目“" + QString(20, u'名') + "…”的“项目说明”有 300000 个字符，超过上限 262144 个。";
+        = "项目“" + QString(20, u'名') + "…”的“项目说明”有 270000 个字符，超过上限 262144 个。";
 
     w_orv_bjd *window = start(file);
     EXPECT_TRUE(endCodes.isEmpty());
