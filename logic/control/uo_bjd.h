@@ -476,12 +476,14 @@ private:
     // Runs a generation of texts (the text steps above) with a budget of what the document may still grow
     // by before its texts together pass doclimits::kMaxTextTotal (text::TextBudget), measured when the
     // generation first makes a text. False when the budget ran out: the generation stopped with its texts
-    // unfinished and the document is beyond its bound (m_textsBeyond), so that the text steps after it do
-    // nothing and the change is taken back (ue_savedo) or the open refused (uf_importorvdata, finishOpen).
-    // Inside a generation that runs, `generate` runs within that one's budget.
+    // unfinished and the document is beyond its bound (m_textsBeyond), so that no text step makes anything
+    // until every text is made again, the change is taken back (ue_savedo), the open refused
+    // (uf_importorvdata, finishOpen) and no save written. Inside a generation that runs, `generate` runs
+    // within that one's budget.
     bool generateWithinBound(const std::function<void()> &generate);
     bool m_generating = false; // a generation runs
-    // A generation of the change or open under way ran out of its budget.
+    // A generation ran out of its budget since every text was last made again (a new document, an open,
+    // the refresh command, a dropped reference, an undo step's texts).
     bool m_textsBeyond = false;
     // Refuses the open whose texts ran out of their budget (m_textsBeyond) with its reason, and keeps
     // nothing of the document: its tables are empty, no undo step holds it and no working copy is written.

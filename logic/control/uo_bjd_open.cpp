@@ -334,6 +334,7 @@ void uo_bjd::refuseOpenBeyondTexts()
         table->reset();
     forgetTexts();
     m_undoHistory->ue_cleardo();
+    m_textsBeyond = false;
     DocChange change;
     change.event = DocEvent::Opened;
     emitChanged(change);

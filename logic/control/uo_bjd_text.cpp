@@ -179,9 +179,12 @@ void uo_bjd::forgetTexts()
 void uo_bjd::remakeTexts()
 {
     (void)uf_setrenshu();
-    (void)uf_getxmsm();
-    (void)uf_gettcsm();
-    (void)uf_flashrcsm();
+    m_textsBeyond = false;
+    (void)generateWithinBound([this] {
+        (void)uf_getxmsm();
+        (void)uf_gettcsm();
+        (void)uf_flashrcsm();
+    });
 }
 
 void uo_bjd::uf_addbq(const QString &bq)

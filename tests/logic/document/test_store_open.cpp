@@ -824,6 +824,18 @@ TEST_F(StoreOpenTest, AChangeWhoseTextsWouldPassTheBoundIsTakenBackAsTheyAreMade
     EXPECT_EQ(storetest::cells(items), before);
     EXPECT_EQ(doc->undoHistory().stepCount(), steps);
     EXPECT_EQ(doc->undoHistory().doid(), step);
+
+    // The refresh command over such a name, which takes nothing back: its texts stay unfinished, and the
+    // document is not saved until they are all made.
+    const QByteArray file = testsupport::readAll(docPath("Package.orv"));
+    items.setValue(package, col::jdmc, QString(32000, u'套'));
+    doc->uf_flash();
+    PostQueue::drain();
+    messages.clear();
+    EXPECT_EQ(doc->ue_savefile(0), -1);
+    EXPECT_EQ(messages.texts().join(u'|').toStdString(),
+              ("文件超出上限，无法保存，请减少内容。\n" + doclimits::textTotalReason()).toStdString());
+    EXPECT_EQ(testsupport::readAll(docPath("Package.orv")), file);
 }
 
 // A table file holds little but its values: one padded with blanks or a comment far beyond the markup a
