@@ -11,6 +11,11 @@
 // And how long a document takes to open whose texts together stand at the document's bound, or at a half
 // or a quarter of it (text_total_*): it opens (refused 0), in about a second.
 //
+// And a small file within every bound whose texts would pass the document's bound once the open made them
+// (package_texts_537M: a package named with 32,000 characters and 1,200 members whose description names
+// it seven times, 537,863,853 characters made in full): the open refuses it as it makes them, within a
+// second; as a reference it is taken as it is (refused 0), as a reference makes no texts.
+//
 // The files are made once before the benchmarks (the padded ones take a few seconds to pack).
 //
 // Run: <build>/bench/bin/bench_refusals [--benchmark_repetitions=3 ...]
@@ -315,6 +320,32 @@ Pattern paddedItems()
     return {xml.left(rowStart), rowXml, count, xml.mid(rowEnd)};
 }
 
+// The small document's items with a package named with 32,000 characters and 1,200 members whose
+// description names the package seven times.
+Table packageOfManyMembers()
+{
+    Table items = SmallDocument().items;
+    const auto add = [&items](int jdid, int tc, const QString &name, const QString &templ) {
+        const int row = items.appendRow();
+        items.setValue(row, col::jdid, jdid);
+        items.setValue(row, col::rcid, 1);
+        items.setValue(row, col::sx, jdid);
+        items.setValue(row, col::ssjdid, 0);
+        items.setValue(row, col::tc, tc);
+        items.setValue(row, col::tcid, 100);
+        items.setValue(row, col::ifsx, 1);
+        items.setValue(row, col::lx, kind::kSight);
+        items.setValue(row, col::jdmc, name);
+        if (!templ.isEmpty())
+            items.setValue(row, col::jdsm, templ);
+    };
+    add(100, 2, QString(32000, u'套'), QString());
+    for (int member = 1; member <= 1200; ++member)
+        add(100 + member, 1, QStringLiteral("成员%1").arg(member),
+            QStringLiteral("<orv:套餐名称>").repeated(7));
+    return items;
+}
+
 QList<Case> &cases()
 {
     static QList<Case> all = [] {
@@ -404,6 +435,7 @@ QList<Case> &cases()
                      docfile::kItemsFile,
                      itemsForTextTotal(doclimits::kMaxTextTotal, "text_total_names_at_bound", col::jdmc),
                      {}});
+        made.append({"package_texts_537M", docfile::kItemsFile, whole(packageOfManyMembers()), {}});
         return made;
     }();
     return all;

@@ -29,6 +29,13 @@ SharedTable makeTable(Table table)
     return std::make_shared<Table>(std::move(table));
 }
 
+// The refresh command is the user's way to have everything made again; an open and a dropped reference
+// replace what the parts were made from.
+bool remakesEverything(DocEvent event)
+{
+    return event == DocEvent::Refresh || event == DocEvent::Opened || event == DocEvent::ReferenceDropped;
+}
+
 } // namespace
 
 uo_bjd::uo_bjd(QObject *parent)
@@ -74,10 +81,8 @@ calc::DocCtx uo_bjd::context() const
 void uo_bjd::beginRefresh(DocEvent event)
 {
     if (m_refreshDepth++ == 0) {
-        // The refresh command is the user's way to have everything made again; an open and a dropped
-        // reference replace what the parts were made from.
-        m_refreshWhole
-            = event == DocEvent::Refresh || event == DocEvent::Opened || event == DocEvent::ReferenceDropped;
+        m_refreshEvent = event;
+        m_refreshWhole = remakesEverything(event);
         dropRefreshContext();
     }
 }
@@ -147,6 +152,7 @@ int uo_bjd::ue_newfile()
     // Tables about to be replaced need nothing more from an open before.
     m_openPending = false;
     forgetTexts();
+    m_textsBeyond = false;
     for (const SharedTable &table :
          {m_header, m_days, m_items, m_dayItems, m_interfaces, m_interfacesCompanion, m_fieldList})
         table->reset();
@@ -355,6 +361,9 @@ DocChange uo_bjd::enterChange(DocEvent event, const Write &write, bool acceptAft
     // The open's undo step is to hold the whole document as opened, the change's step the change alone:
     // nothing may be written before what the open left is made.
     finishOpen();
+    // Texts left unfinished stay so, and every change is taken back, until all are made again.
+    if (remakesEverything(event))
+        m_textsBeyond = false;
     if (write && !write())
         return DocChange {event, {}, 0, {}};
     // The pending edits come after the write: a tag inserted into the template being typed goes into

@@ -318,6 +318,10 @@ signals:
     void waitMessageOpened(const QString &text);
     void waitMessageClosed();
     void debugChanged(bool ifdebug);
+    // An open refused once its first screen was painted (finishOpen): the texts it went on to make would
+    // take the document beyond its bound. The refusal has been shown and the tables are empty again; the
+    // window that showed the document ends as after an open that failed.
+    void openRefused();
 
     // The main window's part of the command events (editors, toolbox, reference import).
     void editJdRequested(const orv::st_rcxm &xm);
@@ -382,9 +386,11 @@ public:
     // Regenerates the seven reception-standard texts of the header row from their code columns. -1
     // (texts unchanged) when there is no header row or the document has no day; 0 when done.
     int uf_flashjdsm();
-    // Regenerates xmsm and xmsmflag of every item row except package rows, sub-items first. Returns 0.
+    // Regenerates xmsm and xmsmflag of every item row except package rows, sub-items first. Returns 0, or
+    // -1 when the texts would take the document beyond its bound (generateWithinBound).
     int uf_getxmsm();
-    // Regenerates xmsm and xmsmflag of every package row from its members' marked texts. Returns 0.
+    // Regenerates xmsm and xmsmflag of every package row from its members' marked texts. Returns 0, or -1
+    // as uf_getxmsm.
     int uf_gettcsm();
     // The text steps above keep a memo of what each text was made from (logic/text/textmemo.h) and expand
     // only the texts whose inputs changed since; the texts stored are those of a full regeneration.
@@ -455,6 +461,7 @@ private:
     DocWrites m_pending[kDerivedParts];
     bool m_wholeRefresh = false;
     bool m_refreshWhole = false;
+    DocEvent m_refreshEvent = DocEvent::Refresh; // of the refresh that runs, or ran last
     int m_refreshDepth = 0;
     std::optional<calc::DocCtx> m_refreshContext;
 
@@ -467,6 +474,21 @@ private:
     int flashPackageTexts(const calc::DocCtx &ctx, const RowReach *reach = nullptr,
                           const QSet<int> *only = nullptr);
     int flashStandardTexts(const calc::DocCtx &ctx);
+    // Runs a generation of texts (the text steps above) with a budget of what the document may still grow
+    // by before its texts together pass doclimits::kMaxTextTotal (text::TextBudget), measured when the
+    // generation first makes a text. False when the budget ran out: the generation stopped with its texts
+    // unfinished and the document is beyond its bound (m_textsBeyond), so that no text step makes anything
+    // until every text is made again, the change is taken back (ue_savedo), the open refused
+    // (uf_importorvdata, finishOpen) and no save written. Inside a generation that runs, `generate` runs
+    // within that one's budget.
+    bool generateWithinBound(const std::function<void()> &generate);
+    bool m_generating = false; // a generation runs
+    // A generation ran out of its budget since every text was last made again (a new document, an open,
+    // the refresh command, a dropped reference, an undo step's texts).
+    bool m_textsBeyond = false;
+    // Refuses the open whose texts ran out of their budget (m_textsBeyond) with its reason, and keeps
+    // nothing of the document: its tables are empty, no undo step holds it and no working copy is written.
+    void refuseOpenBeyondTexts();
     // The item rows whose texts the days up to `days` show: the items running on them, with the sub-items
     // and members the texts of those read.
     QSet<int> itemRowsShownWith(const calc::DocCtx &ctx, int days) const;

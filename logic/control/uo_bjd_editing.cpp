@@ -64,15 +64,23 @@ void uo_bjd::finishOpen()
     const QList<RowStatus> header = quiet ? rowStatuses(*m_header) : QList<RowStatus>();
     const QList<RowStatus> days = quiet ? rowStatuses(*m_days) : QList<RowStatus>();
     const QList<RowStatus> items = quiet ? rowStatuses(*m_items) : QList<RowStatus>();
-    {
-        // The texts made at open are in the memo: only the others are expanded. The day item lists
-        // carry the items' texts.
-        const calc::DocCtx ctx = context();
-        (void)flashItemTexts(ctx);
-        (void)flashPackageTexts(ctx);
-        dayitemlists::rebuild(ctx, *m_dayItems);
+    // The texts made at open are in the memo: only the others are expanded, in one generation. The day
+    // item lists carry the items' texts.
+    (void)generateWithinBound([this] {
+        {
+            const calc::DocCtx ctx = context();
+            if (flashItemTexts(ctx) != 0 || flashPackageTexts(ctx) != 0)
+                return;
+            dayitemlists::rebuild(ctx, *m_dayItems);
+        }
+        (void)uf_flashrcsm();
+    });
+    // The texts the open left for now are held to the document's bound as those before the paint were.
+    if (m_textsBeyond) {
+        refuseOpenBeyondTexts();
+        emit openRefused();
+        return;
     }
-    (void)uf_flashrcsm();
     if (!quiet)
         return;
     const QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
@@ -125,12 +133,16 @@ int uo_bjd::uf_flashxmlist()
         // The texts of the rows the change and the derived columns reached: no item text reads a day.
         const RowReach itemReach
             = whole ? RowReach::all() : itemFamilies(items, pending(Derived::ItemLists).items);
-        // A text step that fails leaves the lists as they were.
-        if (flashItemTexts(ctx, &itemReach, only) != 0)
-            return 1;
-        const RowReach packageReach
-            = whole ? RowReach::all() : itemFamilies(items, pending(Derived::ItemLists).items);
-        if (flashPackageTexts(ctx, &packageReach, only) != 0)
+        // The item and package texts are one generation. A text step that fails leaves the lists as they
+        // were.
+        const bool within = generateWithinBound([&] {
+            if (flashItemTexts(ctx, &itemReach, only) != 0)
+                return;
+            const RowReach packageReach
+                = whole ? RowReach::all() : itemFamilies(items, pending(Derived::ItemLists).items);
+            (void)flashPackageTexts(ctx, &packageReach, only);
+        });
+        if (!within)
             return 1;
         // The day item lists: their values alone when only generated texts of the items changed.
         const DocWrites &written = pending(Derived::ItemLists);
@@ -170,6 +182,10 @@ int uo_bjd::uf_flashxmlist()
 
 void uo_bjd::ue_savedo()
 {
+    // Texts that ran out of their budget were left unfinished: an open refuses its file (uf_importorvdata),
+    // a change is taken back below.
+    if (m_textsBeyond && m_refreshEvent == DocEvent::Opened)
+        return;
     // An open that leaves texts for after its first paint has just checked its tables as it read them:
     // what the texts make is checked, and the working copy handed on, once they are all made
     // (finishOpen).
@@ -181,9 +197,12 @@ void uo_bjd::ue_savedo()
     // file saved from it could not be opened again.
     // Only what was written since the last check, which found the tables within every bound, is held to
     // the bounds; a document found beyond them is looked at whole until it is within them again.
-    const QString beyond = isWholeRefresh()
+    QString beyond = isWholeRefresh()
         ? doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces)
         : doclimits::exceededIn(*m_header, *m_days, *m_items, *m_interfaces, pending(Derived::Bounds));
+    // Texts that ran out of their budget stopped short of the bound they were about to pass.
+    if (beyond.isEmpty() && m_textsBeyond)
+        beyond = doclimits::textTotalReason();
     if (beyond.isEmpty())
         made(Derived::Bounds);
     else

@@ -1,6 +1,7 @@
 #include "uo_bjd.h"
 
 #include "logic/document/openrefusal.h"
+#include "undohistory.h"
 #include "workingcopy.h"
 
 #include "app/orvanta.h"
@@ -308,6 +309,12 @@ bool uo_bjd::uf_importorvdata(bool boundsChecked)
     const int shownDays = m_firstScreen.days && m_firstScreen.afterPaint ? m_firstScreen.days() : -1;
     m_openDays = shownDays >= 0 && shownDays < m_days->rowCount() ? shownDays : -1;
     (void)uf_refresh(DocEvent::Opened);
+    // The texts the open makes are held to the document's bound as its table files were.
+    if (m_textsBeyond) {
+        m_openDays = -1;
+        refuseOpenBeyondTexts();
+        return false;
+    }
     m_header->setRowStatus(headerRow, RowStatus::NotModified);
     if (m_openDays >= 0) {
         m_openDays = -1;
@@ -320,6 +327,19 @@ bool uo_bjd::uf_importorvdata(bool boundsChecked)
         });
     }
     return true;
+}
+
+void uo_bjd::refuseOpenBeyondTexts()
+{
+    refuse(kOpenFailed, doclimits::textTotalReason(), QString());
+    for (const SharedTable &table : {m_header, m_days, m_items, m_interfaces, m_dayItems})
+        table->reset();
+    forgetTexts();
+    m_undoHistory->ue_cleardo();
+    m_textsBeyond = false;
+    DocChange change;
+    change.event = DocEvent::Opened;
+    emitChanged(change);
 }
 
 int uo_bjd::ue_openfile()

@@ -74,8 +74,11 @@ int uo_bjd::ue_savefile(int savetype)
         return -1;
     // A file that its next open would refuse is never written: the reason names what to shorten, and the
     // document stays as it is, unsaved.
-    if (const QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
-        !beyond.isEmpty()) {
+    QString beyond = doclimits::exceededAny(*m_header, *m_days, *m_items, *m_interfaces);
+    // Nor one whose texts were left unfinished where they would pass the bound of them all.
+    if (beyond.isEmpty() && m_textsBeyond)
+        beyond = doclimits::textTotalReason();
+    if (!beyond.isEmpty()) {
         MessageService::error(kBeyondBounds + beyond);
         return -1;
     }

@@ -5,6 +5,7 @@
 #include "logic/document/changereach.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 #include "logic/settings/refdata.h"
 #include "logic/text/daytext.h"
 #include "logic/text/itemtext.h"
@@ -12,12 +13,14 @@
 #include "logic/text/standardtext.h"
 #include "logic/text/taginsert.h"
 #include "logic/text/tagtext.h"
+#include "logic/text/textbudget.h"
 #include "logic/text/textmemo.h"
 #include "logic/text/texttables.h"
 #include "runtime/messageservice.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 
 namespace orv {
 
@@ -48,6 +51,7 @@ bool insertAtCaret(TemplateView &view, Table &table, const QString &column, cons
 int uo_bjd::uf_flashrcsm()
 {
     int refusedRow = 0;
+    int result = 0;
     {
         WaitPointer wait;
         const QString autoTemplate = text::automaticTemplate(configid::kAXCBQ);
@@ -59,15 +63,21 @@ int uo_bjd::uf_flashrcsm()
         const calc::DocCtx &ctx = refreshContext();
         const RowReach reach
             = isWholeRefresh() ? RowReach::all() : daysReached(ctx, pending(Derived::DayTexts));
-        // An open whose first screen shows only the first days leaves the others, and the standards
-        // below them, for after its first paint (finishOpen).
-        refusedRow = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get(), &reach, m_openDays);
-        if (refusedRow == 0) {
-            if (m_openDays >= 0)
-                return 0;
+        // The day texts and the standards below them are one generation.
+        const bool within = generateWithinBound([&] {
+            // An open whose first screen shows only the first days leaves the others, and the standards
+            // below them, for after its first paint (finishOpen).
+            refusedRow
+                = text::flashDayTexts(*m_days, ctx, autoTemplate, m_textMemo.get(), &reach, m_openDays);
+            if (refusedRow != 0 || m_openDays >= 0 || text::budget::spent())
+                return;
             made(Derived::DayTexts);
-            return flashStandardTexts(ctx);
-        }
+            result = flashStandardTexts(ctx);
+        });
+        if (!within)
+            return -1;
+        if (refusedRow == 0)
+            return result;
     }
     MessageService::error(QStringLiteral("获取行程ID出错！"));
     return -1;
@@ -87,8 +97,8 @@ int uo_bjd::flashStandardTexts(const calc::DocCtx &ctx)
     if (m_days->rowCount() < 1)
         return -1;
     WaitPointer wait;
-    text::flashStandardTexts(*m_header, row, ctx, m_textMemo.get());
-    return 0;
+    return generateWithinBound([&] { text::flashStandardTexts(*m_header, row, ctx, m_textMemo.get()); }) ? 0
+                                                                                                         : -1;
 }
 
 int uo_bjd::uf_getxmsm()
@@ -104,15 +114,39 @@ int uo_bjd::uf_gettcsm()
 int uo_bjd::flashItemTexts(const calc::DocCtx &ctx, const RowReach *reach, const QSet<int> *only)
 {
     WaitPointer wait;
-    return text::flashItemTexts(*m_items, ctx, text::automaticTemplate(configid::kAXMBQ), m_textMemo.get(),
-                                reach, only);
+    const QString autoTemplate = text::automaticTemplate(configid::kAXMBQ);
+    const bool within = generateWithinBound(
+        [&] { (void)text::flashItemTexts(*m_items, ctx, autoTemplate, m_textMemo.get(), reach, only); });
+    return within ? 0 : -1;
 }
 
 int uo_bjd::flashPackageTexts(const calc::DocCtx &ctx, const RowReach *reach, const QSet<int> *only)
 {
     WaitPointer wait;
-    return text::flashPackageTexts(*m_items, ctx, text::automaticTemplate(configid::kATCBQ), m_textMemo.get(),
-                                   reach, only);
+    const QString autoTemplate = text::automaticTemplate(configid::kATCBQ);
+    const bool within = generateWithinBound(
+        [&] { (void)text::flashPackageTexts(*m_items, ctx, autoTemplate, m_textMemo.get(), reach, only); });
+    return within ? 0 : -1;
+}
+
+bool uo_bjd::generateWithinBound(const std::function<void()> &generate)
+{
+    if (m_textsBeyond)
+        return false;
+    // Inside a generation that runs, within its budget.
+    if (m_generating) {
+        if (!text::budget::spent())
+            generate();
+        return !text::budget::spent();
+    }
+    text::TextBudget budget([this] {
+        return doclimits::kMaxTextTotal - doclimits::textTotal(*m_header, *m_days, *m_items, *m_interfaces);
+    });
+    const QScopedValueRollback<bool> running(m_generating, true);
+    const text::TextBudget::Scope installed(budget);
+    generate();
+    m_textsBeyond = budget.spent();
+    return !m_textsBeyond;
 }
 
 QSet<int> uo_bjd::itemRowsShownWith(const calc::DocCtx &ctx, int days) const
@@ -145,9 +179,12 @@ void uo_bjd::forgetTexts()
 void uo_bjd::remakeTexts()
 {
     (void)uf_setrenshu();
-    (void)uf_getxmsm();
-    (void)uf_gettcsm();
-    (void)uf_flashrcsm();
+    m_textsBeyond = false;
+    (void)generateWithinBound([this] {
+        (void)uf_getxmsm();
+        (void)uf_gettcsm();
+        (void)uf_flashrcsm();
+    });
 }
 
 void uo_bjd::uf_addbq(const QString &bq)

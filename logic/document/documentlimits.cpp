@@ -477,7 +477,7 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
             + QStringLiteral("超过上限 %1 个字符。").arg(bound);
     }
     case B::TextTotal:
-        return QStringLiteral("文件中的文字合计超过上限 %1 个字符。").arg(kMaxTextTotal);
+        return textTotalReason();
     case B::Markup:
         return QStringLiteral("表 %1 中数据以外的空白、注释等超过上限，不是有效的表文件。").arg(fileName);
     case B::Nothing:
@@ -507,6 +507,11 @@ QString readRefusal(const QString &fileName, const Table &table, const XmlTableF
         ? QStringLiteral("第 %1 行第 %2 个字符处的 XML 有误。").arg(error.line).arg(error.characterInLine)
         : QStringLiteral("其中的 XML 有误。");
     return QStringLiteral("表 %1 不是有效的表文件：%2").arg(fileName, why);
+}
+
+QString textTotalReason()
+{
+    return QStringLiteral("文件中的文字合计超过上限 %1 个字符。").arg(kMaxTextTotal);
 }
 
 ZipArchive::Limits archiveLimits()

@@ -72,6 +72,9 @@ QString beyondReason(const QString &fileName, const XmlTableFile::ReadError &err
 // a bound it passed (beyondReason), a value that its column cannot take (the field and its place named as
 // the windows name them), or that it is no table file at all.
 QString readRefusal(const QString &fileName, const Table &table, const XmlTableFile::ReadError &error);
+// Why a document whose texts together pass kMaxTextTotal is refused, in the user's words, when the count
+// stopped there: as a table file's (beyondReason) and the texts the document makes from them.
+QString textTotalReason();
 
 // The largest unpacked size of a document entry whose size follows from the bounds above: a table file
 // at its row bound with every text at its length bound (what this program can write, whatever it packs

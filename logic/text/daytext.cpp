@@ -1,6 +1,7 @@
 #include "daytext.h"
 
 #include "tagtext.h"
+#include "textbudget.h"
 #include "textmemo.h"
 #include "texttables.h"
 
@@ -55,6 +56,13 @@ QString dayDate(const Record &day)
     if (!date.isValid() || date == QDate(1900, 1, 1))
         return QStringLiteral("");
     return formatDate(date, kDayDateFormat);
+}
+
+// Whether a day's flag of lodging or a meal has its text joined from the day's items and stored into the
+// day row.
+bool storesMealText(const Value &flag)
+{
+    return !flag.isNull() && flag.toInt() == 0;
 }
 
 // Selected items that are no package rows: their kinds fill the day's lodging and meal texts.
@@ -118,6 +126,8 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
     const QString idTag = calc::paletteTagPrefix();
     const ItemColumns &c = ItemColumns::of(ctx.items());
     for (const int row : dayItemRows(ctx, dayId)) {
+        if (budget::spent())
+            break;
         if (!countsForDay(ctx, row))
             continue;
         const Record item = ctx.item(row);
@@ -126,7 +136,11 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
         for (int i = 0; i < mealSlotList.size(); ++i) {
             if (kindText != mealSlotList[i].kind || flags[i].isNull() || flags[i].toInt() == 1)
                 continue;
-            texts[i] = isBlank(texts[i]) ? name : texts[i] + QStringLiteral("；") + name;
+            // Appended in place: a day may have many items.
+            if (isBlank(texts[i]))
+                texts[i] = name;
+            else
+                texts[i] += QStringLiteral("；") + name;
         }
         if (!listedInDayText(ctx, row))
             continue;
@@ -136,14 +150,22 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
             replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Name), name);
             replaceTag(t.text, calc::paletteTag(item, calc::PaletteCell::Detail), marked);
         }
-        itemDetails = isBlank(itemDetails) ? marked : itemDetails + marked;
-        itemList = isBlank(itemList) && !isBlank(name) ? name : itemList + QStringLiteral("；") + name;
+        if (isBlank(itemDetails))
+            itemDetails = marked;
+        else
+            itemDetails += marked;
+        if (isBlank(itemList) && !isBlank(name))
+            itemList = name;
+        else
+            itemList += QStringLiteral("；") + name;
     }
 
     DayText result;
     for (int i = 0; i < mealSlotList.size(); ++i) {
-        if (!flags[i].isNull() && flags[i].toInt() == 0)
+        if (storesMealText(flags[i])) {
             result.stored.append({mealSlotList[i].textColumn, texts[i]});
+            (void)budget::made(texts[i].size());
+        }
     }
 
     t.replaceMarked(tags::kMeals, markername::kDayMeals, unlessBlank(calc::dayMealText(day)));
@@ -161,6 +183,7 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
 
     result.marked = t.text;
     result.display = displayText(t.text);
+    budget::textMade(result.marked.size() + result.display.size());
     return result;
 }
 
@@ -183,6 +206,18 @@ TextInputs dayTextInputs(const calc::DocCtx &ctx, int dayRow)
         inputs.addValue(Value(int(calc::isSelected(ctx, row))));
     }
     return inputs;
+}
+
+// Takes the texts a day is about to be given off the generation's budget: its own two and the lodging and
+// meal texts it stores.
+void creditDayTexts(const Record &day)
+{
+    const DayColumns &d = DayColumns::of(day);
+    budget::replacing({day.value(d.rcsm), day.value(d.rcsmflag)});
+    for (const MealSlot &slot : mealSlots()) {
+        if (storesMealText(day.value(slot.flagColumn)))
+            budget::replacing({day.value(slot.textColumn)});
+    }
 }
 
 void writeDayText(Table &days, int row, const DayText &text)
@@ -217,12 +252,15 @@ int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTempl
     const DayColumns &d = DayColumns::of(days);
     const int rowCount = firstRows < 0 ? days.rowCount() : qMin(firstRows, days.rowCount());
     for (int row = 1; row <= rowCount; ++row) {
+        if (budget::spent())
+            break;
         // A day the change does not reach keeps its texts (the memo holds them under its own row).
         if (memo && reach && !reach->contains(row)
             && memo->days.carry(rowKey(days.rowValues(row)), [](const DayText &) { return true; }))
             continue;
         // Every day the run reaches gets its texts, "" at the least, never a missing value.
         if (isBlank(days.text(row, d.rcsmcode))) {
+            budget::replacing({days.value(row, d.rcsm), days.value(row, d.rcsmflag)});
             writeSetText(days, row, d.rcsm, QStringLiteral(""));
             // No stale marked text stays behind for publishing.
             writeSetText(days, row, d.rcsmflag, QStringLiteral(""));
@@ -233,7 +271,11 @@ int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTempl
             return done(row);
         }
         if (!memo) {
-            writeDayText(days, row, expandDay(ctx, row, autoTemplate));
+            creditDayTexts(days.record(row));
+            const DayText made = expandDay(ctx, row, autoTemplate);
+            if (budget::spent())
+                break;
+            writeDayText(days, row, made);
             continue;
         }
         const QList<Value> own = days.rowValues(row);
@@ -242,7 +284,11 @@ int flashDayTexts(Table &days, const calc::DocCtx &ctx, const QString &autoTempl
             memo->days.keep(rowKey(own), own, std::move(inputs), *kept, false);
             continue;
         }
+        creditDayTexts(days.record(row));
         const DayText made = expandDay(ctx, row, autoTemplate);
+        // A text the budget stopped is unfinished: the day keeps the texts it had.
+        if (budget::spent())
+            break;
         writeDayText(days, row, made);
         // A day that took new texts is kept as it stands now, and so are its inputs, which may hold the
         // day's own row.

@@ -52,6 +52,10 @@ QList<int> dayTextItemRows(const calc::DocCtx &ctx, qint64 dayId);
 // own row (every column), the row of the first day of its id (whose stored order the day's list takes),
 // every item that runs on the day, in row order, with its whole row and its selection, and the automatic
 // template. The texts stored are the same as without a memo.
+//
+// Under a TextBudget (textbudget.h) each text made is counted as it is made, in place of the texts it
+// replaces; once the budget is spent the pass stops: the text it stopped is not written, and its day and
+// every day after it keep the texts they had.
 int flashDayTexts(Table &days, const Table &items, const Table &header, int headCount,
                   const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads

@@ -1,6 +1,7 @@
 #include "itemtext.h"
 
 #include "tagtext.h"
+#include "textbudget.h"
 #include "textmemo.h"
 #include "texttables.h"
 
@@ -202,7 +203,9 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
         return {kEmpty, kEmpty};
     TagPair t {withLineBreaks(templ), autoTemplate};
     applyItemTags(t, DocumentItem(ctx, row), Marking::Marked, readsHeadCount);
-    return {t.text, displayText(t.text)};
+    GeneratedText made {t.text, displayText(t.text)};
+    budget::textMade(made.marked.size() + made.display.size());
+    return made;
 }
 
 namespace {
@@ -243,8 +246,16 @@ int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTem
         writeText(items, row, c.xmsmflag, text.marked);
         writeText(items, row, c.xmsm, text.display);
     };
+    // The texts a row is about to take are counted in place of those it holds.
+    const auto expand = [&](int row, bool *readsHeadCount) {
+        const Record r = items.record(row);
+        budget::replacing({r.value(c.xmsmflag), r.value(c.xmsm)});
+        return expandItem(ctx, row, autoTemplate, readsHeadCount);
+    };
     const auto generate = [&](bool subItems) {
         for (int row = 1; row <= rows; ++row) {
+            if (budget::spent())
+                return;
             if (only && !only->contains(row))
                 continue;
             // A row the change does not reach keeps its texts (the memo holds them under its own row),
@@ -258,7 +269,10 @@ int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTem
             if (calc::isPkg(r) || calc::isSub(r) != subItems)
                 continue;
             if (!memo) {
-                write(row, expandItem(ctx, row, autoTemplate));
+                const GeneratedText made = expand(row, nullptr);
+                if (budget::spent())
+                    return;
+                write(row, made);
                 continue;
             }
             const QList<Value> own = items.rowValues(row);
@@ -269,7 +283,10 @@ int flashItemTexts(Table &items, const calc::DocCtx &ctx, const QString &autoTem
                 continue;
             }
             bool readsHeadCount = false;
-            ItemOutput made {expandItem(ctx, row, autoTemplate, &readsHeadCount), 0};
+            ItemOutput made {expand(row, &readsHeadCount), 0};
+            // A text the budget stopped is unfinished: the row keeps the texts it had.
+            if (budget::spent())
+                return;
             if (readsHeadCount)
                 made.headCount = ctx.headCount();
             write(row, made.text);

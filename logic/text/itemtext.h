@@ -73,6 +73,10 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
 // and is not expanded: its own row (every column), its package's name, its self-paid state, the rows of
 // its sub-items when it is a main item, the automatic template and, when the texts took it, the head
 // count. The texts stored are the same as without a memo.
+//
+// Under a TextBudget (textbudget.h) each text made is counted as it is made, in place of the texts it
+// replaces; once the budget is spent the pass stops: the text it stopped is not written, and its row and
+// every row after it keep the texts they had.
 int flashItemTexts(Table &items, const Table &days, const Table &header, int headCount,
                    const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads

@@ -1,5 +1,6 @@
 #include "packagetext.h"
 
+#include "textbudget.h"
 #include "textmemo.h"
 #include "texttables.h"
 
@@ -50,12 +51,21 @@ void applyPackageTags(TagPair &t, const Record &package, const QList<PackageMemb
     QString list;
     QString details;
     for (const PackageMemberTagValues &member : members) {
+        if (budget::spent())
+            return;
         t.replace(memberNameTag(member.id), member.name);
         t.replace(memberTextTag(member.id), member.text);
         if (marked && !isBlank(member.name))
             t.replace(tag(member.name), member.text);
-        list = isBlank(list) ? member.name : list + QStringLiteral("、") + member.name;
-        details = isBlank(details) ? member.text : details + member.text;
+        // Appended in place: a package may have many members.
+        if (isBlank(list))
+            list = member.name;
+        else
+            list += QStringLiteral("、") + member.name;
+        if (isBlank(details))
+            details = member.text;
+        else
+            details += member.text;
     }
     t.replace(tags::kPackageDetails, isBlank(details) ? kEmpty : details);
     t.replace(tags::kPackageList, isBlank(list) ? kEmpty : list);
@@ -100,7 +110,9 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &r, const QStr
                         isBlank(m.text(c.xmsmflag)) ? kEmpty : m.text(c.xmsmflag)});
     }
     applyPackageTags(t, r, members, Marking::Marked);
-    return {t.text, displayTextOfExpanded(t.text)};
+    GeneratedText made {t.text, displayTextOfExpanded(t.text)};
+    budget::textMade(made.marked.size() + made.display.size());
+    return made;
 }
 
 int flashPackageTexts(Table &items, const Table &days, const Table &header, int headCount,
@@ -126,9 +138,17 @@ int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &auto
             inputs.addRow(items, member);
         return inputs;
     };
+    // The texts a package is about to take are counted in place of those it holds.
+    const auto expand = [&](int row) {
+        const Record r = items.record(row);
+        budget::replacing({r.value(c.xmsmflag), r.value(c.xmsm)});
+        return expandPackage(ctx, row, autoTemplate);
+    };
     if (memo)
         memo->packages.begin(autoTemplate);
     for (int row = 1; row <= rows; ++row) {
+        if (budget::spent())
+            break;
         if (only && !only->contains(row))
             continue;
         // A package the change does not reach keeps its texts (the memo holds them under its own row).
@@ -139,7 +159,10 @@ int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &auto
         if (calc::wholeOf(r, c.jdid) < 1 || !calc::isPkg(r))
             continue;
         if (!memo) {
-            write(row, expandPackage(ctx, row, autoTemplate));
+            const GeneratedText made = expand(row);
+            if (budget::spent())
+                break;
+            write(row, made);
             continue;
         }
         const QList<Value> own = items.rowValues(row);
@@ -148,7 +171,10 @@ int flashPackageTexts(Table &items, const calc::DocCtx &ctx, const QString &auto
             memo->packages.keep(rowKey(own), own, std::move(inputs), *kept, false);
             continue;
         }
-        const GeneratedText made = expandPackage(ctx, row, autoTemplate);
+        const GeneratedText made = expand(row);
+        // A text the budget stopped is unfinished: the row keeps the texts it had.
+        if (budget::spent())
+            break;
         write(row, made);
         // A row that took new texts is kept as it stands now, and so are its inputs: a package may name
         // itself as its package.

@@ -51,6 +51,10 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &package, cons
 // With a memo, a package whose inputs are those of its last expansion keeps the texts it was given then:
 // its own row (every column), the rows that name it as their package (tcid), in row order, and the
 // automatic template. The texts stored are the same as without a memo.
+//
+// Under a TextBudget (textbudget.h) each text made is counted as it is made, in place of the texts it
+// replaces; once the budget is spent the pass stops: the text it stopped is not written, and its row and
+// every row after it keep the texts they had.
 int flashPackageTexts(Table &items, const Table &days, const Table &header, int headCount,
                       const QString &autoTemplate, TextMemo *memo = nullptr);
 // The same on a context of the document that a caller builds once for several steps: it reads

@@ -1,6 +1,7 @@
 #include "standardtext.h"
 
 #include "tagtext.h"
+#include "textbudget.h"
 #include "textmemo.h"
 #include "texttables.h"
 
@@ -10,6 +11,7 @@
 #include "logic/document/calc_texts.h"
 #include "logic/document/doccolumns.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 
 #include <QHash>
 
@@ -45,6 +47,8 @@ QString expandStandardRows(const calc::DocCtx &ctx, const StandardTags &standard
     const QString idTag = calc::paletteTagPrefix();
     const ItemColumns &c = ItemColumns::of(ctx.items());
     for (const int row : rows) {
+        if (budget::spent())
+            break;
         if (!calc::isSelected(ctx, row))
             continue;
         const Record r = ctx.item(row);
@@ -77,16 +81,25 @@ QString expandStandardRows(const calc::DocCtx &ctx, const StandardTags &standard
     if (isBlank(autoText))
         autoText = list;
     else
-        replaceTag(autoText, standard.listTag, list);
+        replaceTagInAutoText(autoText, standard.listTag, list);
     if (isBlank(details))
         details.clear();
     replaceTag(text, standard.detailTag, details);
     if (isBlank(autoText))
         autoText = details;
     else
-        replaceTag(autoText, standard.detailTag, details);
+        replaceTagInAutoText(autoText, standard.detailTag, details);
     replaceTag(text, tags::kAuto, autoText);
-    return displayTextOfExpanded(text);
+    // A text that passed its bound was stopped there: it stays as it stood, beyond the bound, so that it
+    // is refused rather than taken for a finished one once its markers are gone.
+    if (text.size() > doclimits::kMaxGeneratedTextLength) {
+        budget::textMade(text.size());
+        return text;
+    }
+    // The document holds the display text alone.
+    QString display = displayTextOfExpanded(text);
+    budget::textMade(display.size());
+    return display;
 }
 
 // standardItemRows of every standard of standardTags(), in that order, from one pass over the items.
@@ -130,14 +143,24 @@ void flashStandardTexts(Table &header, int row, const calc::DocCtx &ctx, TextMem
     if (memo)
         memo->standards.begin(QString());
     const QList<QList<int>> rowsOfStandards = itemRowsOfStandards(ctx);
+    // The text a standard is about to replace is taken off the generation's budget first.
+    const auto expand = [&](const StandardTags &standard, const QList<int> &rows, const QString &templ,
+                            const QString &autoTemplate) {
+        budget::replacing({header.value(row, standard.standard->textColumn)});
+        return expandStandardRows(ctx, standard, rows, templ, autoTemplate);
+    };
     for (int i = 0; i < rowsOfStandards.size(); ++i) {
+        if (budget::spent())
+            break;
         const StandardTags &standard = standardTags().at(i);
         const QList<int> &rows = rowsOfStandards.at(i);
         const QString templ = header.text(row, standard.standard->codeColumn);
         const QString autoTemplate = automaticTemplate(standard.settingId);
         if (!memo) {
-            writeText(header, row, standard.standard->textColumn,
-                      expandStandardRows(ctx, standard, rows, templ, autoTemplate));
+            const QString text = expand(standard, rows, templ, autoTemplate);
+            if (budget::spent())
+                break;
+            writeText(header, row, standard.standard->textColumn, text);
             continue;
         }
         TextInputs inputs;
@@ -150,7 +173,10 @@ void flashStandardTexts(Table &header, int row, const calc::DocCtx &ctx, TextMem
         }
         const int key = standard.standard->number;
         const QString *kept = memo->standards.find(key, inputs);
-        const QString text = kept ? *kept : expandStandardRows(ctx, standard, rows, templ, autoTemplate);
+        const QString text = kept ? *kept : expand(standard, rows, templ, autoTemplate);
+        // A text the budget stopped is unfinished: the standard keeps the text it had.
+        if (budget::spent())
+            break;
         writeText(header, row, standard.standard->textColumn, text);
         memo->standards.keep(key, {}, std::move(inputs), text, !kept);
     }

@@ -29,6 +29,10 @@ QList<int> standardItemRows(const calc::DocCtx &ctx, const StandardTags &standar
 // With a memo, a standard whose inputs are those of its last expansion keeps the text it was given then:
 // the header row's number, its template, its automatic template, and every item it lists, in its order,
 // with its whole row and its selection. The texts stored are the same as without a memo.
+//
+// Under a TextBudget (textbudget.h) as flashItemTexts: the standard whose text the budget stopped and the
+// standards after it keep the texts they had. A text that passes a generated text's bound is stored as
+// it stood when it passed, markers and all, so that it reads as beyond its bound.
 void flashStandardTexts(Table &header, int row, const calc::DocCtx &ctx, TextMemo *memo = nullptr);
 
 } // namespace orv::text

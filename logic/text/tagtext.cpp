@@ -1,8 +1,11 @@
 #include "tagtext.h"
 
+#include "textbudget.h"
+
 #include "common/stringhelpers.h"
 #include "logic/document/calc_base.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 
 #include <numeric>
 
@@ -23,15 +26,52 @@ bool isBlank(const QString &text)
     return calc::isBlank(text);
 }
 
+namespace {
+
+// gf_replacechar's one pass that resumes behind each inserted value, stopped as replaceTag says. With
+// `charged`, each value put in is charged to the installed budget.
+void putValue(QString &text, const QString &tagText, const QString &value, bool charged)
+{
+    using doclimits::kMaxGeneratedTextLength;
+    if (text.isNull() || tagText.isEmpty() || text.size() > kMaxGeneratedTextLength || budget::spent())
+        return;
+    qsizetype at = text.indexOf(tagText);
+    if (at < 0)
+        return;
+    const qsizetype growth = value.size() - tagText.size();
+    QString result;
+    qsizetype from = 0;
+    while (at >= 0) {
+        // What the text holds if it stops here.
+        if (result.size() + text.size() - from > kMaxGeneratedTextLength)
+            break;
+        if (charged && !budget::madeInText(growth))
+            break;
+        result += QStringView(text).mid(from, at - from);
+        result += value;
+        from = at + tagText.size();
+        at = text.indexOf(tagText, from);
+    }
+    result += QStringView(text).mid(from);
+    text = result;
+}
+
+} // namespace
+
 void replaceTag(QString &text, const QString &tagText, const QString &value)
 {
-    // One pass that resumes behind each inserted value.
-    gf_replacechar(text, tagText, value);
+    putValue(text, tagText, value, true);
+}
+
+void replaceTagInAutoText(QString &autoText, const QString &tagText, const QString &value)
+{
+    putValue(autoText, tagText, value, false);
 }
 
 QString withLineBreaks(QString templ)
 {
-    replaceTag(templ, kLineBreakTag, QStringLiteral("\r\n"));
+    gf_replacechar(templ, kLineBreakTag, QStringLiteral("\r\n"));
+    budget::startText();
     return templ;
 }
 
@@ -54,7 +94,7 @@ void TagPair::replace(const QString &tagText, const QString &value)
 {
     replaceTag(text, tagText, value);
     if (!isBlank(autoText))
-        replaceTag(autoText, tagText, value);
+        replaceTagInAutoText(autoText, tagText, value);
 }
 
 void TagPair::replaceMarked(const QString &tagText, const QString &markerName, const QString &value)

@@ -158,12 +158,21 @@ bool isBlank(const QString &text);
 // for the next occurrence goes on behind the inserted value, so a value that holds the tag itself is
 // inserted once and the pass always ends. Matching is exact and case-sensitive; a null text stays
 // null.
+// `text` is a text the generation makes for the document: each value put in is charged to the installed
+// TextBudget (textbudget.h). The pass stops, leaving the occurrences behind as they are, as soon as the
+// text passes a generated text's bound (doclimits::kMaxGeneratedTextLength: such a text is refused
+// anyway) or a value finds the budget spent; a text already beyond its bound, or a spent budget, takes
+// nothing more.
 void replaceTag(QString &text, const QString &tag, const QString &value);
+// The same for an automatic text, which goes into the document only through "<orv:自动>" and is charged
+// there: held to a generated text's bound, not charged.
+void replaceTagInAutoText(QString &autoText, const QString &tag, const QString &value);
 
 // The template with every "<orv:换行>" turned into a line break (CR LF). A document file stores every
 // line break of a text as that tag, so a tag typed into a template comes back from a reopen as a line
 // break: taken as one from the start, the template gives the same text before a save and after a
 // reopen. Templates only; an automatic text from the settings is no document text and keeps the tag.
+// The text a generator starts from: its length is charged to the installed TextBudget.
 QString withLineBreaks(QString templ);
 
 // An amount in plain decimal digits followed directly by its unit; "" when the amount is not above 0.
@@ -173,7 +182,8 @@ QString amountText(const Decimal &amount, const QString &unit);
 QString markedValue(const QString &markerName, const QString &value);
 
 // A template and the automatic text that is expanded beside it. Every tag goes into the template
-// and, when the automatic text is not blank, into the automatic text with the same value.
+// and, when the automatic text is not blank, into the automatic text with the same value (replaceTag
+// and replaceTagInAutoText).
 struct TagPair
 {
     QString text;

@@ -237,6 +237,8 @@ void w_orv_bjd::buildCommands()
 
     // Long operations of the document control show the please-wait pop-up and the busy pointer until
     // the operation's handler chain has ended.
+    // An open refused once its first screen was painted ends the window as an open that failed.
+    connect(m_document, &uo_bjd::openRefused, this, [this] { endProcess(m_unpackedFolder); });
     connect(m_document, &uo_bjd::waitMessageOpened, this,
             [](const QString &text) { w_message::openForWork(text); });
     connect(m_document, &uo_bjd::waitMessageClosed, this, [] {
@@ -477,7 +479,11 @@ void w_orv_bjd::postOpenedWork(int logflags)
 {
     snapshotDocumentTemplates();
     PostQueue::post(this, [this, logflags] { (void)wf_log(logflags); });
-    PostQueue::post(this, [this] { ue_opentools(); });
+    // Not for an open refused after its first paint, which ends the window first.
+    PostQueue::post(this, [this] {
+        if (!m_closed)
+            ue_opentools();
+    });
 }
 
 void w_orv_bjd::noteChange()
@@ -497,6 +503,7 @@ int w_orv_bjd::ue_openfile()
         endProcess();
         return -1;
     }
+    m_unpackedFolder = g.as_tempname;
     if (m_document->ue_openfile() != 1) {
         // The working folder now holds what the failed open unpacked into it.
         endProcess(g.as_tempname);
@@ -533,6 +540,7 @@ int w_orv_bjd::ue_opentemp()
     GlobalState &g = globals();
     if (g.as_tempname.trimmed().isEmpty() || !QFileInfo(g.as_tempname).isDir())
         return -1;
+    m_unpackedFolder.clear();
     if (m_document->ue_opentemp() != 1) {
         // The folder holds a document left behind by a crash: it stays for a later recovery.
         endProcess();

@@ -187,6 +187,9 @@ private:
     // Set once the closing has marked the log row closed, or the process is ending: no later log
     // write may reopen the row, and the window closes without asking again.
     bool m_closed = false;
+    // The folder a document file was unpacked into, which an open refused after its first paint leaves to
+    // be removed as a failed open does; empty for a reopened working folder, which stays for a recovery.
+    QString m_unpackedFolder;
     // What the window's row of the history log last said of its working folder: nothing yet (a document
     // being made or opened), that it holds nothing beyond its file or a new document, or that it holds
     // an edit.

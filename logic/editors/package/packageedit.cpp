@@ -5,11 +5,13 @@
 #include "logic/document/calc_money.h"
 #include "logic/document/doccontext.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentlimits.h"
 #include "logic/editors/sharedtables.h"
 #include "logic/settings/refdata.h"
 #include "logic/text/itemtext.h"
 #include "logic/text/packagetext.h"
 #include "logic/text/taginsert.h"
+#include "logic/text/textbudget.h"
 #include "logic/text/texttables.h"
 #include "runtime/decimal.h"
 #include "runtime/messageservice.h"
@@ -165,6 +167,14 @@ QString PackageEdit::previewText(const QString &autoTemplate) const
     // members are in.
     Written written = rowsToWrite();
     Table &rows = written.rows;
+    // Held to the document's bound of its texts together as its refresh is: a long name over many members
+    // stops the preview there instead of making texts that the document would not take.
+    text::TextBudget budget([&] {
+        const qint64 interfaces = m_tables.interfaces ? doclimits::textTotal(*m_tables.interfaces) : 0;
+        return doclimits::kMaxTextTotal - interfaces - doclimits::textTotal(*m_tables.header)
+            - doclimits::textTotal(*m_tables.days) - doclimits::textTotal(rows);
+    });
+    const text::TextBudget::Scope installed(budget);
     (void)text::flashItemTexts(rows, *m_tables.days, *m_tables.header, m_headCount,
                                text::automaticTemplate(configid::kAXMBQ));
     const calc::DocCtx ctx(rows, *m_tables.days, *m_tables.header, m_headCount);

@@ -50,6 +50,8 @@ public:
     // The package's description as OK will save it: the document's package text (display form) of the
     // form row among the rows OK writes, with the automatic package text `autoTemplate`; the members are
     // those the document takes (selected ones), with their texts regenerated. "" for a blank template.
+    // Held to the document's bound of all texts as its refresh is: where the texts would pass it, their
+    // making stops and the preview holds nothing of them.
     QString previewText(const QString &autoTemplate) const;
     // Writes the description into xmsm (a blank template empties xmsm and xmsmflag).
     void uf_getxmsm();

@@ -6,8 +6,10 @@
 #include "common/apperror.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
+#include "logic/control/undohistory.h"
 #include "logic/document/documentlimits.h"
 #include "logic/document/layoutregistry.h"
+#include "logic/text/textmemo.h"
 #include "runtime/opener.h"
 
 #include <QFile>
@@ -746,6 +748,147 @@ TEST_F(StoreOpenTest, TheTextsOfADocumentTogetherHaveABoundOfTheirOwn)
         EXPECT_EQ(doc->ue_opentemp(), -1);
         EXPECT_EQ(messages.texts(), QStringList {refusal});
     }
+}
+
+// A package named with `name` and `members` members whose description names the package seven times, on the
+// last of three days: every member's two texts hold the name fourteen times once the open has made them.
+Tables packageOfManyMembers(const QString &name, int members)
+{
+    Tables t;
+    t.header.setValue(t.header.appendRow(), col::bjdmc, QStringLiteral("Package"));
+    for (int day = 1; day <= 3; ++day) {
+        const int row = t.days.appendRow();
+        t.days.setValue(row, col::rcid, day);
+        t.days.setValue(row, col::ssts, day);
+    }
+    const auto item = [&t](int jdid, int tc, const QString &itemName, const QString &templ) {
+        const int row = t.items.appendRow();
+        t.items.setValue(row, col::jdid, jdid);
+        t.items.setValue(row, col::sx, jdid);
+        t.items.setValue(row, col::rcid, 3);
+        t.items.setValue(row, col::jsff, QStringLiteral("<3>"));
+        t.items.setValue(row, col::ssjdid, 0);
+        t.items.setValue(row, col::tc, tc);
+        t.items.setValue(row, col::tcid, 1);
+        t.items.setValue(row, col::ifsx, 1);
+        t.items.setValue(row, col::lx, kind::kSight);
+        t.items.setValue(row, col::jdmc, itemName);
+        t.items.setValue(row, col::jdsm, templ);
+    };
+    item(1, 2, name, QStringLiteral("<orv:自动>"));
+    for (int member = 1; member <= members; ++member)
+        item(1 + member, 1, QStringLiteral("成员%1").arg(member),
+             QStringLiteral("<orv:套餐名称>").repeated(7));
+    return t;
+}
+
+// What the working folder holds beyond the files the open unpacked, as they were packed: "" when nothing.
+QString writtenBeyond(const Tables &tables)
+{
+    QTemporaryDir dir;
+    tables.write(dir.path());
+    const QDir folder(globals().as_tempname);
+    const QStringList packed = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    const QStringList held = folder.entryList(QDir::Files, QDir::Name);
+    QStringList unpacked = QStringList(packed) << "ORVConfig.ini";
+    unpacked.sort();
+    if (held != unpacked)
+        return held.join(u',');
+    for (const QString &name : packed) {
+        if (testsupport::readAll(folder.filePath(name))
+            != testsupport::readAll(QDir(dir.path()).filePath(name)))
+            return name;
+    }
+    return {};
+}
+
+// A file within every bound whose texts would pass the document's bound once the open made them (a long
+// package name that its members' descriptions repeat) is refused with the reason of the texts together, as
+// the texts are made: the open stops making them where they pass the bound, keeps nothing of the document
+// and writes nothing; so does an open that leaves those texts for after its first paint, once it comes to
+// them.
+TEST_F(StoreOpenTest, AnOpenWhoseTextsWouldPassTheBoundIsRefusedAsTheyAreMade)
+{
+    // Each member's texts take 448,105 characters: the bound is passed at the thirty-sixth of sixty.
+    constexpr int kMembers = 60;
+    const qint64 perMember = 14 * 32000 + 7 * 15;
+    const Tables tables = packageOfManyMembers(QString(32000, u'套'), kMembers);
+    storetest::writeDocument(docPath("Package.orv"), tables);
+    const QString refusal = "打开文件出错！\n" + doclimits::textTotalReason();
+
+    EXPECT_EQ(open(docPath("Package.orv")), -1);
+    EXPECT_EQ(messages.texts(), QStringList {refusal});
+    EXPECT_LE(doc->textMemo().items.expanded(), doclimits::kMaxTextTotal / perMember + 1);
+    EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 0);
+    EXPECT_EQ(doc->dw_orv_bjd_data()->rowCount(), 0);
+    EXPECT_EQ(doc->undoHistory().stepCount(), 0);
+    PostQueue::drain();
+    doc->waitForWorkingCopy();
+    EXPECT_EQ(writtenBeyond(tables).toStdString(), "");
+
+    // The first screen shows the first day: the package's texts are made after its paint.
+    messages.clear();
+    doc = std::make_unique<uo_bjd>();
+    std::function<void()> afterPaint;
+    doc->setFirstScreen(
+        {[] { return 1; }, [&](std::function<void()> call) { afterPaint = std::move(call); }});
+    int refused = 0;
+    QObject::connect(doc.get(), &uo_bjd::openRefused, [&refused] { ++refused; });
+    useWorkingFolder(makeWorkingFolder(QStringLiteral("orv240315093070")));
+    globals().as_pathfile = docPath("Package.orv");
+    globals().as_filename = QStringLiteral("Package.orv");
+    globals().as_bjdmc.clear();
+    ASSERT_EQ(doc->ue_openfile(), 1) << messages.texts().join('|').toStdString();
+    ASSERT_TRUE(doc->openPending());
+    EXPECT_EQ(messages.texts(), QStringList());
+    ASSERT_TRUE(afterPaint);
+    afterPaint();
+    EXPECT_EQ(messages.texts(), QStringList {refusal});
+    EXPECT_EQ(refused, 1);
+    EXPECT_LE(doc->textMemo().items.expanded(), doclimits::kMaxTextTotal / perMember + 1);
+    EXPECT_EQ(doc->dw_orv_bjd_rc_jindian_data()->rowCount(), 0);
+    EXPECT_EQ(doc->undoHistory().stepCount(), 0);
+    PostQueue::drain();
+    doc->waitForWorkingCopy();
+    EXPECT_EQ(writtenBeyond(tables).toStdString(), "");
+}
+
+// A change whose texts would pass the document's bound (a long package name typed over many members whose
+// descriptions repeat it) is taken back, the texts stopped where they passed it, with the reason of the
+// texts together; the document is as it was.
+TEST_F(StoreOpenTest, AChangeWhoseTextsWouldPassTheBoundIsTakenBackAsTheyAreMade)
+{
+    constexpr int kMembers = 40;
+    storetest::writeDocument(docPath("Package.orv"), packageOfManyMembers(QStringLiteral("套餐"), kMembers));
+    ASSERT_EQ(open(docPath("Package.orv")), 1) << messages.texts().join('|').toStdString();
+    PostQueue::drain();
+    Table &items = *doc->dw_orv_bjd_rc_jindian_data();
+    const int package = items.find([](const Record &r) { return r.integer(col::jdid) == 1; });
+    ASSERT_GT(package, 0);
+    const QStringList before = storetest::cells(items);
+    const qint64 steps = doc->undoHistory().stepCount();
+    const qint64 step = doc->undoHistory().doid();
+
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Items, package, col::jdmc, QString(32000, u'套')), 1);
+    PostQueue::drain();
+    // The texts together would hold 17.9 million characters: they were not all made.
+    EXPECT_EQ(messages.texts().join(u'|').toStdString(),
+              ("修改后文件超出上限，此修改已撤销。\n" + doclimits::textTotalReason()).toStdString());
+    EXPECT_EQ(storetest::cells(items), before);
+    EXPECT_EQ(doc->undoHistory().stepCount(), steps);
+    EXPECT_EQ(doc->undoHistory().doid(), step);
+
+    // The refresh command over such a name, which takes nothing back: its texts stay unfinished, and the
+    // document is not saved until they are all made.
+    const QByteArray file = testsupport::readAll(docPath("Package.orv"));
+    items.setValue(package, col::jdmc, QString(32000, u'套'));
+    doc->uf_flash();
+    PostQueue::drain();
+    messages.clear();
+    EXPECT_EQ(doc->ue_savefile(0), -1);
+    EXPECT_EQ(messages.texts().join(u'|').toStdString(),
+              ("文件超出上限，无法保存，请减少内容。\n" + doclimits::textTotalReason()).toStdString());
+    EXPECT_EQ(testsupport::readAll(docPath("Package.orv")), file);
 }
 
 // A table file holds little but its values: one padded with blanks or a comment far beyond the markup a

@@ -490,6 +490,28 @@ TEST_F(PackagePreviewTest, SavedPackageTextIsWhatThePreviewShowed)
     EXPECT_EQ(items.text(package, col::xmsm), shown);
 }
 
+// The preview makes the document's item texts as its refresh would, and is held to the document's bound
+// of its texts together as the refresh is: a long name typed over members whose descriptions repeat it
+// seven times stops the preview where those texts would pass the bound (at the thirty-sixth of forty,
+// 448,105 characters each), and it shows nothing of texts the document would not take.
+TEST_F(PackageEditTest, APreviewWhoseTextsWouldPassTheDocumentsBoundStopsThere)
+{
+    constexpr int kMembers = 40;
+    addItem(100, "0", 100, 2);
+    for (int member = 1; member <= kMembers; ++member) {
+        const int row = addItem(100 + member, "1", 100, 1);
+        tables.items->setValue(row, col::jdsm, Value(QStringLiteral("<orv:套餐名称>").repeated(7)));
+    }
+    tables.items->resetUpdate();
+    ASSERT_EQ(edit.open(100, tables), 1);
+    ASSERT_TRUE(edit.setFormText(col::jdsm, QStringLiteral("<orv:套餐项目详情>")));
+    EXPECT_EQ(edit.formValue(col::xmsm).toString().size(), kMembers * 7 * 5);
+
+    ASSERT_TRUE(edit.setFormText(col::jdmc, QString(32000, u'套')));
+    EXPECT_EQ(edit.formValue(col::xmsm).toString().size(), 0);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST_F(PackageEditTest, ChosenCityBringsItsCountryAndProvince)
 {
     auto dq = std::make_shared<Table>(refdata::newRegions());

@@ -599,8 +599,8 @@ TEST_F(MainwinWindowTest, TextsWithinTheirBoundAreTakenSavedAndOpenedAgain)
 }
 
 // A document whose texts grow beyond their bound as it opens (an item template that expands to more than
-// a generated text may hold) opens with the reason; its save is refused with the field named as the user
-// sees it, and the file stays as it was, opening again.
+// a generated text may hold) opens with the reason, the text stopped where it passed its bound; its save is
+// refused with the field named as the user sees it, and the file stays as it was, opening again.
 TEST_F(MainwinWindowTest, ADocumentBeyondItsBoundsAtItsOpenIsNotSavedAndItsFileStillOpens)
 {
     Table header = doctables::newHeader();
@@ -618,8 +618,9 @@ TEST_F(MainwinWindowTest, ADocumentBeyondItsBoundsAtItsOpenIsNotSavedAndItsFileS
     const QString file = packedDocument("Wide.orv", header, days, items);
     ASSERT_FALSE(file.isEmpty());
     const QByteArray onDisk = testsupport::readAll(file);
+    // Nine of the ten names: the ninth takes the text past its bound.
     const QString reason
-        = "项目“" + QString(20, u'名') + "…”的“项目说明”有 300000 个字符，超过上限 262144 个。";
+        = "项目“" + QString(20, u'名') + "…”的“项目说明”有 270000 个字符，超过上限 262144 个。";
 
     w_orv_bjd *window = start(file);
     EXPECT_TRUE(endCodes.isEmpty());
@@ -689,6 +690,63 @@ TEST_F(MainwinWindowTest, TheDaysBelowTheFirstScreenGetTheirTextsRightAfterThePa
     EXPECT_EQ(written.text(kDays, col::rcsm), QStringLiteral("城%1").arg(kDays));
     EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join('|').toStdString();
     EXPECT_TRUE(window->close());
+    windows.push_back(std::move(window));
+}
+
+// A document whose texts below the first screen would pass the bound of all texts once made (a long package
+// name that forty members' descriptions repeat, on the last day) is refused when the open comes to them
+// after the first paint: the refusal is shown, the process ends as after an open that failed, the folder
+// the file was unpacked into goes and the history log holds nothing of it.
+TEST_F(MainwinWindowTest, AnOpenRefusedAfterItsFirstPaintEndsTheProcessAndRemovesItsFolder)
+{
+    constexpr int kDays = 31;
+    Table header = doctables::newHeader();
+    header.setValue(header.appendRow(), col::bjdmc, QStringLiteral("Package"));
+    Table days = doctables::newDays();
+    for (int day = 1; day <= kDays; ++day) {
+        const int row = days.appendRow();
+        days.setValue(row, col::rcid, day);
+        days.setValue(row, col::ssts, day);
+    }
+    Table items = doctables::newItems();
+    for (int jdid = 1; jdid <= 41; ++jdid) {
+        const int row = items.appendRow();
+        items.setValue(row, col::jdid, jdid);
+        items.setValue(row, col::sx, jdid);
+        items.setValue(row, col::rcid, kDays);
+        items.setValue(row, col::jsff, QStringLiteral("<%1>").arg(kDays));
+        items.setValue(row, col::ssjdid, 0);
+        items.setValue(row, col::tc, jdid == 1 ? 2 : 1);
+        items.setValue(row, col::tcid, 1);
+        items.setValue(row, col::ifsx, 1);
+        items.setValue(row, col::lx, kind::kSight);
+        items.setValue(row, col::jdmc,
+                       jdid == 1 ? QString(32000, u'套') : QStringLiteral("成员%1").arg(jdid));
+        if (jdid > 1)
+            items.setValue(row, col::jdsm, QStringLiteral("<orv:套餐名称>").repeated(7));
+    }
+    const QString file = packedDocument("Package.orv", header, days, items);
+    ASSERT_FALSE(file.isEmpty());
+
+    globals().as_command = file;
+    auto window = std::make_unique<w_orv_bjd>();
+    window->resize(1200, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->ue_opened();
+    const QString folder = globals().as_tempname;
+    ASSERT_TRUE(window->uo_bjdview()->openPending()) << messages.texts().join('|').toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(endCodes.isEmpty());
+
+    PostQueue::drain();
+    EXPECT_EQ(messages.texts().join('|').toStdString(),
+              "打开文件出错！\n文件中的文字合计超过上限 16000000 个字符。");
+    EXPECT_EQ(endCodes, QList<int> {1});
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(logMarks().isEmpty());
+    EXPECT_EQ(window->uo_bjdview()->dw_orv_bjd_rc_jindian_data()->rowCount(), 0);
     windows.push_back(std::move(window));
 }
 
