@@ -280,21 +280,23 @@ Pattern itemsForTextTotal(qint64 total, const char *name, const QString &column 
 }
 
 // The small document's items filled up to the item bound, each with ten short texts of `length`
-// characters: many texts rather than long ones.
-Pattern shortTextItems(qsizetype length)
+// characters: many texts rather than long ones. Each character is `character`, spelled in the file as
+// `spelled` when that is given (a reference that names it).
+Pattern shortTextItems(qsizetype length, QChar character = u'a', const QByteArray &spelled = {})
 {
     const int count = doclimits::kMaxItems - SmallDocument().items.rowCount();
-    return manyRows(doctables::newItems(), count, [length](Table &t, int row) {
-        static int number = 100;
-        ++number;
-        t.setValue(row, col::jdid, number);
-        t.setValue(row, col::rcid, 1 + number % 3);
-        t.setValue(row, col::sx, number);
+    Pattern rows = manyRows(doctables::newItems(), count, [length, character](Table &t, int row) {
+        t.setValue(row, col::jdid, 101);
+        t.setValue(row, col::rcid, 1);
+        t.setValue(row, col::sx, 101);
         t.setValue(row, col::lx, kind::kSight);
         for (const QString &column : {col::jdmc, col::guo, col::sheng, col::sscs, col::jdjb, col::xh1,
                                       col::xh2, col::xh3, col::zxfw, col::bz})
-            t.setValue(row, column, QString(length, u'a'));
+            t.setValue(row, column, QString(length, character));
     });
+    if (!spelled.isEmpty())
+        rows.unit.replace(QString(character).toUtf8(), spelled);
+    return rows;
 }
 
 // The small document's items filled up to the item bound, every column of each written and the blanks
@@ -430,6 +432,12 @@ QList<Case> &cases()
                      {}});
         // At the document's bound of all texts together, counting the texts the open makes of them.
         made.append({"text_total_short_texts", docfile::kItemsFile, shortTextItems(320), {}});
+        made.append({"text_total_short_chinese", docfile::kItemsFile, shortTextItems(320, u'景'), {}});
+        // The longest spelling of a character the reader takes: eleven bytes for one.
+        made.append({"text_total_short_references",
+                     docfile::kItemsFile,
+                     shortTextItems(320, u'Z', "&#00000090;"),
+                     {}});
         made.append({"items_padded_to_markup_bound", docfile::kItemsFile, paddedItems(), {}});
         made.append({"text_total_names_at_bound",
                      docfile::kItemsFile,
