@@ -9,7 +9,12 @@
 // counter refused is 1 when the file was refused with a message.
 //
 // And how long a document takes to open whose texts together stand at the document's bound, or at a half
-// or a quarter of it (text_total_*): it opens (refused 0), in about a second.
+// or a quarter of it (text_total_*): it opens (refused 0), the working copy it writes included, well within
+// a second, leaving the rest of the second to the program's start and its window. The largest files the
+// bounds admit: 5,000 items with ten short texts each at the bound (text_total_short_*: plain letters,
+// Chinese, line breaks as this program writes them, references of eleven bytes each) and 5,000 items with
+// the blanks between their elements up to the markup bound (items_padded_to_markup_bound). The counter
+// text_total_M is what the document holds once opened.
 //
 // And a small file within every bound whose texts would pass the document's bound once the open made them
 // (package_texts_537M: a package named with 32,000 characters and 1,200 members whose description names
@@ -279,12 +284,20 @@ Pattern itemsForTextTotal(qint64 total, const char *name, const QString &column 
     return whole(items);
 }
 
-// The small document's items filled up to the item bound, each with ten short texts of `length`
-// characters: many texts rather than long ones. Each character is `character`, spelled in the file as
-// `spelled` when that is given (a reference that names it).
-Pattern shortTextItems(qsizetype length, QChar character = u'a', const QByteArray &spelled = {})
+// The small document's items filled up to the item bound, each with ten short texts that together
+// stand at the document's bound of all texts: many texts rather than long ones. Each character of them is
+// `character`, spelled in the file as `spelled` when that is given (a reference that names it, or the
+// marker of a line break, which stands for `standsFor` characters).
+Pattern shortTextItems(QChar character = u'a', const QByteArray &spelled = {}, int standsFor = 1)
 {
-    const int count = doclimits::kMaxItems - SmallDocument().items.rowCount();
+    const SmallDocument doc;
+    const int count = doclimits::kMaxItems - doc.items.rowCount();
+    constexpr int kTexts = 10;
+    // Each row's kind is a text too.
+    const qint64 room = doclimits::kMaxTextTotal
+        - doclimits::textTotal(doc.header, doc.days, doc.items, doc.interfaces)
+        - qint64(count) * kind::kSight.size();
+    const qsizetype length = qsizetype(room / (qint64(kTexts) * count * standsFor));
     Pattern rows = manyRows(doctables::newItems(), count, [length, character](Table &t, int row) {
         t.setValue(row, col::jdid, 101);
         t.setValue(row, col::rcid, 1);
@@ -431,13 +444,16 @@ QList<Case> &cases()
                      itemsForTextTotal(doclimits::kMaxTextTotal / 4, "text_total_names_quarter", col::jdmc),
                      {}});
         // At the document's bound of all texts together, counting the texts the open makes of them.
-        made.append({"text_total_short_texts", docfile::kItemsFile, shortTextItems(320), {}});
-        made.append({"text_total_short_chinese", docfile::kItemsFile, shortTextItems(320, u'景'), {}});
-        // The longest spelling of a character the reader takes: eleven bytes for one.
-        made.append({"text_total_short_references",
+        made.append({"text_total_short_texts", docfile::kItemsFile, shortTextItems(), {}});
+        made.append({"text_total_short_chinese", docfile::kItemsFile, shortTextItems(u'景'), {}});
+        // Line breaks as this program writes them: eighteen bytes for two characters.
+        made.append({"text_total_short_line_breaks",
                      docfile::kItemsFile,
-                     shortTextItems(320, u'Z', "&#00000090;"),
+                     shortTextItems(u'Z', "&lt;orv:\xE6\x8D\xA2\xE8\xA1\x8C&gt;", 2),
                      {}});
+        // The longest spelling of a character the reader takes: eleven bytes for one.
+        made.append(
+            {"text_total_short_references", docfile::kItemsFile, shortTextItems(u'Z', "&#00000090;"), {}});
         made.append({"items_padded_to_markup_bound", docfile::kItemsFile, paddedItems(), {}});
         made.append({"text_total_names_at_bound",
                      docfile::kItemsFile,
@@ -533,9 +549,10 @@ void BM_Open(benchmark::State &state, const Case *c)
 
         const int result = doc->ue_openfile();
         PostQueue::drain();
+        // The working copy the open writes is its work too, on another thread.
+        doc->waitForWorkingCopy();
 
         state.PauseTiming();
-        doc->waitForWorkingCopy();
         refused = refused && result == -1 && !scene->messages().messages().isEmpty();
         written = std::max(written, bytesUnder(folder));
         if (result != -1) {

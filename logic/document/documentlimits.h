@@ -32,12 +32,15 @@ inline constexpr qsizetype kMaxGeneratedTextLength = 8 * kMaxTextLength;
 // Characters of all the texts of a document together (every text value of its four tables, generated ones
 // included, a line break counting as the two characters it is in the document). The per-text and per-row
 // bounds multiply into hundreds of megabytes no trip has; this bound holds the whole to what this program
-// opens in well under a second. Measured with bench_refusals (text_total_*, one remark or name of 32,768
-// characters per item) on an 8-core machine under load: the open takes 0.06 s of CPU at 8 million
-// characters, 0.35-0.55 s at 16 million and 0.6-0.7 s at 32 million, before the window lays out and
-// paints its sheet; 16 million leaves that room and is still some forty times the 31-day, 499-item sample
-// (about 0.4 MB unpacked). A file beyond it is refused after 16 million characters, in about 0.2 s.
-inline constexpr qint64 kMaxTextTotal = 16000000;
+// opens within a second, however the file spells the texts. What an open costs follows the bytes of the
+// table files, which it unpacks, parses, checks and writes again, and a character can take eleven of them
+// ("&#00000090;"; this program itself writes a line break as eighteen bytes for two characters).
+// Measured with bench_refusals on a quiet 8-core machine, the whole program from its start until its
+// window was idle, 5,000 items with ten short texts each at this bound: line breaks 0.76 s of CPU,
+// references 0.57 s, Chinese 0.51 s (the program's start alone takes 0.31 s); at twice this bound line
+// breaks took 1.45 s, at sixteen times 5 s. The 31-day, 499-item sample holds 181,000 characters, the
+// benchmarks' document at four times its items 589,000.
+inline constexpr qint64 kMaxTextTotal = 1000000;
 // Characters of a number or a date as a table file writes it (this program writes fewer than 30): such a
 // value is held to this instead of a text's bound, and does not count in kMaxTextTotal.
 inline constexpr qsizetype kMaxNumberLength = 64;

@@ -4,9 +4,9 @@
 #include "test_store_support.h"
 
 #include "common/apperror.h"
+#include "logic/control/undohistory.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
-#include "logic/control/undohistory.h"
 #include "logic/document/documentlimits.h"
 #include "logic/document/layoutregistry.h"
 #include "logic/text/textmemo.h"
@@ -350,7 +350,7 @@ TEST_F(StoreOpenTest, OlderVersionIsReadThroughItsLayoutsAndSavedAsCurrent)
 TEST_F(StoreOpenTest, ArchiveBoundsFollowWhatADocumentCanHold)
 {
     Tables packed = simple();
-    for (int i = 1; i <= 40; ++i) {
+    for (int i = 1; i <= 10; ++i) {
         const int row = packed.items.appendRow();
         packed.items.setValue(row, col::jdid, i);
         packed.items.setValue(row, col::ssts, 1);

@@ -740,8 +740,9 @@ TEST_F(MainwinWindowTest, AnOpenRefusedAfterItsFirstPaintEndsTheProcessAndRemove
     EXPECT_TRUE(endCodes.isEmpty());
 
     PostQueue::drain();
-    EXPECT_EQ(messages.texts().join('|').toStdString(),
-              "打开文件出错！\n文件中的文字合计超过上限 16000000 个字符。");
+    EXPECT_EQ(
+        messages.texts().join('|'),
+        QStringLiteral("打开文件出错！\n文件中的文字合计超过上限 %1 个字符。").arg(doclimits::kMaxTextTotal));
     EXPECT_EQ(endCodes, QList<int> {1});
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(window->isVisible());
