@@ -83,21 +83,7 @@ void gf_replacestring(QString &stext, const QString &fstring, const QString &rst
 
 void gf_replacechar(QString &souretext, const QString &findtext, const QString &replacetext)
 {
-    if (souretext.isNull() || findtext.isEmpty())
-        return;
-    qsizetype at = souretext.indexOf(findtext);
-    if (at < 0)
-        return;
-    QString result;
-    qsizetype from = 0;
-    while (at >= 0) {
-        result += QStringView(souretext).mid(from, at - from);
-        result += replacetext;
-        from = at + findtext.size();
-        at = souretext.indexOf(findtext, from);
-    }
-    result += QStringView(souretext).mid(from);
-    souretext = result;
+    replaceEachWhile(souretext, findtext, replacetext, [](qsizetype) { return true; });
 }
 
 int gf_flagclear(const QString &bflag, const QString &eflag, QString &changetext, QList<qsizetype> *origins)

@@ -34,6 +34,27 @@ void gf_replacestring(QString &stext, const QString &fstring, const QString &rst
 // on behind the inserted text, so "/" -> "//" doubles every slash. A null souretext or empty findtext
 // changes nothing.
 void gf_replacechar(QString &souretext, const QString &findtext, const QString &replacetext);
+// gf_replacechar's pass, asking before each occurrence goOn(the length the text has if the pass stops
+// there); at the first false the pass stops and that occurrence and those after it stay as they are.
+template<typename GoOn>
+void replaceEachWhile(QString &text, const QString &findtext, const QString &replacetext, GoOn goOn)
+{
+    if (text.isNull() || findtext.isEmpty())
+        return;
+    qsizetype at = text.indexOf(findtext);
+    if (at < 0)
+        return;
+    QString result;
+    qsizetype from = 0;
+    while (at >= 0 && goOn(result.size() + text.size() - from)) {
+        result += QStringView(text).mid(from, at - from);
+        result += replacetext;
+        from = at + findtext.size();
+        at = text.indexOf(findtext, from);
+    }
+    result += QStringView(text).mid(from);
+    text = result;
+}
 
 // Deletes every span that starts with bflag and ends at the first character of the next eflag behind
 // the start of bflag (with ">" the whole "<orv:...>" goes). With an eflag that is empty or only spaces

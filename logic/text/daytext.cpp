@@ -95,6 +95,7 @@ DayText expandDay(const calc::DocCtx &ctx, int dayRow, const QString &autoTempla
 {
     const Record day = ctx.days().record(dayRow);
     const DayColumns &d = DayColumns::of(ctx.days());
+    budget::startText();
     TagPair t {withLineBreaks(day.text(d.rcsmcode)), autoTemplate};
 
     // The day's own fields.

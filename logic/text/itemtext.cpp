@@ -201,6 +201,7 @@ GeneratedText expandItem(const calc::DocCtx &ctx, int row, const QString &autoTe
     const QString templ = ctx.item(row).text(ItemColumns::of(ctx.items()).jdsm);
     if (isBlank(templ))
         return {kEmpty, kEmpty};
+    budget::startText();
     TagPair t {withLineBreaks(templ), autoTemplate};
     applyItemTags(t, DocumentItem(ctx, row), Marking::Marked, readsHeadCount);
     GeneratedText made {t.text, displayText(t.text)};

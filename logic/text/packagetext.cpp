@@ -93,6 +93,7 @@ GeneratedText expandPackage(const calc::DocCtx &ctx, const Record &r, const QStr
     QString templ = r.text(c.jdsm);
     if (isBlank(templ))
         return {kEmpty, kEmpty};
+    budget::startText();
     TagPair t {withLineBreaks(templ), autoTemplate};
 
     const qint64 packageId = calc::wholeOf(r, c.jdid);

@@ -41,6 +41,7 @@ QString expandStandardRows(const calc::DocCtx &ctx, const StandardTags &standard
 {
     if (isBlank(templ))
         return QStringLiteral("");
+    budget::startText();
     QString text = withLineBreaks(templ);
     QString list;
     QString details;

@@ -28,32 +28,17 @@ bool isBlank(const QString &text)
 
 namespace {
 
-// gf_replacechar's one pass that resumes behind each inserted value, stopped as replaceTag says. With
-// `charged`, each value put in is charged to the installed budget.
+// The one pass of replaceTag, stopped as it says. With `charged`, each value put in is charged to the
+// installed budget.
 void putValue(QString &text, const QString &tagText, const QString &value, bool charged)
 {
     using doclimits::kMaxGeneratedTextLength;
-    if (text.isNull() || tagText.isEmpty() || text.size() > kMaxGeneratedTextLength || budget::spent())
-        return;
-    qsizetype at = text.indexOf(tagText);
-    if (at < 0)
+    if (text.size() > kMaxGeneratedTextLength || budget::spent())
         return;
     const qsizetype growth = value.size() - tagText.size();
-    QString result;
-    qsizetype from = 0;
-    while (at >= 0) {
-        // What the text holds if it stops here.
-        if (result.size() + text.size() - from > kMaxGeneratedTextLength)
-            break;
-        if (charged && !budget::madeInText(growth))
-            break;
-        result += QStringView(text).mid(from, at - from);
-        result += value;
-        from = at + tagText.size();
-        at = text.indexOf(tagText, from);
-    }
-    result += QStringView(text).mid(from);
-    text = result;
+    replaceEachWhile(text, tagText, value, [&](qsizetype lengthIfStopped) {
+        return lengthIfStopped <= kMaxGeneratedTextLength && (!charged || budget::madeInText(growth));
+    });
 }
 
 } // namespace
@@ -71,7 +56,6 @@ void replaceTagInAutoText(QString &autoText, const QString &tagText, const QStri
 QString withLineBreaks(QString templ)
 {
     gf_replacechar(templ, kLineBreakTag, QStringLiteral("\r\n"));
-    budget::startText();
     return templ;
 }
 

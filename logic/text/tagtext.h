@@ -172,7 +172,6 @@ void replaceTagInAutoText(QString &autoText, const QString &tag, const QString &
 // line break of a text as that tag, so a tag typed into a template comes back from a reopen as a line
 // break: taken as one from the start, the template gives the same text before a save and after a
 // reopen. Templates only; an automatic text from the settings is no document text and keeps the tag.
-// The text a generator starts from: its length is charged to the installed TextBudget.
 QString withLineBreaks(QString templ);
 
 // An amount in plain decimal digits followed directly by its unit; "" when the amount is not above 0.
