@@ -121,6 +121,20 @@ bool sameCharacter(QChar binary, const StoryUnit &u)
     return false;
 }
 
+// How the binary story and the converted one read along each other at a character and a unit that is no
+// marker: both go on, the binary one passes a character the other lacks, the converted one passes a unit
+// the binary one lacks, or they read otherwise.
+enum class Along { Both, Binary, Story, Neither };
+
+Along alongStep(QChar binary, const StoryUnit &u)
+{
+    if (sameCharacter(binary, u))
+        return Along::Both;
+    if (binaryMayLack(binary))
+        return Along::Binary;
+    return storyMayLack(u) ? Along::Story : Along::Neither;
+}
+
 // Splits a run in front of one of its children (at `offset` inside a w:t); returns the run that now
 // starts with it, the run itself when nothing stands in front.
 pugi::xml_node splitRunBefore(pugi::xml_node child, int offset)
@@ -212,18 +226,15 @@ StoryReading readStory(const QString &text, const std::vector<StoryUnit> &units,
         }
         if (c >= text.size())
             break;
-        if (sameCharacter(text.at(c), units[u])) {
-            ++c;
-            ++u;
-        } else if (binaryMayLack(text.at(c))) {
-            ++c;
-        } else if (storyMayLack(units[u])) {
-            ++u;
-            continue;
-        } else {
+        const Along step = alongStep(text.at(c), units[u]);
+        if (step == Along::Neither)
             break;
-        }
-        reached(c, u);
+        if (step != Along::Story)
+            ++c;
+        if (step != Along::Binary)
+            ++u;
+        if (step != Along::Story)
+            reached(c, u);
     }
     return reading;
 }
@@ -238,16 +249,15 @@ qsizetype endReadFrom(size_t startUnit, const QString &text, qsizetype from, qsi
     while (c < to && u < units.size()) {
         if (units[u].kind == StoryUnit::Kind::Marker) {
             ++u;
-        } else if (sameCharacter(text.at(c), units[u])) {
-            ++c;
-            ++u;
-        } else if (binaryMayLack(text.at(c))) {
-            ++c;
-        } else if (storyMayLack(units[u])) {
-            ++u;
-        } else {
-            return -1;
+            continue;
         }
+        const Along step = alongStep(text.at(c), units[u]);
+        if (step == Along::Neither)
+            return -1;
+        if (step != Along::Story)
+            ++c;
+        if (step != Along::Binary)
+            ++u;
     }
     return c == to && u < units.size() ? qsizetype(u) : -1;
 }

@@ -180,8 +180,8 @@ private:
     bool m_cellNames = false; // whether the cell is the row's nameCell
     std::unordered_map<std::string, CellBound> m_cellBounds; // by element name as spelled, once looked up
     bool m_afterCarriageReturn = false;
-    int m_referenceBytes
-        = 0; // bytes of the reference being read in any text ("&" and its name), 0 outside one
+    // Bytes of the reference being read in any text ("&" and its name), 0 outside one.
+    int m_referenceBytes = 0;
     std::array<char, 16> m_reference {}; // the bytes of its name so far
     int m_markerBytes = 0; // bytes of a line-break marker matched so far (its UTF-8 form)
     qsizetype m_markerHeld = 0; // the characters of those bytes, not counted until the marker ends or breaks
