@@ -125,22 +125,26 @@ public:
     // written just in front of its start, with nothing between them, is an empty bookmark at that
     // place. A `point` has its end right behind its start, with nothing, no other bookmark either,
     // between them. A start without an end of its own ends at the next end of a bookmark of its
-    // name.
+    // name. One that `crossesCells` starts and ends in different table cells, or in a cell and outside
+    // its table: what it covers is no text that a value could take the place of.
     struct BookmarkState
     {
         bool exists = false;
         bool valid = false;
         bool ended = false;
         bool point = false;
+        bool crossesCells = false;
     };
     BookmarkState bookmarkState(const QString &name) const;
     bool hasBookmark(const QString &name) const { return bookmarkState(name).valid; }
     // The names, in lower case and document order, of the main story's bookmarks whose names begin
     // with `prefix` (letter case ignored).
     QStringList bookmarksNamed(const QString &prefix) const;
-    // The names, in lower case and document order, of the bookmarks that start inside the bookmark
-    // `name` (between its start and end markers); empty when it is missing or invalid.
-    QStringList bookmarksWithin(const QString &name) const;
+    // The names, in lower case and document order, of the bookmarks that the bookmark `name` reaches:
+    // those that start inside it and those that stand at its edges, with nothing of the story between
+    // them and its start or end (a conversion may end a bookmark exactly where the last one it holds
+    // stands). Empty when it is missing or invalid.
+    QStringList bookmarksReached(const QString &name) const;
 
     // Replaces the bookmark's content by one run holding `text` (CR LF, LF or CR become line breaks,
     // TAB a tab; other control characters are dropped) in the format of the first run it replaced,
@@ -169,7 +173,8 @@ public:
     // when that holds nothing else.
     void finishBlockCopies(const QString &anchor);
     // Removes the bookmark with what it covers: whole paragraphs, tables and rows when it spans more
-    // than one paragraph or stands between them, otherwise the content inside its paragraph.
+    // than one paragraph or stands between them (an end at the start of a paragraph that shows nothing
+    // takes that paragraph too), otherwise the content inside its paragraph.
     bool removeRange(const QString &bookmark);
     // Removes the bookmark with the whole paragraphs, tables or rows it covers (a block of copies).
     bool removeBlocks(const QString &bookmark);
@@ -206,12 +211,17 @@ public:
     // '\a', pictures, breaks and field marks as their control characters) and `spans` the bookmarks'
     // positions in it. The story is read along `text` from its beginning: a bookmark of this package
     // whose start or end stands at another position than its span says, or that has no end, is put
-    // where its span is (its other markers of the name go); one that stands there stays as it is.
+    // where its span is (its other markers of the name go); one that stands there stays as it is; one
+    // the package lacks is put there as well.
     // Behind a place where the story reads otherwise, a bookmark that this package holds empty
     // (nothing but other bookmarks' markers between its start and end), or without an end, while its
     // span is not empty gets its end again where the span ends, found by reading the story from the
     // bookmark's start along `text`. Returns the names that were moved, in the order of `spans`.
     QStringList restoreBookmarkSpans(const QString &text, const QList<DocxSpan> &spans);
+    // Gives paragraphs back the page break in front of them that a conversion wrote as a page break
+    // ending the paragraph before: a page break of the story that `text` (the main story as
+    // restoreBookmarkSpans takes it) does not hold. Returns how many.
+    int restorePageBreaksBefore(const QString &text);
     // Takes every end from the named bookmarks, whose extent in this package cannot be trusted (the
     // file it was converted from gives their positions wrongly): each then counts as a start without
     // an end, which a publication names as not filled.

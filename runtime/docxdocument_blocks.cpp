@@ -297,7 +297,22 @@ bool DocxDocument::removeRange(const QString &bookmark)
         range.end.parent().remove_child(range.end);
         return true;
     }
-    return removeBlocks(bookmark);
+    Private::Blocks blocks = d->blocksOf(*r);
+    // An end at the start of a paragraph that shows nothing is read as holding it: a conversion writes
+    // the end of a bookmark that takes in a last empty paragraph in front of that paragraph's mark, and
+    // an empty paragraph left behind would stand where the removed text was.
+    if (const pugi::xml_node paragraph = r->end.parent(); is(paragraph, "w:p") && !blocks.rows
+        && !blocks.nodes.isEmpty() && !blocks.nodes.contains(paragraph)
+        && paragraph.parent() == blocks.nodes.last().parent() && !hasVisibleContent(paragraph)
+        && !paragraph.child("w:pPr").child("w:sectPr"))
+        blocks.nodes.append(paragraph);
+    d->forget(bookmark);
+    for (pugi::xml_node marker : {r->start, r->end}) {
+        if (marker.parent())
+            marker.parent().remove_child(marker);
+    }
+    d->removeBlockNodes(blocks.nodes);
+    return true;
 }
 
 bool DocxDocument::removeBlocks(const QString &bookmark)

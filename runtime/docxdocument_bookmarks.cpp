@@ -52,6 +52,27 @@ void DocxDocument::Private::indexBookmarks()
         if (!bookmarks.contains(m.key) || end)
             bookmarks.insert(m.key, {m.node, end});
     }
+    // Such a pair is joined into the one bookmark it stands for, so that no edit that moves or removes
+    // one of its markers leaves a start without an end in the file: the start takes the end's id, and
+    // the second start goes.
+    QHash<QString, QList<pugi::xml_node>> startsById;
+    for (const Marker &m : std::as_const(markers)) {
+        if (m.start)
+            startsById[QString::fromUtf8(m.node.attribute("w:id").value())].append(m.node);
+    }
+    for (auto it = bookmarks.begin(); it != bookmarks.end(); ++it) {
+        if (!it->end)
+            continue;
+        const QByteArray endId(it->end.attribute("w:id").value());
+        if (endId == it->start.attribute("w:id").value())
+            continue;
+        for (pugi::xml_node second : startsById.value(QString::fromUtf8(endId))) {
+            if (second != it->start && second.parent()
+                && QString::fromUtf8(second.attribute("w:name").value()).toLower() == it.key())
+                second.parent().remove_child(second);
+        }
+        it->start.attribute("w:id") = endId.constData();
+    }
 }
 
 void DocxDocument::Private::forget(const QString &name)
@@ -113,7 +134,8 @@ DocxDocument::BookmarkState DocxDocument::bookmarkState(const QString &name) con
         return {};
     const std::optional<DocxRange> r = d->range(name);
     const bool point = r && r->start.next_sibling() == r->end;
-    return {true, r.has_value(), bool(it->end), point};
+    const bool crossesCells = r && ancestorNamed(r->start, "w:tc") != ancestorNamed(r->end, "w:tc");
+    return {true, r.has_value(), bool(it->end), point, crossesCells};
 }
 
 QStringList DocxDocument::bookmarksNamed(const QString &prefix) const
@@ -129,14 +151,35 @@ QStringList DocxDocument::bookmarksNamed(const QString &prefix) const
     return names;
 }
 
-QStringList DocxDocument::bookmarksWithin(const QString &name) const
+QStringList DocxDocument::bookmarksReached(const QString &name) const
 {
     const std::optional<DocxRange> r = d->range(name);
     if (!r)
         return {};
+    std::vector<StoryUnit> units;
+    flattenStory(d->body(), units);
+    qsizetype from = -1;
+    qsizetype to = -1;
+    for (qsizetype u = 0; u < qsizetype(units.size()); ++u) {
+        if (units[size_t(u)].node == r->start)
+            from = u;
+        else if (units[size_t(u)].node == r->end)
+            to = u;
+    }
+    if (from < 0 || to < 0)
+        return {};
+    // Its edges: the markers in front of its start and behind its end stand at the same place.
+    const auto isMarkerUnit = [&units](qsizetype u) {
+        return u >= 0 && u < qsizetype(units.size()) && units[size_t(u)].kind == StoryUnit::Kind::Marker;
+    };
+    while (isMarkerUnit(from - 1))
+        --from;
+    while (isMarkerUnit(to + 1))
+        ++to;
     QStringList names;
-    for (pugi::xml_node n = nextInOrder(r->start); n && n != r->end; n = nextInOrder(n)) {
-        if (!is(n, "w:bookmarkStart"))
+    for (qsizetype u = from; u <= to; ++u) {
+        const pugi::xml_node n = units[size_t(u)].node;
+        if (n == r->start || !is(n, "w:bookmarkStart"))
             continue;
         const QString key = QString::fromUtf8(n.attribute("w:name").value()).toLower();
         if (d->bookmarks.value(key).start == n)

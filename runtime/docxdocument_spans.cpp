@@ -17,26 +17,15 @@ using namespace docx;
 
 namespace {
 
-// One position of the main story as Word's binary format counts them.
-struct StoryUnit
-{
-    enum class Kind { Text, Piece, ParagraphEnd, RowEnd, Marker };
-    Kind kind = Kind::Text;
-    QChar c; // the character it stands for (Text, Piece)
-    pugi::xml_node node; // w:t, the run child, w:p, w:tr or the bookmark marker
-    int offset = 0; // inside a w:t
-};
-
-// What a picture, a drawing, an embedded object or a note reference stands for.
-constexpr char16_t kObject = 0x01;
-
 bool isProperties(const pugi::xml_node &node)
 {
     const QByteArray name(node.name());
     return name.endsWith("Pr") || name.endsWith("PrChange") || name == "w:tblGrid";
 }
 
-void flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &units)
+} // namespace
+
+void docx::flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &units)
 {
     using K = StoryUnit::Kind;
     for (pugi::xml_node n : parent.children()) {
@@ -80,6 +69,8 @@ void flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &units)
         }
     }
 }
+
+namespace {
 
 bool isBinaryMark(QChar c)
 {
@@ -201,6 +192,8 @@ struct StoryReading
     QHash<qsizetype, qsizetype> after;
     // The position at which each bookmark marker of the story stands.
     QHash<pugi::xml_node_struct *, qsizetype> positionOf;
+    // The units read that the text does not hold, in order.
+    std::vector<size_t> storyOnly;
 };
 
 // Reads the story for the positions asked for (ascending, without repeats).
@@ -229,6 +222,8 @@ StoryReading readStory(const QString &text, const std::vector<StoryUnit> &units,
         const Along step = alongStep(text.at(c), units[u]);
         if (step == Along::Neither)
             break;
+        if (step == Along::Story)
+            reading.storyOnly.push_back(u);
         if (step != Along::Story)
             ++c;
         if (step != Along::Binary)
@@ -302,14 +297,24 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
         if (span.start < 0 || span.end < span.start || span.end > text.size() || seen.contains(key))
             continue;
         seen.insert(key);
+        const qsizetype startAt = reading.after.value(span.start, -1);
+        const qsizetype endAt = reading.after.value(span.end, -1);
         const auto it = d->bookmarks.constFind(key);
-        if (it == d->bookmarks.cend() || !it->start.parent())
+        if (it == d->bookmarks.cend()) {
+            // One the conversion lost (it drops every bookmark of a file whose table it cannot read
+            // whole) is put where the file has it.
+            if (startAt >= 0 && endAt >= 0 && size_t(endAt) < units.size()) {
+                Move move {span.name, {}, startPlace(span.start), endAt};
+                if (move.startUnit >= 0 && size_t(move.startUnit) < units.size())
+                    moves.append(move);
+            }
+            continue;
+        }
+        if (!it->start.parent())
             continue;
         const std::optional<DocxRange> current = d->range(key);
         // Read from the story's beginning, each marker stands at a position of the text: a bookmark
         // that stands where its span says stays as it is.
-        const qsizetype startAt = reading.after.value(span.start, -1);
-        const qsizetype endAt = reading.after.value(span.end, -1);
         if (startAt >= 0 && endAt >= 0 && size_t(endAt) < units.size()) {
             const qsizetype from = reading.positionOf.value(it->start.internal_object(), -1);
             const qsizetype to = current ? reading.positionOf.value(current->end.internal_object(), -1) : -1;
@@ -374,6 +379,11 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
         }
     };
     QHash<QString, QByteArray> idOf;
+    long long nextId = 0;
+    for (const StoryUnit &unit : units) {
+        if (unit.kind == StoryUnit::Kind::Marker)
+            nextId = std::max(nextId, unit.node.attribute("w:id").as_llong() + 1);
+    }
     for (const Move &move : std::as_const(moves)) {
         const QString key = move.name.toLower();
         for (const pugi::xml_node &start : startsOf.value(key)) {
@@ -382,7 +392,10 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
             for (const pugi::xml_node &end : endsOf.value(QByteArray(start.attribute("w:id").value())))
                 goes(end);
         }
-        idOf.insert(key, QByteArray(d->bookmarks.value(key).start.attribute("w:id").value()));
+        const auto it = d->bookmarks.constFind(key);
+        idOf.insert(key,
+                    it != d->bookmarks.cend() ? QByteArray(it->start.attribute("w:id").value())
+                                              : QByteArray::number(nextId++));
     }
 
     // The new markers per unit, in the order they stand there: ends first, then empty bookmarks, then
@@ -435,6 +448,55 @@ QStringList DocxDocument::restoreBookmarkSpans(const QString &text, const QList<
     if (!moved.isEmpty())
         d->indexBookmarks();
     return moved;
+}
+
+int DocxDocument::restorePageBreaksBefore(const QString &text)
+{
+    std::vector<StoryUnit> units;
+    flattenStory(d->body(), units);
+    const StoryReading reading = readStory(text, units, {});
+    int restored = 0;
+    for (const size_t u : reading.storyOnly) {
+        const pugi::xml_node br = units[u].node;
+        if (units[u].kind != StoryUnit::Kind::Piece || units[u].c != u'\f' || !is(br, "w:br"))
+            continue;
+        const pugi::xml_node paragraph = ancestorNamed(br, "w:p");
+        pugi::xml_node next = paragraph.next_sibling();
+        while (next && isMarker(next))
+            next = next.next_sibling();
+        if (!paragraph || !is(next, "w:p"))
+            continue;
+        // Only a break that ends its paragraph stands for the next one's.
+        bool last = true;
+        for (size_t v = u + 1; v < units.size() && last; ++v) {
+            if (units[v].kind == StoryUnit::Kind::ParagraphEnd)
+                break;
+            last = units[v].kind == StoryUnit::Kind::Marker;
+        }
+        if (!last)
+            continue;
+        pugi::xml_node run = br.parent();
+        run.remove_child(br);
+        if (is(run, "w:r") && !run.find_child([](const pugi::xml_node &n) { return !is(n, "w:rPr"); }))
+            run.parent().remove_child(run);
+        pugi::xml_node pPr = next.child("w:pPr");
+        if (!pPr)
+            pPr = next.prepend_child("w:pPr");
+        if (!pPr.child("w:pageBreakBefore")) {
+            // Its place in the paragraph's properties: behind the style and the keep settings.
+            pugi::xml_node after;
+            for (const char *name : {"w:pStyle", "w:keepNext", "w:keepLines"}) {
+                if (const pugi::xml_node n = pPr.child(name))
+                    after = n;
+            }
+            if (after)
+                pPr.insert_child_after("w:pageBreakBefore", after);
+            else
+                pPr.prepend_child("w:pageBreakBefore");
+        }
+        ++restored;
+    }
+    return restored;
 }
 
 void DocxDocument::dropBookmarkEnds(const QStringList &names)

@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 namespace orv::publish {
@@ -83,9 +84,12 @@ bool endsWith(const QString &name, const char *extension)
 class Filler
 {
 public:
-    Filler(const PublishSource &source, DocxDocument &word, const PublishUi &ui)
+    // `damaged`: bookmarks the template file holds at places it gives wrongly, which count as held
+    // but cannot be filled.
+    Filler(const PublishSource &source, DocxDocument &word, const PublishUi &ui, const QStringList &damaged)
         : m_doc(source.document), m_word(word), m_ui(ui), m_interfaces(*source.document.interfaces),
-          m_ctx(*source.document.items, *source.document.days, *source.document.header, source.headCount)
+          m_ctx(*source.document.items, *source.document.days, *source.document.header, source.headCount),
+          m_damaged(damaged)
     { }
 
     bool run();
@@ -96,14 +100,23 @@ public:
     const QStringList &unfilled() const { return m_unfilled; }
     // The interfaces that name no data to publish, in order.
     const QStringList &withoutData() const { return m_withoutData; }
+    // The sections whose bookmarks the template holds incomplete or damaged, kept as drawn, in order.
+    const QStringList &sectionsKept() const { return m_sectionsKept; }
     // The interfaces looked for when the template holds none of them, in order, but for those named
     // as not filled; empty when it holds one at least.
     QStringList noneFound() const;
 
 private:
     // False (after its message) for a bookmark that exists but that Word could not hold. A start
-    // without any end counts as missing and is listed as not filled for the interface in `row`.
-    bool usable(const QString &bookmark, bool *exists, int row, const QString &interfaceName);
+    // without any end counts as missing and is listed as not filled for the interface in `row`, and
+    // so does a bookmark that is to take a value (`takesValue`) but crosses table cells.
+    bool usable(const QString &bookmark, bool *exists, int row, const QString &interfaceName,
+                bool takesValue);
+    // Fills the top-level interface in `row`; false after a message that ends the run.
+    bool fill(int row, const QSet<QString> &heldAtStart);
+    // The value interfaces whose bookmarks stand inside a list's block, so that each copy of the block
+    // carries the value: they are filled before any list.
+    QList<int> valuesInBlocks() const;
     // What could not be filled is named in the final message and marks its interface's row (0: none).
     void notFilled(int row, const QString &name);
     void withoutData(int row, const QString &name);
@@ -113,6 +126,8 @@ private:
     void dropList(const Field &field, const QString &block, const QList<Field> &fields);
     // The chosen field rows of the list interface in `row`.
     QList<Field> fieldsOf(int row) const;
+    // The bookmarks of the list interface in `row`: its block's and every field's, lower case.
+    QStringList listBookmarks(int row) const;
     // Fills the fields for one row; the picture fields that have no picture in it go to `noPicture`.
     bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
                  const QList<Field> &fields, QStringList *noPicture);
@@ -132,6 +147,8 @@ private:
     QSet<int> m_failedRows;
     QStringList m_unfilled;
     QStringList m_withoutData;
+    const QStringList m_damaged;
+    QStringList m_sectionsKept;
     // Interface bookmarks (lower case) the template holds, and those that received something to show.
     QSet<QString> m_found;
     QSet<QString> m_shown;
@@ -146,11 +163,14 @@ void Filler::advanceTo(int percent)
     m_progress = std::max(m_progress, percent);
 }
 
-bool Filler::usable(const QString &bookmark, bool *exists, int row, const QString &interfaceName)
+bool Filler::usable(const QString &bookmark, bool *exists, int row, const QString &interfaceName,
+                    bool takesValue)
 {
     const DocxDocument::BookmarkState state = m_word.bookmarkState(bookmark);
     *exists = state.valid;
-    if (state.exists && !state.ended) {
+    // A value written over cell ends would take the cells' text and their neighbours with it.
+    if (state.exists && (!state.ended || (takesValue && state.valid && state.crossesCells))) {
+        *exists = false;
         notFilled(row, interfaceName);
         return true;
     }
@@ -188,8 +208,34 @@ QList<QPair<int, int>> Filler::checks() const
 
 void Filler::findSections()
 {
-    for (const QString &section : m_word.bookmarksNamed(text::kSectionPrefix))
-        m_sections.append({section, m_word.bookmarksWithin(section)});
+    // A bookmark of a list's block stands for the list: a section that reaches into the block (it may
+    // begin at the block's start or inside it) holds the list.
+    QHash<QString, QString> listOf;
+    for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
+        const Field field = fieldAt(m_interfaces, row);
+        if (field.list > 0 || (field.marker != sqsource::kDays && field.marker != sqsource::kItems))
+            continue;
+        for (const QString &name : listBookmarks(row))
+            listOf.insert(name, field.bookmark.toLower());
+    }
+    for (const QString &section : m_word.bookmarksNamed(text::kSectionPrefix)) {
+        if (!m_word.hasBookmark(section)) {
+            m_sectionsKept.append(section);
+            continue;
+        }
+        QStringList reached = m_word.bookmarksReached(section);
+        for (const QString &name : QStringList(reached)) {
+            if (const QString list = listOf.value(name); !list.isEmpty() && !reached.contains(list))
+                reached.append(list);
+        }
+        m_sections.append({section, reached});
+    }
+    // A section the template file gives at wrong places may be missing from it altogether.
+    for (const QString &name : m_damaged) {
+        if (name.startsWith(text::kSectionPrefix, Qt::CaseInsensitive)
+            && !m_sectionsKept.contains(name, Qt::CaseInsensitive))
+            m_sectionsKept.append(name);
+    }
 }
 
 void Filler::dropEmptySections()
@@ -220,34 +266,70 @@ QStringList Filler::noneFound() const
     return names;
 }
 
+QList<int> Filler::valuesInBlocks() const
+{
+    QStringList blocks;
+    for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
+        const Field field = fieldAt(m_interfaces, row);
+        if (field.list <= 0 && (field.marker == sqsource::kDays || field.marker == sqsource::kItems)
+            && !isBlank(m_interfaces.text(row, col::mbsq)))
+            blocks.append(m_interfaces.text(row, col::mbsq));
+    }
+    QList<int> rows;
+    if (blocks.isEmpty())
+        return rows;
+    for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
+        const Field field = fieldAt(m_interfaces, row);
+        if (isBlank(field.bookmark) || isBlank(field.marker) || field.list > 0
+            || field.marker == sqsource::kDays || field.marker == sqsource::kItems)
+            continue;
+        if (std::any_of(blocks.cbegin(), blocks.cend(),
+                        [&](const QString &block) { return m_word.blockHolds(block, field.bookmark); }))
+            rows.append(row);
+    }
+    return rows;
+}
+
+bool Filler::fill(int row, const QSet<QString> &heldAtStart)
+{
+    const Field field = fieldAt(m_interfaces, row);
+    const bool isList = field.marker == sqsource::kDays || field.marker == sqsource::kItems;
+    bool exists = false;
+    if (!usable(field.bookmark, &exists, row, field.bookmark, !isList))
+        return false;
+    m_checks.append({row, exists ? 1 : -1});
+    if (!exists && heldAtStart.contains(field.bookmark.toLower()))
+        notFilled(row, field.bookmark);
+    if (!exists) {
+        // A list whose anchor is incomplete leaves no sample either.
+        if (isList && m_word.bookmarkState(field.bookmark).exists)
+            dropList(field, m_interfaces.text(row, col::mbsq), fieldsOf(row));
+        return true;
+    }
+    m_found.insert(field.bookmark.toLower());
+    return isList ? list(row, field) : value(row, field);
+}
+
 bool Filler::run()
 {
     findSections();
     // A bookmark that the template holds and an earlier interface's block or sample took away is an
-    // interface not filled, not one the template lacks.
-    const QStringList held = m_word.bookmarksNamed({});
-    const QSet<QString> heldAtStart(held.cbegin(), held.cend());
+    // interface not filled, not one the template lacks; so is one the file gives at wrong places.
+    QSet<QString> heldAtStart;
+    for (const QString &name : m_word.bookmarksNamed({}) + m_damaged)
+        heldAtStart.insert(name.toLower());
+    const QList<int> early = valuesInBlocks();
+    for (const int row : early) {
+        if (!fill(row, heldAtStart))
+            return false;
+    }
     const int count = m_interfaces.rowCount();
     for (int row = 1; row <= count; ++row) {
         advanceTo(80 * row / count);
         const Field field = fieldAt(m_interfaces, row);
-        if (isBlank(field.bookmark) || isBlank(field.marker) || field.list > 0)
+        if (isBlank(field.bookmark) || isBlank(field.marker) || field.list > 0 || early.contains(row))
             continue;
-        bool exists = false;
-        if (!usable(field.bookmark, &exists, row, field.bookmark))
-            return false;
-        m_checks.append({row, exists ? 1 : -1});
-        const bool isList = field.marker == sqsource::kDays || field.marker == sqsource::kItems;
-        if (!exists && heldAtStart.contains(field.bookmark.toLower()))
-            notFilled(row, field.bookmark);
-        if (!exists) {
-            // A list whose anchor is incomplete leaves no sample either.
-            if (isList && m_word.bookmarkState(field.bookmark).exists)
-                dropList(field, m_interfaces.text(row, col::mbsq), fieldsOf(row));
-            continue;
-        }
-        m_found.insert(field.bookmark.toLower());
-        if (!(isList ? list(row, field) : value(row, field)))
+        if (!fill(row, heldAtStart))
             return false;
     }
     dropEmptySections();
@@ -281,6 +363,20 @@ bool Filler::value(int row, const Field &field)
     return true;
 }
 
+QStringList Filler::listBookmarks(int row) const
+{
+    const qint64 sqid = m_interfaces.integer(row, col::sqid);
+    QStringList names;
+    if (const QString block = m_interfaces.text(row, col::mbsq); !isBlank(block))
+        names.append(block.toLower());
+    for (int r = 1; r <= m_interfaces.rowCount(); ++r) {
+        if (!m_interfaces.value(r, col::sssqid).isNull() && m_interfaces.integer(r, col::sssqid) == sqid
+            && !isBlank(m_interfaces.text(r, col::sqmc)))
+            names.append(m_interfaces.text(r, col::sqmc).toLower());
+    }
+    return names;
+}
+
 QList<Field> Filler::fieldsOf(int row) const
 {
     const qint64 sqid = m_interfaces.integer(row, col::sqid);
@@ -298,7 +394,7 @@ bool Filler::list(int row, const Field &field)
     const QString block = m_interfaces.text(row, col::mbsq);
     const QList<Field> fields = fieldsOf(row);
     bool exists = false;
-    if (!isBlank(block) && !usable(block, &exists, row, field.bookmark))
+    if (!isBlank(block) && !usable(block, &exists, row, field.bookmark, false))
         return false;
     // No template block, or one that LibreOffice reduced to a point: nothing to copy.
     if (!exists || m_word.bookmarkState(block).point) {
@@ -376,7 +472,7 @@ bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, int 
 {
     for (const Field &field : fields) {
         bool exists = false;
-        if (!usable(field.bookmark, &exists, listRow, field.bookmark))
+        if (!usable(field.bookmark, &exists, listRow, field.bookmark, true))
             return false;
         if (!exists)
             continue;
@@ -451,25 +547,28 @@ QString convertShowingWork(const PublishUi &ui, const QString &input, const QStr
 // the binary file still says where it ends. A bookmark whose positions the file gives wrongly is
 // incomplete, whatever the conversion made of it. A file that cannot be read that way keeps the
 // conversion's bookmarks, and what they cannot hold is named when it is filled.
-void restoreSpansFromBinary(const QString &path, DocxDocument &word)
+// Returns the bookmarks whose places the file gives wrongly.
+QStringList restoreSpansFromBinary(const QString &path, DocxDocument &word)
 {
     WordBinaryFile binary;
     QString why;
     if (!binary.load(path, &why)) {
         qWarning("Bookmarks of %s not read: %s", qUtf8Printable(path), qUtf8Printable(why));
-        return;
+        return {};
     }
     QList<DocxSpan> spans;
     for (const WordBinaryFile::Bookmark &bookmark : binary.bookmarks())
         spans.append({bookmark.name, bookmark.start, bookmark.end});
     word.restoreBookmarkSpans(binary.mainText(), spans);
+    word.restorePageBreaksBefore(binary.mainText());
     word.dropBookmarkEnds(binary.damaged());
+    return binary.damaged();
 }
 
-// The template as a Word package: .doc and .dot through LibreOffice into `scratch`. False after the
-// message.
+// The template as a Word package: .doc and .dot through LibreOffice into `scratch`, with the bookmarks
+// such a file gives at wrong places in *damaged. False after the message.
 bool loadTemplate(const QString &path, const QString &shownName, const QString &scratch, DocxDocument &word,
-                  const PublishUi &ui)
+                  const PublishUi &ui, QStringList *damaged)
 {
     QString source = path;
     if (endsWith(path, ".doc") || endsWith(path, ".dot")) {
@@ -498,7 +597,7 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
         return false;
     }
     if (source != path)
-        restoreSpansFromBinary(path, word);
+        *damaged = restoreSpansFromBinary(path, word);
     // Code in a template would travel into every published file, where a reader may run it.
     if (endsWith(path, ".docm") || endsWith(path, ".dotm") || word.hasMacros()) {
         MessageService::error(text::macroTemplate(shownName));
@@ -628,9 +727,10 @@ PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
         return {-1, {}};
     }
     DocxDocument word;
-    if (!loadTemplate(templatePath, scmb, scratch.path(), word, ui))
+    QStringList damaged;
+    if (!loadTemplate(templatePath, scmb, scratch.path(), word, ui, &damaged))
         return {-1, {}};
-    Filler filler(source, word, ui);
+    Filler filler(source, word, ui, damaged);
     if (!filler.run())
         return {-1, {}};
     if (!writeTarget(word, target, asDoc, scratch.path(), ui))
@@ -649,6 +749,8 @@ PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
         problems << text::notFilled(filler.unfilled());
     if (!filler.withoutData().isEmpty())
         problems << text::withoutData(filler.withoutData());
+    if (!filler.sectionsKept().isEmpty())
+        problems << text::sectionsKept(filler.sectionsKept());
     // The desktop may say only later that nothing opened the file; the operator hears it then.
     const QString shownTarget = QDir::toNativeSeparators(target);
     const auto notOpenedLater = [shownTarget](const OpenResult &late) {

@@ -71,6 +71,11 @@ inline QString noneFound(const QStringList &interfaces)
                           "接口没有填写：")
         + interfaces.join(QStringLiteral("、"));
 }
+inline QString sectionsKept(const QStringList &sections)
+{
+    return QStringLiteral("模板中以下可省略部分的书签不完整（可能是另存模板时被改动），已按原样保留：")
+        + sections.join(QStringLiteral("、"));
+}
 inline QString withoutData(const QStringList &interfaces)
 {
     return QStringLiteral("以下接口没有设定要发布的数据（可能由旧版本的接口窗口保存），没有填写：")

@@ -14,7 +14,7 @@ class DocxSpans : public DocxTest
 };
 
 // The end of a collapsed bookmark is found by reading the story along the binary text, in later cells,
-// inside a run, and not at all when the story reads otherwise.
+// inside a run, and not at all when the story reads otherwise; a bookmark the conversion lost is put back.
 TEST_F(DocxSpans, CollapsedBookmarksGetTheirEndWhereTheBinaryTextSaysAndOthersStay)
 {
     const QString body
@@ -41,8 +41,12 @@ TEST_F(DocxSpans, CollapsedBookmarksGetTheirEndWhereTheBinaryTextSaysAndOthersSt
          {QStringLiteral("完整"), kept, kept + 2},
          // Read from the bookmark's place, the story says 的 where the text says 处.
          {QStringLiteral("不符"), other, other + 2},
+         // One the conversion lost is put where the file has it.
          {QStringLiteral("未知"), 0, 2}});
-    EXPECT_EQ(restored, (QStringList {QStringLiteral("行块"), QStringLiteral("段中")}));
+    EXPECT_EQ(restored,
+              (QStringList {QStringLiteral("行块"), QStringLiteral("段中"), QStringLiteral("未知")}));
+    EXPECT_EQ(word.bookmarksReached(QStringLiteral("未知")), QStringList {}) << "it holds 项目 alone";
+    EXPECT_TRUE(word.hasBookmark(QStringLiteral("未知")));
     EXPECT_TRUE(word.hasBookmark(QStringLiteral("行块")));
     EXPECT_FALSE(word.bookmarkState(QStringLiteral("行块")).point);
     // The row block copies as the whole row.

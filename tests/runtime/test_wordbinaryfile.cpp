@@ -179,6 +179,8 @@ TEST_F(WordBinary, AnEmptyBookmarkWhereARowBlockStartsLeavesTheBlockItsRow)
     QString error;
     ASSERT_TRUE(word.load(path(QStringLiteral("converted.docx")), &error)) << error.toStdString();
     EXPECT_EQ(word.restoreBookmarkSpans(text, spans), QStringList {QStringLiteral("行程模板")});
+    // An empty bookmark whose span is empty too stays as it is, and what stands right stays.
+    EXPECT_TRUE(word.restoreBookmarkSpans(text, spans).isEmpty());
     EXPECT_TRUE(word.blockHolds(QStringLiteral("行程模板"), QStringLiteral("行程图片")));
     ASSERT_TRUE(word.insertBlockCopy(QStringLiteral("行程模板"), QStringLiteral("行程安排")));
     ASSERT_TRUE(word.insertBlockCopy(QStringLiteral("行程模板"), QStringLiteral("行程安排")));
@@ -186,8 +188,6 @@ TEST_F(WordBinary, AnEmptyBookmarkWhereARowBlockStartsLeavesTheBlockItsRow)
     word.finishBlockCopies(QStringLiteral("行程安排"));
     EXPECT_EQ(word.text(), QStringLiteral("行程：\n第1天 示例名称\n图\n第1天 示例名称\n图\n完"));
     EXPECT_EQ(word.documentXml().count("</w:tr>"), 2);
-    // An empty bookmark whose span is empty too stays as it is.
-    EXPECT_TRUE(word.restoreBookmarkSpans(text, spans).isEmpty());
 }
 
 // Damaged bookmark and piece tables in LibreOffice's own .doc of a template: a file whose text cannot

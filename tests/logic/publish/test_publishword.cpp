@@ -50,6 +50,15 @@ QString done(const QString &target)
     return kOk + QStringLiteral("\n文件位置：") + QDir::toNativeSeparators(target);
 }
 
+// The lines LibreOffice reads of a file, as they read: it indents the headings of its own .doc files.
+QStringList officeLines(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
 // The bookmark starts of a main story's XML that no end of their id closes, by name.
 QStringList startsWithoutEnd(const QString &xml)
 {
@@ -629,6 +638,16 @@ TEST_P(PublishSectionInBlock, ASectionEndingInsideAListsBlockIsLeftOutWithTheLis
                                  + cell(run("自理") + end(1) + end(3))})
              + para(run("完")),
          QStringLiteral("前言\n自费项目\n项目\n说明\n外滩\n自理\n完")},
+        {"a section starting where the block starts",
+         para(run("前言")) + para(marked(2, "自费项目")) + start(3, "项目模板") + start(1, "可省略_自费")
+             + para(run("项目：") + marked(4, "项目名称", run("示例项目"))) + end(3) + para(run("另付"))
+             + end(1) + para(run("完")),
+         QStringLiteral("前言\n项目：外滩\n另付\n完")},
+        {"a section starting inside the block",
+         para(run("前言")) + para(marked(2, "自费项目")) + start(3, "项目模板")
+             + para(run("项目：") + start(1, "可省略_自费") + marked(4, "项目名称", run("示例项目"))) + end(3)
+             + para(run("另付")) + end(1) + para(run("完")),
+         QStringLiteral("前言\n项目：外滩\n另付\n完")},
     };
     QStringList templates;
     for (qsizetype i = 0; i < qsizetype(std::size(shapes)); ++i) {
@@ -657,10 +676,11 @@ TEST_P(PublishSectionInBlock, ASectionEndingInsideAListsBlockIsLeftOutWithTheLis
             EXPECT_EQ(publishedText(published), selfPaid ? shapes[i].withRow : QStringLiteral("前言\n完"));
             const QString xml = QString::fromUtf8(testsupport::packagePart(published, "word/document.xml"));
             EXPECT_EQ(startsWithoutEnd(xml), QStringList {}) << xml.toStdString();
+            if (!selfPaid) {
+                EXPECT_FALSE(xml.contains(QStringLiteral("可省略_"))) << "the section's bookmark stayed";
+            }
             if (!python.isEmpty()) {
                 const QStringList paragraphs = testsupport::docxParagraphs(python, published);
-                EXPECT_EQ(paragraphs.contains(QStringLiteral("自费项目")), selfPaid)
-                    << paragraphs.join(u'|').toStdString();
                 if (!selfPaid) {
                     EXPECT_EQ(paragraphs, (QStringList {QStringLiteral("前言"), QStringLiteral("完")}));
                     EXPECT_TRUE(testsupport::docxTables(python, published).isEmpty());
@@ -675,27 +695,31 @@ INSTANTIATE_TEST_SUITE_P(Formats, PublishSectionInBlock, ::testing::Values("docx
                              return std::string(info.param);
                          });
 
-// An interface whose bookmark the template holds but an earlier list's block took away before its turn
-// is named as not filled, its mbchk -1: the template did not lack it.
-TEST_F(Publish, AnInterfaceWhoseBookmarkAnEarlierListTookIsNamed)
+// A value bookmark that stands inside a list's block, as the head count pasted into the day heading: it
+// is filled before the block is copied, so every row prints the value and none the template's sample,
+// whatever the interfaces' order. Read by python-docx.
+TEST_F(Publish, AValueInsideAListsBlockIsPrintedInEveryRow)
 {
     addDay(QStringLiteral("上海"));
+    addDay(QStringLiteral("苏州"));
+    header().setValue(doc->titleRow(), col::renshu, 10);
     addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
     addInterface(24, QStringLiteral("行程名称"), QStringLiteral("行程名称"), col::rcmc, {}, 1);
-    const int name = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
-    const int missing = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"), col::renshu);
-    writeTemplate(
-        para(marked(1, "行程安排")) + start(2, "行程模板")
-        + para(marked(3, "行程名称", run("名称")) + run("：") + marked(4, "报价单名称", run("报价"))) + end(2)
-        + para(run("完")));
+    const int count = addInterface(4, QStringLiteral("出团人数"), QStringLiteral("出团人数"), col::renshu);
+    writeTemplate(para(run("行程")) + para(marked(1, "行程安排")) + start(2, "行程模板")
+                  + para(marked(3, "行程名称", run("名称")) + run("（")
+                         + marked(4, "出团人数", run("参团人数")) + run(" 人）"))
+                  + end(2) + para(run("完")));
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(messages.texts(),
-              QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
-                           + publish::text::notFilled({QStringLiteral("报价单名称")})});
-    EXPECT_EQ(interfaces().integer(1, col::mbchk), 1);
-    EXPECT_EQ(interfaces().integer(name, col::mbchk), -1);
-    EXPECT_EQ(interfaces().integer(missing, col::mbchk), -1) << "the template lacks it";
-    EXPECT_TRUE(publishedText().contains(QStringLiteral("上海"))) << publishedText().toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+    EXPECT_EQ(publishedText(), QStringLiteral("行程\n上海（10 人）\n苏州（10 人）\n完"));
+    EXPECT_EQ(interfaces().integer(count, col::mbchk), 1);
+    const QString python = testsupport::pythonWithDocx();
+    if (!python.isEmpty()) {
+        EXPECT_EQ(testsupport::docxParagraphs(python, target),
+                  (QStringList {QStringLiteral("行程"), QStringLiteral("上海（10 人）"),
+                                QStringLiteral("苏州（10 人）"), QStringLiteral("完")}));
+    }
 }
 
 TEST_F(Publish, BookmarksATemplateHoldsOnlyInPartAreNamedInTheFinalMessage)
@@ -1029,8 +1053,9 @@ INSTANTIATE_TEST_SUITE_P(Damages, PublishDamagedDoc,
                          });
 
 // The default template with a page header, saved as .doc by LibreOffice, one bookmark's place given
-// wrongly and nothing else changed: 报价单名称 ending inside the page header, or 出发日期 starting behind
-// its end. LibreOffice's reading of such a file misplaces the other bookmarks as well. The damaged
+// wrongly and nothing else changed: 报价单名称 ending inside the page header or starting beyond all the
+// text, 出发日期 starting behind its end or ending behind its table. LibreOffice's reading of such a file
+// misplaces or loses the other bookmarks as well. The damaged
 // bookmark costs its own interface only: every other fills as from the intact file, read alike by
 // python-docx and LibreOffice, no character of a sample stays beside a value, and the final message
 // and the interfaces' mbchk name the damaged one alone.
@@ -1053,11 +1078,15 @@ TEST_F(Publish, ADamagedBookmarkOfADocTemplateCostsItsOwnInterfaceOnly)
     WordBinaryFile binary;
     ASSERT_TRUE(binary.load(intact));
     qsizetype dateEnd = -1;
+    qsizetype daysStart = -1;
     for (const WordBinaryFile::Bookmark &b : binary.bookmarks()) {
         if (b.name == u"出发日期")
             dateEnd = b.end;
+        if (b.name == u"行程安排")
+            daysStart = b.start;
     }
     ASSERT_GT(dateEnd, 0);
+    ASSERT_GT(daysStart, dateEnd);
 
     const auto checks = [this] {
         QList<int> values;
@@ -1074,26 +1103,56 @@ TEST_F(Publish, ADamagedBookmarkOfADocTemplateCostsItsOwnInterfaceOnly)
     const QStringList referenceParagraphs = testsupport::docxParagraphs(python, reference);
     ASSERT_FALSE(referenceTables.isEmpty());
 
+    // The same crossing in the .docx: 出发日期's end moved in front of 行程安排's start.
+    const QString crossing = work.filePath(QStringLiteral("crossing.docx"));
+    {
+        QString body = QString::fromUtf8(testsupport::packagePart(headed, "word/document.xml"));
+        const QRegularExpressionMatch date
+            = QRegularExpression(QStringLiteral("w:name=\"出发日期\"/><w:r>.*?</w:r>(<w:bookmarkEnd [^>]*>)"))
+                  .match(body);
+        ASSERT_TRUE(date.hasMatch());
+        const QString end = date.captured(1);
+        body.remove(date.capturedStart(1), end.size());
+        const qsizetype days
+            = body.indexOf(QRegularExpression(QStringLiteral("<w:bookmarkStart [^>]*w:name=\"行程安排\"")));
+        ASSERT_GT(days, 0);
+        body.insert(days, end);
+        QList<QPair<QString, QByteArray>> parts;
+        for (const QString &part : testsupport::packageParts(headed))
+            parts.append(
+                {part,
+                 part == u"word/document.xml" ? body.toUtf8() : testsupport::packagePart(headed, part)});
+        ASSERT_TRUE(testsupport::writePackage(crossing, parts));
+    }
     const struct
     {
         const char *what;
         QString name;
         testsupport::BookmarkMarker marker;
-        qsizetype position;
+        qsizetype position; // -1: the .docx above
     } cases[] = {
         // The page header's text follows the main story.
         {"报价单名称 ends inside the page header", QStringLiteral("报价单名称"),
          testsupport::BookmarkMarker::End, binary.mainText().size() + 2},
         {"出发日期 starts behind its end", QStringLiteral("出发日期"), testsupport::BookmarkMarker::Start,
          dateEnd + 2},
+        // LibreOffice then reads none of the file's bookmarks.
+        {"报价单名称 starts beyond all the text", QStringLiteral("报价单名称"),
+         testsupport::BookmarkMarker::Start, binary.mainText().size() + 100000},
+        {"出发日期 ends where 行程安排 begins, behind its table", QStringLiteral("出发日期"),
+         testsupport::BookmarkMarker::End, daysStart},
+        {"the same in a .docx", QStringLiteral("出发日期"), testsupport::BookmarkMarker::End, -1},
     };
     QStringList files {reference};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray damaged = testsupport::misplacedBookmark(intact, c.name, c.marker, c.position);
-        ASSERT_FALSE(damaged.isEmpty());
-        const QString name = QStringLiteral("damaged%1.doc").arg(files.size());
-        ASSERT_TRUE(testsupport::writeAll(work.filePath(name), damaged));
+        QString name = QFileInfo(crossing).fileName();
+        if (c.position >= 0) {
+            const QByteArray damaged = testsupport::misplacedBookmark(intact, c.name, c.marker, c.position);
+            ASSERT_FALSE(damaged.isEmpty());
+            name = QStringLiteral("damaged%1.doc").arg(files.size());
+            ASSERT_TRUE(testsupport::writeAll(work.filePath(name), damaged));
+        }
         header().setValue(doc->titleRow(), col::scmb, name);
         files << out.filePath(QStringLiteral("damaged%1.docx").arg(files.size()));
         messages.clear();
@@ -1121,7 +1180,9 @@ TEST_F(Publish, ADamagedBookmarkOfADocTemplateCostsItsOwnInterfaceOnly)
                 }
             }
         }
-        ASSERT_EQ(paragraphs.size(), referenceParagraphs.size()) << paragraphs.join(u'|').toStdString();
+        ASSERT_EQ(paragraphs.size(), referenceParagraphs.size())
+            << paragraphs.join(u'|').toStdString() << "\n"
+            << referenceParagraphs.join(u'|').toStdString();
         for (qsizetype p = 0; p < paragraphs.size(); ++p) {
             if (paragraphs.at(p) != referenceParagraphs.at(p))
                 differing << paragraphs.at(p);
@@ -1133,8 +1194,8 @@ TEST_F(Publish, ADamagedBookmarkOfADocTemplateCostsItsOwnInterfaceOnly)
     const QStringList texts = testsupport::officeTexts(soffice, files);
     ASSERT_EQ(texts.size(), files.size());
     for (qsizetype i = 1; i < texts.size(); ++i) {
-        const QStringList lines = texts.at(i).split(u'\n');
-        const QStringList referenceLines = texts.first().split(u'\n');
+        const QStringList lines = officeLines(texts.at(i));
+        const QStringList referenceLines = officeLines(texts.first());
         ASSERT_EQ(lines.size(), referenceLines.size()) << texts.at(i).toStdString();
         QStringList differing;
         for (qsizetype l = 0; l < lines.size(); ++l) {
@@ -1824,6 +1885,144 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
     for (const char *sample : {"项目名称", "样式", "<orv"})
         EXPECT_FALSE(texts.first().contains(QString::fromUtf8(sample))) << sample;
     EXPECT_TRUE(texts.first().contains(QStringLiteral("银子岩")));
+}
+
+// The default template kept as LibreOffice's .doc prints what the .docx prints, section by section: with
+// no reception standard, one or all; each note; self-paid items or none. A section with nothing to show
+// is left out with its heading, and so is a standard's row whose standard is empty. Read by python-docx
+// and LibreOffice.
+TEST_F(Publish, TheDefaultTemplateSavedAsDocPrintsEverySectionAsTheDocx)
+{
+    const QString python = testsupport::pythonWithDocx();
+    const QString soffice = testsupport::sofficePath();
+    if (python.isEmpty() || soffice.isEmpty())
+        GTEST_SKIP() << "python-docx or LibreOffice is not installed; the published files are not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    const QByteArray saved
+        = testsupport::convertWithOffice(soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"),
+                                         QStringLiteral("doc"), QStringLiteral("doc"));
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("own.doc")), saved));
+    int selfPaidRow = 0;
+    for (int row = 1; row <= items().rowCount(); ++row) {
+        if (items().integer(row, col::ifzf) == 1)
+            selfPaidRow = row;
+    }
+    ASSERT_GT(selfPaidRow, 0);
+
+    // The standards' tag templates, in the template's order of rows, and their labels there.
+    const QStringList standardColumns {col::rcjtbz, col::zsbz, col::cybz,  col::mpbz,
+                                       col::dybz,   col::bxbz, col::qtfybz};
+    const QStringList labels {QStringLiteral("交通"), QStringLiteral("住宿"), QStringLiteral("用餐"),
+                              QStringLiteral("门票"), QStringLiteral("服务"), QStringLiteral("保险"),
+                              QStringLiteral("其它")};
+    const struct
+    {
+        const char *what;
+        QList<int> standards; // indexes of the standards with a text
+        QString remark, tips, notes;
+        bool selfPaid;
+    } cases[] = {
+        {"nothing optional", {}, {}, {}, {}, false},
+        {"其它 alone, the tips, a self-paid item", {6}, {}, QStringLiteral("请携带身份证"), {}, true},
+        {"every standard, the remark and the notes",
+         {0, 1, 2, 3, 4, 5, 6},
+         QStringLiteral("报价七日内有效"),
+         {},
+         QStringLiteral("未成年人须由家长陪同"),
+         false},
+        {"交通 alone, every note, a self-paid item",
+         {0},
+         QStringLiteral("报价七日内有效"),
+         QStringLiteral("请携带身份证"),
+         QStringLiteral("未成年人须由家长陪同"),
+         true},
+    };
+    QStringList files;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (qsizetype i = 0; i < standardColumns.size(); ++i)
+            header().setValue(doc->titleRow(), standardColumns.at(i),
+                              c.standards.contains(int(i)) ? labels.at(i) + QStringLiteral("标准说明")
+                                                           : QString());
+        header().setValue(doc->titleRow(), col::bz, c.remark);
+        header().setValue(doc->titleRow(), col::wxts, c.tips);
+        header().setValue(doc->titleRow(), col::zysx, c.notes);
+        items().setValue(selfPaidRow, col::ifzf, c.selfPaid ? 1 : 0);
+        doc->uf_flash();
+        PostQueue::drain();
+        QList<QStringList> stories;
+        for (const QString &scmb : {QString(), QStringLiteral("own.doc")}) {
+            header().setValue(doc->titleRow(), col::scmb, scmb);
+            files << out.filePath(QStringLiteral("case%1.docx").arg(files.size()));
+            messages.clear();
+            ASSERT_EQ(publishNow(files.last()), 1) << messages.texts().join(u'|').toStdString();
+            EXPECT_EQ(messages.texts(), QStringList {done(files.last())}) << scmb.toStdString();
+            stories << testsupport::docxStory(python, files.last());
+        }
+        ASSERT_FALSE(stories.first().isEmpty());
+        const QStringList &story = stories.first();
+        SCOPED_TRACE(story.join(u'|').toStdString());
+        EXPECT_EQ(stories.last().join(u'|').toStdString(), story.join(u'|').toStdString());
+        EXPECT_EQ(story.contains(QStringLiteral("接待标准")), !c.standards.isEmpty());
+        QList<QStringList> rows;
+        for (const int i : c.standards)
+            rows << QStringList {labels.at(i), labels.at(i) + QStringLiteral("标准说明")};
+        QList<QStringList> printed;
+        for (const QList<QStringList> &table : testsupport::docxTables(python, files.at(files.size() - 2))) {
+            if (!table.isEmpty() && labels.contains(table.first().first()))
+                printed = table;
+        }
+        EXPECT_EQ(printed, rows);
+        EXPECT_EQ(story.contains(QStringLiteral("自费项目")), c.selfPaid);
+        EXPECT_EQ(story.contains(QStringLiteral("以下自费项目的费用已计入报价（含自费项目）。")), c.selfPaid);
+        for (const auto &[heading, text] : {std::pair {QStringLiteral("报价备注"), c.remark},
+                                            std::pair {QStringLiteral("温馨提示"), c.tips},
+                                            std::pair {QStringLiteral("注意事项"), c.notes}}) {
+            const qsizetype at = story.indexOf(heading);
+            EXPECT_EQ(at >= 0, !text.isEmpty()) << heading.toStdString();
+            if (at >= 0) {
+                EXPECT_EQ(story.value(at + 1), text);
+            }
+        }
+    }
+    const QStringList texts = testsupport::officeTexts(soffice, files);
+    ASSERT_EQ(texts.size(), files.size());
+    for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
+        EXPECT_EQ(officeLines(texts.at(i + 1)).join(u'\n').toStdString(),
+                  officeLines(texts.at(i)).join(u'\n').toStdString())
+            << cases[i / 2].what;
+}
+
+// A section whose bookmark a .doc template gives at wrong places cannot be judged: it stays as drawn, and
+// the final message names it.
+TEST_F(Publish, ASectionADocTemplateGivesWronglyIsKeptAndNamed)
+{
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    const QString intact = work.filePath(QStringLiteral("intact.doc"));
+    ASSERT_TRUE(testsupport::writeAll(
+        intact,
+        testsupport::convertWithOffice(soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"),
+                                       QStringLiteral("doc"), QStringLiteral("doc"))));
+    WordBinaryFile binary;
+    ASSERT_TRUE(binary.load(intact));
+    const QString section = QStringLiteral("可省略_温馨提示");
+    const QByteArray damaged = testsupport::misplacedBookmark(
+        intact, section, testsupport::BookmarkMarker::Start, binary.mainText().size() + 100000);
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("damaged.doc")), damaged));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("damaged.doc"));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(),
+              QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                           + publish::text::sectionsKept({section})});
+    const QStringList lines = publishedText().split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("温馨提示"))) << "kept as drawn";
+    EXPECT_FALSE(lines.contains(QStringLiteral("注意事项"))) << "the sections it can judge go";
 }
 
 // Every kind of produced file, read back by LibreOffice in one start: the files of the scenarios above,
