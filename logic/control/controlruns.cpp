@@ -37,6 +37,7 @@ toolbox::NodeCommands::Operations nodeOperations(uo_bjd &doc)
     o.deleteInterface = [&doc](int sqid) { doc.ue_delsq(sqid); };
     o.openTemplate = [&doc](const QString &file) { doc.ue_openmb(file); };
     o.deleteTemplate = [&doc](const QString &file) { doc.ue_deletemb(file); };
+    o.chooseTemplate = [&doc](const QString &file) { (void)doc.chooseTemplate(file); };
     // The head count goes through the control's one entry: the refresh, the tree and the undo step
     // follow as after a typed head count.
     o.clearHeadCount

@@ -52,6 +52,7 @@ const QHash<DocEvent, QList<RefreshStep>> &sequences()
         {DocEvent::DayTagsChanged, {S::DayTexts, S::UndoStep}},
         {DocEvent::StandardTagsChanged, {S::StandardTexts, S::UndoStep}},
         {DocEvent::InterfacesEdited, {S::Toolbox, S::UndoStep}},
+        {DocEvent::TemplateChosen, {S::Toolbox, S::UndoStep}},
         {DocEvent::Renamed, {}},
     };
     return table;

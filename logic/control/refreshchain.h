@@ -53,6 +53,10 @@ enum class DocEvent {
     // An interface added, changed or deleted (the interface manager, its dialog, the toolbox): a step
     // of its own, so that an undo takes back that edit alone and never one made before or after it.
     InterfacesEdited,
+    // The document's default Word template chosen (the template manager, the toolbox, ...): a step of its
+    // own, so that an undo of a later edit leaves the choice and an undo of the choice brings back the
+    // template chosen before.
+    TemplateChosen,
     // A save wrote the file's name into the header (it follows the file, and a name typed on the sheet goes
     // back to it): nothing is derived from it, and the window empties the undo history after the save.
     Renamed,

@@ -263,6 +263,11 @@ public:
     // Deletes a template file of the working folder (same naming rule as ue_openmb) after the user's
     // Yes, unless another program holds it; posts ue_flashdata after a deletion. scmb stays as it is.
     void ue_deletemb(const QString &filename);
+    // Makes `file` (a template's bare file name in the working folder; empty for the program-wide template
+    // of the setting "DMoBan") the document's default template, the header's scmb, as a change of its own
+    // (TemplateChosen: the toolbox follows, one undo step). Nothing is written, and no step recorded, when
+    // the header names that template already or has no row. 1 chosen, 0 nothing to do.
+    int chooseTemplate(const QString &file);
     // Takes over a node dropped from a referenced document: keeps the record as st_dropdata, emits
     // dropDataRequested and runs the drop import (logic/references/dropimport.h). A drop that changed
     // the tables runs the full refresh with one undo step; a template file that came in posts

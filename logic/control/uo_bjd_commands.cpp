@@ -204,6 +204,18 @@ void uo_bjd::ue_editmb()
     openTemplate({fileInWorkingFolder(scmb), QDir(globals().as_tempname).filePath(scmb)}, *this);
 }
 
+int uo_bjd::chooseTemplate(const QString &file)
+{
+    const DocChange change = uf_change(DocEvent::TemplateChosen, [this, &file] {
+        const int row = titleRow();
+        // Null and empty both name the program-wide template.
+        if (row < 1 || m_header->text(row, col::scmb) == file)
+            return false;
+        return m_header->setValue(row, col::scmb, Value(file));
+    });
+    return change.steps.isEmpty() ? 0 : 1;
+}
+
 void uo_bjd::ue_openmb(const QString &filename)
 {
     if (isBlank(filename)) {

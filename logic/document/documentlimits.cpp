@@ -258,7 +258,7 @@ const QList<FieldName> &fieldNames()
             {h, col::SGSJ, QStringLiteral("使用时间")},
             {h, col::wxts, QStringLiteral("温馨提示")},
             {h, col::zysx, QStringLiteral("注意事项")},
-            {h, col::bz, QStringLiteral("备注")},
+            {h, col::bz, QStringLiteral("报价备注")},
             {h, col::doid, QStringLiteral("撤销步骤")},
             {h, col::id, QStringLiteral("编号")},
             // The day band of the sheet and the day's editor.

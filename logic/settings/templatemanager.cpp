@@ -64,7 +64,9 @@ QString TemplateManager::scmbValue() const
 
 void TemplateManager::setScmb(const QString &name)
 {
-    if (m_header && m_header->rowCount() >= 1)
+    if (m_chooseTemplate)
+        m_chooseTemplate(name);
+    else if (m_header && m_header->rowCount() >= 1)
         m_header->setValue(1, col::scmb, name);
 }
 

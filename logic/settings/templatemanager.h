@@ -18,14 +18,17 @@ namespace orv {
 // name and mbfile its full path; xz marks the default. A scmb that is not a bare file name of the
 // working folder counts as naming no template.
 //
-// Importing or deleting a template, and changing the default, mark the document modified, so that
-// closing the document asks whether to save them into its archive.
+// Importing or deleting a template marks the document modified, so that closing the document asks
+// whether to save it into its archive. The default is chosen through ChooseTemplate, which the document
+// window makes the document control's choice of a template, an undo step of its own.
 //
 // Results: 1 done, 0 nothing done (no row, cancelled), -1 failed after its message.
 class TemplateManager
 {
 public:
     using MarkModified = std::function<void()>;
+    // Makes a template's name (empty: the program-wide template) the document's default, scmb.
+    using ChooseTemplate = std::function<void(const QString &name)>;
 
     static inline const QString kLayout = QStringLiteral("d_orv_mb_list");
     static inline const QString mbid = QStringLiteral("mbid");
@@ -70,6 +73,8 @@ public:
 
     // Marks the document modified; the default marks the header row modified.
     void setMarkModified(MarkModified markModified) { m_markModified = std::move(markModified); }
+    // Chooses the document's default; the default writes scmb into the header row.
+    void setChooseTemplate(ChooseTemplate chooseTemplate) { m_chooseTemplate = std::move(chooseTemplate); }
 
 private:
     QString scmbValue() const;
@@ -81,6 +86,7 @@ private:
     SharedTable m_list;
     int m_currentRow = 0;
     MarkModified m_markModified;
+    ChooseTemplate m_chooseTemplate;
 };
 
 } // namespace orv

@@ -205,10 +205,7 @@ void NodeCommands::ue_setdefault(const std::optional<QString> &data)
         file = gf_getfilename(node.rest);
     else if (node.code != nc::XTMB)
         file = gf_getfilename(*data);
-    const int row = m_doc.headerRow ? m_doc.headerRow() : 0;
-    const SharedTable &header = m_doc.document.header;
-    if (header && row >= 1 && row <= header->rowCount())
-        (void)header->setValue(row, col::scmb, Value(file));
+    run(m_doc.chooseTemplate, file);
     call(m_hooks.rebuild);
 }
 

@@ -74,6 +74,8 @@ public:
         std::function<void(int sqid)> deleteInterface; // ue_delsq
         std::function<void(const QString &file)> openTemplate; // ue_openmb
         std::function<void(const QString &file)> deleteTemplate; // ue_deletemb
+        // The document's default template chosen through the control (one undo step).
+        std::function<void(const QString &file)> chooseTemplate;
         // The head count 0 through the control's one entry (uf_setvalue of the title band).
         std::function<void()> clearHeadCount;
         std::function<void(qint64 rcid)> deleteDay; // uf_delrc
@@ -96,8 +98,8 @@ public:
     void ue_jgcanceltc(const std::optional<QString> &data, int picture);
     // Publishes (DCLB) or exports the cost sheet (HSBB) as the toolbar buttons do.
     void ue_sc(const std::optional<QString> &data);
-    // Makes the template of an XTMB or MBWJ node the document's default template (header scmb), then
-    // rebuilds the tree. No undo step; the document counts as changed.
+    // Makes the template of an XTMB or MBWJ node the document's default template (header scmb) through
+    // the control, then rebuilds the tree.
     void ue_setdefault(const std::optional<QString> &data);
 
 private:

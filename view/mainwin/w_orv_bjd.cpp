@@ -205,7 +205,11 @@ void w_orv_bjd::buildCommands()
     hooks.saveAs = [this] { return ue_saveas(); };
     hooks.openFile = [this] { openDocument(); };
     hooks.closeWindow = [this] { close(); };
-    hooks.templateManager = [this] { w_out_mb::open(this, m_document->dw_orv_bjd_data()); };
+    // The default chosen there is the document's change, an undo step of its own.
+    hooks.templateManager = [this] {
+        w_out_mb::open(this, m_document->dw_orv_bjd_data(),
+                       [this](const QString &name) { (void)m_document->chooseTemplate(name); });
+    };
     hooks.focusedDayRow = [this] { return focusedDayRow(); };
     hooks.findDialog
         = [this] { w_orv_find::showFor(this, [this](const QString &text) { ue_findtext(text); }); };

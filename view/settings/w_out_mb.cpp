@@ -91,9 +91,12 @@ w_out_mb::w_out_mb(SharedTable header, QWidget *parent) : QDialog(parent), m_man
 
 w_out_mb::~w_out_mb() = default;
 
-void w_out_mb::open(QWidget *parent, SharedTable header, TemplateManager::MarkModified markModified)
+void w_out_mb::open(QWidget *parent, SharedTable header, TemplateManager::ChooseTemplate chooseTemplate,
+                    TemplateManager::MarkModified markModified)
 {
     w_out_mb dialog(std::move(header), parent);
+    if (chooseTemplate)
+        dialog.manager().setChooseTemplate(std::move(chooseTemplate));
     if (markModified)
         dialog.manager().setMarkModified(std::move(markModified));
     PostQueue::NestedLoopGuard guard;

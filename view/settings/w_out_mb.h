@@ -26,9 +26,11 @@ public:
     ~w_out_mb() override;
 
     // Opens the window modal over `parent` (the main window) and returns when it has closed.
-    // `markModified` marks the document modified after an import or a deletion (empty: the header
-    // row is marked modified).
-    static void open(QWidget *parent, SharedTable header, TemplateManager::MarkModified markModified = {});
+    // `chooseTemplate` makes the ticked template the document's default (empty: scmb is written into the
+    // header); `markModified` marks the document modified after an import or a deletion (empty: the
+    // header row is marked modified).
+    static void open(QWidget *parent, SharedTable header, TemplateManager::ChooseTemplate chooseTemplate = {},
+                     TemplateManager::MarkModified markModified = {});
 
     TemplateManager &manager() { return m_manager; }
 

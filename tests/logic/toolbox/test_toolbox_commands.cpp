@@ -290,6 +290,29 @@ TEST_F(NodeCommandsTest, PublishCostSheetAndDefaultTemplate)
     EXPECT_EQ(taken(), QStringList {"rebuild"});
 }
 
+// 设为默认 is an undo step of its own: an undo of a later edit leaves the template chosen, the next undo
+// brings back the one chosen before; choosing the template the document names already is no step.
+TEST_F(NodeCommandsTest, TheDefaultTemplateChosenIsAnUndoStepOfItsOwn)
+{
+    commands->ue_setdefault(QStringLiteral("MBWJ/work/orv1/a.docx"));
+    commands->ue_setdefault(QStringLiteral("MBWJ/work/orv1/b.docx"));
+    PostQueue::drain();
+    const qint64 step = doc->undoHistory().doid();
+    commands->ue_setdefault(QStringLiteral("MBWJ/work/orv1/b.docx"));
+    EXPECT_EQ(doc->undoHistory().doid(), step);
+    const QString heads = header().text(1, col::renshu);
+    ASSERT_EQ(doc->uf_setvalue(RefreshChain::Part::Title, 1, col::renshu, Value(28)), 1);
+    PostQueue::drain();
+
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(header().text(1, col::renshu).toStdString(), heads.toStdString());
+    EXPECT_EQ(header().text(1, col::scmb).toStdString(), "b.docx");
+    ASSERT_EQ(doc->ue_undo(), 0);
+    PostQueue::drain();
+    EXPECT_EQ(header().text(1, col::scmb).toStdString(), "a.docx");
+}
+
 // Template paths from node data are opened or deleted only when their file lies directly in the
 // working folder of the moment.
 TEST_F(NodeCommandsTest, TemplateFilesOnlyInTheWorkingFolder)

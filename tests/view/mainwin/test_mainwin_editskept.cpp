@@ -1,7 +1,9 @@
 // What the operator makes in the document window stays, and an undo takes back one thing they did: an
-// interface made or deleted in the interface manager is an undo step of its own beside the sheet's
-// edits, and a day changed in its dialogs is not replaced by a dropped reference day without the
-// question. The window at its opening size, its controls clicked where they stand.
+// interface made or deleted in the interface manager and a template chosen in the template manager are
+// undo steps of their own beside the sheet's edits, the notes typed on the standards band are steps of
+// their own that the file keeps and the customer reads, and a day changed in its dialogs is not replaced
+// by a dropped reference day without the question. The window at its opening size, its controls
+// clicked where they stand.
 
 #include "logic/document/test_store_support.h"
 #include "support/documentwindowtest.h"
@@ -9,6 +11,11 @@
 
 #include "logic/control/undohistory.h"
 #include "logic/document/documentfile.h"
+#include "logic/settings/templatelistmodel.h"
+#include "runtime/opener.h"
+#include "runtime/popupservice.h"
+#include "runtime/xmltablefile.h"
+#include "support/docxfiles.h"
 #include "view/editors/day/w_orv_rc_edit.h"
 #include "view/editors/day/w_orv_rcjd_edit.h"
 #include "view/editors/interface/w_dic_sq.h"
@@ -18,6 +25,7 @@
 #include "view/mainwin/maintoolbar.h"
 #include "view/references/referencetree.h"
 #include "view/references/uo_tools_orv.h"
+#include "view/settings/w_out_mb.h"
 #include "view/sheet/parts/sheetview.h"
 #include "view/sheet/quotationsheet.h"
 #include "view/toolbox/w_tools.h"
@@ -30,7 +38,10 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -113,6 +124,58 @@ protected:
     int interfaceNamed(const QString &name) const
     {
         return interfaces().find([&name](const Record &r) { return r.text(col::sqmc) == name; });
+    }
+
+    Table &header() const { return *doc().dw_orv_bjd_data(); }
+    SheetView &band() const
+    {
+        return *qobject_cast<SheetView *>(window->sheet()->part(QuotationSheet::PartKind::dw_orv_bjd_jdbzsm));
+    }
+
+    // A click on an object of the standards band, the sheet brought to it first as the operator scrolls.
+    void clickOnBand(const QString &object)
+    {
+        const QRect rect = band().objectRect(1, object);
+        ASSERT_FALSE(rect.isEmpty()) << object.toStdString();
+        window->sheet()->showPageArea(band().y() + rect.top(), rect.height());
+        clickObject(band(), 1, object);
+    }
+
+    // 模板管理 opened from the toolbar: the tick of the template named `name` clicked where the list draws
+    // it (unless it is ticked already), and the window closed with 关闭. What the window ticks comes back
+    // in `ticked`.
+    void useTemplateManager(const QString &name, QString *ticked = nullptr)
+    {
+        testsupport::OnModal<w_out_mb> user([&](w_out_mb &manager) {
+            PostQueue::drain();
+            QTableView *list = manager.dw_1();
+            const QAbstractItemModel *model = list->model();
+            const auto tickedRow = [model] {
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    if (model->index(row, TemplateListModel::kTickColumn).data(Qt::CheckStateRole)
+                        == Qt::Checked)
+                        return model->index(row, TemplateListModel::kNameColumn).data().toString();
+                }
+                return QString();
+            };
+            for (int row = 0; row < model->rowCount() && !name.isEmpty(); ++row) {
+                if (model->index(row, TemplateListModel::kNameColumn).data().toString() != name
+                    || tickedRow() == name)
+                    continue;
+                QStyleOptionViewItem option;
+                option.initFrom(list->viewport());
+                option.rect = list->visualRect(model->index(row, TemplateListModel::kTickColumn));
+                option.features = QStyleOptionViewItem::HasCheckIndicator;
+                const QRect box
+                    = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+                ASSERT_TRUE(testsupport::clickWhereItStands(list->viewport(), box.center()));
+            }
+            if (ticked)
+                *ticked = tickedRow();
+            ASSERT_TRUE(testsupport::clickWhereItStands(manager.cb_2()));
+        });
+        clickToolbar(tb::uo_mb);
+        EXPECT_TRUE(user.used());
     }
 };
 
@@ -200,6 +263,153 @@ TEST_F(EditsKeptTest, UndoWhileTypingTakesBackTheTyping)
     clickToolbar(tb::uo_undo);
     clickToolbar(tb::uo_undo);
     EXPECT_EQ(days().text(1, col::rcmc).toStdString(), "");
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+}
+
+// The notes 温馨提示, 注意事项 and 报价备注 are typed on the standards band, Enter a line break in them: each
+// note taken is one undo step; a note beyond the bound of a typed value is refused with its name; the
+// saved file holds them and the customer reads them in the file published through the default template
+// (read by python-docx).
+TEST_F(EditsKeptTest, NotesTypedOnTheStandardsBandAreStepsOfTheirOwnSavedAndPublished)
+{
+    const struct
+    {
+        QString column, heading;
+        QStringList lines;
+    } notes[] = {
+        {col::wxts,
+         QStringLiteral("温馨提示"),
+         {QStringLiteral("出发前带好身份证"), QStringLiteral("带好雨具")}},
+        {col::zysx, QStringLiteral("注意事项"), {QStringLiteral("未成年人须有监护人陪同")}},
+        {col::bz, QStringLiteral("报价备注"), {QStringLiteral("报价七天内有效")}},
+    };
+    const qint64 start = doc().undoHistory().doid();
+    for (const auto &note : notes) {
+        SCOPED_TRACE(note.column.toStdString());
+        EXPECT_EQ(band().objectText(1, note.column).toStdString(), "（点击编写）");
+        // The click takes the note typed before it.
+        clickOnBand(note.column);
+        auto *field = qobject_cast<QPlainTextEdit *>(band().editor());
+        ASSERT_NE(field, nullptr);
+        for (qsizetype i = 0; i < note.lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(field, Qt::Key_Return);
+            type(field, note.lines.at(i));
+        }
+    }
+    clickOnBand(QStringLiteral("t_title"));
+    EXPECT_FALSE(band().isEditing());
+    for (const auto &note : notes) {
+        const std::string typed = note.lines.join(QStringLiteral("\r\n")).toStdString();
+        EXPECT_EQ(header().text(1, note.column).toStdString(), typed);
+        EXPECT_EQ(band().objectText(1, note.column).toStdString(), typed);
+    }
+    EXPECT_EQ(doc().undoHistory().doid(), start + 3);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+
+    // One undo takes back the last note alone, the next the one before; redo brings both back.
+    clickToolbar(tb::uo_undo);
+    EXPECT_EQ(header().text(1, col::bz).toStdString(), "");
+    EXPECT_EQ(header().text(1, col::zysx).toStdString(), "未成年人须有监护人陪同");
+    EXPECT_EQ(band().objectText(1, col::bz).toStdString(), "（点击编写）");
+    clickToolbar(tb::uo_undo);
+    EXPECT_EQ(header().text(1, col::zysx).toStdString(), "");
+    EXPECT_EQ(header().text(1, col::wxts).toStdString(), "出发前带好身份证\r\n带好雨具");
+    clickToolbar(tb::uo_redo);
+    clickToolbar(tb::uo_redo);
+    EXPECT_EQ(header().text(1, col::bz).toStdString(), "报价七天内有效");
+
+    // Beyond the bound of a typed value: taken back, with the note named as the band names it.
+    clickOnBand(col::bz);
+    auto *remark = qobject_cast<QPlainTextEdit *>(band().editor());
+    ASSERT_NE(remark, nullptr);
+    remark->selectAll();
+    type(remark, QString(40000, u'长'));
+    clickOnBand(QStringLiteral("t_title"));
+    EXPECT_EQ(messages.texts().join('|').toStdString(),
+              "修改后文件超出上限，此修改已撤销。\n“报价备注”有 40000 个字符，超过上限 32768 个。");
+    EXPECT_EQ(header().text(1, col::bz).toStdString(), "报价七天内有效");
+    EXPECT_EQ(doc().undoHistory().doid(), start + 3);
+    messages.clear();
+
+    // Saved with the document.
+    const QString file = QDir(docs.path()).filePath(QStringLiteral("学生游.orv"));
+    dialogs.answer(file);
+    clickToolbar(tb::uo_save);
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    Table saved = doctables::newHeader();
+    ASSERT_EQ(XmlTableFile::fromXml(saved, testsupport::packagePart(file, docfile::kHeaderFile)), 1);
+    for (const auto &note : notes) {
+        EXPECT_EQ(docfile::unmarkLineBreaks(saved.text(1, note.column)).toStdString(),
+                  note.lines.join(QStringLiteral("\r\n")).toStdString());
+    }
+
+    // Published through the default template: each under its heading, a line of the note a line there.
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    QTemporaryDir out;
+    const QString published = QDir(out.path()).filePath(QStringLiteral("学生游.docx"));
+    OpenerRecorder opener;
+    PopupRecorder popups;
+    dialogs.answer(published);
+    clickToolbar(tb::uo_word);
+    EXPECT_EQ(
+        messages.texts(),
+        QStringList {QStringLiteral("已成功发布报价单！\n文件位置：") + QDir::toNativeSeparators(published)});
+    const QStringList story = testsupport::docxStory(python, published);
+    for (const auto &note : notes) {
+        const qsizetype at = story.indexOf(note.heading);
+        ASSERT_GE(at, 0) << story.join('|').toStdString();
+        EXPECT_EQ(story.value(at + 1).toStdString(), note.lines.join(u'\n').toStdString());
+    }
+}
+
+// Open a document, tick another template as 默认 in 模板管理, change the head count, 撤消: the head count
+// comes back and the template stays chosen; the next 撤消 brings back the template chosen before, and
+// 模板管理 shows each as it stands.
+TEST_F(EditsKeptTest, AnUndoLeavesTheTemplateChosenBeforeTheEditItTakesBack)
+{
+    // A document that carries two templates, a.docx its default, as saved and opened.
+    for (const QString &name : {QStringLiteral("a.docx"), QStringLiteral("b.docx")})
+        ASSERT_TRUE(testsupport::writeDocx(QDir(globals().as_tempname).filePath(name),
+                                           testsupport::wml::para(testsupport::wml::run(name))));
+    useTemplateManager(QStringLiteral("a.docx"));
+    ASSERT_EQ(header().text(1, col::scmb).toStdString(), "a.docx");
+    dialogs.answer(QDir(docs.path()).filePath(QStringLiteral("模板.orv")));
+    clickToolbar(tb::uo_save);
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    const QString heads = header().text(1, col::renshu);
+
+    useTemplateManager(QStringLiteral("b.docx"));
+    EXPECT_EQ(header().text(1, col::scmb).toStdString(), "b.docx");
+    auto *title = qobject_cast<SheetView *>(window->sheet()->part(QuotationSheet::PartKind::dw_title));
+    ASSERT_NE(title, nullptr);
+    clickObject(*title, 1, col::renshu);
+    auto *editor = qobject_cast<QLineEdit *>(title->editor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("28"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    PostQueue::drain();
+    ASSERT_EQ(header().text(1, col::renshu).toStdString(), "28");
+
+    QString ticked;
+    clickToolbar(tb::uo_undo);
+    EXPECT_EQ(header().text(1, col::renshu).toStdString(), heads.toStdString());
+    EXPECT_EQ(header().text(1, col::scmb).toStdString(), "b.docx");
+    useTemplateManager({}, &ticked);
+    EXPECT_EQ(ticked.toStdString(), "b.docx");
+
+    clickToolbar(tb::uo_undo);
+    EXPECT_EQ(header().text(1, col::scmb).toStdString(), "a.docx");
+    useTemplateManager({}, &ticked);
+    EXPECT_EQ(ticked.toStdString(), "a.docx");
+
+    clickToolbar(tb::uo_redo);
+    clickToolbar(tb::uo_redo);
+    EXPECT_EQ(header().text(1, col::scmb).toStdString(), "b.docx");
+    EXPECT_EQ(header().text(1, col::renshu).toStdString(), "28");
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }
 

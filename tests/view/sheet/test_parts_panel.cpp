@@ -1,10 +1,12 @@
 #include "test_parts_support.h"
 
 #include "support/guilinquotation.h"
+#include "support/screenuser.h"
 #include "support/testsupport.h"
 #include "view/sheet/parts/dw_orv_bjd_jdbzsm.h"
 
 #include <QHelpEvent>
+#include <QPlainTextEdit>
 #include <QToolTip>
 
 namespace partstest {
@@ -158,6 +160,58 @@ TEST_F(PanelTest, AcceptedChangesRunTheirRefreshesAndOneStep)
     EXPECT_EQ(header().decimal(1, col::zk).toString(), QStringLiteral("0.9"));
     EXPECT_FALSE(panel->isEditing());
     EXPECT_EQ(takeLog(), L({"--"}));
+}
+
+// Below the seven standards stand the notes 温馨提示, 注意事项 and 报价备注, each "（点击编写）" while empty.
+// A click opens the note to be typed in place, in a field of several lines where Enter breaks the line; the
+// text taken is one step, and the band shows it.
+TEST_F(PanelTest, TheNotesStandBelowTheStandardsAndAreTypedInPlace)
+{
+    const QStringList notes {col::wxts, col::zysx, col::bz};
+    const QStringList words {QStringLiteral("温馨提示"), QStringLiteral("注意事项"),
+                             QStringLiteral("报价备注")};
+    int above = panel->objectRect(1, col::qtfysm).bottom();
+    for (int i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(notes[i].toStdString());
+        EXPECT_EQ(panel->objectText(1, "t_" + notes[i]), words[i]);
+        EXPECT_EQ(panel->objectText(1, notes[i]), QStringLiteral("（点击编写）"));
+        const QRect field = panel->objectRect(1, notes[i]);
+        ASSERT_FALSE(field.isEmpty());
+        EXPECT_GT(field.top(), above);
+        above = field.bottom();
+    }
+    EXPECT_GT(panel->objectRect(1, "t_ftdyf").top(), above);
+
+    const int oneLine = panel->objectRect(1, col::zysx).height();
+    click(*panel, 1, col::zysx);
+    ASSERT_TRUE(panel->isEditing());
+    EXPECT_EQ(panel->editColumn(), col::zysx);
+    auto *field = qobject_cast<QPlainTextEdit *>(panel->editor());
+    ASSERT_NE(field, nullptr);
+    EXPECT_GE(field->height(), 3 * oneLine);
+    EXPECT_EQ(field->geometry(), panel->objectRect(1, col::zysx));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    testsupport::commitText(field, QStringLiteral("未成年人须有监护人陪同"));
+    QTest::keyClick(field, Qt::Key_Return);
+    testsupport::commitText(field, QStringLiteral("并带户口本"));
+    EXPECT_TRUE(panel->isEditing());
+    log.clear();
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    endEvent();
+    EXPECT_EQ(header().text(1, col::zysx), QStringLiteral("未成年人须有监护人陪同\r\n并带户口本"));
+    EXPECT_EQ(takeLog().count("savedo"), 1);
+    EXPECT_FALSE(panel->isEditing());
+    EXPECT_EQ(panel->objectText(1, col::zysx), QStringLiteral("未成年人须有监护人陪同\r\n并带户口本"));
+    EXPECT_GT(panel->objectRect(1, col::zysx).height(), oneLine);
+
+    // Down moves on through the notes as through the standards; a key typed on a note opens it.
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(panel.get(), Qt::Key_Down);
+    EXPECT_EQ(panel->currentColumn(), col::bz);
+    QTest::keyClick(panel.get(), Qt::Key_A);
+    ASSERT_TRUE(panel->isEditing());
+    EXPECT_EQ(panel->editColumn(), col::bz);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
 TEST_F(PanelTest, TheDiscountFieldSaysWhatItTakesOnHover)

@@ -227,4 +227,52 @@ TEST_F(SheetFind, HitInTheDayAfterATallDayIsBroughtIntoView)
     EXPECT_LE(top + name.height(), visibleTop + sheet->viewport()->height());
 }
 
+// Past the seven standards the find reaches the notes 温馨提示, 注意事项 and 报价备注 in this order, and
+// shows each hit selected on the band, in the note's own field, with the band holding the focus: the
+// sheet, showing the band, stays where it is.
+TEST_F(SheetFind, NotesOnTheStandardsBandAreFoundInTheirOrderWithoutScrolling)
+{
+    Table &header = *doc->dw_orv_bjd_data();
+    header.setValue(1, col::qtfybz, "请带身份证复印件");
+    header.setValue(1, col::wxts, "出发前带好身份证");
+    header.setValue(1, col::zysx, "未成年人须有监护人陪同\r\n并带身份证或户口本");
+    header.setValue(1, col::bz, "报价含身份证查验");
+    doc->uf_flash();
+    PostQueue::drain();
+    ASSERT_EQ(header.text(1, col::qtfysm), "请带身份证复印件");
+
+    SheetView &band = view(Kind::dw_orv_bjd_jdbzsm);
+    sheet->showPageArea(band.y(), band.height());
+    PostQueue::drain();
+    // The search goes on from the band, where the operator clicked.
+    const QRect heading = band.objectRect(1, "t_title");
+    ASSERT_FALSE(heading.isEmpty());
+    QTest::mouseClick(&band, Qt::LeftButton, {}, heading.center());
+    PostQueue::drain();
+    const int shown = sheet->verticalScrollBar()->value();
+
+    // The generated text of the other standards is marked where it is drawn.
+    EXPECT_EQ(find("身份证"), 1);
+    EXPECT_FALSE(band.isEditing());
+    EXPECT_EQ(band.foundText(), "身份证");
+
+    for (const QString &note : {col::wxts, col::zysx, col::bz}) {
+        SCOPED_TRACE(note.toStdString());
+        EXPECT_EQ(find("身份证"), 1);
+        ASSERT_TRUE(band.isEditing());
+        EXPECT_EQ(band.editColumn(), note);
+        EXPECT_EQ(selected(band.editor()), "身份证");
+        EXPECT_EQ(QApplication::focusWidget(), band.editor());
+        EXPECT_EQ(sheet->verticalScrollBar()->value(), shown);
+        const QRect field = band.objectRect(1, note);
+        const int top = band.y() + field.top();
+        EXPECT_GE(top, shown);
+        EXPECT_LE(top + field.height(), shown + sheet->viewport()->height());
+    }
+    // Nothing more on the sheet: the search ends at the title band, the notes as they were.
+    EXPECT_EQ(find("身份证"), 0);
+    EXPECT_EQ(header.text(1, col::zysx), "未成年人须有监护人陪同\r\n并带身份证或户口本");
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 } // namespace

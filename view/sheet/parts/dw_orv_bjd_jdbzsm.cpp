@@ -7,6 +7,8 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc.h"
 #include "logic/document/doctables.h"
+#include "logic/document/documentfile.h"
+#include "logic/document/documentlimits.h"
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "view/sheet/parts/sheetstate.h"
@@ -20,6 +22,36 @@ using namespace sheetlook;
 namespace {
 
 constexpr int kWordWidth = 44;
+
+// The quotation's own notes, free texts of the header shown below the seven standards and typed in place.
+const QStringList &noteColumns()
+{
+    static const QStringList columns {col::wxts, col::zysx, col::bz};
+    return columns;
+}
+
+bool isNote(const QString &column)
+{
+    return noteColumns().contains(column, Qt::CaseInsensitive);
+}
+
+// A note's name as every window and message names it.
+QString noteWord(const QString &column)
+{
+    return doclimits::fieldName(docfile::kHeaderFile, column);
+}
+
+// The texts Up and Down move through: the standards', then the notes.
+const QStringList &panelTexts()
+{
+    static const QStringList texts = [] {
+        QStringList list;
+        for (const ReceptionStandard &standard : receptionStandards())
+            list.append(standard.textColumn);
+        return list + noteColumns();
+    }();
+    return texts;
+}
 
 } // namespace
 
@@ -78,9 +110,12 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
     button(QStringLiteral("p_list"), QStringLiteral("隐藏标签"), QStringLiteral("关闭标签列表"), 5);
     button(QStringLiteral("p_add"), QStringLiteral("添加项目"), QStringLiteral("添加当前标准类型的项目"), 5);
 
-    // The seven standards.
+    // The seven standards, then the notes, their words in one column as wide as the widest.
     const int code = sheetState().standardCode();
-    const int tx = x0 + 16 + kWordWidth + kGap;
+    int wordWidth = kWordWidth;
+    for (const QString &column : noteColumns())
+        wordWidth = qMax(wordWidth, textWidth(noteWord(column), F::Bold));
+    const int tx = x0 + 16 + wordWidth + kGap;
     const int tw = x0 + inner - tx;
     int y = 32 + kGap;
     for (const ReceptionStandard &standard : receptionStandards()) {
@@ -92,7 +127,7 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
                             {},
                             F::Accent | F::Small});
         objects.append({QStringLiteral("t_") + standard.codeColumn,
-                        QRect(x0 + 16, y, kWordWidth, kLineHeight),
+                        QRect(x0 + 16, y, wordWidth, kLineHeight),
                         standard.word,
                         K::Caption,
                         {},
@@ -115,6 +150,31 @@ QList<SheetObject> dw_orv_bjd_jdbzsm::rowObjects(int row, int width) const
                             K::Text,
                             {},
                             F::Wrap | current | (blank ? F::Muted : 0)});
+        }
+        y += h + kGap;
+    }
+    y += kGap;
+    for (const QString &column : noteColumns()) {
+        objects.append({QStringLiteral("t_") + column,
+                        QRect(x0 + 16, y, wordWidth, kLineHeight),
+                        noteWord(column),
+                        K::Caption,
+                        {},
+                        F::Bold});
+        const QString text = record.text(column);
+        int h = 0;
+        if (isEditing() && editColumn().compare(column, Qt::CaseInsensitive) == 0) {
+            // Being typed: a box of a few lines at least, as a standard's template in code view.
+            h = qMax(textHeight(text, tw - 8, F::Wrap) + 12, 3 * kLineHeight);
+            objects.append(
+                {column, QRect(tx, y, tw, h), text, K::Text, column, F::Wrap | F::Multiline | F::Shaded});
+        } else {
+            const bool blank = text.trimmed().isEmpty();
+            const QString shown = blank ? QStringLiteral("（点击编写）") : text;
+            h = qMax(textHeight(shown, tw, F::Wrap), kLineHeight);
+            const int current = currentColumn() == column ? F::Shaded : 0;
+            objects.append({column, QRect(tx, y + 2, tw, h), shown, K::Text, column,
+                            F::Wrap | F::Multiline | current | (blank ? F::Muted : 0)});
         }
         y += h + kGap;
     }
@@ -263,21 +323,32 @@ void dw_orv_bjd_jdbzsm::doubleClicked(int, const QString &object)
 
 bool dw_orv_bjd_jdbzsm::keyDown(QKeyEvent *event)
 {
-    const ReceptionStandard *standard = standardByTextColumn(currentColumn());
+    const QString current = currentColumn();
+    const ReceptionStandard *standard = standardByTextColumn(current);
     const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int key = event->key();
     if (held == Qt::NoModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-        // Up and Down move through the standards' texts without opening anything.
-        const int count = int(receptionStandards().size());
-        const int index = standard ? standard->number - 1 : (key == Qt::Key_Down ? -1 : count);
+        // Up and Down move through the standards' texts and the notes without opening anything.
+        const QStringList &texts = panelTexts();
+        const int count = int(texts.size());
+        const int at = int(texts.indexOf(current.toLower()));
+        const int index = at >= 0 ? at : (key == Qt::Key_Down ? -1 : count);
         const int next = qBound(0, key == Qt::Key_Down ? index + 1 : index - 1, count - 1);
-        setCurrentColumn(receptionStandards().at(next).textColumn);
+        setCurrentColumn(texts.at(next));
         reload();
         return true;
     }
-    if (!standard || !typesIntoTemplate(key, event->modifiers()))
+    if ((!standard && !isNote(current)) || !typesIntoTemplate(key, event->modifiers()))
         return false;
-    listStandard(standard->word);
+    if (standard)
+        listStandard(standard->word);
+    else
+        editObject(1, current.toLower());
+    return true;
+}
+
+bool dw_orv_bjd_jdbzsm::layoutFollowsEditor() const
+{
     return true;
 }
 

@@ -183,6 +183,10 @@ protected:
     virtual QList<SheetObject> footerObjects(int width) const;
     // Space below the last object of a block.
     virtual int blockPadding() const { return 6; }
+    // Whether a row lays out otherwise while an editor is open on it (a text that becomes a box to write
+    // in): the row is measured again as the editor opens, which takes the place its object then has, and
+    // as it closes.
+    virtual bool layoutFollowsEditor() const { return false; }
     // Choices of a Choice object's editor.
     virtual QStringList editChoices(int row, const QString &column) const;
 
@@ -269,6 +273,8 @@ private:
     int blockIndex(int row) const;
     // Measures a block that is asked for by position; a new height stacks the view again.
     void measureOnDemand(int index) const;
+    // Measures a row again at once (when it is wanted), and follows it as after a change of the tables.
+    void measureRowAgain(int row);
     // Repaints what was marked as drawing differently, and tells the sheet of a new content height.
     void flushChanges() const;
     void markChanged(const QRect &rect) const;

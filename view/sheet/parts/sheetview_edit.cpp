@@ -73,6 +73,12 @@ bool SheetView::editObject(int row, const QString &name)
     m_editOriginal = text;
     m_currentColumn = object->column;
     m_currentRow = row;
+    if (layoutFollowsEditor()) {
+        measureRowAgain(row);
+        // The row no longer draws the column: the field went with it.
+        if (m_editor != editor)
+            return false;
+    }
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
     return true;
@@ -237,6 +243,7 @@ void SheetView::closeEditor()
     if (!m_editor)
         return;
     QWidget *editor = m_editor;
+    const int row = m_editRow;
     m_editor = nullptr;
     editor->removeEventFilter(this);
     if (auto *combo = qobject_cast<QComboBox *>(editor))
@@ -254,6 +261,8 @@ void SheetView::closeEditor()
     m_editRow = 0;
     m_editColumn.clear();
     m_editOriginal.clear();
+    if (layoutFollowsEditor())
+        measureRowAgain(row);
 }
 
 bool SheetView::eventFilter(QObject *watched, QEvent *event)

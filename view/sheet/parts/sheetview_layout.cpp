@@ -233,6 +233,16 @@ void SheetView::measureOnDemand(int index) const
     flushChanges();
 }
 
+void SheetView::measureRowAgain(int row)
+{
+    const int index = blockIndex(row);
+    if (index < 0)
+        return;
+    m_blocks[index].measured = false;
+    m_layoutStale = true;
+    relayout();
+}
+
 void SheetView::markChanged(const QRect &rect) const
 {
     if (rect.isEmpty())
