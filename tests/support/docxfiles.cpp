@@ -561,6 +561,23 @@ sys.stdout.write(json.dumps(lines, ensure_ascii=False))
     return lines;
 }
 
+QList<DocxPicture> docxInlinePictures(const QString &python, const QString &file)
+{
+    static const char script[] = R"(
+import docx, json, sys
+pictures = []
+for shape in docx.Document(sys.argv[1]).inline_shapes:
+    pictures.append([shape._inline.docPr.get('descr') or '', shape.width.pt, shape.height.pt])
+sys.stdout.write(json.dumps(pictures, ensure_ascii=False))
+)";
+    QList<DocxPicture> pictures;
+    for (const QJsonValue &picture : pythonJson(python, script, file)) {
+        const QJsonArray fields = picture.toArray();
+        pictures.append({fields.at(0).toString(), fields.at(1).toDouble(), fields.at(2).toDouble()});
+    }
+    return pictures;
+}
+
 QList<int> pythonDocxTableRows(const QString &file, bool *available)
 {
     const QString python = pythonWithDocx();

@@ -144,6 +144,17 @@ QStringList docxParagraphs(const QString &python, const QString &file);
 // Empty when the file cannot be read.
 QStringList docxStory(const QString &python, const QString &file);
 
+// An inline picture as python-docx reads it: its alternative text and its size in points.
+struct DocxPicture
+{
+    QString alt;
+    double width = 0;
+    double height = 0;
+};
+// The inline pictures of a Word file's main story as python-docx reads them (InlineShapes), in
+// document order, those in table cells included. Empty when the file cannot be read.
+QList<DocxPicture> docxInlinePictures(const QString &python, const QString &file);
+
 // The row count of every table of the main story as python-docx reads the file, in document order;
 // nothing when python-docx is not installed (*available false) or cannot read the file.
 QList<int> pythonDocxTableRows(const QString &file, bool *available = nullptr);

@@ -482,7 +482,8 @@ TEST_F(Publish, PicturesTakeTheirPlaceholdersSizeAndWrap)
     EXPECT_EQ(xml.count(QStringLiteral("<wp:wrapTopAndBottom/>")), 2);
     EXPECT_EQ(xml.count(QStringLiteral("<wp:positionV relativeFrom=\"paragraph\">")), 2);
     EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 2);
-    EXPECT_EQ(xml.count(QStringLiteral("<wp:extent cx=\"1270000\" cy=\"635000\"/>")), 2);
+    // The 3:2 day picture at the largest size its proportions fit into the 100 x 50 pt box.
+    EXPECT_EQ(xml.count(QStringLiteral("<wp:extent cx=\"952500\" cy=\"635000\"/>")), 2);
     // The item picture keeps the default 90 x 60 pt inline, not the day placeholder's size.
     EXPECT_EQ(xml.count(QStringLiteral("<wp:inline")), 1);
     EXPECT_TRUE(xml.contains(QStringLiteral("<wp:extent cx=\"1143000\" cy=\"762000\"/>")));
@@ -1910,6 +1911,30 @@ TEST_F(Publish, LibreOfficeReadsAFilePublishedFromADocTemplate)
                  || texts.first().contains(QStringLiteral("<orv")))
         << texts.first().toStdString();
     expectDefaultScenario(texts.first());
+}
+
+// Through the default template a wide landscape picture and a portrait one keep their proportions at
+// the largest size that fits the template's boxes: a day's 160 x 110 pt, an item's 90 x 60. Read by
+// python-docx.
+TEST_F(Publish, TheDefaultTemplatesPicturesKeepTheirProportionsInItsBoxes)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    picturedTrip(work.path());
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 900, 300));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("item.png"), 300, 400));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QList<testsupport::DocxPicture> pictures = testsupport::docxInlinePictures(python, target);
+    ASSERT_EQ(pictures.size(), 3);
+    for (const testsupport::DocxPicture &picture : pictures) {
+        SCOPED_TRACE(picture.alt.toStdString());
+        const bool day = picture.alt == QStringLiteral("行程图片");
+        EXPECT_TRUE(day || picture.alt == QStringLiteral("项目图片"));
+        EXPECT_NEAR(picture.width, day ? 160 : 45, 0.01);
+        EXPECT_NEAR(picture.height, day ? 53.33 : 60, 0.01);
+    }
 }
 
 } // namespace
