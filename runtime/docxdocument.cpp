@@ -6,6 +6,7 @@
 
 #include "atomicsave.h"
 #include "xmlshape.h"
+#include "ziparchive.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -359,7 +360,8 @@ std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
         zip_source_free(buffer);
         return fail(QString::fromUtf8(zip_error_strerror(&zerr)));
     }
-    // The bytes of the rewritten parts live until the archive is closed.
+    // The bytes of the rewritten parts live until the archive is closed. A part of a kind that is
+    // compressed already (the pictures) is stored as it is, as every archive of this program does.
     QList<QByteArray> written;
     auto addBytes = [&](const char *name, const QByteArray &bytes) {
         written.append(bytes);
@@ -367,11 +369,13 @@ std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
             = zip_source_buffer(out, written.last().constData(), zip_uint64_t(written.last().size()), 0);
         if (!s)
             return false;
-        if (zip_file_add(out, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(out, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(s);
             return false;
         }
-        return true;
+        return !ZipArchive::isCompressedAlready(QString::fromUtf8(name))
+            || zip_set_file_compression(out, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0;
     };
     bool ok = true;
     written.reserve(8 + d->media.size());

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <zip.h>
+
 #include <optional>
 
 namespace {
@@ -279,6 +281,33 @@ TEST_F(DocxPictures, ATemplatesOwnPictureFitsByTheImageItEmbeds)
     EXPECT_EQ(doc.resizeInlinePictures(QStringLiteral("样例"), {160, 110}), 2);
     expectSize(extentOf(xml(), QStringLiteral("样例")), {27.5, 110}, "the embedded image");
     expectSize(extentOf(xml(), QStringLiteral("样例二")), {160, 80}, "drawn proportions");
+}
+
+// Pictures go into the package as they are (stored: they are compressed already), the XML parts
+// deflated; LibreOffice reads the text and both pictures of the file.
+TEST_F(DocxPictures, PicturesAreStoredAsTheyAreAndTheXmlDeflated)
+{
+    ASSERT_TRUE(writePicture(path("photo.jpg"), "JPEG", 400, 300));
+    ASSERT_TRUE(writePicture(path("plan.png"), "PNG", 300, 400));
+    open(para(run("行程照片")) + para(start(1, "A") + end(1)) + para(start(2, "B") + end(2)));
+    ASSERT_TRUE(doc.setPicture(QStringLiteral("A"), path("photo.jpg"), QStringLiteral("照片"), {}));
+    ASSERT_TRUE(doc.setPicture(QStringLiteral("B"), path("plan.png"), QStringLiteral("平面图"), {}));
+    const QString file = path(QStringLiteral("out.docx"));
+    ASSERT_TRUE(doc.save(file));
+    EXPECT_EQ(testsupport::packagePartMethod(file, "word/media/orv_image1.jpeg"), ZIP_CM_STORE);
+    EXPECT_EQ(testsupport::packagePartMethod(file, "word/media/orv_image2.png"), ZIP_CM_STORE);
+    EXPECT_EQ(testsupport::packagePart(file, "word/media/orv_image1.jpeg"),
+              testsupport::readAll(path("photo.jpg")));
+    for (const char *part : {"word/document.xml", "word/_rels/document.xml.rels", "[Content_Types].xml"})
+        EXPECT_EQ(testsupport::packagePartMethod(file, QString::fromLatin1(part)), ZIP_CM_DEFLATE) << part;
+
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the file is not read back";
+    const QString flat = QString::fromUtf8(
+        testsupport::convertWithOffice(soffice, file, QStringLiteral("fodt"), QStringLiteral("fodt")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("行程照片")));
+    EXPECT_EQ(flat.count(QStringLiteral("<office:binary-data>")), 2) << flat.toStdString();
 }
 
 } // namespace

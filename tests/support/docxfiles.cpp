@@ -248,6 +248,20 @@ QByteArray packagePart(const QString &path, const QString &name)
     return bytes;
 }
 
+int packagePartMethod(const QString &path, const QString &name)
+{
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!za)
+        return -1;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool found
+        = zip_stat(za, name.toUtf8().constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_METHOD);
+    zip_discard(za);
+    return found ? int(st.comp_method) : -1;
+}
+
 QList<QString> packageParts(const QString &path)
 {
     int code = 0;

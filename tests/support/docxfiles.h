@@ -102,6 +102,9 @@ bool withPageHeader(const QString &path, const QString &out, const QString &text
 QByteArray packagePart(const QString &path, const QString &name);
 // Names of the parts of a zip package, in archive order.
 QList<QString> packageParts(const QString &path);
+// How a part of a zip package is stored: libzip's compression method (ZIP_CM_STORE, ZIP_CM_DEFLATE…);
+// -1 when the package or the part is missing.
+int packagePartMethod(const QString &path, const QString &name);
 
 // Writes a PNG picture of the size in pixels, one colour.
 bool writePng(const QString &path, int width, int height);
