@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -188,6 +189,8 @@ struct DocxDocument::Private
     // Builds `tree` from the part's text in place, once its shape is within the bounds. False after
     // fail().
     bool parsePart(const QString &name, QByteArray &text, pugi::xml_document &tree);
+    // Writes the package into the device, open for writing. False with *error when it cannot.
+    bool writePackage(QIODevice &device, QString *error) const;
 
     // Bookmarks (docxdocument_bookmarks.cpp).
     void indexBookmarks();
