@@ -29,6 +29,7 @@
 #include <sys/file.h>
 
 #include <functional>
+#include <tuple>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -1913,9 +1914,9 @@ TEST_F(Publish, LibreOfficeReadsAFilePublishedFromADocTemplate)
     expectDefaultScenario(texts.first());
 }
 
-// Through the default template a wide landscape picture and a portrait one keep their proportions at
-// the largest size that fits the template's boxes: a day's 160 x 110 pt, an item's 90 x 60. Read by
-// python-docx.
+// Through the default template portrait and wide landscape pictures keep their proportions at the
+// largest size that fits the template's boxes: a day's 160 x 110 pt, an item's 90 x 60 (the three item
+// lists share that placeholder, whose own picture is drawn in other proportions). Read by python-docx.
 TEST_F(Publish, TheDefaultTemplatesPicturesKeepTheirProportionsInItsBoxes)
 {
     const QString python = testsupport::pythonWithDocx();
@@ -1923,17 +1924,24 @@ TEST_F(Publish, TheDefaultTemplatesPicturesKeepTheirProportionsInItsBoxes)
         GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
     useDefaultTemplate();
     picturedTrip(work.path());
-    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 900, 300));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 300, 400));
     ASSERT_TRUE(testsupport::writePng(work.filePath("item.png"), 300, 400));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("wide.png"), 900, 300));
+    items().setValue(3, col::jdtp, QStringLiteral("wide.png"));
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     const QList<testsupport::DocxPicture> pictures = testsupport::docxInlinePictures(python, target);
-    ASSERT_EQ(pictures.size(), 3);
-    for (const testsupport::DocxPicture &picture : pictures) {
-        SCOPED_TRACE(picture.alt.toStdString());
-        const bool day = picture.alt == QStringLiteral("行程图片");
-        EXPECT_TRUE(day || picture.alt == QStringLiteral("项目图片"));
-        EXPECT_NEAR(picture.width, day ? 160 : 45, 0.01);
-        EXPECT_NEAR(picture.height, day ? 53.33 : 60, 0.01);
+    const QList<std::tuple<QString, double, double>> expected = {
+        {QStringLiteral("行程图片"), 82.5, 110}, // portrait day
+        {QStringLiteral("项目图片"), 45, 60}, // portrait item
+        {QStringLiteral("项目图片"), 90, 30}, // wide self-paid item
+    };
+    ASSERT_EQ(pictures.size(), expected.size());
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const auto &[alt, width, height] = expected.at(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pictures.at(i).alt, alt);
+        EXPECT_NEAR(pictures.at(i).width, width, 0.01);
+        EXPECT_NEAR(pictures.at(i).height, height, 0.01);
     }
 }
 
