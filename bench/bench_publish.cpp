@@ -1,7 +1,9 @@
 // Publishing the large quotation document through the program's default Word template, beside what
 // libzip and pugixml need for the packages alone: unpacking, parsing and repacking the template, and
 // the same for the published file (a package of the size publishing writes). The goal: publishing
-// under a second, and within three times the yardstick of the package it writes.
+// under a second, and within three times the yardstick of the package it writes. The same document
+// with a photo of its own on each of its 31 days, as a camera makes them (1-2 MB), publishes under a
+// second as well.
 //
 // Run: <build>/bench/bin/bench_publish [--benchmark_repetitions=5 ...]
 
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -93,8 +96,40 @@ struct Scene
             }
         }
         target = out.filePath(QStringLiteral("published.docx"));
+        return writePhotos(error);
+    }
+
+    // A photo of 2400 x 1600 pixels for each day: noise over colour gradients, which JPEG packs about as
+    // it packs a photo of a landscape; each day's its own file and colours.
+    bool writePhotos(QString *error)
+    {
+        QImage base(2400, 1600, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < base.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));
+            for (int x = 0; x < base.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int n = int(seed >> 27);
+                line[x] = qRgb((x / 10 + n) & 255, (y / 7 + n) & 255, ((x + y) / 16 + n) & 255);
+            }
+        }
+        for (int day = 1; day <= kDays; ++day) {
+            QImage photo = base;
+            QPainter painter(&photo);
+            painter.fillRect(QRect(day * 60, day * 40, 400, 300), QColor::fromHsv(day * 11, 160, 220));
+            painter.end();
+            const QString file = work.filePath(photoName(day));
+            if (!photo.save(file, "JPEG", 90)) {
+                *error = QStringLiteral("cannot write the photos");
+                return false;
+            }
+            photoBytes += QFileInfo(file).size();
+        }
         return true;
     }
+    static QString photoName(int day) { return QStringLiteral("photo%1.jpg").arg(day); }
+
+    qint64 photoBytes = 0;
 };
 
 Scene *scene = nullptr;
@@ -118,6 +153,29 @@ void BM_Publish(benchmark::State &state)
         }
     }
     state.counters["bytes"] = double(QFileInfo(scene->target).size());
+}
+
+// The document with its photo on every day.
+void BM_PublishDayPhotos(benchmark::State &state)
+{
+    Table &days = *scene->doc->dw_orv_bjd_rc_data();
+    QStringList pictures;
+    for (int day = 1; day <= days.rowCount(); ++day) {
+        pictures << days.text(day, col::rctp);
+        days.setValue(day, col::rctp, Scene::photoName(day));
+    }
+    for (auto _ : state) {
+        if (publishOnce() != 1) {
+            state.SkipWithError("publishing failed");
+            break;
+        }
+    }
+    for (int day = 1; day <= days.rowCount(); ++day)
+        days.setValue(day, col::rctp, pictures.at(day - 1));
+    state.counters["bytes"] = double(QFileInfo(scene->target).size());
+    state.counters["photo_bytes"] = double(scene->photoBytes) / kDays;
+    // The yardstick below repacks the file of the document as it was.
+    QFile::remove(scene->target);
 }
 
 // Unpacks every part, parses the main story, writes it again and packs everything into a new archive.
@@ -194,6 +252,7 @@ int main(int argc, char **argv)
     scene = &theScene;
     registerAll({
         {"BM_Publish", BM_Publish},
+        {"BM_PublishDayPhotos", BM_PublishDayPhotos},
         {"BM_YardstickTemplate", BM_YardstickTemplate},
         {"BM_YardstickPublished", BM_YardstickPublished},
     });

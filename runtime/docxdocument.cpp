@@ -6,7 +6,9 @@
 
 #include "atomicsave.h"
 #include "xmlshape.h"
+#include "ziparchive.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -335,31 +337,106 @@ const DocxDocument::LoadError &DocxDocument::loadError() const
     return d->loadError;
 }
 
+namespace {
+
+// libzip's view of the device a package is written into (the file being saved, or a buffer). The
+// archive starts empty; libzip writes each entry's header and data, and the header again at its place
+// once the checksum is known. Whoever owns the device commits it.
+struct DeviceSink
+{
+    QIODevice *device = nullptr;
+    zip_error_t error;
+};
+
+zip_int64_t writeToDevice(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *sink = static_cast<DeviceSink *>(state);
+    QIODevice &device = *sink->device;
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    case ZIP_SOURCE_STAT: {
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &sink->error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->size = 0;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_COMMIT_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        if (device.write(static_cast<const char *>(data), qint64(length)) == qint64(length))
+            return zip_int64_t(length);
+        zip_error_set(&sink->error, ZIP_ER_WRITE, 0);
+        return -1;
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t at = zip_source_seek_compute_offset(
+            zip_uint64_t(device.pos()), zip_uint64_t(device.size()), data, length, &sink->error);
+        if (at < 0)
+            return -1;
+        if (device.seek(at))
+            return 0;
+        zip_error_set(&sink->error, ZIP_ER_SEEK, 0);
+        return -1;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return device.pos();
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&sink->error, data, length);
+    default:
+        // Nothing is read back from a package being written.
+        zip_error_set(&sink->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+} // namespace
+
 bool DocxDocument::save(const QString &path, QString *error) const
 {
-    const std::optional<QByteArray> bytes = toBytes(error);
-    return bytes && writeFileAtomically(path, *bytes, error);
+    return writeFileAtomically(
+        path, [this](QIODevice &out, QString *why) { return d->writePackage(out, why); }, error);
 }
 
 std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
 {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !d->writePackage(buffer, error))
+        return std::nullopt;
+    return bytes;
+}
+
+// Streamed into the device: a package with large pictures is not built in memory first.
+bool DocxDocument::Private::writePackage(QIODevice &device, QString *error) const
+{
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
-        return std::nullopt;
+        return false;
     };
+    DeviceSink sink;
+    sink.device = &device;
+    zip_error_init(&sink.error);
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &zerr);
-    if (!buffer)
+    zip_source_t *target = zip_source_function_create(&writeToDevice, &sink, &zerr);
+    if (!target)
         return fail(QString::fromUtf8(zip_error_strerror(&zerr)));
-    zip_source_keep(buffer);
-    zip_t *out = zip_open_from_source(buffer, ZIP_TRUNCATE, &zerr);
+    zip_t *out = zip_open_from_source(target, ZIP_TRUNCATE, &zerr);
     if (!out) {
-        zip_source_free(buffer);
+        zip_source_free(target);
         return fail(QString::fromUtf8(zip_error_strerror(&zerr)));
     }
-    // The bytes of the rewritten parts live until the archive is closed.
+    // The bytes of the rewritten parts live until the archive is closed. A part of a kind that is
+    // compressed already (the pictures) is stored as it is, as every archive of this program does.
     QList<QByteArray> written;
     auto addBytes = [&](const char *name, const QByteArray &bytes) {
         written.append(bytes);
@@ -367,20 +444,22 @@ std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
             = zip_source_buffer(out, written.last().constData(), zip_uint64_t(written.last().size()), 0);
         if (!s)
             return false;
-        if (zip_file_add(out, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(out, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(s);
             return false;
         }
-        return true;
+        return !ZipArchive::isCompressedAlready(QString::fromUtf8(name))
+            || zip_set_file_compression(out, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0;
     };
     bool ok = true;
-    written.reserve(8 + d->media.size());
-    const QByteArray documentBytes = serialize(d->document);
-    const QByteArray relsBytes = serialize(d->rels);
-    const QByteArray typesBytes = serialize(d->types);
-    const zip_int64_t count = zip_get_num_entries(d->zip.get(), 0);
+    written.reserve(8 + media.size());
+    const QByteArray documentBytes = serialize(document);
+    const QByteArray relsBytes = serialize(rels);
+    const QByteArray typesBytes = serialize(types);
+    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     for (zip_int64_t i = 0; ok && i < count; ++i) {
-        const char *name = zip_get_name(d->zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        const char *name = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!name) {
             ok = false;
             break;
@@ -394,7 +473,7 @@ std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
             ok = addBytes(name, typesBytes);
         } else {
             // Copied as stored, still compressed: byte for byte.
-            zip_source_t *s = zip_source_zip(out, d->zip.get(), zip_uint64_t(i), ZIP_FL_COMPRESSED, 0, -1);
+            zip_source_t *s = zip_source_zip(out, zip.get(), zip_uint64_t(i), ZIP_FL_COMPRESSED, 0, -1);
             if (!s || zip_file_add(out, name, s, ZIP_FL_ENC_GUESS) < 0) {
                 if (s)
                     zip_source_free(s);
@@ -402,9 +481,9 @@ std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
             }
         }
     }
-    if (ok && !d->hadRels)
+    if (ok && !hadRels)
         ok = addBytes(kRelsPart, relsBytes);
-    for (const Private::Media &m : d->media) {
+    for (const Private::Media &m : media) {
         if (!ok)
             break;
         ok = addBytes(m.entry.toUtf8().constData(), m.bytes);
@@ -412,29 +491,14 @@ std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
     if (!ok) {
         const QString why = QString::fromUtf8(zip_error_strerror(zip_get_error(out)));
         zip_discard(out);
-        zip_source_free(buffer);
         return fail(why);
     }
     if (zip_close(out) != 0) {
         const QString why = QString::fromUtf8(zip_error_strerror(zip_get_error(out)));
         zip_discard(out);
-        zip_source_free(buffer);
         return fail(why);
     }
-    QByteArray bytes;
-    if (zip_source_open(buffer) == 0) {
-        zip_source_seek(buffer, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(buffer);
-        zip_source_seek(buffer, 0, SEEK_SET);
-        bytes.resize(qsizetype(std::max<zip_int64_t>(size, 0)));
-        if (size < 0 || zip_source_read(buffer, bytes.data(), zip_uint64_t(size)) != size)
-            bytes.clear();
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    if (bytes.isEmpty())
-        return fail(QStringLiteral("the package could not be built"));
-    return bytes;
+    return true;
 }
 
 void DocxDocument::setDocumentContentType()

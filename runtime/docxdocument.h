@@ -151,10 +151,11 @@ public:
     // and puts the bookmark around exactly that run (an empty text leaves an empty bookmark). False
     // when the bookmark is missing or invalid.
     bool setText(const QString &bookmark, const QString &text);
-    // Replaces the bookmark's content by an inline picture of `size` with `altText`, embedded from
-    // the image file `imagePath` (PNG, JPEG, GIF or BMP; one media part per file however often it is
-    // used), and puts the bookmark around it. False with *error for a missing bookmark or a file that
-    // is no image of these kinds.
+    // Replaces the bookmark's content by an inline picture with `altText`, embedded from the image
+    // file `imagePath` (PNG, JPEG, GIF or BMP; one media part per file however often it is used), and
+    // puts the bookmark around it. The picture keeps its image's proportions (its pixels at its own
+    // resolution) at the largest size that fits the box `size`. False with *error for a missing
+    // bookmark or a file that is no image of these kinds.
     bool setPicture(const QString &bookmark, const QString &imagePath, const QString &altText,
                     const DocxSize &size, QString *error = nullptr);
 
@@ -202,7 +203,9 @@ public:
     DocxPlaceholder placeholder(const QString &bookmark) const;
     // Inline pictures of the main story whose alternative text contains `altText` (letter case
     // counts; an empty text matches none): resized, or turned into floating pictures of `wrap`
-    // anchored to their paragraph at their place. Each picture is visited once. Return the count.
+    // anchored to their paragraph at their place. Each picture keeps the proportions of its embedded
+    // image (those it is drawn in when no reader measures the image) at the largest size that fits
+    // the box `size`. Each picture is visited once. Return the count.
     int resizeInlinePictures(const QString &altText, const DocxSize &size);
     int floatInlinePictures(const QString &altText, const DocxSize &size, DocxWrap wrap);
 

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -180,6 +181,9 @@ struct DocxDocument::Private
     };
     QList<Media> media;
     QHash<QString, QString> mediaIds; // relationship id by canonical image path
+    // The proportions of each image relationship's picture, by relationship id; nothing for one that
+    // no reader measures.
+    QHash<QString, std::optional<DocxSize>> imageShapes;
     QSet<QString> relIds;
     QSet<QString> entries; // names of the package's entries, lower case
     long long nextDrawingId = 1;
@@ -203,6 +207,8 @@ struct DocxDocument::Private
     // Builds `tree` from the part's text in place, once its shape is within the bounds. False after
     // fail().
     bool parsePart(const QString &name, QByteArray &text, pugi::xml_document &tree);
+    // Writes the package into the device, open for writing. False with *error when it cannot.
+    bool writePackage(QIODevice &device, QString *error) const;
 
     // Bookmarks (docxdocument_bookmarks.cpp).
     void indexBookmarks();
@@ -245,6 +251,10 @@ struct DocxDocument::Private
     QString addMedia(const QString &path, QString *error);
     void ensureNamespaces();
     QList<pugi::xml_node> inlinePictures(const QString &altText) const;
+    // The proportions of the picture a drawing shows, from its embedded image.
+    std::optional<DocxSize> shapeOf(const pugi::xml_node &drawing);
+    // The drawing's size in the box: the largest of its picture's proportions that fits.
+    DocxSize fittedSize(const pugi::xml_node &drawing, const DocxSize &box);
 };
 
 template<typename Make> void DocxDocument::Private::replaceContent(DocxRange r, Make make)

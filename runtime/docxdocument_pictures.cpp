@@ -4,10 +4,15 @@
 #include "docxdocument.h"
 #include "docxdocument_p.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -79,6 +84,65 @@ QString imageExtension(const QByteArray &format)
     return {};
 }
 
+// Dots per metre across and down that a PNG states in its pHYs chunk, in front of its pixels; 0 where
+// it states none in metres (the unit Qt's reader takes as well).
+QPair<double, double> pngResolution(const QByteArray &bytes)
+{
+    constexpr qsizetype kSignature = 8;
+    constexpr qsizetype kChunkFrame = 12; // length, type, checksum
+    for (qsizetype at = kSignature; at + kChunkFrame <= bytes.size();) {
+        const auto length = qsizetype(qFromBigEndian<quint32>(bytes.constData() + at));
+        const QByteArrayView type(bytes.constData() + at + 4, 4);
+        if (type == "IDAT" || type == "IEND")
+            break;
+        const char *data = bytes.constData() + at + 8;
+        if (type == "pHYs" && length == 9 && at + kChunkFrame + length <= bytes.size() && data[8] == 1)
+            return {double(qFromBigEndian<quint32>(data)), double(qFromBigEndian<quint32>(data + 4))};
+        at += kChunkFrame + length;
+    }
+    return {0, 0};
+}
+
+// The proportions a picture shows in: its pixels across and down, each at the image's own resolution
+// where it states one in both directions. Nothing for bytes that no reader takes as a picture.
+//
+// The pixels count as they are stored. A JPEG's EXIF orientation turns nothing: Qt reads without
+// applying it (the sheet shows the picture so), and Word and LibreOffice draw an embedded picture's
+// pixels as stored, so a photo tagged as turned a quarter keeps its stored proportions everywhere.
+std::optional<DocxSize> imageShape(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const QSize pixels = reader.size();
+    if (pixels.isEmpty())
+        return {};
+    QPair<double, double> resolution;
+    if (reader.format() == "png") {
+        // Qt's PNG reader hands the resolution over only with every pixel decoded.
+        resolution = pngResolution(bytes);
+    } else {
+        // Other readers hand it over with the pixels; the first one alone costs a JPEG reader nothing.
+        reader.setClipRect(QRect(0, 0, 1, 1));
+        const QImage first = reader.read();
+        resolution = {first.dotsPerMeterX(), first.dotsPerMeterY()};
+    }
+    if (resolution.first <= 0 || resolution.second <= 0)
+        resolution = {1, 1};
+    return DocxSize {pixels.width() / resolution.first, pixels.height() / resolution.second};
+}
+
+// The largest size of the shape's proportions that fits the box; the box itself for a shape of no size.
+DocxSize fitted(const DocxSize &shape, const DocxSize &box)
+{
+    if (!(shape.width > 0) || !(shape.height > 0))
+        return box;
+    const double scale = std::min(box.width / shape.width, box.height / shape.height);
+    return {shape.width * scale, shape.height * scale};
+}
+
 QString contentTypeOf(const QString &extension)
 {
     if (extension == u"jpeg")
@@ -110,9 +174,13 @@ QString DocxDocument::Private::addMedia(const QString &path, QString *error)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    QImageReader reader(path);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QString extension = imageExtension(reader.format());
-    if (extension.isEmpty() || !reader.canRead()) {
+    const std::optional<DocxSize> shape = imageShape(bytes);
+    if (extension.isEmpty() || !reader.canRead() || !shape) {
         if (error)
             *error = QStringLiteral("not a picture");
         return {};
@@ -147,7 +215,49 @@ QString DocxDocument::Private::addMedia(const QString &path, QString *error)
         def.append_attribute("ContentType") = contentTypeOf(extension).toUtf8().constData();
     }
     mediaIds.insert(key, id);
+    imageShapes.insert(id, shape);
     return id;
+}
+
+std::optional<DocxSize> DocxDocument::Private::shapeOf(const pugi::xml_node &drawing)
+{
+    const QString id = QString::fromUtf8(
+        drawing.select_node(".//pic:blipFill/a:blip").node().attribute("r:embed").value());
+    if (id.isEmpty())
+        return {};
+    if (const auto it = imageShapes.constFind(id); it != imageShapes.cend())
+        return *it;
+    // A picture the template embeds: its image part, read once.
+    std::optional<DocxSize> shape;
+    for (pugi::xml_node rel : rels.document_element().children("Relationship")) {
+        if (QString::fromUtf8(rel.attribute("Id").value()) != id
+            || QString::fromUtf8(rel.attribute("TargetMode").value()) == u"External")
+            continue;
+        const QString target = QString::fromUtf8(rel.attribute("Target").value());
+        const QString part
+            = QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : QStringLiteral("word/") + target);
+        const zip_int64_t index = zip_name_locate(zip.get(), part.toUtf8().constData(), ZIP_FL_NOCASE);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (index < 0 || zip_stat_index(zip.get(), zip_uint64_t(index), 0, &st) != 0
+            || !(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(kMaxImageSize))
+            break;
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen_index(zip.get(), zip_uint64_t(index), 0);
+        if (file && zip_fread(file, bytes.data(), st.size) == zip_int64_t(st.size))
+            shape = imageShape(bytes);
+        if (file)
+            zip_fclose(file);
+        break;
+    }
+    imageShapes.insert(id, shape);
+    return shape;
+}
+
+DocxSize DocxDocument::Private::fittedSize(const pugi::xml_node &drawing, const DocxSize &box)
+{
+    // A picture whose image no reader measures keeps the proportions it is drawn in.
+    return fitted(shapeOf(drawing).value_or(sizeOf(drawing)), box);
 }
 
 bool DocxDocument::setPicture(const QString &bookmark, const QString &imagePath, const QString &altText,
@@ -164,8 +274,9 @@ bool DocxDocument::setPicture(const QString &bookmark, const QString &imagePath,
         return false;
     d->ensureNamespaces();
     const long long drawingId = d->nextDrawingId++;
-    const long long cx = std::llround(size.width * kEmuPerPoint);
-    const long long cy = std::llround(size.height * kEmuPerPoint);
+    const DocxSize shown = fitted(d->imageShapes.value(id).value_or(size), size);
+    const long long cx = std::llround(shown.width * kEmuPerPoint);
+    const long long cy = std::llround(shown.height * kEmuPerPoint);
     // The markup of an inline picture as Word writes it; the attributes that carry outside text are
     // set through the DOM below, so they are escaped.
     const QString markup
@@ -243,7 +354,7 @@ int DocxDocument::resizeInlinePictures(const QString &altText, const DocxSize &s
 {
     const QList<pugi::xml_node> pictures = d->inlinePictures(altText);
     for (const pugi::xml_node &picture : pictures)
-        setSize(picture, size);
+        setSize(picture, d->fittedSize(picture, size));
     return int(pictures.size());
 }
 
@@ -251,7 +362,7 @@ int DocxDocument::floatInlinePictures(const QString &altText, const DocxSize &si
 {
     const QList<pugi::xml_node> pictures = d->inlinePictures(altText);
     for (pugi::xml_node picture : pictures) {
-        setSize(picture, size);
+        setSize(picture, d->fittedSize(picture, size));
         picture.set_name("wp:anchor");
         for (const char *name : {"distT", "distB", "distL", "distR"})
             picture.remove_attribute(name);

@@ -98,27 +98,6 @@ bool entryNamesFor(const QStringList &files, QStringList *names, QString *error)
     return true;
 }
 
-// Formats that are compressed already (pictures, Office documents, archives): deflating them again costs
-// time and gains nothing, so they are stored as they are. Any zip reader reads stored entries.
-bool isCompressedAlready(const QString &name)
-{
-    static const QStringList extensions = {
-        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
-        QStringLiteral("webp"), QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
-        QStringLiteral("zip"),  QStringLiteral("7z"),   QStringLiteral("rar"),  QStringLiteral("gz"),
-        QStringLiteral("mp3"),  QStringLiteral("mp4"),
-    };
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return false;
-    const QStringView extension = QStringView(name).sliced(dot + 1);
-    for (const QString &known : extensions) {
-        if (extension.compare(known, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 // Puts the file's content on the disk, so that a rename over a previous file cannot leave an empty or
 // partial one after a crash.
 bool syncToDisk(const QString &path, QString *error)
@@ -165,7 +144,7 @@ bool addAndClose(zip_t *raw, const QStringList &files, const QStringList &names,
                         QStringLiteral("Cannot add %1 to %2: %3")
                             .arg(files.at(i), archivePath, zipErrorText(za.get())));
         }
-        if (isCompressedAlready(names.at(i))
+        if (ZipArchive::isCompressedAlready(names.at(i))
             && zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
             return fail(error,
                         QStringLiteral("Cannot add %1 to %2: %3")
@@ -231,6 +210,25 @@ struct PlannedEntry
 };
 
 } // namespace
+
+bool ZipArchive::isCompressedAlready(const QString &name)
+{
+    static const QStringList extensions = {
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
+        QStringLiteral("webp"), QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
+        QStringLiteral("zip"),  QStringLiteral("7z"),   QStringLiteral("rar"),  QStringLiteral("gz"),
+        QStringLiteral("mp3"),  QStringLiteral("mp4"),
+    };
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QStringView extension = QStringView(name).sliced(dot + 1);
+    for (const QString &known : extensions) {
+        if (extension.compare(known, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 bool ZipArchive::create(const QString &archivePath, const QStringList &files, QString *error)
 {

@@ -119,6 +119,11 @@ public:
     using NameFilter = std::function<bool(const QString &name)>;
     [[nodiscard]] static ExtractResult extractAll(const QString &archivePath, const QString &folder,
                                                   const Limits &limits = {}, const NameFilter &wanted = {});
+
+    // True for a file name whose kind is compressed already (pictures, Office documents, archives):
+    // deflating it again costs time and gains nothing, so every archive this program writes stores it
+    // as it is. Any zip reader reads stored entries.
+    static bool isCompressedAlready(const QString &name);
 };
 
 } // namespace orv

@@ -248,6 +248,20 @@ QByteArray packagePart(const QString &path, const QString &name)
     return bytes;
 }
 
+int packagePartMethod(const QString &path, const QString &name)
+{
+    int code = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!za)
+        return -1;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool found
+        = zip_stat(za, name.toUtf8().constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_METHOD);
+    zip_discard(za);
+    return found ? int(st.comp_method) : -1;
+}
+
 QList<QString> packageParts(const QString &path)
 {
     int code = 0;
@@ -559,6 +573,23 @@ sys.stdout.write(json.dumps(lines, ensure_ascii=False))
     for (const QJsonValue &line : pythonJson(python, script, file))
         lines << line.toString();
     return lines;
+}
+
+QList<DocxPicture> docxInlinePictures(const QString &python, const QString &file)
+{
+    static const char script[] = R"(
+import docx, json, sys
+pictures = []
+for shape in docx.Document(sys.argv[1]).inline_shapes:
+    pictures.append([shape._inline.docPr.get('descr') or '', shape.width.pt, shape.height.pt])
+sys.stdout.write(json.dumps(pictures, ensure_ascii=False))
+)";
+    QList<DocxPicture> pictures;
+    for (const QJsonValue &picture : pythonJson(python, script, file)) {
+        const QJsonArray fields = picture.toArray();
+        pictures.append({fields.at(0).toString(), fields.at(1).toDouble(), fields.at(2).toDouble()});
+    }
+    return pictures;
 }
 
 QList<int> pythonDocxTableRows(const QString &file, bool *available)

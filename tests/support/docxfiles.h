@@ -102,6 +102,9 @@ bool withPageHeader(const QString &path, const QString &out, const QString &text
 QByteArray packagePart(const QString &path, const QString &name);
 // Names of the parts of a zip package, in archive order.
 QList<QString> packageParts(const QString &path);
+// How a part of a zip package is stored: libzip's compression method (ZIP_CM_STORE, ZIP_CM_DEFLATE…);
+// -1 when the package or the part is missing.
+int packagePartMethod(const QString &path, const QString &name);
 
 // Writes a PNG picture of the size in pixels, one colour.
 bool writePng(const QString &path, int width, int height);
@@ -143,6 +146,17 @@ QStringList docxParagraphs(const QString &python, const QString &file);
 // stands where it is as "[" + its alternative text + "]", a line break within a paragraph as "\n".
 // Empty when the file cannot be read.
 QStringList docxStory(const QString &python, const QString &file);
+
+// An inline picture as python-docx reads it: its alternative text and its size in points.
+struct DocxPicture
+{
+    QString alt;
+    double width = 0;
+    double height = 0;
+};
+// The inline pictures of a Word file's main story as python-docx reads them (InlineShapes), in
+// document order, those in table cells included. Empty when the file cannot be read.
+QList<DocxPicture> docxInlinePictures(const QString &python, const QString &file);
 
 // The row count of every table of the main story as python-docx reads the file, in document order;
 // nothing when python-docx is not installed (*available false) or cannot read the file.

@@ -29,6 +29,7 @@
 #include <sys/file.h>
 
 #include <functional>
+#include <tuple>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -491,7 +492,8 @@ TEST_F(Publish, PicturesTakeTheirPlaceholdersSizeAndWrap)
     EXPECT_EQ(xml.count(QStringLiteral("<wp:wrapTopAndBottom/>")), 2);
     EXPECT_EQ(xml.count(QStringLiteral("<wp:positionV relativeFrom=\"paragraph\">")), 2);
     EXPECT_EQ(xml.count(QStringLiteral("descr=\"行程图片\"")), 2);
-    EXPECT_EQ(xml.count(QStringLiteral("<wp:extent cx=\"1270000\" cy=\"635000\"/>")), 2);
+    // The 3:2 day picture at the largest size its proportions fit into the 100 x 50 pt box.
+    EXPECT_EQ(xml.count(QStringLiteral("<wp:extent cx=\"952500\" cy=\"635000\"/>")), 2);
     // The item picture keeps the default 90 x 60 pt inline, not the day placeholder's size.
     EXPECT_EQ(xml.count(QStringLiteral("<wp:inline")), 1);
     EXPECT_TRUE(xml.contains(QStringLiteral("<wp:extent cx=\"1143000\" cy=\"762000\"/>")));
@@ -2109,6 +2111,37 @@ TEST_F(Publish, LibreOfficeReadsAFilePublishedFromADocTemplate)
                  || texts.first().contains(QStringLiteral("<orv")))
         << texts.first().toStdString();
     expectDefaultScenario(texts.first());
+}
+
+// Through the default template portrait and wide landscape pictures keep their proportions at the
+// largest size that fits the template's boxes: a day's 160 x 110 pt, an item's 90 x 60 (the three item
+// lists share that placeholder, whose own picture is drawn in other proportions). Read by python-docx.
+TEST_F(Publish, TheDefaultTemplatesPicturesKeepTheirProportionsInItsBoxes)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    picturedTrip(work.path());
+    ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 300, 400));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("item.png"), 300, 400));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("wide.png"), 900, 300));
+    items().setValue(3, col::jdtp, QStringLiteral("wide.png"));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    const QList<testsupport::DocxPicture> pictures = testsupport::docxInlinePictures(python, target);
+    const QList<std::tuple<QString, double, double>> expected = {
+        {QStringLiteral("行程图片"), 82.5, 110}, // portrait day
+        {QStringLiteral("项目图片"), 45, 60}, // portrait item
+        {QStringLiteral("项目图片"), 90, 30}, // wide self-paid item
+    };
+    ASSERT_EQ(pictures.size(), expected.size());
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const auto &[alt, width, height] = expected.at(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pictures.at(i).alt, alt);
+        EXPECT_NEAR(pictures.at(i).width, width, 0.01);
+        EXPECT_NEAR(pictures.at(i).height, height, 0.01);
+    }
 }
 
 } // namespace
