@@ -306,12 +306,7 @@ bool DocxDocument::removeRange(const QString &bookmark)
         && paragraph.parent() == blocks.nodes.last().parent() && !hasVisibleContent(paragraph)
         && !paragraph.child("w:pPr").child("w:sectPr"))
         blocks.nodes.append(paragraph);
-    d->forget(bookmark);
-    for (pugi::xml_node marker : {r->start, r->end}) {
-        if (marker.parent())
-            marker.parent().remove_child(marker);
-    }
-    d->removeBlockNodes(blocks.nodes);
+    d->removeWithBlocks(bookmark, *r, blocks.nodes);
     return true;
 }
 
@@ -320,14 +315,19 @@ bool DocxDocument::removeBlocks(const QString &bookmark)
     const std::optional<DocxRange> r = d->range(bookmark);
     if (!r)
         return false;
-    const Private::Blocks blocks = d->blocksOf(*r);
-    d->forget(bookmark);
-    for (pugi::xml_node marker : {r->start, r->end}) {
+    d->removeWithBlocks(bookmark, *r, d->blocksOf(*r).nodes);
+    return true;
+}
+
+void DocxDocument::Private::removeWithBlocks(const QString &bookmark, const DocxRange &range,
+                                             const QList<pugi::xml_node> &nodes)
+{
+    forget(bookmark);
+    for (pugi::xml_node marker : {range.start, range.end}) {
         if (marker.parent())
             marker.parent().remove_child(marker);
     }
-    d->removeBlockNodes(blocks.nodes);
-    return true;
+    removeBlockNodes(nodes);
 }
 
 // A bookmark that reaches into what goes keeps the rest of its extent: its markers inside a node of

@@ -245,6 +245,9 @@ struct DocxDocument::Private
     // Removes the nodes, keeping what holds them valid and the bookmarks that reach into them (but
     // those named in `going`) in front of them.
     void removeBlockNodes(const QList<pugi::xml_node> &nodes, const QSet<QString> &going = {});
+    // Removes the bookmark's markers and the nodes it covers.
+    void removeWithBlocks(const QString &bookmark, const DocxRange &range,
+                          const QList<pugi::xml_node> &nodes);
     void splitBefore(pugi::xml_node marker);
 
     // Pictures (docxdocument_pictures.cpp).

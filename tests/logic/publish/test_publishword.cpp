@@ -290,6 +290,17 @@ protected:
             0);
     }
 
+    // The program's default template as LibreOffice saves it as .doc, written into the working folder
+    // under `name`; false after a test failure.
+    bool defaultTemplateAsDoc(const QString &soffice, const QString &name)
+    {
+        const QByteArray saved = testsupport::convertWithOffice(
+            soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"), QStringLiteral("doc"),
+            QStringLiteral("doc"));
+        EXPECT_FALSE(saved.isEmpty());
+        return !saved.isEmpty() && testsupport::writeAll(work.filePath(name), saved);
+    }
+
     // The reception standard 交通 as a fixed text (a template without tags).
     void setTransportStandard(const QString &text)
     {
@@ -1871,11 +1882,7 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
     const QList<QList<QStringList>> fromDocx = testsupport::docxTables(python, target);
 
-    const QByteArray saved
-        = testsupport::convertWithOffice(soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"),
-                                         QStringLiteral("doc"), QStringLiteral("doc"));
-    ASSERT_FALSE(saved.isEmpty());
-    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("own.doc")), saved));
+    ASSERT_TRUE(defaultTemplateAsDoc(soffice, QStringLiteral("own.doc")));
     header().setValue(doc->titleRow(), col::scmb, QStringLiteral("own.doc"));
     const QString fromDoc = out.filePath(QStringLiteral("from-doc.docx"));
     messages.clear();
@@ -1901,11 +1908,7 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocPrintsEverySectionAsTheDocx)
         GTEST_SKIP() << "python-docx or LibreOffice is not installed; the published files are not read back";
     useDefaultTemplate();
     testsupport::fillGuilinQuotation(*doc);
-    const QByteArray saved
-        = testsupport::convertWithOffice(soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"),
-                                         QStringLiteral("doc"), QStringLiteral("doc"));
-    ASSERT_FALSE(saved.isEmpty());
-    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("own.doc")), saved));
+    ASSERT_TRUE(defaultTemplateAsDoc(soffice, QStringLiteral("own.doc")));
     int selfPaidRow = 0;
     for (int row = 1; row <= items().rowCount(); ++row) {
         if (items().integer(row, col::ifzf) == 1)
@@ -2006,11 +2009,8 @@ TEST_F(Publish, ASectionADocTemplateGivesWronglyIsKeptAndNamed)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     useDefaultTemplate();
     testsupport::fillGuilinQuotation(*doc);
+    ASSERT_TRUE(defaultTemplateAsDoc(soffice, QStringLiteral("intact.doc")));
     const QString intact = work.filePath(QStringLiteral("intact.doc"));
-    ASSERT_TRUE(testsupport::writeAll(
-        intact,
-        testsupport::convertWithOffice(soffice, globals().as_dcmcpath + QStringLiteral("/默认模板.docx"),
-                                       QStringLiteral("doc"), QStringLiteral("doc"))));
     WordBinaryFile binary;
     ASSERT_TRUE(binary.load(intact));
     const QString section = QStringLiteral("可省略_温馨提示");
