@@ -3,9 +3,86 @@
 #include "docxdocument.h"
 #include "docxdocument_p.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace orv {
 
 using namespace docx;
+
+namespace {
+
+// Whether a node stands for a character of the story: a text, a tab, a break, a field mark, a picture or
+// object, a note or comment reference. Markers, properties and what holds runs stand for none.
+bool isStoryCharacter(const pugi::xml_node &n)
+{
+    if (is(n, "w:t") || is(n, "w:delText") || is(n, "w:instrText"))
+        return n.text().get()[0] != '\0';
+    static const char *const pieces[] = {"w:tab",
+                                         "w:ptab",
+                                         "w:br",
+                                         "w:cr",
+                                         "w:noBreakHyphen",
+                                         "w:softHyphen",
+                                         "w:fldChar",
+                                         "w:sym",
+                                         "w:drawing",
+                                         "w:pict",
+                                         "w:object",
+                                         "mc:AlternateContent",
+                                         "w:footnoteReference",
+                                         "w:endnoteReference",
+                                         "w:commentReference"};
+    return std::any_of(std::begin(pieces), std::end(pieces), [&n](const char *name) { return is(n, name); });
+}
+
+// Paragraphs, cells and rows end in a mark of their own.
+bool endsInMark(const pugi::xml_node &n)
+{
+    return is(n, "w:p") || is(n, "w:tc") || is(n, "w:tr");
+}
+
+// The bookmark starts that stand at the same place of the story as `marker`: behind it (`forward`, in
+// document order) or in front of it (nearest first), up to the first character or mark between.
+QList<pugi::xml_node> startsBeside(const pugi::xml_node &marker, bool forward)
+{
+    QList<pugi::xml_node> starts;
+    pugi::xml_node n = marker;
+    while (n) {
+        if (forward) {
+            if (n != marker && n.first_child()) {
+                n = n.first_child();
+            } else {
+                // Leaving a paragraph, cell or row passes its mark.
+                if (n != marker && endsInMark(n))
+                    return starts;
+                while (!n.next_sibling()) {
+                    n = n.parent();
+                    if (!n || is(n, "w:body") || endsInMark(n))
+                        return starts;
+                }
+                n = n.next_sibling();
+            }
+        } else if (pugi::xml_node prev = n.previous_sibling()) {
+            // Entering a paragraph, cell or row from its end passes its mark.
+            while (!endsInMark(prev) && !isStoryCharacter(prev) && prev.last_child())
+                prev = prev.last_child();
+            n = prev;
+        } else {
+            n = n.parent();
+            if (!n || is(n, "w:body"))
+                return starts;
+            continue;
+        }
+        if (endsInMark(n) ? !forward : isStoryCharacter(n))
+            return starts;
+        if (is(n, "w:bookmarkStart"))
+            starts.append(n);
+    }
+    return starts;
+}
+
+} // namespace
 
 void DocxDocument::Private::indexBookmarks()
 {
@@ -156,34 +233,20 @@ QStringList DocxDocument::bookmarksReached(const QString &name) const
     const std::optional<DocxRange> r = d->range(name);
     if (!r)
         return {};
-    std::vector<StoryUnit> units;
-    flattenStory(d->body(), units);
-    qsizetype from = -1;
-    qsizetype to = -1;
-    for (qsizetype u = 0; u < qsizetype(units.size()); ++u) {
-        if (units[size_t(u)].node == r->start)
-            from = u;
-        else if (units[size_t(u)].node == r->end)
-            to = u;
-    }
-    if (from < 0 || to < 0)
-        return {};
-    // Its edges: the markers in front of its start and behind its end stand at the same place.
-    const auto isMarkerUnit = [&units](qsizetype u) {
-        return u >= 0 && u < qsizetype(units.size()) && units[size_t(u)].kind == StoryUnit::Kind::Marker;
+    const auto key = [](const pugi::xml_node &start) {
+        return QString::fromUtf8(start.attribute("w:name").value()).toLower();
     };
-    while (isMarkerUnit(from - 1))
-        --from;
-    while (isMarkerUnit(to + 1))
-        ++to;
+    QList<pugi::xml_node> starts = startsBeside(r->start, false);
+    std::reverse(starts.begin(), starts.end());
+    for (pugi::xml_node n = nextInOrder(r->start); n && n != r->end; n = nextInOrder(n)) {
+        if (is(n, "w:bookmarkStart"))
+            starts.append(n);
+    }
+    starts += startsBeside(r->end, true);
     QStringList names;
-    for (qsizetype u = from; u <= to; ++u) {
-        const pugi::xml_node n = units[size_t(u)].node;
-        if (n == r->start || !is(n, "w:bookmarkStart"))
-            continue;
-        const QString key = QString::fromUtf8(n.attribute("w:name").value()).toLower();
-        if (d->bookmarks.value(key).start == n)
-            names.append(key);
+    for (const pugi::xml_node &start : std::as_const(starts)) {
+        if (d->bookmarks.value(key(start)).start == start)
+            names.append(key(start));
     }
     return names;
 }

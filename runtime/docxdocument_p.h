@@ -21,7 +21,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace orv {
 
@@ -127,23 +126,6 @@ inline QByteArray serialize(const pugi::xml_node &node)
     const std::string text = out.str();
     return QByteArray(text.data(), qsizetype(text.size()));
 }
-
-// One position of the main story as Word's binary format counts them.
-struct StoryUnit
-{
-    enum class Kind { Text, Piece, ParagraphEnd, RowEnd, Marker };
-    Kind kind = Kind::Text;
-    QChar c; // the character it stands for (Text, Piece)
-    pugi::xml_node node; // w:t, the run child, w:p, w:tr or the bookmark marker
-    int offset = 0; // inside a w:t
-};
-
-// What a picture, a drawing, an embedded object or a note reference stands for.
-constexpr char16_t kObject = 0x01;
-
-// The story under `parent` as those positions, bookmark markers among them, in document order
-// (docxdocument_spans.cpp).
-void flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &units);
 
 } // namespace docx
 

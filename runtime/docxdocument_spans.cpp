@@ -17,15 +17,26 @@ using namespace docx;
 
 namespace {
 
+// One position of the main story as Word's binary format counts them.
+struct StoryUnit
+{
+    enum class Kind { Text, Piece, ParagraphEnd, RowEnd, Marker };
+    Kind kind = Kind::Text;
+    QChar c; // the character it stands for (Text, Piece)
+    pugi::xml_node node; // w:t, the run child, w:p, w:tr or the bookmark marker
+    int offset = 0; // inside a w:t
+};
+
+// What a picture, a drawing, an embedded object or a note reference stands for.
+constexpr char16_t kObject = 0x01;
+
 bool isProperties(const pugi::xml_node &node)
 {
     const QByteArray name(node.name());
     return name.endsWith("Pr") || name.endsWith("PrChange") || name == "w:tblGrid";
 }
 
-} // namespace
-
-void docx::flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &units)
+void flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &units)
 {
     using K = StoryUnit::Kind;
     for (pugi::xml_node n : parent.children()) {
@@ -69,8 +80,6 @@ void docx::flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &un
         }
     }
 }
-
-namespace {
 
 bool isBinaryMark(QChar c)
 {

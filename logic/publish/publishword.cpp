@@ -61,6 +61,18 @@ bool isBlank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
+// An interface of its own, not a list's field row, that names its bookmark and its data.
+bool isInterface(const Field &field)
+{
+    return field.list <= 0 && !isBlank(field.bookmark) && !isBlank(field.marker);
+}
+
+// An interface that lists the days or the items.
+bool isList(const Field &field)
+{
+    return field.list <= 0 && (field.marker == sqsource::kDays || field.marker == sqsource::kItems);
+}
+
 // The name the save dialog proposes: the quotation's name with "/", "\" and control characters as "_".
 QString proposedName(const QString &bjdmc, const QString &extension)
 {
@@ -213,7 +225,7 @@ void Filler::findSections()
     QHash<QString, QString> listOf;
     for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
         const Field field = fieldAt(m_interfaces, row);
-        if (field.list > 0 || (field.marker != sqsource::kDays && field.marker != sqsource::kItems))
+        if (!isList(field))
             continue;
         for (const QString &name : listBookmarks(row))
             listOf.insert(name, field.bookmark.toLower());
@@ -271,17 +283,15 @@ QList<int> Filler::valuesInBlocks() const
     QStringList blocks;
     for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
         const Field field = fieldAt(m_interfaces, row);
-        if (field.list <= 0 && (field.marker == sqsource::kDays || field.marker == sqsource::kItems)
-            && !isBlank(m_interfaces.text(row, col::mbsq)))
-            blocks.append(m_interfaces.text(row, col::mbsq));
+        if (isList(field) && !isBlank(field.sample))
+            blocks.append(field.sample);
     }
     QList<int> rows;
     if (blocks.isEmpty())
         return rows;
     for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
         const Field field = fieldAt(m_interfaces, row);
-        if (isBlank(field.bookmark) || isBlank(field.marker) || field.list > 0
-            || field.marker == sqsource::kDays || field.marker == sqsource::kItems)
+        if (!isInterface(field) || isList(field))
             continue;
         if (std::any_of(blocks.cbegin(), blocks.cend(),
                         [&](const QString &block) { return m_word.blockHolds(block, field.bookmark); }))
@@ -293,21 +303,21 @@ QList<int> Filler::valuesInBlocks() const
 bool Filler::fill(int row, const QSet<QString> &heldAtStart)
 {
     const Field field = fieldAt(m_interfaces, row);
-    const bool isList = field.marker == sqsource::kDays || field.marker == sqsource::kItems;
+    const bool listsRows = isList(field);
     bool exists = false;
-    if (!usable(field.bookmark, &exists, row, field.bookmark, !isList))
+    if (!usable(field.bookmark, &exists, row, field.bookmark, !listsRows))
         return false;
     m_checks.append({row, exists ? 1 : -1});
     if (!exists && heldAtStart.contains(field.bookmark.toLower()))
         notFilled(row, field.bookmark);
     if (!exists) {
         // A list whose anchor is incomplete leaves no sample either.
-        if (isList && m_word.bookmarkState(field.bookmark).exists)
-            dropList(field, m_interfaces.text(row, col::mbsq), fieldsOf(row));
+        if (listsRows && m_word.bookmarkState(field.bookmark).exists)
+            dropList(field, field.sample, fieldsOf(row));
         return true;
     }
     m_found.insert(field.bookmark.toLower());
-    return isList ? list(row, field) : value(row, field);
+    return listsRows ? list(row, field) : value(row, field);
 }
 
 bool Filler::run()
@@ -327,7 +337,7 @@ bool Filler::run()
     for (int row = 1; row <= count; ++row) {
         advanceTo(80 * row / count);
         const Field field = fieldAt(m_interfaces, row);
-        if (isBlank(field.bookmark) || isBlank(field.marker) || field.list > 0 || early.contains(row))
+        if (!isInterface(field) || early.contains(row))
             continue;
         if (!fill(row, heldAtStart))
             return false;

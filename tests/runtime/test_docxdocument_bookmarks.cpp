@@ -67,4 +67,43 @@ TEST_F(DocxBookmarks, ABookmarkSplitByLibreOfficeEndsAtTheNextEndOfItsName)
     }
 }
 
+// What a section reaches: the bookmarks that start inside it, and those at its edges with nothing of the
+// story between (empty runs and properties are nothing); a character, or a paragraph's or cell's mark,
+// stands between.
+TEST_F(DocxBookmarks, ABookmarkReachesThoseAtItsEdgesUpToACharacterOrAMark)
+{
+    const QString bold = QStringLiteral("<w:r><w:rPr><w:b/></w:rPr></w:r>");
+    const struct
+    {
+        const char *what;
+        QString body;
+        QStringList reached;
+    } cases[] = {
+        {"inside", para(start(1, "段") + marked(2, "中", run("x")) + run("y") + end(1)), {"中"}},
+        {"its end where the next paragraph's value starts",
+         para(start(1, "段") + run("标题")) + para(end(1) + marked(2, "值")) + para(marked(3, "下一")),
+         {"值"}},
+        {"its end between paragraphs",
+         para(start(1, "段") + run("a")) + end(1) + para(marked(2, "值") + run("b")),
+         {"值"}},
+        {"in front of its start", para(marked(2, "前") + start(1, "段") + run("文") + end(1)), {"前"}},
+        {"through an empty run", para(start(1, "段") + run("a") + end(1) + bold + marked(2, "后")), {"后"}},
+        {"behind a character", para(start(1, "段") + run("文") + end(1) + run("字") + marked(2, "后")), {}},
+        {"behind its paragraph's mark",
+         para(start(1, "段") + run("文") + end(1)) + para(marked(2, "后")),
+         {}},
+        {"in front of the paragraph before",
+         para(marked(2, "前")) + para(start(1, "段") + run("文") + end(1)),
+         {}},
+        {"in the next cell",
+         twoCellTable({cell(start(1, "段") + run("a") + end(1)) + cell(marked(2, "邻"))}),
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.body);
+        EXPECT_EQ(doc.bookmarksReached(QStringLiteral("段")), c.reached);
+    }
+}
+
 } // namespace
