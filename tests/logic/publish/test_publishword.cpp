@@ -2115,7 +2115,8 @@ TEST_F(Publish, LibreOfficeReadsAFilePublishedFromADocTemplate)
 
 // Through the default template portrait and wide landscape pictures keep their proportions at the
 // largest size that fits the template's boxes: a day's 160 x 110 pt, an item's 90 x 60 (the three item
-// lists share that placeholder, whose own picture is drawn in other proportions). Read by python-docx.
+// lists share that placeholder, whose own picture is drawn in other proportions); a square one as a
+// square. The same through LibreOffice's .doc of the template. Read by python-docx.
 TEST_F(Publish, TheDefaultTemplatesPicturesKeepTheirProportionsInItsBoxes)
 {
     const QString python = testsupport::pythonWithDocx();
@@ -2126,22 +2127,43 @@ TEST_F(Publish, TheDefaultTemplatesPicturesKeepTheirProportionsInItsBoxes)
     ASSERT_TRUE(testsupport::writePng(work.filePath("day.png"), 300, 400));
     ASSERT_TRUE(testsupport::writePng(work.filePath("item.png"), 300, 400));
     ASSERT_TRUE(testsupport::writePng(work.filePath("wide.png"), 900, 300));
+    ASSERT_TRUE(testsupport::writePng(work.filePath("square.png"), 200, 200));
     items().setValue(3, col::jdtp, QStringLiteral("wide.png"));
-    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
-    const QList<testsupport::DocxPicture> pictures = testsupport::docxInlinePictures(python, target);
+    days().setValue(2, col::rctp, QStringLiteral("square.png"));
     const QList<std::tuple<QString, double, double>> expected = {
         {QStringLiteral("行程图片"), 82.5, 110}, // portrait day
+        {QStringLiteral("行程图片"), 110, 110}, // square day
         {QStringLiteral("项目图片"), 45, 60}, // portrait item
         {QStringLiteral("项目图片"), 90, 30}, // wide self-paid item
     };
-    ASSERT_EQ(pictures.size(), expected.size());
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        const auto &[alt, width, height] = expected.at(i);
-        SCOPED_TRACE(i);
-        EXPECT_EQ(pictures.at(i).alt, alt);
-        EXPECT_NEAR(pictures.at(i).width, width, 0.01);
-        EXPECT_NEAR(pictures.at(i).height, height, 0.01);
-    }
+    // `points`: how far a size may be from the expected one; the proportions hold exactly.
+    const auto expectPictures = [&](const QString &file, double points) {
+        SCOPED_TRACE(file.toStdString());
+        const QList<testsupport::DocxPicture> pictures = testsupport::docxInlinePictures(python, file);
+        ASSERT_EQ(pictures.size(), expected.size());
+        for (qsizetype i = 0; i < pictures.size(); ++i) {
+            const auto &[alt, width, height] = expected.at(i);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pictures.at(i).alt, alt);
+            EXPECT_NEAR(pictures.at(i).width, width, points);
+            EXPECT_NEAR(pictures.at(i).height, height, points);
+            EXPECT_NEAR(pictures.at(i).width / pictures.at(i).height, width / height, 0.001);
+        }
+    };
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    expectPictures(target, 0.01);
+
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the .doc template is not published";
+    ASSERT_TRUE(defaultTemplateAsDoc(soffice, QStringLiteral("own.doc")));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("own.doc"));
+    const QString fromDoc = out.filePath(QStringLiteral("from-doc.docx"));
+    messages.clear();
+    ASSERT_EQ(publishNow(fromDoc), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(fromDoc)});
+    // LibreOffice keeps the item placeholder's 60 pt as 59.95.
+    expectPictures(fromDoc, 0.1);
 }
 
 } // namespace
