@@ -3,7 +3,10 @@
 // the same for the published file (a package of the size publishing writes). The goal: publishing
 // under a second, and within three times the yardstick of the package it writes. The same document
 // with a photo of its own on each of its 31 days, as a camera makes them (1-2 MB), publishes under a
-// second as well.
+// second as well. Through the heaviest template the bounds admit (the default template with as many
+// sections as a template may hold nested around its story, and the rest of the bookmarks it may hold
+// at one place in the day heading, copied for every day) the document publishes within a second of
+// CPU beyond the plain publish.
 //
 // Run: <build>/bench/bin/bench_publish [--benchmark_repetitions=5 ...]
 
@@ -15,7 +18,9 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/publish/publishword.h"
+#include "logic/publish/templaterefusal.h"
 #include "logic/settings/refdata.h"
+#include "runtime/docxdocument.h"
 #include "runtime/filedialogservice.h"
 #include "runtime/messageservice.h"
 #include "runtime/opener.h"
@@ -96,8 +101,75 @@ struct Scene
             }
         }
         target = out.filePath(QStringLiteral("published.docx"));
-        return writePhotos(error);
+        return writeHeaviestTemplate(error) && writePhotos(error);
     }
+
+    // The default template with every section and bookmark the bounds admit: sections nested around
+    // the whole story up to the bound, and the bookmarks left at one place in the day heading.
+    bool writeHeaviestTemplate(QString *error)
+    {
+        int code = 0;
+        zip_t *in = zip_open(QFile::encodeName(kTemplate).constData(), ZIP_RDONLY, &code);
+        if (!in) {
+            *error = QStringLiteral("cannot read the default template");
+            return false;
+        }
+        QList<QPair<QByteArray, QByteArray>> parts;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(in, 0); ++i) {
+            zip_stat_t st;
+            zip_stat_index(in, zip_uint64_t(i), 0, &st);
+            QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+            zip_file_t *f = zip_fopen_index(in, zip_uint64_t(i), 0);
+            zip_fread(f, bytes.data(), st.size);
+            zip_fclose(f);
+            parts.append({QByteArray(st.name), bytes});
+        }
+        zip_discard(in);
+        for (auto &[name, bytes] : parts) {
+            if (name != "word/document.xml")
+                continue;
+            const qsizetype sections = bytes.count("w:name=\"可省略_");
+            const qsizetype bookmarks = bytes.count("<w:bookmarkStart ");
+            QByteArray opening;
+            QByteArray closing;
+            for (qsizetype i = 0; i < publish::kMaxSections - sections; ++i) {
+                opening += "<w:bookmarkStart w:id=\"" + QByteArray::number(10000 + i) + "\" w:name=\"可省略_段"
+                    + QByteArray::number(i) + "\"/>";
+                closing.prepend("<w:bookmarkEnd w:id=\"" + QByteArray::number(10000 + i) + "\"/>");
+            }
+            QByteArray points;
+            for (qsizetype i = 0; i < DocxLimits::kMaxBookmarks - publish::kMaxSections - (bookmarks - sections);
+                 ++i)
+                points += "<w:bookmarkStart w:id=\"" + QByteArray::number(20000 + i) + "\" w:name=\"点"
+                    + QByteArray::number(i) + "\"/><w:bookmarkEnd w:id=\"" + QByteArray::number(20000 + i)
+                    + "\"/>";
+            const qsizetype body = bytes.indexOf("<w:body>") + 8;
+            const qsizetype sectPr = bytes.lastIndexOf("<w:sectPr");
+            const qsizetype heading = bytes.indexOf("<w:pStyle w:val=\"Heading2\"/></w:pPr>");
+            if (body < 8 || sectPr < body || heading < body) {
+                *error = QStringLiteral("the default template is not as expected");
+                return false;
+            }
+            bytes.insert(sectPr, closing);
+            bytes.insert(heading + qsizetype(sizeof "<w:pStyle w:val=\"Heading2\"/></w:pPr>") - 1, points);
+            bytes.insert(body, opening);
+        }
+        heaviest = work.filePath(QStringLiteral("heaviest.docx"));
+        zip_t *out = zip_open(QFile::encodeName(heaviest).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!out) {
+            *error = QStringLiteral("cannot write the heaviest template");
+            return false;
+        }
+        for (const auto &[name, bytes] : std::as_const(parts))
+            zip_file_add(out, name.constData(), zip_source_buffer(out, bytes.constData(), zip_uint64_t(bytes.size()), 0),
+                         0);
+        if (zip_close(out) != 0) {
+            *error = QStringLiteral("cannot write the heaviest template");
+            return false;
+        }
+        return true;
+    }
+    QString heaviest;
 
     // A photo of 2400 x 1600 pixels for each day: noise over colour gradients, which JPEG packs about as
     // it packs a photo of a landscape; each day's its own file and colours.
@@ -178,6 +250,22 @@ void BM_PublishDayPhotos(benchmark::State &state)
     QFile::remove(scene->target);
 }
 
+// The document through the heaviest template the bounds admit, from its working folder.
+void BM_PublishHeaviestTemplate(benchmark::State &state)
+{
+    Table &header = *scene->doc->dw_orv_bjd_data();
+    header.setValue(scene->doc->titleRow(), col::scmb, QFileInfo(scene->heaviest).fileName());
+    for (auto _ : state) {
+        if (publishOnce() != 1) {
+            state.SkipWithError("publishing failed");
+            break;
+        }
+    }
+    header.setValue(scene->doc->titleRow(), col::scmb, QString());
+    state.counters["bytes"] = double(QFileInfo(scene->target).size());
+    QFile::remove(scene->target);
+}
+
 // Unpacks every part, parses the main story, writes it again and packs everything into a new archive.
 bool repack(const QString &path, const QString &to)
 {
@@ -253,6 +341,7 @@ int main(int argc, char **argv)
     registerAll({
         {"BM_Publish", BM_Publish},
         {"BM_PublishDayPhotos", BM_PublishDayPhotos},
+        {"BM_PublishHeaviestTemplate", BM_PublishHeaviestTemplate},
         {"BM_YardstickTemplate", BM_YardstickTemplate},
         {"BM_YardstickPublished", BM_YardstickPublished},
     });

@@ -106,6 +106,8 @@ QString failureDetail(DocxDocument::Failure failure)
         return QStringLiteral("too many elements");
     case F::TooManyAttributes:
         return QStringLiteral("too many attributes");
+    case F::TooManyBookmarks:
+        return QStringLiteral("too many bookmarks");
     case F::Doctype:
         return QStringLiteral("a document type declaration");
     case F::DamagedPart:
@@ -272,6 +274,12 @@ bool DocxDocument::load(QByteArray package, QString *error)
             return false;
         if (!d->body())
             return d->fail(Failure::NoMainStory, documentName, QStringLiteral("no w:body"));
+        // A publication asks things of every bookmark: their number is bounded before any is indexed.
+        qint64 starts = 0;
+        for (pugi::xml_node n = d->body(); n; n = nextInOrder(n))
+            starts += is(n, "w:bookmarkStart") ? 1 : 0;
+        if (starts > DocxLimits::kMaxBookmarks)
+            return d->fail(Failure::TooManyBookmarks, documentName, QStringLiteral("%1 bookmarks").arg(starts));
         const QString typesName = QString::fromLatin1(kTypesPart);
         if (!d->readPart(typesName, &part))
             return false;
@@ -316,6 +324,7 @@ bool DocxDocument::load(QByteArray package, QString *error)
                 maxId = std::max(maxId, largestPictureId(*part));
         }
         d->nextDrawingId = maxId + 1;
+        d->dropMisplacedMarkers();
         d->indexBookmarks();
         return true;
     }();

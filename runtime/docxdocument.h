@@ -65,6 +65,52 @@ struct DocxLimits
     static constexpr int kMaxDepth = 256;
     static constexpr qint64 kMaxElements = 1000000;
     static constexpr qint64 kMaxAttributes = 2000000;
+    // Bookmarks in the main story: a publication asks things of every one of them.
+    static constexpr qint64 kMaxBookmarks = 10000;
+};
+
+// The main story's bookmarks as they stood at one moment, read in one pass over the story: what a
+// publication asks of all of them before it fills any, each answer costing no more than the markers it
+// is about. Places are taken as Word takes them: a marker stands between two of the story's characters
+// (texts, tabs, breaks, pictures…) or paragraph, cell and row marks, and markers that stand at one
+// place stand there together, in whatever order they are written. Names are matched in lower case.
+class DocxBookmarkSurvey
+{
+public:
+    // Missing: no such bookmark. Broken: a start without an end, a marker lost to an edit or written
+    // where no bookmark can stand, or an end before its start. Empty: its start and end stand at one
+    // place, so that it spans nothing. Whole: it spans some of the story.
+    enum class Shape { Missing, Broken, Empty, Whole };
+    // A stretch [first, last) of order().
+    struct Reach
+    {
+        qsizetype first = 0;
+        qsizetype last = 0;
+    };
+
+    // The bookmarks whose starts the story holds, in lower case and in the order of their starts.
+    const QStringList &order() const;
+    Shape shape(const QString &name) const;
+    // The bookmarks the bookmark reaches: those that start inside it and those that stand at its edges,
+    // with nothing of the story between them and its start or end (a conversion may end a bookmark
+    // exactly where the last one it holds stands); itself among them. Empty for one not Whole or Empty.
+    Reach reach(const QString &name) const;
+    // True when what it spans is more than text and whole paragraphs: a table, a row or a cell, or the
+    // edge of one, or of anything else that holds runs or paragraphs (a hyperlink, a field, a content
+    // control, a text box). No value can take the place of such a span.
+    bool holdsStructure(const QString &name) const;
+    // The bookmarks with a marker inside it that stands at neither of its edges, in lower case.
+    QStringList held(const QString &name) const;
+    // True when `inner` lies inside the whole paragraphs, tables or rows that `block` covers (a block
+    // named when the survey was taken): decided by the place of its start, so that markers written at
+    // the block's edges in either order answer alike.
+    bool inBlock(const QString &inner, const QString &block) const;
+
+    struct Data;
+
+private:
+    friend class DocxDocument;
+    std::shared_ptr<const Data> d;
 };
 
 // A Word package (.docx) edited directly: the main story's XML with its relationships and content
@@ -95,6 +141,7 @@ public:
         TooDeep, // `part` nests elements deeper than kMaxDepth
         TooManyElements, // `part` holds more than kMaxElements
         TooManyAttributes, // `part` holds more than kMaxAttributes
+        TooManyBookmarks, // the main story (`part`) holds more than kMaxBookmarks
         Doctype, // `part` carries a document type declaration, which no Word package has
         DamagedPart, // `part` cannot be unpacked, or yields other than it declares
         NoMainStory, // no "word/document.xml"
@@ -125,26 +172,27 @@ public:
     // written just in front of its start, with nothing between them, is an empty bookmark at that
     // place. A `point` has its end right behind its start, with nothing, no other bookmark either,
     // between them. A start without an end of its own ends at the next end of a bookmark of its
-    // name. One that `crossesCells` starts and ends in different table cells, or in a cell and outside
-    // its table: what it covers is no text that a value could take the place of.
+    // name. A bookmark that lost a marker to an edit that did not take it whole, or that the package
+    // writes inside a run or inside properties (where Word holds no bookmark), still exists but is
+    // neither valid nor ended.
     struct BookmarkState
     {
         bool exists = false;
         bool valid = false;
         bool ended = false;
         bool point = false;
-        bool crossesCells = false;
     };
     BookmarkState bookmarkState(const QString &name) const;
     bool hasBookmark(const QString &name) const { return bookmarkState(name).valid; }
     // The names, in lower case and document order, of the main story's bookmarks whose names begin
-    // with `prefix` (letter case ignored).
+    // with `prefix` (letter case ignored); behind them, those that lost every marker, in name order.
     QStringList bookmarksNamed(const QString &prefix) const;
-    // The names, in lower case and document order, of the bookmarks that the bookmark `name` reaches:
-    // those that start inside it and those that stand at its edges, with nothing of the story between
-    // them and its start or end (a conversion may end a bookmark exactly where the last one it holds
-    // stands). Empty when it is missing or invalid.
+    // The names, in lower case and document order, of the bookmarks that the bookmark `name` reaches
+    // (DocxBookmarkSurvey::reach), itself not among them. Empty when it is missing or broken.
     QStringList bookmarksReached(const QString &name) const;
+    // The bookmarks as they stand now, `blocks` those whose blocks DocxBookmarkSurvey::inBlock is asked
+    // about.
+    DocxBookmarkSurvey surveyBookmarks(const QStringList &blocks = {}) const;
 
     // Replaces the bookmark's content by one run holding `text` (CR LF, LF or CR become line breaks,
     // TAB a tab; other control characters are dropped) in the format of the first run it replaced,
@@ -167,8 +215,9 @@ public:
     // needs it as its last paragraph. False when either bookmark is missing or invalid.
     bool insertBlockCopy(const QString &block, const QString &anchor,
                          const QStringList &leftOutWhenBlank = {});
-    // True when the bookmark `inner` starts inside the whole paragraphs, tables or rows that the
-    // bookmark `block` covers, so that a copy of the block carries it; false when either is missing.
+    // True when the bookmark `inner` lies inside the whole paragraphs, tables or rows that the bookmark
+    // `block` covers (DocxBookmarkSurvey::inBlock), so that a copy of the block carries it; false when
+    // either is missing.
     bool blockHolds(const QString &block, const QString &inner) const;
     // Ends a series of block copies: removes the anchor bookmark, and its paragraph or row as well
     // when that holds nothing else.

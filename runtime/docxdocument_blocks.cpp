@@ -154,10 +154,26 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor,
         }
         return false;
     };
-    const bool overlaps = within(target->start) || within(target->end)
-        || (precedes(target->start, blocks.nodes.first()) && precedes(blocks.nodes.last(), target->end));
+    const auto overlaps = [&](const DocxRange &t) {
+        return within(t.start) || within(t.end)
+            || (precedes(t.start, blocks.nodes.first()) && precedes(blocks.nodes.last(), t.end));
+    };
     const QString anchorKey = anchor.toLower();
-    if (overlaps) {
+    bool overlapping = overlaps(*target);
+    if (!overlapping && !d->anchorsStarted.contains(anchorKey)) {
+        // The first copy replaces what the anchor held. An anchor between paragraphs gets a paragraph
+        // of its own where it stands, which may be the block's first place.
+        d->anchorsStarted.insert(anchorKey);
+        d->replaceContent(
+            *target, [](pugi::xml_node, pugi::xml_node, const pugi::xml_node &) { return pugi::xml_node(); });
+        target = d->range(anchor);
+        if (!target)
+            return false;
+        overlapping = overlaps(*target);
+        if (!overlapping)
+            d->splitBefore(target->start);
+    }
+    if (overlapping) {
         // In front of the block's start marker too, so the block's bookmark does not take them in.
         pugi::xml_node reference = source->start;
         while (reference && reference.parent() != blocks.nodes.first().parent())
@@ -167,16 +183,6 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor,
         for (const pugi::xml_node &node : blocks.nodes)
             settle(reference.parent().insert_copy_before(node, reference));
         return true;
-    }
-    if (!d->anchorsStarted.contains(anchorKey)) {
-        // The first copy replaces what the anchor held.
-        d->anchorsStarted.insert(anchorKey);
-        d->replaceContent(
-            *target, [](pugi::xml_node, pugi::xml_node, const pugi::xml_node &) { return pugi::xml_node(); });
-        target = d->range(anchor);
-        if (!target)
-            return false;
-        d->splitBefore(target->start);
     }
     pugi::xml_node before;
     pugi::xml_node into;
@@ -206,17 +212,7 @@ bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor,
 
 bool DocxDocument::blockHolds(const QString &block, const QString &inner) const
 {
-    const std::optional<DocxRange> source = d->range(block);
-    const auto it = d->bookmarks.constFind(inner.toLower());
-    if (!source || it == d->bookmarks.cend() || !it->start.parent())
-        return false;
-    const Private::Blocks blocks = d->blocksOf(*source);
-    const QList<pugi::xml_node> chain = ancestry(it->start);
-    for (const pugi::xml_node &node : blocks.nodes) {
-        if (chain.contains(node))
-            return true;
-    }
-    return false;
+    return surveyBookmarks({block}).inBlock(inner, block);
 }
 
 // The copies go in at the marker's place: what stands in front of it in its paragraph becomes a
@@ -347,36 +343,19 @@ void DocxDocument::Private::keepOuterMarkers(const QList<pugi::xml_node> &remove
           };
     for (const pugi::xml_node &node : removed)
         collect(node, node);
-    // Most bookmarks inside stand there whole: only a marker whose partner is not inside needs the
-    // story read for it.
-    auto key = [](const pugi::xml_node &marker, bool partner) {
-        return QByteArray(marker.attribute("w:id").value())
-            + ((is(marker, "w:bookmarkStart") != partner) ? "s" : "e");
-    };
-    QSet<QByteArray> keysInside;
+    // Most bookmarks inside stand there whole: only a marker of an indexed bookmark whose other marker
+    // stands outside moves. Markers of no indexed bookmark (a second bookmark of a name, an end
+    // without a start) go with their node.
+    QSet<pugi::xml_node_struct *> markersInside;
     for (const auto &[marker, holder] : inside)
-        keysInside.insert(key(marker, false));
-    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> reaching;
-    for (const auto &[marker, holder] : inside) {
-        if (!keysInside.contains(key(marker, true)))
-            reaching.emplace_back(marker, holder);
-    }
-    if (reaching.empty())
-        return;
-    // The story's markers (a partner not inside stands outside), and the ids of bookmarks that go whole.
-    QSet<QByteArray> present;
-    QSet<QByteArray> goingIds;
-    for (pugi::xml_node n = body(); n; n = nextInOrder(n)) {
-        if (!isMarker(n))
+        markersInside.insert(marker.internal_object());
+    for (auto &[marker, holder] : inside) {
+        const auto owner = ownerOf.constFind(marker.internal_object());
+        if (owner == ownerOf.cend() || going.contains(*owner))
             continue;
-        present.insert(key(n, false));
-        if (is(n, "w:bookmarkStart")
-            && going.contains(QString::fromUtf8(n.attribute("w:name").value()).toLower()))
-            goingIds.insert(QByteArray(n.attribute("w:id").value()));
-    }
-    for (auto &[marker, holder] : reaching) {
-        if (present.contains(key(marker, true))
-            && !goingIds.contains(QByteArray(marker.attribute("w:id").value())))
+        const Bookmark &b = bookmarks[*owner];
+        const pugi::xml_node partner = b.start == marker ? b.end : b.start;
+        if (partner && !markersInside.contains(partner.internal_object()))
             holder.parent().insert_move_before(marker, holder);
     }
 }
@@ -450,7 +429,10 @@ int DocxDocument::removeHolders(const QStringList &bookmarks)
     for (const QString &name : bookmarks)
         going.insert(name.toLower());
     d->removeBlockNodes(outer, going);
-    // An end whose start stood outside went with its holder: the index is read again from the story.
+    // They went on purpose, whole or not; an end whose start stood outside went with its holder: the
+    // index is read again from the story.
+    for (const QString &name : std::as_const(going))
+        d->forget(name);
     d->indexBookmarks();
     return int(outer.size());
 }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -42,6 +43,23 @@ inline bool isMarker(const pugi::xml_node &node)
     return is(node, "w:bookmarkStart") || is(node, "w:bookmarkEnd");
 }
 
+// Whether a node stands for a character of the story: a text, a tab, a break, a field mark, a picture or
+// object, a note or comment reference. Markers, properties and what holds runs stand for none.
+bool isStoryCharacter(const pugi::xml_node &n);
+
+// Paragraphs, cells and rows end in a mark of their own.
+inline bool endsInMark(const pugi::xml_node &n)
+{
+    return is(n, "w:p") || is(n, "w:tc") || is(n, "w:tr");
+}
+
+// Properties of a paragraph, run, table, row, cell, section or content control, and their changes.
+inline bool isProperties(const pugi::xml_node &node)
+{
+    const std::string_view name(node.name());
+    return name.ends_with("Pr") || name.ends_with("PrChange") || name.ends_with("PrEx") || name == "w:tblGrid";
+}
+
 // Document order.
 inline pugi::xml_node nextInOrder(pugi::xml_node node)
 {
@@ -53,6 +71,44 @@ inline pugi::xml_node nextInOrder(pugi::xml_node node)
         node = node.parent();
     }
     return {};
+}
+
+// Document order within `root` (itself first); none behind its last node.
+inline pugi::xml_node nextWithin(pugi::xml_node node, const pugi::xml_node &root)
+{
+    if (node.first_child())
+        return node.first_child();
+    while (node && node != root) {
+        if (node.next_sibling())
+            return node.next_sibling();
+        node = node.parent();
+    }
+    return {};
+}
+
+// Visits the nodes inside `root` in document order: `enter(node)` as the walk reaches a node (true to
+// visit its children), `leave(node)` as it passes the node's end.
+template<typename Enter, typename Leave> void walkWithin(const pugi::xml_node &root, Enter enter, Leave leave)
+{
+    pugi::xml_node n = root.first_child();
+    while (n) {
+        if (enter(n) && n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        for (;;) {
+            leave(n);
+            if (n.next_sibling()) {
+                n = n.next_sibling();
+                break;
+            }
+            n = n.parent();
+            if (!n || n == root) {
+                n = {};
+                break;
+            }
+        }
+    }
 }
 
 inline pugi::xml_node prevInOrder(pugi::xml_node node)
@@ -153,8 +209,16 @@ struct DocxDocument::Private
     {
         pugi::xml_node start;
         pugi::xml_node end;
+        // A marker went with an edit that did not take the bookmark whole, or stood where no bookmark
+        // can (inside a run or properties): what is left of it cannot be trusted.
+        bool lost = false;
     };
     QHash<QString, Bookmark> bookmarks; // by lower-case name
+    // The bookmark each indexed marker belongs to, so that whatever goes with an edit leaves nothing
+    // in the index that points at it.
+    QHash<pugi::xml_node_struct *, QString> ownerOf;
+    // The bookmarks that lost a marker, by lower-case name: they stay lost when the index is read again.
+    QSet<QString> lost;
 
     struct Media
     {
@@ -193,10 +257,14 @@ struct DocxDocument::Private
     bool writePackage(QIODevice &device, QString *error) const;
 
     // Bookmarks (docxdocument_bookmarks.cpp).
+    // Takes out the markers that stand inside a run or inside properties, where no bookmark can stand;
+    // their bookmarks count as lost. Before the index is read.
+    void dropMisplacedMarkers();
     void indexBookmarks();
+    // Before the node goes: a bookmark it holds whole is forgotten, one it holds a marker of is lost.
     void forgetBookmarksIn(const pugi::xml_node &node);
     void forget(const QString &name);
-    // Removes the node, forgetting the bookmarks that start in it.
+    // Removes the node, forgetting the bookmarks in it (see forgetBookmarksIn).
     void removeNode(pugi::xml_node node);
     std::optional<DocxRange> range(const QString &name) const;
 

@@ -117,9 +117,10 @@ struct Span
     pugi::xml_node format; // for a kept stretch: the format, or none to keep its own
 };
 
-// Splits the runs at every span edge and removes or formats the runs inside each span.
+// Splits the runs at every span edge and removes (through `remove`) or formats the runs inside each span.
+template<typename Remove>
 void applySpans(const pugi::xml_node &paragraph, const std::vector<Segment> &segmentsBefore,
-                const QList<Span> &spans)
+                const QList<Span> &spans, Remove remove)
 {
     QList<int> edges;
     for (const Span &s : spans)
@@ -143,7 +144,7 @@ void applySpans(const pugi::xml_node &paragraph, const std::vector<Segment> &seg
             if (s.start < span.from || s.start + s.length > span.to)
                 continue;
             if (span.remove) {
-                run.parent().remove_child(run);
+                remove(run);
             } else if (span.format) {
                 run.remove_child("w:rPr");
                 run.prepend_copy(span.format);
@@ -167,7 +168,14 @@ void DocxDocument::Private::normalize(DocxRange &r)
             }
         }
         if (!p) {
-            p = r.start.parent().insert_child_before("w:p", r.start);
+            // Nothing but markers between: a paragraph of its own where the story goes on, behind every
+            // marker at this place, so that the order they are written in decides nothing.
+            pugi::xml_node next = r.end.next_sibling();
+            while (next && isMarker(next))
+                next = next.next_sibling();
+            if (r.end.parent() != r.start.parent())
+                next = r.start;
+            p = next ? next.parent().insert_child_before("w:p", next) : r.start.parent().append_child("w:p");
             p.append_move(r.start);
             p.append_move(r.end);
             return;
@@ -231,9 +239,13 @@ void DocxDocument::Private::removeContentBetween(DocxRange &r)
     clearSiblings(r.start.next_sibling(), pugi::xml_node());
     clearSiblings(p2.first_child(), r.end);
     if (p1.parent() == p2.parent()) {
+        // Markers between the paragraphs stay, in the paragraph they are joined into.
         for (pugi::xml_node n = p1.next_sibling(); n && n != p2;) {
             const pugi::xml_node next = n.next_sibling();
-            removeNode(n);
+            if (isMarker(n))
+                p1.append_move(n);
+            else
+                removeNode(n);
             n = next;
         }
         for (pugi::xml_node n = p2.first_child(); n;) {
@@ -242,7 +254,7 @@ void DocxDocument::Private::removeContentBetween(DocxRange &r)
                 p1.append_move(n);
             n = next;
         }
-        p2.parent().remove_child(p2);
+        removeNode(p2);
         return;
     }
     // Across cells or tables: the structure stays, the paragraphs between are emptied.
@@ -385,7 +397,7 @@ int DocxDocument::applyMarkedFormats(const QHash<QString, std::optional<QByteArr
             pos = close + kClose.size();
         }
         if (!spans.isEmpty())
-            applySpans(paragraph, segments, spans);
+            applySpans(paragraph, segments, spans, [this](pugi::xml_node run) { d->removeNode(run); });
     }
     return count;
 }
@@ -423,7 +435,7 @@ int DocxDocument::keepText(const QString &needle,
             spans.append({int(next), int(text.size()), true, {}});
         if (spans.isEmpty())
             continue;
-        applySpans(paragraph, segments, spans);
+        applySpans(paragraph, segments, spans, [this](pugi::xml_node run) { d->removeNode(run); });
         ++changed;
     }
     return changed;

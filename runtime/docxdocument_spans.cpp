@@ -30,12 +30,6 @@ struct StoryUnit
 // What a picture, a drawing, an embedded object or a note reference stands for.
 constexpr char16_t kObject = 0x01;
 
-bool isProperties(const pugi::xml_node &node)
-{
-    const QByteArray name(node.name());
-    return name.endsWith("Pr") || name.endsWith("PrChange") || name == "w:tblGrid";
-}
-
 void flattenStory(const pugi::xml_node &parent, std::vector<StoryUnit> &units)
 {
     using K = StoryUnit::Kind;

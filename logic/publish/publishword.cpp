@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -120,10 +121,16 @@ public:
 
 private:
     // False (after its message) for a bookmark that exists but that Word could not hold. A start
-    // without any end counts as missing and is listed as not filled for the interface in `row`, and
-    // so does a bookmark that is to take a value (`takesValue`) but crosses table cells.
+    // without any end, or a bookmark that lost a marker, counts as missing and is listed as not filled
+    // for the interface in `row`, and so does a bookmark that is to take a value (`takesValue`) but
+    // cannot (see takesNoValue).
     bool usable(const QString &bookmark, bool *exists, int row, const QString &interfaceName,
                 bool takesValue);
+    // True for a bookmark that cannot take a value without taking its neighbours with it: it spans a
+    // table, a cell's edge or the edge of anything that holds paragraphs or runs, or holds a marker of
+    // another interface's bookmark (a list's block and fields among them) but those in `own`. As the
+    // template was before anything was filled.
+    bool takesNoValue(const QString &bookmark, const QSet<QString> &own = {}) const;
     // Fills the top-level interface in `row`; false after a message that ends the run.
     bool fill(int row, const QSet<QString> &heldAtStart);
     // The value interfaces whose bookmarks stand inside a list's block, so that each copy of the block
@@ -134,8 +141,10 @@ private:
     void withoutData(int row, const QString &name);
     bool value(int row, const Field &field);
     bool list(int row, const Field &field);
-    // A list that cannot be filled: its anchor's placeholder and what stands of its sample go.
-    void dropList(const Field &field, const QString &block, const QList<Field> &fields);
+    // A list that cannot be filled: its anchor's placeholder (unless `keepAnchor`) and what stands of its
+    // sample go.
+    void dropList(const Field &field, const QString &block, const QList<Field> &fields,
+                  bool keepAnchor = false);
     // The chosen field rows of the list interface in `row`.
     QList<Field> fieldsOf(int row) const;
     // The bookmarks of the list interface in `row`: its block's and every field's, lower case.
@@ -144,7 +153,7 @@ private:
     bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
                  const QList<Field> &fields, QStringList *noPicture);
     void formatPass();
-    // The sections of the template with the bookmarks inside each, read before anything is filled.
+    // The sections of the template with what each reaches, read before anything is filled.
     void findSections();
     // Leaves out every section that holds interfaces of which none showed anything.
     void dropEmptySections();
@@ -164,7 +173,18 @@ private:
     // Interface bookmarks (lower case) the template holds, and those that received something to show.
     QSet<QString> m_found;
     QSet<QString> m_shown;
-    QList<QPair<QString, QStringList>> m_sections;
+    // The template's bookmarks before anything was filled, every bookmark of an interface among them
+    // (a list's block and fields too, lower case), and per bookmark of the survey's order the interface
+    // it stands for (a list's block and fields stand for the list).
+    DocxBookmarkSurvey m_survey;
+    QSet<QString> m_interfaceBookmarks;
+    QStringList m_standsFor;
+    struct Section
+    {
+        QString name;
+        DocxBookmarkSurvey::Reach reach;
+    };
+    QList<Section> m_sections;
     int m_progress = 0;
 };
 
@@ -180,8 +200,7 @@ bool Filler::usable(const QString &bookmark, bool *exists, int row, const QStrin
 {
     const DocxDocument::BookmarkState state = m_word.bookmarkState(bookmark);
     *exists = state.valid;
-    // A value written over cell ends would take the cells' text and their neighbours with it.
-    if (state.exists && (!state.ended || (takesValue && state.valid && state.crossesCells))) {
+    if (state.exists && (!state.ended || (takesValue && state.valid && takesNoValue(bookmark)))) {
         *exists = false;
         notFilled(row, interfaceName);
         return true;
@@ -191,6 +210,16 @@ bool Filler::usable(const QString &bookmark, bool *exists, int row, const QStrin
         return false;
     }
     return true;
+}
+
+bool Filler::takesNoValue(const QString &bookmark, const QSet<QString> &own) const
+{
+    if (m_survey.holdsStructure(bookmark))
+        return true;
+    const QStringList held = m_survey.held(bookmark);
+    return std::any_of(held.cbegin(), held.cend(), [&](const QString &name) {
+        return m_interfaceBookmarks.contains(name) && !own.contains(name);
+    });
 }
 
 void Filler::notFilled(int row, const QString &name)
@@ -220,27 +249,35 @@ QList<QPair<int, int>> Filler::checks() const
 
 void Filler::findSections()
 {
-    // A bookmark of a list's block stands for the list: a section that reaches into the block (it may
-    // begin at the block's start or inside it) holds the list.
+    // A bookmark of a list's block or field stands for the list: a section that reaches into the block
+    // (it may begin at the block's start or inside it) holds the list.
     QHash<QString, QString> listOf;
     for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
         const Field field = fieldAt(m_interfaces, row);
+        if (isInterface(field))
+            m_interfaceBookmarks.insert(field.bookmark.toLower());
         if (!isList(field))
             continue;
-        for (const QString &name : listBookmarks(row))
+        for (const QString &name : listBookmarks(row)) {
             listOf.insert(name, field.bookmark.toLower());
+            m_interfaceBookmarks.insert(name);
+        }
     }
-    for (const QString &section : m_word.bookmarksNamed(text::kSectionPrefix)) {
-        if (!m_word.hasBookmark(section)) {
-            m_sectionsKept.append(section);
+    for (const QString &name : m_survey.order())
+        m_standsFor.append(listOf.value(name, name));
+    const QStringList named = m_word.bookmarksNamed(text::kSectionPrefix);
+    static const QRegularExpression copy(QStringLiteral("^(.+)_copy_\\d+$"));
+    for (const QString &section : named) {
+        // LibreOffice leaves "<name>_Copy_1" where it could not keep a section whole: none of the
+        // template's own.
+        if (const QRegularExpressionMatch m = copy.match(section); m.hasMatch() && named.contains(m.captured(1)))
             continue;
-        }
-        QStringList reached = m_word.bookmarksReached(section);
-        for (const QString &name : QStringList(reached)) {
-            if (const QString list = listOf.value(name); !list.isEmpty() && !reached.contains(list))
-                reached.append(list);
-        }
-        m_sections.append({section, reached});
+        // A section that spans nothing (LibreOffice's second save of a .doc leaves each so) marks
+        // nothing to leave out; one without its extent cannot be judged.
+        if (m_survey.shape(section) == DocxBookmarkSurvey::Shape::Whole)
+            m_sections.append({section, m_survey.reach(section)});
+        else
+            m_sectionsKept.append(section);
     }
     // A section the template file gives at wrong places may be missing from it altogether.
     for (const QString &name : m_damaged) {
@@ -252,16 +289,26 @@ void Filler::findSections()
 
 void Filler::dropEmptySections()
 {
-    for (const auto &[section, inside] : std::as_const(m_sections)) {
-        bool holdsInterfaces = false;
-        bool shows = false;
-        for (const QString &name : inside) {
-            holdsInterfaces = holdsInterfaces || m_found.contains(name);
-            shows = shows || m_shown.contains(name);
-        }
-        // A section of static text alone, or of bookmarks no interface names, stays as drawn.
-        if (holdsInterfaces && !shows)
-            m_word.removeRange(section);
+    // How many of the survey's bookmarks up to each stand for an interface found, and for one shown: a
+    // section's question is answered by two subtractions, whatever it reaches.
+    std::vector<qsizetype> found(size_t(m_standsFor.size()) + 1, 0);
+    std::vector<qsizetype> shown(found.size(), 0);
+    for (qsizetype i = 0; i < m_standsFor.size(); ++i) {
+        found[size_t(i) + 1] = found[size_t(i)] + (m_found.contains(m_standsFor.at(i)) ? 1 : 0);
+        shown[size_t(i) + 1] = shown[size_t(i)] + (m_shown.contains(m_standsFor.at(i)) ? 1 : 0);
+    }
+    for (const Section &section : std::as_const(m_sections)) {
+        const auto first = size_t(section.reach.first);
+        const auto last = size_t(section.reach.last);
+        const bool holdsInterfaces = found[last] > found[first];
+        const bool shows = shown[last] > shown[first];
+        // A section of static text alone, or of bookmarks no interface names, stays as drawn; so does
+        // one that an earlier fill took a marker of, which is named.
+        if (!holdsInterfaces || shows)
+            continue;
+        if (!m_word.removeRange(section.name) && m_word.bookmarkState(section.name).exists
+            && !m_sectionsKept.contains(section.name))
+            m_sectionsKept.append(section.name);
     }
 }
 
@@ -294,7 +341,7 @@ QList<int> Filler::valuesInBlocks() const
         if (!isInterface(field) || isList(field))
             continue;
         if (std::any_of(blocks.cbegin(), blocks.cend(),
-                        [&](const QString &block) { return m_word.blockHolds(block, field.bookmark); }))
+                        [&](const QString &block) { return m_survey.inBlock(field.bookmark, block); }))
             rows.append(row);
     }
     return rows;
@@ -322,6 +369,13 @@ bool Filler::fill(int row, const QSet<QString> &heldAtStart)
 
 bool Filler::run()
 {
+    QStringList blocks;
+    for (int row = 1; row <= m_interfaces.rowCount(); ++row) {
+        const Field field = fieldAt(m_interfaces, row);
+        if (isList(field) && !isBlank(field.sample))
+            blocks.append(field.sample);
+    }
+    m_survey = m_word.surveyBookmarks(blocks);
     findSections();
     // A bookmark that the template holds and an earlier interface's block or sample took away is an
     // interface not filled, not one the template lacks; so is one the file gives at wrong places.
@@ -403,28 +457,47 @@ bool Filler::list(int row, const Field &field)
 {
     const QString block = m_interfaces.text(row, col::mbsq);
     const QList<Field> fields = fieldsOf(row);
+    // The rows take the anchor's place: one that holds a table or another interface's bookmark would
+    // take them with it. One that holds its own block gets the rows in front of the block instead.
+    QSet<QString> own {field.bookmark.toLower()};
+    for (const QString &name : listBookmarks(row))
+        own.insert(name);
+    const bool anchorTakes = !takesNoValue(field.bookmark, own);
+    if (!anchorTakes && !m_survey.held(field.bookmark).contains(block.toLower())) {
+        notFilled(row, field.bookmark);
+        dropList(field, block, fields, true);
+        return true;
+    }
     bool exists = false;
     if (!isBlank(block) && !usable(block, &exists, row, field.bookmark, false))
         return false;
     // No template block, or one that LibreOffice reduced to a point: nothing to copy.
     if (!exists || m_word.bookmarkState(block).point) {
         notFilled(row, field.bookmark);
-        dropList(field, block, fields);
+        dropList(field, block, fields, !anchorTakes);
         return true;
     }
     if (fields.isEmpty()) {
         withoutData(row, field.bookmark);
-        dropList(field, block, fields);
+        dropList(field, block, fields, !anchorTakes);
         return true;
     }
     // A field that the document holds outside the block would take every row's value in one place:
     // the list cannot be filled as the template draws it.
     for (const Field &f : std::as_const(fields)) {
-        if (m_word.hasBookmark(f.bookmark) && !m_word.blockHolds(block, f.bookmark)) {
+        if (m_word.hasBookmark(f.bookmark) && !m_survey.inBlock(f.bookmark, block)) {
             notFilled(row, field.bookmark);
-            dropList(field, block, fields);
+            dropList(field, block, fields, !anchorTakes);
             return true;
         }
+    }
+    // A field that cannot take a value keeps its sample in every row and is named; the others fill.
+    QList<Field> filled;
+    for (const Field &f : fields) {
+        if (m_word.bookmarkState(f.bookmark).valid && takesNoValue(f.bookmark))
+            notFilled(row, f.bookmark);
+        else
+            filled.append(f);
     }
 
     const bool days = field.marker == sqsource::kDays;
@@ -440,7 +513,7 @@ bool Filler::list(int row, const Field &field)
     }
     if (rows.isEmpty()) {
         // No row: neither the anchor's placeholder text nor the sample block stays.
-        dropList(field, block, {});
+        dropList(field, block, {}, !anchorTakes);
         return true;
     }
     m_shown.insert(field.bookmark.toLower());
@@ -449,7 +522,7 @@ bool Filler::list(int row, const Field &field)
         rows = calc::includedUnderParent(m_ctx, rows);
     for (const int r : std::as_const(rows)) {
         QStringList noPicture;
-        if (!fillRow(data, layout, r, row, fields, &noPicture))
+        if (!fillRow(data, layout, r, row, filled, &noPicture))
             return false;
         // A row without a picture leaves no empty line where the picture would stand.
         m_word.insertBlockCopy(block, field.bookmark, noPicture);
@@ -460,9 +533,10 @@ bool Filler::list(int row, const Field &field)
     return true;
 }
 
-void Filler::dropList(const Field &field, const QString &block, const QList<Field> &fields)
+void Filler::dropList(const Field &field, const QString &block, const QList<Field> &fields, bool keepAnchor)
 {
-    m_word.setText(field.bookmark, {});
+    if (!keepAnchor)
+        m_word.setText(field.bookmark, {});
     // Without its extent the sample is where its bookmark and its fields stand; with it, a field
     // outside the block is sample too.
     QStringList holders;
@@ -482,7 +556,7 @@ bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, int 
 {
     for (const Field &field : fields) {
         bool exists = false;
-        if (!usable(field.bookmark, &exists, listRow, field.bookmark, true))
+        if (!usable(field.bookmark, &exists, listRow, field.bookmark, false))
             return false;
         if (!exists)
             continue;
@@ -558,14 +632,8 @@ QString convertShowingWork(const PublishUi &ui, const QString &input, const QStr
 // incomplete, whatever the conversion made of it. A file that cannot be read that way keeps the
 // conversion's bookmarks, and what they cannot hold is named when it is filled.
 // Returns the bookmarks whose places the file gives wrongly.
-QStringList restoreSpansFromBinary(const QString &path, DocxDocument &word)
+QStringList restoreSpansFromBinary(const WordBinaryFile &binary, DocxDocument &word)
 {
-    WordBinaryFile binary;
-    QString why;
-    if (!binary.load(path, &why)) {
-        qWarning("Bookmarks of %s not read: %s", qUtf8Printable(path), qUtf8Printable(why));
-        return {};
-    }
     QList<DocxSpan> spans;
     for (const WordBinaryFile::Bookmark &bookmark : binary.bookmarks())
         spans.append({bookmark.name, bookmark.start, bookmark.end});
@@ -581,7 +649,19 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
                   const PublishUi &ui, QStringList *damaged)
 {
     QString source = path;
+    WordBinaryFile binary;
+    bool binaryRead = false;
     if (endsWith(path, ".doc") || endsWith(path, ".dot")) {
+        // The file's own bookmarks, read before the long conversion: as many as a package may hold.
+        QString unread;
+        binaryRead = binary.load(path, &unread);
+        if (!binaryRead)
+            qWarning("Bookmarks of %s not read: %s", qUtf8Printable(path), qUtf8Printable(unread));
+        if (binaryRead && binary.bookmarks().size() + binary.damaged().size() > DocxLimits::kMaxBookmarks) {
+            MessageService::error(
+                templateLoadRefusal(shownName, {DocxDocument::Failure::TooManyBookmarks, {}, {}}));
+            return false;
+        }
         if (OfficeConverter::program().isEmpty()) {
             MessageService::error(
                 text::needsOffice(QStringLiteral("模板文件“") + shownName + QStringLiteral("”")));
@@ -606,8 +686,8 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
         appendAppErrorNote(refusal + u'\n' + path + u'\n' + why);
         return false;
     }
-    if (source != path)
-        *damaged = restoreSpansFromBinary(path, word);
+    if (binaryRead)
+        *damaged = restoreSpansFromBinary(binary, word);
     // Code in a template would travel into every published file, where a reader may run it.
     if (endsWith(path, ".docm") || endsWith(path, ".dotm") || word.hasMacros()) {
         MessageService::error(text::macroTemplate(shownName));
@@ -740,6 +820,12 @@ PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
     QStringList damaged;
     if (!loadTemplate(templatePath, scmb, scratch.path(), word, ui, &damaged))
         return {-1, {}};
+    if (const QString refusal
+        = templateSectionsRefusal(scmb, word.bookmarksNamed(text::kSectionPrefix).size());
+        !refusal.isEmpty()) {
+        MessageService::error(refusal);
+        return {-1, {}};
+    }
     Filler filler(source, word, ui, damaged);
     if (!filler.run())
         return {-1, {}};

@@ -92,6 +92,9 @@ QString templateLoadRefusal(const QString &name, const DocxDocument::LoadError &
     case F::TooManyAttributes:
         reason = partReason(error.part, QStringLiteral("含有超过 %1 个属性。").arg(L::kMaxAttributes));
         break;
+    case F::TooManyBookmarks:
+        reason = QStringLiteral("文件的正文中书签超过 %1 个。").arg(L::kMaxBookmarks);
+        break;
     case F::Unreadable:
         beyond = false;
         reason = QStringLiteral("无法读取文件：") + error.detail;
@@ -119,6 +122,16 @@ QString templateLoadRefusal(const QString &name, const DocxDocument::LoadError &
         break;
     }
     return (beyond ? text::templateBeyondBounds(name) : text::notAWordFile(name)) + u'\n' + reason;
+}
+
+QString templateSectionsRefusal(const QString &name, qsizetype sections)
+{
+    if (sections <= kMaxSections)
+        return {};
+    return text::templateBeyondBounds(name) + u'\n'
+        + QStringLiteral("模板中名称以“%1”开头的书签（可省略部分）超过 %2 个。")
+              .arg(text::kSectionPrefix)
+              .arg(kMaxSections);
 }
 
 } // namespace orv::publish

@@ -22,6 +22,14 @@ QString templateFileRefusal(const QString &name, const QString &path, const QStr
 // Why the template `name` could not be read as a Word package (`error` from DocxDocument::load).
 QString templateLoadRefusal(const QString &name, const DocxDocument::LoadError &error);
 
+// The sections (bookmarks named "可省略_…") a template may hold: a publication asks of each what it
+// reaches.
+constexpr qsizetype kMaxSections = 1000;
+
+// Why the template `name`, holding `sections` sections, is beyond what a publication takes; an empty
+// text within the bound.
+QString templateSectionsRefusal(const QString &name, qsizetype sections);
+
 namespace text {
 inline QString templateNotOpened(const QString &name)
 {

@@ -86,6 +86,14 @@ QList<Hostile> hostileTemplates()
                   story(repeated("<w:p a=\"1\" b=\"2\" c=\"3\"/>", L::kMaxAttributes / 3 + 1))}};
          },
          F::TooManyAttributes, main},
+        {"more bookmarks than the bound",
+         [] {
+             return QList<QPair<QString, QByteArray>> {
+                 {"word/document.xml",
+                  story("<w:p>" + repeated("<w:bookmarkStart w:id=\"1\" w:name=\"b\"/>", L::kMaxBookmarks + 1)
+                        + "</w:p>")}};
+         },
+         F::TooManyBookmarks, main},
         {"a main story that inflates beyond the part bound",
          [] {
              return QList<QPair<QString, QByteArray>> {

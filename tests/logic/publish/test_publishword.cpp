@@ -7,6 +7,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/publish/publishword.h"
+#include "logic/publish/templaterefusal.h"
 #include "logic/settings/refdata.h"
 #include "runtime/docxdocument.h"
 #include "runtime/filedialogservice.h"
@@ -72,6 +73,47 @@ QStringList startsWithoutEnd(const QString &xml)
             names << m.captured(2);
     }
     return names;
+}
+
+// Takes the start (or the end) of the bookmark `name` out of a main story's XML and returns it; empty,
+// after a test failure, when the story holds no such bookmark.
+QString takeMarker(QString &xml, const QString &name, bool start)
+{
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("<w:bookmarkStart w:id=\"(\\d+)\" w:name=\"%1\"/>")
+                                 .arg(QRegularExpression::escape(name)))
+              .match(xml);
+    EXPECT_TRUE(m.hasMatch()) << name.toStdString();
+    if (!m.hasMatch())
+        return {};
+    const QString marker
+        = start ? m.captured(0) : QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(m.captured(1));
+    xml.remove(xml.indexOf(marker, start ? 0 : m.capturedEnd()), marker.size());
+    return marker;
+}
+
+// Puts `marker` into a main story's XML right behind the first `place` behind `after` (nothing: from the
+// beginning), or in front of it.
+void putMarker(QString &xml, const QString &marker, const QString &place, bool behind = true,
+               const QString &after = {})
+{
+    const qsizetype from = after.isEmpty() ? 0 : xml.indexOf(after);
+    const qsizetype at = from < 0 ? -1 : xml.indexOf(place, from);
+    ASSERT_GE(at, 0) << place.toStdString();
+    xml.insert(behind ? at + place.size() : at, marker);
+}
+
+// The lines of `story` that differ from those of `reference` at the same place; both hold as many.
+QStringList differingLines(const QStringList &story, const QStringList &reference)
+{
+    EXPECT_EQ(story.size(), reference.size()) << story.join(u'|').toStdString() << "\n"
+                                              << reference.join(u'|').toStdString();
+    QStringList differing;
+    for (qsizetype i = 0; i < std::min(story.size(), reference.size()); ++i) {
+        if (story.at(i) != reference.at(i))
+            differing << story.at(i);
+    }
+    return differing;
 }
 
 class Publish : public testsupport::NewDocumentTest
@@ -288,6 +330,21 @@ protected:
             XmlTableFile::read(interfaces(),
                                QStringLiteral(ORVANTA_SOURCE_DIR) + QStringLiteral("/data/sq/ORV_SQ.xml")),
             0);
+    }
+
+    // The program's default template with its main story changed by `edit`, written into the working
+    // folder under `name` and named as the document's template.
+    void useEditedDefaultTemplate(const QString &name, const std::function<void(QString &)> &edit)
+    {
+        const QString shipped = globals().as_dcmcpath + QStringLiteral("/默认模板.docx");
+        QString story = QString::fromUtf8(testsupport::packagePart(shipped, "word/document.xml"));
+        edit(story);
+        QList<QPair<QString, QByteArray>> parts;
+        for (const QString &part : testsupport::packageParts(shipped))
+            parts.append({part, part == u"word/document.xml" ? story.toUtf8()
+                                                             : testsupport::packagePart(shipped, part)});
+        ASSERT_TRUE(testsupport::writePackage(work.filePath(name), parts));
+        header().setValue(doc->titleRow(), col::scmb, name);
     }
 
     // The program's default template as LibreOffice saves it as .doc, written into the working folder
@@ -1897,7 +1954,8 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocGivesTheSameTables)
 }
 
 // The default template kept as LibreOffice's .doc prints what the .docx prints, section by section: with
-// no reception standard, one or all; each note; self-paid items or none. A section with nothing to show
+// no reception standard, one or all; each note, or notes of spaces only; self-paid items or none. A
+// section with nothing to show
 // is left out with its heading, and so is a standard's row whose standard is empty. Read by python-docx
 // and LibreOffice.
 TEST_F(Publish, TheDefaultTemplateSavedAsDocPrintsEverySectionAsTheDocx)
@@ -1943,6 +2001,7 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocPrintsEverySectionAsTheDocx)
          QStringLiteral("请携带身份证"),
          QStringLiteral("未成年人须由家长陪同"),
          true},
+        {"notes of spaces only", {}, QStringLiteral("  "), QStringLiteral(" "), QStringLiteral("   "), false},
     };
     QStringList files;
     for (const auto &c : cases) {
@@ -1986,7 +2045,7 @@ TEST_F(Publish, TheDefaultTemplateSavedAsDocPrintsEverySectionAsTheDocx)
                                             std::pair {QStringLiteral("温馨提示"), c.tips},
                                             std::pair {QStringLiteral("注意事项"), c.notes}}) {
             const qsizetype at = story.indexOf(heading);
-            EXPECT_EQ(at >= 0, !text.isEmpty()) << heading.toStdString();
+            EXPECT_EQ(at >= 0, !text.trimmed().isEmpty()) << heading.toStdString();
             if (at >= 0) {
                 EXPECT_EQ(story.value(at + 1), text);
             }
@@ -2164,6 +2223,312 @@ TEST_F(Publish, TheDefaultTemplatesPicturesKeepTheirProportionsInItsBoxes)
     EXPECT_EQ(messages.texts(), QStringList {done(fromDoc)});
     // LibreOffice keeps the item placeholder's 60 pt as 59.95.
     expectPictures(fromDoc, 0.1);
+}
+
+// A template whose markers a fill would take away, or that stand where Word holds no bookmark: the day
+// list's breakfast field ending inside a run of a sample line behind the cost table and the standard
+// items' total starting inside a run's properties behind its own end; the tips ending in the notes' value
+// paragraph, so that they take the notes' heading and the notes section's start with them. The
+// publication goes through: what lost a marker is not filled and is named, everything else prints as
+// from the shipped template. Under the address sanitizer nothing reads what a fill freed.
+TEST_F(Publish, WhatLostAMarkerIsNamedAndNothingReadsWhatAFillRemoved)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published files are not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    header().setValue(doc->titleRow(), col::wxts, QStringLiteral("请携带身份证"));
+    doc->uf_flash();
+    PostQueue::drain();
+    const QString reference = out.filePath(QStringLiteral("reference.docx"));
+    ASSERT_EQ(publishNow(reference), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(reference)});
+    const QStringList referenceStory = testsupport::docxStory(python, reference);
+    QList<qint64> referenceChecks;
+    for (int row = 1; row <= interfaces().rowCount(); ++row)
+        referenceChecks << interfaces().integer(row, col::mbchk);
+    const struct
+    {
+        const char *what;
+        std::function<void(QString &)> edit;
+        QString problem; // the final message's last line
+        QStringList lost; // the interfaces whose mbchk is -1
+        QStringList differing; // what the lines that differ from the shipped template's begin with
+    } cases[] = {
+        {"markers inside a run and a run's properties",
+         [](QString &xml) {
+             putMarker(xml, takeMarker(xml, QStringLiteral("行程早餐_行程安排"), false), QStringLiteral("<w:r>"),
+                       true, QStringLiteral("w:name=\"样式_执行方式\"/>"));
+             putMarker(xml, takeMarker(xml, QStringLiteral("标配费用"), true),
+                       QStringLiteral("</w:rPr><w:t xml:space=\"preserve\">附加算法："), false);
+         },
+         publish::text::notFilled({QStringLiteral("行程早餐_行程安排"), QStringLiteral("标配费用")}),
+         {QStringLiteral("行程安排"), QStringLiteral("标配费用")}, {QStringLiteral("早餐："), QStringLiteral("|0")}},
+        {"a value taking a section's start",
+         [](QString &xml) {
+             putMarker(xml, takeMarker(xml, QStringLiteral("温馨提示"), false), QStringLiteral("</w:p>"), false,
+                       QStringLiteral("w:name=\"注意事项\"/>"));
+         },
+         publish::text::sectionsKept({QStringLiteral("可省略_注意事项")}), {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        useEditedDefaultTemplate(QStringLiteral("moved.docx"), c.edit);
+        const QString published = out.filePath(QStringLiteral("moved-%1.docx").arg(&c - cases));
+        messages.clear();
+        ASSERT_EQ(publishNow(published), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.texts(),
+                  QStringList {publish::text::publishedTo(QDir::toNativeSeparators(published)) + u'\n'
+                               + c.problem});
+        for (int row = 1; row <= interfaces().rowCount(); ++row) {
+            const QString sqmc = interfaces().text(row, col::sqmc);
+            EXPECT_EQ(interfaces().integer(row, col::mbchk),
+                      c.lost.contains(sqmc) ? -1 : referenceChecks.at(row - 1))
+                << sqmc.toStdString();
+        }
+        const QStringList differing
+            = differingLines(testsupport::docxStory(python, published), referenceStory);
+        for (const QString &line : differing) {
+            EXPECT_TRUE(std::any_of(c.differing.cbegin(), c.differing.cend(),
+                                    [&](const QString &begin) { return line.startsWith(begin); }))
+                << line.toStdString();
+        }
+        const QString xml = QString::fromUtf8(testsupport::packagePart(published, "word/document.xml"));
+        static const QRegularExpression inRun(QStringLiteral("<w:r>(?:(?!</w:r>).)*<w:bookmark"));
+        EXPECT_FALSE(xml.contains(inRun)) << "a marker where Word holds none stays";
+    }
+    header().setValue(doc->titleRow(), col::scmb, QString());
+}
+
+// A value or a list's field whose bookmark spans tables, a cell's edge or another interface's bookmark
+// cannot take a value without taking them with it: 报价单名称's end moved to the end of the story (as
+// Word moves a bookmark given again to a selection from the title to the end), a day field's end moved
+// there too. It is not filled, its template text stays, it is named, and everything else prints as from
+// the shipped template, an older file of the name replaced by a whole one; the same through
+// LibreOffice's .doc of such a template.
+TEST_F(Publish, ABookmarkHoldingTablesOrOtherInterfacesIsNotFilled)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published files are not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    const QString reference = out.filePath(QStringLiteral("reference.docx"));
+    ASSERT_EQ(publishNow(reference), 1) << messages.texts().join(u'|').toStdString();
+    const QStringList referenceStory = testsupport::docxStory(python, reference);
+    QList<qint64> referenceChecks;
+    for (int row = 1; row <= interfaces().rowCount(); ++row)
+        referenceChecks << interfaces().integer(row, col::mbchk);
+    const auto toTheEnd = [](const QString &name) {
+        return [name](QString &xml) {
+            putMarker(xml, takeMarker(xml, name, false), QStringLiteral("<w:sectPr"), false);
+        };
+    };
+    const struct
+    {
+        const char *what;
+        QString name;
+        QString sample; // the template's text it keeps
+        QString interface; // the interface whose mbchk is -1
+    } cases[] = {
+        {"a value's end at the end of the story", QStringLiteral("报价单名称"), QStringLiteral("报价单名称"),
+         QStringLiteral("报价单名称")},
+        {"a day field's end at the end of the story", QStringLiteral("行程名称_行程安排"),
+         QStringLiteral("行程名称"), QStringLiteral("行程安排")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        useEditedDefaultTemplate(QStringLiteral("moved.docx"), toTheEnd(c.name));
+        ASSERT_TRUE(testsupport::writeAll(target, "an older file"));
+        messages.answer(MessageAnswer::Yes);
+        messages.clear();
+        ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.texts().last().toStdString(),
+                  (publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                   + publish::text::notFilled({c.name}))
+                      .toStdString());
+        for (int row = 1; row <= interfaces().rowCount(); ++row) {
+            const QString sqmc = interfaces().text(row, col::sqmc);
+            EXPECT_EQ(interfaces().integer(row, col::mbchk), sqmc == c.interface ? -1 : referenceChecks.at(row - 1))
+                << sqmc.toStdString();
+        }
+        const QStringList differing = differingLines(testsupport::docxStory(python, target), referenceStory);
+        EXPECT_FALSE(differing.isEmpty());
+        for (const QString &line : differing)
+            EXPECT_TRUE(line.contains(c.sample)) << line.toStdString();
+    }
+
+    // LibreOffice's .doc of the first: the same as from LibreOffice's .doc of the shipped template.
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; the .doc route is not published";
+    ASSERT_TRUE(defaultTemplateAsDoc(soffice, QStringLiteral("intact.doc")));
+    useEditedDefaultTemplate(QStringLiteral("moved.docx"), toTheEnd(QStringLiteral("报价单名称")));
+    const QByteArray moved = testsupport::convertWithOffice(soffice, work.filePath(QStringLiteral("moved.docx")),
+                                                            QStringLiteral("doc"), QStringLiteral("doc"));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("moved.doc")), moved));
+    QList<QStringList> stories;
+    for (const QString &name : {QStringLiteral("intact.doc"), QStringLiteral("moved.doc")}) {
+        header().setValue(doc->titleRow(), col::scmb, name);
+        const QString published = out.filePath(name + QStringLiteral(".docx"));
+        messages.clear();
+        ASSERT_EQ(publishNow(published), 1) << messages.texts().join(u'|').toStdString();
+        stories << testsupport::docxStory(python, published);
+    }
+    EXPECT_EQ(differingLines(stories.last(), stories.first()), QStringList {QStringLiteral("报价单名称")});
+    EXPECT_EQ(messages.texts().last().section(u'\n', 1).toStdString(),
+              publish::text::notFilled({QStringLiteral("报价单名称")}).toStdString());
+}
+
+// 出团人数 moved to the very start of the day heading ("参团人数 人第1天…"), its start written in front of
+// the day block's start or behind it, with nothing between, and LibreOffice's .doc of the first: every
+// day prints the head count, no value stands alone behind the days, and the three files read alike.
+TEST_F(Publish, MarkersAtOnePlaceDecideNothingByTheirOrder)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published files are not read back";
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    const auto moved = [](bool inFront) {
+        return [inFront](QString &xml) {
+            const QString end = takeMarker(xml, QStringLiteral("出团人数"), false);
+            const QString start = takeMarker(xml, QStringLiteral("出团人数"), true);
+            putMarker(xml, start, QStringLiteral("<w:bookmarkStart w:id=\"6\" w:name=\"行程模板\"/>"), !inFront);
+            putMarker(xml,
+                      QStringLiteral("<w:r><w:t xml:space=\"preserve\">参团人数</w:t></w:r>") + end
+                          + QStringLiteral("<w:r><w:t xml:space=\"preserve\"> 人</w:t></w:r>"),
+                      QStringLiteral("<w:pStyle w:val=\"Heading2\"/></w:pPr>"));
+        };
+    };
+    const QString soffice = testsupport::sofficePath();
+    QStringList files;
+    for (const bool inFront : {true, false}) {
+        SCOPED_TRACE(inFront ? "in front of the block's start" : "behind the block's start");
+        useEditedDefaultTemplate(QStringLiteral("heading.docx"), moved(inFront));
+        files << out.filePath(QStringLiteral("heading%1.docx").arg(files.size()));
+        messages.clear();
+        ASSERT_EQ(publishNow(files.last()), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.texts(), QStringList {done(files.last())});
+        if (inFront && !soffice.isEmpty()) {
+            const QByteArray asDoc = testsupport::convertWithOffice(
+                soffice, work.filePath(QStringLiteral("heading.docx")), QStringLiteral("doc"), QStringLiteral("doc"));
+            ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("heading.doc")), asDoc));
+        }
+    }
+    if (!soffice.isEmpty()) {
+        header().setValue(doc->titleRow(), col::scmb, QStringLiteral("heading.doc"));
+        files << out.filePath(QStringLiteral("heading-doc.docx"));
+        messages.clear();
+        ASSERT_EQ(publishNow(files.last()), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.texts(), QStringList {done(files.last())});
+    }
+    const QStringList story = testsupport::docxStory(python, files.first());
+    SCOPED_TRACE(story.join(u'|').toStdString());
+    QStringList headings;
+    for (const QString &line : story) {
+        if (line.contains(QStringLiteral("天　")))
+            headings << line;
+    }
+    ASSERT_EQ(headings.size(), 5);
+    for (const QString &heading : std::as_const(headings))
+        EXPECT_TRUE(heading.startsWith(QStringLiteral("12 人第"))) << heading.toStdString();
+    EXPECT_FALSE(story.contains(QStringLiteral("12")));
+    EXPECT_FALSE(story.join(u'|').contains(QStringLiteral("参团人数 人第")));
+    for (const QString &file : files.mid(1))
+        EXPECT_EQ(testsupport::docxStory(python, file), story) << file.toStdString();
+}
+
+// The default template as LibreOffice leaves it when it saves again a .doc made from its own .doc: every
+// section reduced to a point, with a second point "<name>_Copy_1" where its end was, and the item lists'
+// row blocks reduced to points. No section marks anything to leave out: the final message names them as
+// left as drawn, beside the lists it could not fill.
+TEST_F(Publish, SectionsThatSpanNothingAreNamedAsLeftAsDrawn)
+{
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    QStringList sections;
+    useEditedDefaultTemplate(QStringLiteral("points.docx"), [&sections](QString &xml) {
+        static const QRegularExpression named(QStringLiteral("<w:bookmarkStart w:id=\"(\\d+)\" w:name=\"([^\"]*)\"/>"));
+        QList<std::pair<QString, QString>> points; // id, name
+        for (auto it = named.globalMatch(xml); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(2).startsWith(QStringLiteral("可省略_")))
+                sections << m.captured(2);
+            if (m.captured(2).startsWith(QStringLiteral("可省略_")) || m.captured(2).endsWith(QStringLiteral("项目模板")))
+                points.append({m.captured(1), m.captured(2)});
+        }
+        for (const auto &[id, name] : std::as_const(points)) {
+            const QString end = QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(id);
+            const QString copy = name.startsWith(QStringLiteral("可省略_"))
+                ? QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2_Copy_1\"/><w:bookmarkEnd w:id=\"%1\"/>")
+                      .arg(id.toInt() + 1000)
+                      .arg(name)
+                : QString();
+            xml.replace(end, copy);
+            putMarker(xml, end, QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/>").arg(id, name));
+        }
+    });
+    ASSERT_EQ(sections.size(), 13);
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(),
+              QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                           + publish::text::notFilled({QStringLiteral("标配项目"), QStringLiteral("自费项目")})
+                           + u'\n' + publish::text::sectionsKept(sections)});
+    // As drawn: the headings stay, with what they head.
+    const QStringList lines = publishedText().split(u'\n');
+    for (const char *heading : {"接待标准", "报价备注", "温馨提示", "注意事项"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(heading))) << heading;
+}
+// The sections and the bookmarks a template may hold are bounded, as its elements are: one beyond is
+// refused with its reason before any work, nothing written. At the bound, sections nested around a
+// value all go when it shows nothing and all stay when it shows something.
+TEST_F(Publish, SectionsAndBookmarksAreBoundedAndEachSectionDoesWhatItMarks)
+{
+    addInterface(16, QStringLiteral("报价备注"), QStringLiteral("报价备注"), col::bz);
+    const auto nested = [](int count) {
+        QString opening;
+        QString closing;
+        for (int i = 0; i < count; ++i) {
+            opening += start(100 + i, QStringLiteral("可省略_%1").arg(i));
+            closing.prepend(end(100 + i));
+        }
+        return opening + para(run("备注") + marked(1, "报价备注")) + closing + para(run("完"));
+    };
+    for (const auto &[remark, text] : {std::pair {QString(), QStringLiteral("完")},
+                                       std::pair {QStringLiteral("含税"), QStringLiteral("备注含税\n完")}}) {
+        SCOPED_TRACE(text.toStdString());
+        header().setValue(doc->titleRow(), col::bz, remark);
+        writeTemplate(nested(int(publish::kMaxSections)));
+        QFile::remove(target);
+        messages.clear();
+        ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(messages.texts(), QStringList {done(target)});
+        EXPECT_EQ(publishedText(), text);
+    }
+    const struct
+    {
+        const char *what;
+        QString body;
+        QString reason;
+    } beyond[] = {
+        {"a section more", nested(int(publish::kMaxSections) + 1),
+         QStringLiteral("模板中名称以“可省略_”开头的书签（可省略部分）超过 1000 个。")},
+        {"a bookmark more", para(start(1, "x").repeated(int(DocxLimits::kMaxBookmarks) + 1) + run("x")),
+         QStringLiteral("文件的正文中书签超过 10000 个。")},
+    };
+    for (const auto &c : beyond) {
+        SCOPED_TRACE(c.what);
+        writeTemplate(c.body);
+        QFile::remove(target);
+        messages.clear();
+        dialogs.clearAnswers();
+        EXPECT_EQ(publishNow(), -1);
+        EXPECT_EQ(messages.texts(),
+                  QStringList {QStringLiteral("模板文件“t.docx”超出程序能处理的上限，无法发布报价单！\n") + c.reason});
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 } // namespace
