@@ -294,12 +294,12 @@ bool DocxDocument::removeRange(const QString &bookmark)
         return true;
     }
     Private::Blocks blocks = d->blocksOf(*r);
-    // An end at the start of a paragraph that shows nothing is read as holding it: a conversion writes
-    // the end of a bookmark that takes in a last empty paragraph in front of that paragraph's mark, and
-    // an empty paragraph left behind would stand where the removed text was.
+    // An end at the start of a paragraph that shows nothing (blanks show nothing) is read as holding it:
+    // a conversion writes the end of a bookmark that takes in a last empty paragraph in front of that
+    // paragraph's mark, and an empty paragraph left behind would stand where the removed text was.
     if (const pugi::xml_node paragraph = r->end.parent(); is(paragraph, "w:p") && !blocks.rows
         && !blocks.nodes.isEmpty() && !blocks.nodes.contains(paragraph)
-        && paragraph.parent() == blocks.nodes.last().parent() && !hasVisibleContent(paragraph)
+        && paragraph.parent() == blocks.nodes.last().parent() && !hasVisibleContent(paragraph, false)
         && !paragraph.child("w:pPr").child("w:sectPr"))
         blocks.nodes.append(paragraph);
     d->removeWithBlocks(bookmark, *r, blocks.nodes);

@@ -128,8 +128,8 @@ private:
                 bool takesValue);
     // True for a bookmark that cannot take a value without taking its neighbours with it: it spans a
     // table, a cell's edge or the edge of anything that holds paragraphs or runs, or holds a marker of
-    // another interface's bookmark (a list's block and fields among them) but those in `own`. As the
-    // template was before anything was filled.
+    // another interface's whole bookmark (a list's block and fields among them) but those in `own`. As
+    // the template was before anything was filled.
     bool takesNoValue(const QString &bookmark, const QSet<QString> &own = {}) const;
     // Fills the top-level interface in `row`; false after a message that ends the run.
     bool fill(int row, const QSet<QString> &heldAtStart);
@@ -216,9 +216,11 @@ bool Filler::takesNoValue(const QString &bookmark, const QSet<QString> &own) con
 {
     if (m_survey.holdsStructure(bookmark))
         return true;
+    // A marker of a bookmark that is broken already (a start without its end) holds nothing to lose.
     const QStringList held = m_survey.held(bookmark);
     return std::any_of(held.cbegin(), held.cend(), [&](const QString &name) {
-        return m_interfaceBookmarks.contains(name) && !own.contains(name);
+        return m_interfaceBookmarks.contains(name) && !own.contains(name)
+            && m_survey.shape(name) != DocxBookmarkSurvey::Shape::Broken;
     });
 }
 
