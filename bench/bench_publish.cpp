@@ -133,13 +133,13 @@ struct Scene
             QByteArray opening;
             QByteArray closing;
             for (qsizetype i = 0; i < publish::kMaxSections - sections; ++i) {
-                opening += "<w:bookmarkStart w:id=\"" + QByteArray::number(10000 + i) + "\" w:name=\"可省略_段"
-                    + QByteArray::number(i) + "\"/>";
+                opening += "<w:bookmarkStart w:id=\"" + QByteArray::number(10000 + i)
+                    + "\" w:name=\"可省略_段" + QByteArray::number(i) + "\"/>";
                 closing.prepend("<w:bookmarkEnd w:id=\"" + QByteArray::number(10000 + i) + "\"/>");
             }
             QByteArray points;
-            for (qsizetype i = 0; i < DocxLimits::kMaxBookmarks - publish::kMaxSections - (bookmarks - sections);
-                 ++i)
+            for (qsizetype i = 0;
+                 i < DocxLimits::kMaxBookmarks - publish::kMaxSections - (bookmarks - sections); ++i)
                 points += "<w:bookmarkStart w:id=\"" + QByteArray::number(20000 + i) + "\" w:name=\"点"
                     + QByteArray::number(i) + "\"/><w:bookmarkEnd w:id=\"" + QByteArray::number(20000 + i)
                     + "\"/>";
@@ -161,8 +161,8 @@ struct Scene
             return false;
         }
         for (const auto &[name, bytes] : std::as_const(parts))
-            zip_file_add(out, name.constData(), zip_source_buffer(out, bytes.constData(), zip_uint64_t(bytes.size()), 0),
-                         0);
+            zip_file_add(out, name.constData(),
+                         zip_source_buffer(out, bytes.constData(), zip_uint64_t(bytes.size()), 0), 0);
         if (zip_close(out) != 0) {
             *error = QStringLiteral("cannot write the heaviest template");
             return false;

@@ -279,7 +279,8 @@ bool DocxDocument::load(QByteArray package, QString *error)
         for (pugi::xml_node n = d->body(); n; n = nextInOrder(n))
             starts += is(n, "w:bookmarkStart") ? 1 : 0;
         if (starts > DocxLimits::kMaxBookmarks)
-            return d->fail(Failure::TooManyBookmarks, documentName, QStringLiteral("%1 bookmarks").arg(starts));
+            return d->fail(Failure::TooManyBookmarks, documentName,
+                           QStringLiteral("%1 bookmarks").arg(starts));
         const QString typesName = QString::fromLatin1(kTypesPart);
         if (!d->readPart(typesName, &part))
             return false;

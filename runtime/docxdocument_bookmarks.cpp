@@ -373,8 +373,8 @@ DocxBookmarkSurvey DocxDocument::surveyBookmarks(const QStringList &blocks) cons
         }
         if (isTablePart(n))
             ++tables;
-        for (auto it = firstOf.constFind(n.internal_object()); it != firstOf.cend() && it.key() == n.internal_object();
-             ++it)
+        for (auto it = firstOf.constFind(n.internal_object());
+             it != firstOf.cend() && it.key() == n.internal_object(); ++it)
             data->blocks[*it].from = place;
         if (!character && isStoryCharacter(n))
             character = n;
@@ -391,8 +391,8 @@ DocxBookmarkSurvey DocxDocument::surveyBookmarks(const QStringList &blocks) cons
         } else if (!character && endsInMark(n)) {
             place += 2;
         }
-        for (auto it = lastOf.constFind(n.internal_object()); it != lastOf.cend() && it.key() == n.internal_object();
-             ++it)
+        for (auto it = lastOf.constFind(n.internal_object());
+             it != lastOf.cend() && it.key() == n.internal_object(); ++it)
             data->blocks[*it].to = place;
     };
     walkWithin(d->body(), enter, leave);
@@ -454,8 +454,7 @@ QStringList DocxBookmarkSurvey::held(const QString &name) const
     const qsizetype to = d->markers[size_t(e->end)].place;
     const auto places = d->markerPlaces.cbegin();
     const qsizetype first
-        = std::max(e->start + 1,
-                   qsizetype(std::upper_bound(places, d->markerPlaces.cend(), from) - places));
+        = std::max(e->start + 1, qsizetype(std::upper_bound(places, d->markerPlaces.cend(), from) - places));
     const qsizetype last
         = std::min(e->end, qsizetype(std::lower_bound(places, d->markerPlaces.cend(), to) - places));
     QStringList names;

@@ -57,7 +57,8 @@ inline bool endsInMark(const pugi::xml_node &n)
 inline bool isProperties(const pugi::xml_node &node)
 {
     const std::string_view name(node.name());
-    return name.ends_with("Pr") || name.ends_with("PrChange") || name.ends_with("PrEx") || name == "w:tblGrid";
+    return name.ends_with("Pr") || name.ends_with("PrChange") || name.ends_with("PrEx")
+        || name == "w:tblGrid";
 }
 
 // Document order.

@@ -272,7 +272,8 @@ void Filler::findSections()
     for (const QString &section : named) {
         // LibreOffice leaves "<name>_Copy_1" where it could not keep a section whole: none of the
         // template's own.
-        if (const QRegularExpressionMatch m = copy.match(section); m.hasMatch() && named.contains(m.captured(1)))
+        if (const QRegularExpressionMatch m = copy.match(section);
+            m.hasMatch() && named.contains(m.captured(1)))
             continue;
         // A section that spans nothing (LibreOffice's second save of a .doc leaves each so) marks
         // nothing to leave out; one without its extent cannot be judged.

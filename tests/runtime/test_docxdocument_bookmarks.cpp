@@ -112,8 +112,8 @@ TEST_F(DocxBookmarks, ABookmarkReachesThoseAtItsEdgesUpToACharacterOrAMark)
 TEST_F(DocxBookmarks, ABookmarkThatLostAMarkerCannotBeFilled)
 {
     const QString misplacedEnd = QStringLiteral("<w:r><w:bookmarkEnd w:id=\"2\"/><w:t>x</w:t></w:r>");
-    const QString misplacedStart
-        = QStringLiteral("<w:r><w:rPr><w:b/><w:bookmarkStart w:id=\"2\" w:name=\"他\"/></w:rPr><w:t>x</w:t></w:r>");
+    const QString misplacedStart = QStringLiteral(
+        "<w:r><w:rPr><w:b/><w:bookmarkStart w:id=\"2\" w:name=\"他\"/></w:rPr><w:t>x</w:t></w:r>");
     const struct
     {
         const char *what;
@@ -173,37 +173,73 @@ TEST_F(DocxBookmarks, TheSurveyTellsWhatABookmarkSpansAndHolds)
         bool structure;
         QStringList held;
     } cases[] = {
-        {"text of a paragraph", para(run("前") + marked(1, "值", run("a")) + run("后")), Shape::Whole, false, {}},
-        {"whole paragraphs", para(start(1, "值") + run("a")) + para(run("b")) + para(run("c") + end(1)),
-         Shape::Whole, false, {}},
-        {"from between paragraphs", start(1, "值") + para(run("a") + end(1)), Shape::Whole, false, {}},
-        {"a table between", para(start(1, "值") + run("a")) + table({para(run("t"))}) + para(run("b") + end(1)),
-         Shape::Whole, true, {}},
-        {"a cell's edge", twoCellTable({cell(start(1, "值") + run("a")) + cell(run("b") + end(1))}), Shape::Whole,
-         true, {}},
-        {"out of its table", table({para(start(1, "值") + run("a"))}) + para(run("b") + end(1)), Shape::Whole,
-         true, {}},
-        {"text of one cell", twoCellTable({cell(marked(1, "值", run("a"))) + cell(run("b"))}), Shape::Whole, false,
+        {"text of a paragraph",
+         para(run("前") + marked(1, "值", run("a")) + run("后")),
+         Shape::Whole,
+         false,
          {}},
-        {"a hyperlink's edge", para(link + start(1, "值") + run("a") + unlink + run("b") + end(1)), Shape::Whole,
-         true, {}},
+        {"whole paragraphs",
+         para(start(1, "值") + run("a")) + para(run("b")) + para(run("c") + end(1)),
+         Shape::Whole,
+         false,
+         {}},
+        {"from between paragraphs", start(1, "值") + para(run("a") + end(1)), Shape::Whole, false, {}},
+        {"a table between",
+         para(start(1, "值") + run("a")) + table({para(run("t"))}) + para(run("b") + end(1)),
+         Shape::Whole,
+         true,
+         {}},
+        {"a cell's edge",
+         twoCellTable({cell(start(1, "值") + run("a")) + cell(run("b") + end(1))}),
+         Shape::Whole,
+         true,
+         {}},
+        {"out of its table",
+         table({para(start(1, "值") + run("a"))}) + para(run("b") + end(1)),
+         Shape::Whole,
+         true,
+         {}},
+        {"text of one cell",
+         twoCellTable({cell(marked(1, "值", run("a"))) + cell(run("b"))}),
+         Shape::Whole,
+         false,
+         {}},
+        {"a hyperlink's edge",
+         para(link + start(1, "值") + run("a") + unlink + run("b") + end(1)),
+         Shape::Whole,
+         true,
+         {}},
         {"text of a hyperlink", para(link + marked(1, "值", run("a")) + unlink), Shape::Whole, false, {}},
         {"another's start inside",
-         para(start(1, "值") + run("a") + start(2, "他") + run("b") + end(1) + run("c") + end(2)), Shape::Whole,
-         false, {"他"}},
+         para(start(1, "值") + run("a") + start(2, "他") + run("b") + end(1) + run("c") + end(2)),
+         Shape::Whole,
+         false,
+         {"他"}},
         {"another's end in a paragraph inside",
          para(start(2, "他") + run("0")) + para(start(1, "值") + run("a")) + para(run("b") + end(2))
              + para(run("c") + end(1)),
-         Shape::Whole, false, {"他"}},
+         Shape::Whole,
+         false,
+         {"他"}},
         {"others at its edges, written either way",
          para(start(2, "外") + start(1, "值") + start(3, "内") + run("a") + end(3) + end(1) + end(2)),
-         Shape::Whole, false, {}},
+         Shape::Whole,
+         false,
+         {}},
         {"others at its edges between paragraphs",
          start(2, "块") + start(1, "值") + para(run("a")) + para(run("b") + end(1)) + end(2) + para(run("c")),
-         Shape::Whole, false, {}},
-        {"a point among others", para(run("a") + start(1, "值") + marked(2, "他") + end(1) + run("b")), Shape::Empty,
-         false, {}},
-        {"an end in front of its start", para(run("a") + end(1) + start(1, "值") + run("b")), Shape::Empty, false,
+         Shape::Whole,
+         false,
+         {}},
+        {"a point among others",
+         para(run("a") + start(1, "值") + marked(2, "他") + end(1) + run("b")),
+         Shape::Empty,
+         false,
+         {}},
+        {"an end in front of its start",
+         para(run("a") + end(1) + start(1, "值") + run("b")),
+         Shape::Empty,
+         false,
          {}},
         {"a start behind its end", para(end(1) + run("x") + start(1, "值")), Shape::Broken, false, {}},
         {"a start without an end", para(start(1, "值") + run("a")), Shape::Broken, false, {}},
@@ -237,24 +273,22 @@ TEST_F(DocxBookmarks, ABookmarkLiesInABlockByItsPlaceWhateverTheOrderOfMarkersTh
          "10 人第1天\n行程"},
         {"its start behind the block's", start(2, "块") + start(1, "值") + heading + blockEnd, true,
          "10 人第1天\n行程"},
-        {"a point in front of the block's start", start(1, "值") + end(1) + start(2, "块") + para(run("第1天"))
-             + blockEnd,
-         true, "10\n第1天\n行程"},
-        {"a point behind the block's start", start(2, "块") + start(1, "值") + end(1) + para(run("第1天"))
-             + blockEnd,
-         true, "10\n第1天\n行程"},
-        {"a point in front of the block's end", start(2, "块") + para(run("第1天")) + para(run("行程"))
-             + start(1, "值") + end(1) + end(2),
-         false, "第1天\n行程"},
-        {"a point behind the block's end", start(2, "块") + para(run("第1天")) + blockEnd + start(1, "值")
-             + end(1),
-         false, "第1天\n行程"},
+        {"a point in front of the block's start",
+         start(1, "值") + end(1) + start(2, "块") + para(run("第1天")) + blockEnd, true, "10\n第1天\n行程"},
+        {"a point behind the block's start",
+         start(2, "块") + start(1, "值") + end(1) + para(run("第1天")) + blockEnd, true, "10\n第1天\n行程"},
+        {"a point in front of the block's end",
+         start(2, "块") + para(run("第1天")) + para(run("行程")) + start(1, "值") + end(1) + end(2), false,
+         "第1天\n行程"},
+        {"a point behind the block's end",
+         start(2, "块") + para(run("第1天")) + blockEnd + start(1, "值") + end(1), false, "第1天\n行程"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         open(c.body + body);
-        EXPECT_EQ(doc.surveyBookmarks({QStringLiteral("块")}).inBlock(QStringLiteral("值"), QStringLiteral("块")),
-                  c.inside);
+        EXPECT_EQ(
+            doc.surveyBookmarks({QStringLiteral("块")}).inBlock(QStringLiteral("值"), QStringLiteral("块")),
+            c.inside);
         EXPECT_EQ(doc.blockHolds(QStringLiteral("块"), QStringLiteral("值")), c.inside);
         ASSERT_TRUE(doc.setText(QStringLiteral("值"), QStringLiteral("10")));
         ASSERT_TRUE(doc.insertBlockCopy(QStringLiteral("块"), QStringLiteral("锚")));

@@ -341,8 +341,9 @@ protected:
         edit(story);
         QList<QPair<QString, QByteArray>> parts;
         for (const QString &part : testsupport::packageParts(shipped))
-            parts.append({part, part == u"word/document.xml" ? story.toUtf8()
-                                                             : testsupport::packagePart(shipped, part)});
+            parts.append(
+                {part,
+                 part == u"word/document.xml" ? story.toUtf8() : testsupport::packagePart(shipped, part)});
         ASSERT_TRUE(testsupport::writePackage(work.filePath(name), parts));
         header().setValue(doc->titleRow(), col::scmb, name);
     }
@@ -2258,19 +2259,22 @@ TEST_F(Publish, WhatLostAMarkerIsNamedAndNothingReadsWhatAFillRemoved)
     } cases[] = {
         {"markers inside a run and a run's properties",
          [](QString &xml) {
-             putMarker(xml, takeMarker(xml, QStringLiteral("行程早餐_行程安排"), false), QStringLiteral("<w:r>"),
-                       true, QStringLiteral("w:name=\"样式_执行方式\"/>"));
+             putMarker(xml, takeMarker(xml, QStringLiteral("行程早餐_行程安排"), false),
+                       QStringLiteral("<w:r>"), true, QStringLiteral("w:name=\"样式_执行方式\"/>"));
              putMarker(xml, takeMarker(xml, QStringLiteral("标配费用"), true),
                        QStringLiteral("</w:rPr><w:t xml:space=\"preserve\">附加算法："), false);
          },
          publish::text::notFilled({QStringLiteral("行程早餐_行程安排"), QStringLiteral("标配费用")}),
-         {QStringLiteral("行程安排"), QStringLiteral("标配费用")}, {QStringLiteral("早餐："), QStringLiteral("|0")}},
+         {QStringLiteral("行程安排"), QStringLiteral("标配费用")},
+         {QStringLiteral("早餐："), QStringLiteral("|0")}},
         {"a value taking a section's start",
          [](QString &xml) {
-             putMarker(xml, takeMarker(xml, QStringLiteral("温馨提示"), false), QStringLiteral("</w:p>"), false,
-                       QStringLiteral("w:name=\"注意事项\"/>"));
+             putMarker(xml, takeMarker(xml, QStringLiteral("温馨提示"), false), QStringLiteral("</w:p>"),
+                       false, QStringLiteral("w:name=\"注意事项\"/>"));
          },
-         publish::text::sectionsKept({QStringLiteral("可省略_注意事项")}), {}, {}},
+         publish::text::sectionsKept({QStringLiteral("可省略_注意事项")}),
+         {},
+         {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -2290,9 +2294,9 @@ TEST_F(Publish, WhatLostAMarkerIsNamedAndNothingReadsWhatAFillRemoved)
         const QStringList differing
             = differingLines(testsupport::docxStory(python, published), referenceStory);
         for (const QString &line : differing) {
-            EXPECT_TRUE(std::any_of(c.differing.cbegin(), c.differing.cend(),
-                                    [&](const QString &begin) { return line.startsWith(begin); }))
-                << line.toStdString();
+            EXPECT_TRUE(std::any_of(c.differing.cbegin(), c.differing.cend(), [&](const QString &begin) {
+                return line.startsWith(begin);
+            })) << line.toStdString();
         }
         const QString xml = QString::fromUtf8(testsupport::packagePart(published, "word/document.xml"));
         static const QRegularExpression inRun(QStringLiteral("<w:r>(?:(?!</w:r>).)*<w:bookmark"));
@@ -2350,7 +2354,8 @@ TEST_F(Publish, ABookmarkHoldingTablesOrOtherInterfacesIsNotFilled)
                       .toStdString());
         for (int row = 1; row <= interfaces().rowCount(); ++row) {
             const QString sqmc = interfaces().text(row, col::sqmc);
-            EXPECT_EQ(interfaces().integer(row, col::mbchk), sqmc == c.interface ? -1 : referenceChecks.at(row - 1))
+            EXPECT_EQ(interfaces().integer(row, col::mbchk),
+                      sqmc == c.interface ? -1 : referenceChecks.at(row - 1))
                 << sqmc.toStdString();
         }
         const QStringList differing = differingLines(testsupport::docxStory(python, target), referenceStory);
@@ -2365,8 +2370,8 @@ TEST_F(Publish, ABookmarkHoldingTablesOrOtherInterfacesIsNotFilled)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; the .doc route is not published";
     ASSERT_TRUE(defaultTemplateAsDoc(soffice, QStringLiteral("intact.doc")));
     useEditedDefaultTemplate(QStringLiteral("moved.docx"), toTheEnd(QStringLiteral("报价单名称")));
-    const QByteArray moved = testsupport::convertWithOffice(soffice, work.filePath(QStringLiteral("moved.docx")),
-                                                            QStringLiteral("doc"), QStringLiteral("doc"));
+    const QByteArray moved = testsupport::convertWithOffice(
+        soffice, work.filePath(QStringLiteral("moved.docx")), QStringLiteral("doc"), QStringLiteral("doc"));
     ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("moved.doc")), moved));
     QList<QStringList> stories;
     for (const QString &name : {QStringLiteral("intact.doc"), QStringLiteral("moved.doc")}) {
@@ -2395,7 +2400,8 @@ TEST_F(Publish, MarkersAtOnePlaceDecideNothingByTheirOrder)
         return [inFront](QString &xml) {
             const QString end = takeMarker(xml, QStringLiteral("出团人数"), false);
             const QString start = takeMarker(xml, QStringLiteral("出团人数"), true);
-            putMarker(xml, start, QStringLiteral("<w:bookmarkStart w:id=\"6\" w:name=\"行程模板\"/>"), !inFront);
+            putMarker(xml, start, QStringLiteral("<w:bookmarkStart w:id=\"6\" w:name=\"行程模板\"/>"),
+                      !inFront);
             putMarker(xml,
                       QStringLiteral("<w:r><w:t xml:space=\"preserve\">参团人数</w:t></w:r>") + end
                           + QStringLiteral("<w:r><w:t xml:space=\"preserve\"> 人</w:t></w:r>"),
@@ -2412,8 +2418,9 @@ TEST_F(Publish, MarkersAtOnePlaceDecideNothingByTheirOrder)
         ASSERT_EQ(publishNow(files.last()), 1) << messages.texts().join(u'|').toStdString();
         EXPECT_EQ(messages.texts(), QStringList {done(files.last())});
         if (inFront && !soffice.isEmpty()) {
-            const QByteArray asDoc = testsupport::convertWithOffice(
-                soffice, work.filePath(QStringLiteral("heading.docx")), QStringLiteral("doc"), QStringLiteral("doc"));
+            const QByteArray asDoc
+                = testsupport::convertWithOffice(soffice, work.filePath(QStringLiteral("heading.docx")),
+                                                 QStringLiteral("doc"), QStringLiteral("doc"));
             ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("heading.doc")), asDoc));
         }
     }
@@ -2450,19 +2457,22 @@ TEST_F(Publish, SectionsThatSpanNothingAreNamedAsLeftAsDrawn)
     testsupport::fillGuilinQuotation(*doc);
     QStringList sections;
     useEditedDefaultTemplate(QStringLiteral("points.docx"), [&sections](QString &xml) {
-        static const QRegularExpression named(QStringLiteral("<w:bookmarkStart w:id=\"(\\d+)\" w:name=\"([^\"]*)\"/>"));
+        static const QRegularExpression named(
+            QStringLiteral("<w:bookmarkStart w:id=\"(\\d+)\" w:name=\"([^\"]*)\"/>"));
         QList<std::pair<QString, QString>> points; // id, name
         for (auto it = named.globalMatch(xml); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             if (m.captured(2).startsWith(QStringLiteral("可省略_")))
                 sections << m.captured(2);
-            if (m.captured(2).startsWith(QStringLiteral("可省略_")) || m.captured(2).endsWith(QStringLiteral("项目模板")))
+            if (m.captured(2).startsWith(QStringLiteral("可省略_"))
+                || m.captured(2).endsWith(QStringLiteral("项目模板")))
                 points.append({m.captured(1), m.captured(2)});
         }
         for (const auto &[id, name] : std::as_const(points)) {
             const QString end = QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(id);
             const QString copy = name.startsWith(QStringLiteral("可省略_"))
-                ? QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2_Copy_1\"/><w:bookmarkEnd w:id=\"%1\"/>")
+                ? QStringLiteral(
+                      "<w:bookmarkStart w:id=\"%1\" w:name=\"%2_Copy_1\"/><w:bookmarkEnd w:id=\"%1\"/>")
                       .arg(id.toInt() + 1000)
                       .arg(name)
                 : QString();
@@ -2472,10 +2482,11 @@ TEST_F(Publish, SectionsThatSpanNothingAreNamedAsLeftAsDrawn)
     });
     ASSERT_EQ(sections.size(), 13);
     ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(messages.texts(),
-              QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
-                           + publish::text::notFilled({QStringLiteral("标配项目"), QStringLiteral("自费项目")})
-                           + u'\n' + publish::text::sectionsKept(sections)});
+    EXPECT_EQ(
+        messages.texts(),
+        QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                     + publish::text::notFilled({QStringLiteral("标配项目"), QStringLiteral("自费项目")})
+                     + u'\n' + publish::text::sectionsKept(sections)});
     // As drawn: the headings stay, with what they head.
     const QStringList lines = publishedText().split(u'\n');
     for (const char *heading : {"接待标准", "报价备注", "温馨提示", "注意事项"})
@@ -2526,7 +2537,8 @@ TEST_F(Publish, SectionsAndBookmarksAreBoundedAndEachSectionDoesWhatItMarks)
         dialogs.clearAnswers();
         EXPECT_EQ(publishNow(), -1);
         EXPECT_EQ(messages.texts(),
-                  QStringList {QStringLiteral("模板文件“t.docx”超出程序能处理的上限，无法发布报价单！\n") + c.reason});
+                  QStringList {QStringLiteral("模板文件“t.docx”超出程序能处理的上限，无法发布报价单！\n")
+                               + c.reason});
         EXPECT_FALSE(QFileInfo::exists(target));
     }
 }
