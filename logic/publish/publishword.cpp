@@ -665,6 +665,21 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
                 templateLoadRefusal(shownName, {DocxDocument::Failure::TooManyBookmarks, {}, {}}));
             return false;
         }
+        if (binaryRead) {
+            QSet<QString> sections;
+            QStringList names = binary.damaged();
+            for (const WordBinaryFile::Bookmark &bookmark : binary.bookmarks())
+                names.append(bookmark.name);
+            for (const QString &name : std::as_const(names)) {
+                if (name.startsWith(text::kSectionPrefix, Qt::CaseInsensitive))
+                    sections.insert(name.toLower());
+            }
+            if (const QString refusal = templateSectionsRefusal(shownName, sections.size());
+                !refusal.isEmpty()) {
+                MessageService::error(refusal);
+                return false;
+            }
+        }
         if (OfficeConverter::program().isEmpty()) {
             MessageService::error(
                 text::needsOffice(QStringLiteral("模板文件“") + shownName + QStringLiteral("”")));

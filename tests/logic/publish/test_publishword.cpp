@@ -2493,8 +2493,8 @@ TEST_F(Publish, SectionsThatSpanNothingAreNamedAsLeftAsDrawn)
         EXPECT_TRUE(lines.contains(QString::fromUtf8(heading))) << heading;
 }
 // The sections and the bookmarks a template may hold are bounded, as its elements are: one beyond is
-// refused with its reason before any work, nothing written. At the bound, sections nested around a
-// value all go when it shows nothing and all stay when it shows something.
+// refused with its reason before any work (a .doc before its conversion), nothing written. At the bound,
+// sections nested around a value all go when it shows nothing and all stay when it shows something.
 TEST_F(Publish, SectionsAndBookmarksAreBoundedAndEachSectionDoesWhatItMarks)
 {
     addInterface(16, QStringLiteral("报价备注"), QStringLiteral("报价备注"), col::bz);
@@ -2541,6 +2541,22 @@ TEST_F(Publish, SectionsAndBookmarksAreBoundedAndEachSectionDoesWhatItMarks)
                                + c.reason});
         EXPECT_FALSE(QFileInfo::exists(target));
     }
+    // A .doc template is refused from its own bookmark table, before its conversion.
+    const QString soffice = testsupport::sofficePath();
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; no .doc template is made";
+    writeTemplate(nested(int(publish::kMaxSections) + 1), QStringLiteral("many.docx"));
+    const QByteArray asDoc = testsupport::convertWithOffice(
+        soffice, work.filePath(QStringLiteral("many.docx")), QStringLiteral("doc"), QStringLiteral("doc"));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath(QStringLiteral("many.doc")), asDoc));
+    OfficeConverter::setProgram(QStringLiteral("/nonexistent/soffice"));
+    header().setValue(doc->titleRow(), col::scmb, QStringLiteral("many.doc"));
+    messages.clear();
+    dialogs.clearAnswers();
+    EXPECT_EQ(publishNow(out.filePath(QStringLiteral("报价.doc"))), -1);
+    EXPECT_EQ(messages.texts(),
+              QStringList {QStringLiteral("模板文件“many.doc”超出程序能处理的上限，无法发布报价单！\n")
+                           + beyond[0].reason});
 }
 
 } // namespace
