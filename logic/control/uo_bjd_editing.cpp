@@ -113,14 +113,21 @@ int uo_bjd::uf_flashxmlist()
             dropRefreshContext();
     }
     // The derived columns of the rows the change reaches; every row's when a day was added, deleted,
-    // moved or renumbered, as the day lists name days by id and count them in trip order.
+    // moved or renumbered, as the day lists name days by id and count them in trip order. A sub-item or
+    // member priced for the group counts in its parent with its share of the head count: the one the
+    // header holds now (a dropped head count comes before the chain's own step reads it), and a new one
+    // reaches the rows that share it out.
     {
+        (void)uf_setrenshu();
         const DocWrites &written = pending(Derived::ItemLists);
-        const RowReach reach = whole || written.days.reaches({m_days->columnIndex(col::rcid)})
+        RowReach reach = whole || written.days.reaches({m_days->columnIndex(col::rcid)})
             ? RowReach::all()
             : itemFamilies(items, written.items);
+        if (m_headCount != m_itemColumnsHeadCount && !reach.isAll())
+            reach = reach.united(costing::headCountReach(items));
+        m_itemColumnsHeadCount = m_headCount;
         const WaitPointer wait;
-        (void)costing::uf_flashxm(items, *m_days, reach);
+        (void)costing::uf_flashxm(items, *m_days, m_headCount, reach);
     }
     {
         // The texts and the day item lists read the rows as the derived columns left them; writing the

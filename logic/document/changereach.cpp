@@ -48,27 +48,11 @@ void addLinks(QSet<qint64> &ids, const Links &links)
     }
 }
 
-} // namespace
-
-RowReach itemFamilies(const Table &items, const TableWrites &writes)
+// The rows `reached` with every row linked to them or to an item number of `ids`, however many links
+// away.
+RowReach linkedRows(const Table &items, QSet<int> reached, QSet<qint64> ids)
 {
     const LinkColumns columns(items);
-    if (writes.isReplaced() || writes.isRearranged() || writes.columns().intersects(columns.set()))
-        return RowReach::all();
-    QSet<int> reached;
-    if (writes.inserted().isEmpty() && writes.modified().isEmpty() && writes.removed().isEmpty())
-        return RowReach::some(reached);
-
-    QSet<RowId> written = writes.inserted();
-    for (auto it = writes.modified().cbegin(); it != writes.modified().cend(); ++it)
-        written.insert(it.key());
-    const QHash<RowId, int> rows = items.rowNumbers(written);
-    QSet<qint64> ids;
-    for (const int row : rows)
-        reached.insert(row);
-    for (const QList<Value> &values : writes.removed())
-        addLinks(ids, columns.of(values));
-
     // Every row's links, read once; the reach grows link by link until no row joins it.
     const int count = items.rowCount();
     QList<Links> links(count);
@@ -92,6 +76,36 @@ RowReach itemFamilies(const Table &items, const TableWrites &writes)
         }
     }
     return RowReach::some(std::move(reached));
+}
+
+} // namespace
+
+RowReach itemFamilies(const Table &items, const TableWrites &writes)
+{
+    const LinkColumns columns(items);
+    if (writes.isReplaced() || writes.isRearranged() || writes.columns().intersects(columns.set()))
+        return RowReach::all();
+    if (writes.inserted().isEmpty() && writes.modified().isEmpty() && writes.removed().isEmpty())
+        return RowReach::some({});
+
+    QSet<RowId> written = writes.inserted();
+    for (auto it = writes.modified().cbegin(); it != writes.modified().cend(); ++it)
+        written.insert(it.key());
+    const QHash<RowId, int> rows = items.rowNumbers(written);
+    QSet<int> reached;
+    for (const int row : rows)
+        reached.insert(row);
+    QSet<qint64> ids;
+    for (const QList<Value> &values : writes.removed())
+        addLinks(ids, columns.of(values));
+    return linkedRows(items, std::move(reached), std::move(ids));
+}
+
+RowReach itemFamiliesOf(const Table &items, QSet<int> rows)
+{
+    if (rows.isEmpty())
+        return RowReach::some({});
+    return linkedRows(items, std::move(rows), {});
 }
 
 RowReach daysReached(const calc::DocCtx &ctx, const DocWrites &written)
