@@ -151,16 +151,18 @@ int uo_bjd::uf_flashxmlist()
         });
         if (!within)
             return 1;
-        // The day item lists: their values alone when only generated texts of the items changed.
+        // The day item lists: their values alone when only columns that place no item on a day or in its
+        // order changed: the generated texts, and a main item's or package's list and cost of its
+        // sub-items or members (a new head count changes those of the rows that share costs per head).
         const DocWrites &written = pending(Derived::ItemLists);
-        const QStringList &texts = doctables::generatedItemColumns();
+        const QStringList values = doctables::generatedItemColumns() + QStringList {col::fjxm, col::xmje};
         const TableWrites &itemWrites = written.items;
-        const bool textsOnly = !itemWrites.isReplaced() && !itemWrites.isRearranged()
+        const bool valuesOnly = !itemWrites.isReplaced() && !itemWrites.isRearranged()
             && itemWrites.inserted().isEmpty() && itemWrites.removed().isEmpty()
-            && !itemWrites.columns().intersects(columnsBeside(items, texts));
+            && !itemWrites.columns().intersects(columnsBeside(items, values));
         if (only) {
             // Left for finishOpen with the texts they carry.
-        } else if (whole || !textsOnly
+        } else if (whole || !valuesOnly
                    || written.days.reaches(dayitemlists::dayColumnsRead(ctx, *m_dayItems))) {
             dayitemlists::rebuild(ctx, *m_dayItems);
         } else if (!itemWrites.modified().isEmpty()) {
@@ -168,7 +170,7 @@ int uo_bjd::uf_flashxmlist()
             for (auto it = itemWrites.modified().cbegin(); it != itemWrites.modified().cend(); ++it)
                 ids.insert(it.key());
             const QHash<RowId, int> rows = items.rowNumbers(ids);
-            if (!dayitemlists::refreshValues(ctx, *m_dayItems, rows.values(), texts))
+            if (!dayitemlists::refreshValues(ctx, *m_dayItems, rows.values(), values))
                 dayitemlists::rebuild(ctx, *m_dayItems);
         }
     }

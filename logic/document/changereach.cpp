@@ -6,6 +6,8 @@
 
 #include "runtime/table.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -135,12 +137,13 @@ RowReach daysReached(const calc::DocCtx &ctx, const DocWrites &written)
         writtenDays.insert(it.key());
     for (const int row : days.rowNumbers(writtenDays))
         dayIds.insert(days.value(row, dayIdColumn).toInt());
-    for (const int row : family.rows()) {
-        const Record item = ctx.item(row);
-        for (const qint64 day : ctx.dayIds()) {
-            if (calc::runsOn(item, day))
-                dayIds.insert(day);
-        }
+    // The days the reached items run on, through the context's index of each day's items: a change that
+    // reaches many items (a new head count) does not test each of them against every day.
+    for (const qint64 day : ctx.dayIds()) {
+        const QList<int> running = ctx.rowsRunningOn(day);
+        if (std::any_of(running.cbegin(), running.cend(),
+                        [&family](int row) { return family.contains(row); }))
+            dayIds.insert(day);
     }
     QSet<int> reached;
     for (int row = 1; row <= days.rowCount(); ++row) {
