@@ -374,7 +374,7 @@ public:
     // (runtime/savefiledialog.h), unless a service was installed with setOutputExcel.
 
     // Rewrites the derived columns of every item row (view/costing/itemcolumns.h) under the wait
-    // pointer. Returns 0.
+    // pointer, with the head count the header holds now (uf_setrenshu). Returns 0.
     int uf_flashxm();
     // Recomputes the costing figures: the head count (uf_setrenshu), then flashFigures (each value
     // written only when it changes). Pending edits of the sheet are not accepted here: a refresh chain
@@ -571,6 +571,8 @@ private:
 
     int m_titleRow = 0;
     int m_headCount = 1;
+    // The head count the derived item columns were last made with (0: not made yet).
+    int m_itemColumnsHeadCount = 0;
     bool m_debug = false;
     AcceptText m_acceptText;
 

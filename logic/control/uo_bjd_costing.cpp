@@ -18,7 +18,9 @@ namespace orv {
 int uo_bjd::uf_flashxm()
 {
     const WaitPointer wait;
-    return costing::uf_flashxm(*m_items, *m_days);
+    (void)uf_setrenshu();
+    m_itemColumnsHeadCount = m_headCount;
+    return costing::uf_flashxm(*m_items, *m_days, m_headCount);
 }
 
 int uo_bjd::uf_setrenshu()

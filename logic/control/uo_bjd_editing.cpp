@@ -113,14 +113,21 @@ int uo_bjd::uf_flashxmlist()
             dropRefreshContext();
     }
     // The derived columns of the rows the change reaches; every row's when a day was added, deleted,
-    // moved or renumbered, as the day lists name days by id and count them in trip order.
+    // moved or renumbered, as the day lists name days by id and count them in trip order. A sub-item or
+    // member priced for the group counts in its parent with its share of the head count: the one the
+    // header holds now (a dropped head count comes before the chain's own step reads it), and a new one
+    // reaches the rows that share it out.
     {
+        (void)uf_setrenshu();
         const DocWrites &written = pending(Derived::ItemLists);
-        const RowReach reach = whole || written.days.reaches({m_days->columnIndex(col::rcid)})
+        RowReach reach = whole || written.days.reaches({m_days->columnIndex(col::rcid)})
             ? RowReach::all()
             : itemFamilies(items, written.items);
+        if (m_headCount != m_itemColumnsHeadCount && !reach.isAll())
+            reach = reach.united(costing::headCountReach(items));
+        m_itemColumnsHeadCount = m_headCount;
         const WaitPointer wait;
-        (void)costing::uf_flashxm(items, *m_days, reach);
+        (void)costing::uf_flashxm(items, *m_days, m_headCount, reach);
     }
     {
         // The texts and the day item lists read the rows as the derived columns left them; writing the
@@ -144,16 +151,18 @@ int uo_bjd::uf_flashxmlist()
         });
         if (!within)
             return 1;
-        // The day item lists: their values alone when only generated texts of the items changed.
+        // The day item lists: their values alone when only columns that place no item on a day or in its
+        // order changed: the generated texts, and a main item's or package's list and cost of its
+        // sub-items or members (a new head count changes those of the rows that share costs per head).
         const DocWrites &written = pending(Derived::ItemLists);
-        const QStringList &texts = doctables::generatedItemColumns();
+        const QStringList values = doctables::generatedItemColumns() + QStringList {col::fjxm, col::xmje};
         const TableWrites &itemWrites = written.items;
-        const bool textsOnly = !itemWrites.isReplaced() && !itemWrites.isRearranged()
+        const bool valuesOnly = !itemWrites.isReplaced() && !itemWrites.isRearranged()
             && itemWrites.inserted().isEmpty() && itemWrites.removed().isEmpty()
-            && !itemWrites.columns().intersects(columnsBeside(items, texts));
+            && !itemWrites.columns().intersects(columnsBeside(items, values));
         if (only) {
             // Left for finishOpen with the texts they carry.
-        } else if (whole || !textsOnly
+        } else if (whole || !valuesOnly
                    || written.days.reaches(dayitemlists::dayColumnsRead(ctx, *m_dayItems))) {
             dayitemlists::rebuild(ctx, *m_dayItems);
         } else if (!itemWrites.modified().isEmpty()) {
@@ -161,7 +170,7 @@ int uo_bjd::uf_flashxmlist()
             for (auto it = itemWrites.modified().cbegin(); it != itemWrites.modified().cend(); ++it)
                 ids.insert(it.key());
             const QHash<RowId, int> rows = items.rowNumbers(ids);
-            if (!dayitemlists::refreshValues(ctx, *m_dayItems, rows.values(), texts))
+            if (!dayitemlists::refreshValues(ctx, *m_dayItems, rows.values(), values))
                 dayitemlists::rebuild(ctx, *m_dayItems);
         }
     }

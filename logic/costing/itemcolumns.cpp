@@ -162,10 +162,10 @@ void dependentSubItems(Table &items, const calc::DocCtx &dayCtx, const QHash<qin
 
 // Pass 3: the sub-item list and cost of every main item, from a copy of the rows as passes 1 and 2
 // left them.
-void subItemLists(Table &items, const Table &days, const RowReach &reach)
+void subItemLists(Table &items, const Table &days, int headCount, const RowReach &reach)
 {
     const Table work = items;
-    const calc::DocCtx ctx(work, days);
+    const calc::DocCtx ctx(work, days, headCount);
     const ItemColumns &c = ItemColumns::of(work);
     QSet<qint64> mainsWithSubItems;
     for (int row = 1; row <= ctx.itemCount(); ++row) {
@@ -191,10 +191,10 @@ void subItemLists(Table &items, const Table &days, const RowReach &reach)
 
 // Pass 4: the member list and cost of every package row, from a copy of the rows after pass 3, so
 // that a member's cost includes its own sub-items.
-void memberLists(Table &items, const Table &days, const RowReach &reach)
+void memberLists(Table &items, const Table &days, int headCount, const RowReach &reach)
 {
     const Table work = items;
-    const calc::DocCtx ctx(work, days);
+    const calc::DocCtx ctx(work, days, headCount);
     const ItemColumns &c = ItemColumns::of(work);
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         if (!reach.contains(row))
@@ -214,12 +214,12 @@ void memberLists(Table &items, const Table &days, const RowReach &reach)
 
 } // namespace
 
-int uf_flashxm(Table &items, const Table &days)
+int uf_flashxm(Table &items, const Table &days, int headCount)
 {
-    return uf_flashxm(items, days, RowReach::all());
+    return uf_flashxm(items, days, headCount, RowReach::all());
 }
 
-int uf_flashxm(Table &items, const Table &days, const RowReach &reach)
+int uf_flashxm(Table &items, const Table &days, int headCount, const RowReach &reach)
 {
     if (reach.isEmpty())
         return 0;
@@ -229,9 +229,20 @@ int uf_flashxm(Table &items, const Table &days, const RowReach &reach)
     const QHash<qint64, int> firstRowOf = firstRows(items);
     ownRanges(items, dayCtx, firstRowOf, reach);
     dependentSubItems(items, dayCtx, firstRowOf, reach);
-    subItemLists(items, days, reach);
-    memberLists(items, days, reach);
+    subItemLists(items, days, headCount, reach);
+    memberLists(items, days, headCount, reach);
     return 0;
+}
+
+RowReach headCountReach(const Table &items)
+{
+    const ItemColumns &c = ItemColumns::of(items);
+    QSet<int> shared;
+    for (int row = 1; row <= items.rowCount(); ++row) {
+        if (!calc::isBlank(calc::textOf(items.record(row), c.ysf)))
+            shared.insert(row);
+    }
+    return itemFamiliesOf(items, std::move(shared));
 }
 
 QString subItemListText(const calc::DocCtx &ctx, int mainRow)
@@ -250,7 +261,8 @@ QString subItemListText(const calc::DocCtx &ctx, int mainRow)
         const Value &stored = s.ref(c.jdmc);
         QString entry = stored.isNull() ? QStringLiteral(" ") : stored.toString();
         if (calc::isMarkedSelfPaidSub(ctx, row))
-            entry += QStringLiteral("(自费") + calc::plain(calc::costTotal(s)) + unit + QLatin1Char(')');
+            entry += QStringLiteral("(自费") + calc::plain(calc::costAmount(ctx, row)) + unit
+                + QLatin1Char(')');
         list = calc::isBlank(list) ? entry : list + QStringLiteral("、") + entry;
     }
     return list;

@@ -19,18 +19,26 @@ namespace orv::costing {
 //      range or the days after it; a sub-item whose main item is missing gets key 20000 and count 0;
 //   3. main items: the list text fjxm and cost total xmje of their selected sub-items;
 //   4. package rows: the list text fjxm and cost total xmje of their selected members.
+// A sub-item or member priced for the group counts in its parent's xmje with its share of the head
+// count `headCount` (calc::costAmount), as it would count on its own.
 // A main item without sub-items and a package row without members also get an empty fjxmlb. A cell
 // is written only when its value changes. Ways 1 and 2 need at least one day; without days their
 // list counts as naming none and jsff is left as it is. Returns 0.
-int uf_flashxm(Table &items, const Table &days);
+int uf_flashxm(Table &items, const Table &days, int headCount);
 // The same for the rows of `reach` alone: every other row keeps what it holds, which is what the four
-// passes give it when the days and its own and linked rows did not change since they last ran.
-int uf_flashxm(Table &items, const Table &days, const RowReach &reach);
+// passes give it when the days, the head count and its own and linked rows did not change since they
+// last ran.
+int uf_flashxm(Table &items, const Table &days, int headCount, const RowReach &reach);
+
+// The rows whose derived columns may read the head count: every row priced for the group (a blank ysf
+// is none) with the rows linked to it (itemFamiliesOf), its main item and package among them. A new
+// head count reaches these.
+RowReach headCountReach(const Table &items);
 
 // The list text of a main item's selected sub-items (rows whose ssjdid is the main row's jdid), in
-// row order joined "、": each by its name (one blank for a null name), followed by "(自费" + its cost +
-// the main item's unit + ")" when the main item is standard and the sub-item self-paid. "" when none
-// is selected.
+// row order joined "、": each by its name (one blank for a null name), followed by "(自费" + what it
+// adds to the main item (calc::costAmount) + the main item's unit + ")" when the main item is standard
+// and the sub-item self-paid. "" when none is selected.
 QString subItemListText(const calc::DocCtx &ctx, int mainRow);
 
 } // namespace orv::costing

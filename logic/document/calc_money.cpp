@@ -123,13 +123,13 @@ Decimal subItemsCost(const DocCtx &ctx, std::optional<qint64> mainJdid)
     if (mainJdid) {
         for (const int row : ctx.rowsWithSsjdid(*mainJdid)) {
             if (ctx.ownSelRow(row))
-                total += costTotal(ctx.item(row));
+                total += costAmount(ctx, row);
         }
         return total;
     }
     for (int row = 1; row <= ctx.itemCount(); ++row) {
         if (ctx.ownSelRow(row))
-            total += costTotal(ctx.item(row));
+            total += costAmount(ctx, row);
     }
     return total;
 }
@@ -146,7 +146,7 @@ Decimal memberCost(const DocCtx &ctx, qint64 packageId)
     for (const int row : ctx.rowsWithTcid(packageId)) {
         const Record r = ctx.item(row);
         if (isMemberOf(r, packageId) && ownSel(r))
-            total += costTotal(r);
+            total += costAmount(ctx, row);
     }
     return total;
 }

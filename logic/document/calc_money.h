@@ -53,13 +53,15 @@ Decimal costPriceTotal(const DocCtx &ctx);
 // "（其中标配项目" + standard total + " 自费项目" + self-paid total + "）".
 QString costBreakdownText(const DocCtx &ctx);
 
-// Σ costTotal of the selected sub-item rows: every row of the context (the sub-item list of the item
-// dialog), or only those whose ssjdid is `mainJdid`. This is the stored xmje of a main item.
+// Σ costAmount of the selected sub-item rows: every row of the context (the sub-item list of the item
+// dialog), or only those whose ssjdid is `mainJdid`. This is the stored xmje of a main item: each
+// sub-item counts in it as a row counts in the totals, its share per head where it is priced for the group.
 Decimal subItemsCost(const DocCtx &ctx, std::optional<qint64> mainJdid = std::nullopt);
 
 // Rows that are members of package P: tcid = P, tc ≠ 2, not a sub-item.
 bool isMemberOf(const Record &r, qint64 packageId);
-// Σ costTotal of the selected members of P: the stored xmje of the package row.
+// Σ costAmount of the selected members of P: the stored xmje of the package row. A member priced for the
+// group counts its share per head, as it would outside the package.
 Decimal memberCost(const DocCtx &ctx, qint64 packageId);
 // Number of members of P, selected or not.
 int memberCount(const DocCtx &ctx, qint64 packageId);

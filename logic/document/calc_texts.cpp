@@ -152,7 +152,7 @@ QString subItemLabel(const DocCtx &ctx, int row)
     if (!ctx.isItemRow(row))
         return QString();
     const Record r = ctx.item(row);
-    const Decimal cost = costTotal(r);
+    const Decimal cost = costAmount(ctx, row);
     if (cost.sign() <= 0)
         return name(r);
     const int main = mainOf(ctx, row);

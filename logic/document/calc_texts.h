@@ -33,7 +33,8 @@ QString itemLabel(const DocCtx &ctx, int row);
 // and below 1 and the row's ifzf is set and above 0.
 bool isMarkedSelfPaidSub(const DocCtx &ctx, int row);
 // A sub-item's name with its cost: name + "(" + "自费" when marked + cost + the main item's unit + ")"
-// when the cost is above 0, else the name alone; e.g. "索道(120元)", "竹筏(自费80元)".
+// when the cost is above 0, else the name alone; e.g. "索道(120元)", "竹筏(自费80元)". The cost is what
+// the sub-item adds to its main item (costAmount).
 QString subItemLabel(const DocCtx &ctx, int row);
 
 // Tag palettes: what a cell shows and which tag a click inserts.

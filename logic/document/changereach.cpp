@@ -6,6 +6,8 @@
 
 #include "runtime/table.h"
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -48,27 +50,11 @@ void addLinks(QSet<qint64> &ids, const Links &links)
     }
 }
 
-} // namespace
-
-RowReach itemFamilies(const Table &items, const TableWrites &writes)
+// The rows `reached` with every row linked to them or to an item number of `ids`, however many links
+// away.
+RowReach linkedRows(const Table &items, QSet<int> reached, QSet<qint64> ids)
 {
     const LinkColumns columns(items);
-    if (writes.isReplaced() || writes.isRearranged() || writes.columns().intersects(columns.set()))
-        return RowReach::all();
-    QSet<int> reached;
-    if (writes.inserted().isEmpty() && writes.modified().isEmpty() && writes.removed().isEmpty())
-        return RowReach::some(reached);
-
-    QSet<RowId> written = writes.inserted();
-    for (auto it = writes.modified().cbegin(); it != writes.modified().cend(); ++it)
-        written.insert(it.key());
-    const QHash<RowId, int> rows = items.rowNumbers(written);
-    QSet<qint64> ids;
-    for (const int row : rows)
-        reached.insert(row);
-    for (const QList<Value> &values : writes.removed())
-        addLinks(ids, columns.of(values));
-
     // Every row's links, read once; the reach grows link by link until no row joins it.
     const int count = items.rowCount();
     QList<Links> links(count);
@@ -92,6 +78,36 @@ RowReach itemFamilies(const Table &items, const TableWrites &writes)
         }
     }
     return RowReach::some(std::move(reached));
+}
+
+} // namespace
+
+RowReach itemFamilies(const Table &items, const TableWrites &writes)
+{
+    const LinkColumns columns(items);
+    if (writes.isReplaced() || writes.isRearranged() || writes.columns().intersects(columns.set()))
+        return RowReach::all();
+    if (writes.inserted().isEmpty() && writes.modified().isEmpty() && writes.removed().isEmpty())
+        return RowReach::some({});
+
+    QSet<RowId> written = writes.inserted();
+    for (auto it = writes.modified().cbegin(); it != writes.modified().cend(); ++it)
+        written.insert(it.key());
+    const QHash<RowId, int> rows = items.rowNumbers(written);
+    QSet<int> reached;
+    for (const int row : rows)
+        reached.insert(row);
+    QSet<qint64> ids;
+    for (const QList<Value> &values : writes.removed())
+        addLinks(ids, columns.of(values));
+    return linkedRows(items, std::move(reached), std::move(ids));
+}
+
+RowReach itemFamiliesOf(const Table &items, QSet<int> rows)
+{
+    if (rows.isEmpty())
+        return RowReach::some({});
+    return linkedRows(items, std::move(rows), {});
 }
 
 RowReach daysReached(const calc::DocCtx &ctx, const DocWrites &written)
@@ -121,12 +137,13 @@ RowReach daysReached(const calc::DocCtx &ctx, const DocWrites &written)
         writtenDays.insert(it.key());
     for (const int row : days.rowNumbers(writtenDays))
         dayIds.insert(days.value(row, dayIdColumn).toInt());
-    for (const int row : family.rows()) {
-        const Record item = ctx.item(row);
-        for (const qint64 day : ctx.dayIds()) {
-            if (calc::runsOn(item, day))
-                dayIds.insert(day);
-        }
+    // The days the reached items run on, through the context's index of each day's items: a change that
+    // reaches many items (a new head count) does not test each of them against every day.
+    for (const qint64 day : ctx.dayIds()) {
+        const QList<int> running = ctx.rowsRunningOn(day);
+        if (std::any_of(running.cbegin(), running.cend(),
+                        [&family](int row) { return family.contains(row); }))
+            dayIds.insert(day);
     }
     QSet<int> reached;
     for (int row = 1; row <= days.rowCount(); ++row) {

@@ -31,6 +31,13 @@ public:
     bool contains(int row) const { return m_all || m_rows.contains(row); }
     // The rows, when not every row.
     const QSet<int> &rows() const { return m_rows; }
+    // The rows of this reach and of `other`.
+    RowReach united(const RowReach &other) const
+    {
+        if (m_all || other.m_all)
+            return all();
+        return some(m_rows + other.m_rows);
+    }
 
 private:
     bool m_all = true;
@@ -43,6 +50,8 @@ private:
 // days. Every row when the table was replaced or rearranged, or when a link (an item number, a main item,
 // a package) was written: the rows the old link named are not known any more.
 RowReach itemFamilies(const Table &items, const TableWrites &writes);
+// The rows `rows` (by number) and every row linked to them as itemFamilies links them.
+RowReach itemFamiliesOf(const Table &items, QSet<int> rows);
 
 // The days of the context whose texts `written` may reach: the days written and the days the item rows
 // it reaches (itemFamilies) run on. Every day when days were added, deleted, moved or renumbered, or when

@@ -340,6 +340,7 @@ TreeUpdate DocumentTree::follow(const TreeSource &source, const DocWrites &write
         // What the rows written reach now: the part of the item they belong to, the days they and the
         // rows under them run on.
         const QHash<RowId, int> itemRows = items.rowNumbers(writtenItems);
+        QSet<int> running; // the rows written and the rows under them
         for (auto it = itemRows.cbegin(); it != itemRows.cend(); ++it) {
             const int row = it.value();
             QList<int> family {row};
@@ -358,13 +359,7 @@ TreeUpdate DocumentTree::follow(const TreeSource &source, const DocWrites &write
                     }
                 }
             }
-            for (const int member : std::as_const(family)) {
-                const Record r = ctx.item(member);
-                for (const qint64 day : ctx.dayIds()) {
-                    if (calc::runsOn(r, day))
-                        stale.insert(dayCode + QString::number(day));
-                }
-            }
+            running.unite(seen);
             // The part the row stands in: its own, its main item's, its package's.
             int top = row;
             for (int hopsLeft = ctx.itemCount(); hopsLeft > 0; --hopsLeft) {
@@ -382,6 +377,16 @@ TreeUpdate DocumentTree::follow(const TreeSource &source, const DocWrites &write
                 const Record t = ctx.item(top);
                 stale.insert((calc::isPkg(t) ? nodecode::TCID : nodecode::XMID)
                              + QString::number(calc::wholeOf(t, col::jdid)));
+            }
+        }
+        // The days those rows run on, through the context's index of each day's items: a change that
+        // writes many items (a new head count) does not test each of them against every day.
+        if (!running.isEmpty()) {
+            for (const qint64 day : ctx.dayIds()) {
+                const QList<int> onDay = ctx.rowsRunningOn(day);
+                if (std::any_of(onDay.cbegin(), onDay.cend(),
+                                [&running](int row) { return running.contains(row); }))
+                    stale.insert(dayCode + QString::number(day));
             }
         }
         const QHash<RowId, int> dayRows = days.rowNumbers(writtenDays);

@@ -2,6 +2,7 @@
 
 #include "app/orvanta.h"
 #include "logic/editing/findhistory.h"
+#include "view/widgets/editablecombo.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/windowcolour.h"
 
@@ -29,8 +30,7 @@ w_orv_find::w_orv_find(FindRequest request, QWidget *parent) : QDialog(parent), 
 
     m_findBox = new QComboBox(page);
     m_findBox->setObjectName(QStringLiteral("dw_1"));
-    m_findBox->setEditable(true);
-    m_findBox->setInsertPolicy(QComboBox::NoInsert);
+    makeEditableCombo(m_findBox);
     // Enter searches once (not again through the default button); leaving the box commits its text.
     new FindBoxWatch(
         *m_findBox, [this] { cb_1_clicked(); }, [this] { acceptText(); });

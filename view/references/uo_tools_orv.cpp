@@ -8,6 +8,7 @@
 #include "referencetree.h"
 #include "view/toolbox/treerows.h"
 #include "view/widgets/bandparts.h"
+#include "view/widgets/editablecombo.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/treeitemsearch.h"
 #include "view/widgets/uo_icobutton.h"
@@ -39,8 +40,7 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     : QWidget(parent), m_toolbox(toolbox), m_findHistory(FindHistory::newTable())
 {
     m_find = new QComboBox(this);
-    m_find->setEditable(true);
-    m_find->setInsertPolicy(QComboBox::NoInsert);
+    makeEditableCombo(m_find);
     m_find->setGeometry(unitsRect(50, 140, 1042, 108));
 
     m_tree = new ReferenceTree(this);

@@ -2,6 +2,7 @@
 
 #include "logic/settings/configlistmodel.h"
 #include "logic/settings/configoptions.h"
+#include "view/widgets/editablecombo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,9 +32,8 @@ QWidget *ConfigValueDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     if (!chooser)
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto *combo = new QComboBox(parent);
-    combo->setEditable(chooser->allowEdit);
-    if (combo->isEditable())
-        combo->setInsertPolicy(QComboBox::NoInsert);
+    if (chooser->allowEdit)
+        makeEditableCombo(combo);
     for (const ValueChooser::Entry &entry : chooser->entries) {
         // Several stored values may share one text (the built-in text of a blank template); the
         // first one is the value the entry stores.

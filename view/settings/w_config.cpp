@@ -7,6 +7,7 @@
 #include "logic/settings/configlistmodel.h"
 #include "runtime/postqueue.h"
 #include "view/widgets/bandparts.h"
+#include "view/widgets/editablecombo.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
@@ -165,8 +166,7 @@ QWidget *w_config::buildPage(ConfigList which)
         bandPicture(p->widget, QRect(5, 28, 32, 96));
 
         p->find = new QComboBox(p->widget);
-        p->find->setEditable(true);
-        p->find->setInsertPolicy(QComboBox::NoInsert);
+        makeEditableCombo(p->find);
         p->find->setGeometry(unitsRect(50, 28, 1042, 108));
         // Enter searches once; leaving the field accepts its text into the history.
         new FindBoxWatch(

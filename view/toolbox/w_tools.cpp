@@ -10,6 +10,7 @@
 #include "runtime/postqueue.h"
 #include "treerows.h"
 #include "view/widgets/bandparts.h"
+#include "view/widgets/editablecombo.h"
 #include "view/widgets/findboxwatch.h"
 #include "view/widgets/treeitemsearch.h"
 #include "view/widgets/uo_icobutton.h"
@@ -185,8 +186,7 @@ void w_tools::buildPage()
 
     m_find = new QComboBox(m_page);
     m_find->setObjectName(QStringLiteral("dw_find"));
-    m_find->setEditable(true);
-    m_find->setInsertPolicy(QComboBox::NoInsert);
+    makeEditableCombo(m_find);
     m_find->setGeometry(unitsRect(50, 140, 1042, 108));
     new FindBoxWatch(
         *m_find, [this] { ue_find(); }, [this] { recordFindText(m_find->currentText()); });

@@ -200,7 +200,7 @@ void ItemEdit::ue_savefjxm()
     (void)form.copyRows(1, 1, Buffer::Primary, work, 0);
     if (subs.rowCount() >= 1)
         (void)subs.copyRows(1, subs.rowCount(), Buffer::Primary, work, 0);
-    (void)costing::uf_flashxm(work, *m_tables.days);
+    (void)costing::uf_flashxm(work, *m_tables.days, m_headCount);
     for (int row = 1; row <= subs.rowCount(); ++row) {
         for (const QString &column : derivedSubItemColumns())
             keepValue(subs, row, column, work.value(row + 1, column));

@@ -78,7 +78,7 @@ Doc sheetDoc()
                          {{col::lx, "景点"}, {col::jdmc, "银子岩"}, {col::mpjg, 60}, {col::jsff, "<11>"}}));
     doc.head({{col::bjdmc, "桂林三日游"}, {col::renshu, 2}});
     doc.headCount = 2;
-    costing::uf_flashxm(doc.items, doc.days);
+    costing::uf_flashxm(doc.items, doc.days, doc.headCount);
     return doc;
 }
 
@@ -186,7 +186,7 @@ TEST(CostingCostSheet, CellsStayInTheirColumnsAsTheyAre)
                         {col::mpjg, -5},
                         {col::jsff, "<11>"}}))
         .item(plainItem(2, {{col::jdmc, "😀\x01<笑>&"}, {col::bz, "  两端留空 "}}));
-    costing::uf_flashxm(doc.items, doc.days);
+    costing::uf_flashxm(doc.items, doc.days, doc.headCount);
     const auto ctx = doc.ctx();
     const costing::CostSheet sheet(ctx);
     // Line breaks and tabs become blanks; a text that looks like a formula stays a text; every character

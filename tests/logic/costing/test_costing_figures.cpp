@@ -1,6 +1,8 @@
 #include "costingfixtures.h"
 
+#include "logic/control/refreshchain.h"
 #include "logic/costing/costingfigures.h"
+#include "logic/document/calc_money.h"
 
 using namespace orv;
 using namespace calctest;
@@ -94,6 +96,66 @@ TEST(CostingFigures, HeaderTotalsCountEachCostOnce)
         control->uf_flashhs();
         expectFigures(*control->dw_orv_bjd_data(), c.want);
     }
+}
+
+// A 10-day trip for 24 persons. A row priced for the group (附加算法) counts its share per head wherever
+// it stands: alone, as a package member or as a sub-item. By hand: lodging 280 × 9 = 2520, bus
+// 1600 × 10 ÷ 24 = 666.67, meals 120 × 10 = 1200, 天池 270 + its self-paid shuttle 480 ÷ 24 = 290 (a
+// sub-item, self-paid or not, is inside its main item's amount), and the package
+// with no price of its own 160 × 20 ÷ 24 + 12 × 10 + 40 = 133.33 + 120 + 40 = 293.33: 4970 in all.
+TEST(CostingFigures, ARowPricedForTheGroupCountsItsShareInsideItsPackageOrMainItem)
+{
+    Doc doc = tripWithIds(10);
+    const QString perHead = QStringLiteral("÷人数");
+    doc.item(plainItem(1, {{col::jdmc, "酒店"}, {col::mpjg, 280}, {col::sl, 9}}))
+        .item(
+            plainItem(2, {{col::jdmc, "大巴"}, {col::mpjg, 1600}, {col::jsff, "<100>"}, {col::ysf, perHead}}))
+        .item(plainItem(3, {{col::jdmc, "餐饮"}, {col::mpjg, 120}, {col::jsff, "<100>"}}))
+        .item(plainItem(4, {{col::jdmc, "天池"}, {col::mpjg, 270}, {col::dw, "元"}, {col::jsff, "<12>"}}))
+        .item(subItem(
+            5, 4,
+            {{col::jdmc, "区间车"}, {col::mpjg, 480}, {col::jsfs, 3}, {col::ysf, perHead}, {col::ifzf, 1}}))
+        .item(packageRow(10, {{col::jdmc, "喀纳斯套餐"}}))
+        .item(memberItem(11, 10,
+                         {{col::jdmc, "喀纳斯门票"},
+                          {col::mpjg, 160},
+                          {col::sl, 20},
+                          {col::jsff, "<15>"},
+                          {col::ysf, perHead}}))
+        .item(memberItem(12, 10, {{col::jdmc, "保险"}, {col::mpjg, 12}, {col::jsff, "<100>"}}))
+        .item(memberItem(13, 10, {{col::jdmc, "观光车"}, {col::mpjg, 40}, {col::jsff, "<15>"}}));
+    doc.head({{col::renshu, 24}});
+    const auto control = documentOf(doc);
+    control->uf_flash();
+    const Table &items = *control->dw_orv_bjd_rc_jindian_data();
+    const auto xmje = [&items](qint64 jdid) {
+        const int row = items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; });
+        return calc::plain(items.decimal(row, col::xmje));
+    };
+    const auto fjxm = [&items](qint64 jdid) {
+        return items.text(items.find([jdid](const Record &r) { return r.integer(col::jdid) == jdid; }),
+                          col::fjxm);
+    };
+    EXPECT_EQ(xmje(10), "293.33");
+    EXPECT_EQ(xmje(4), "20");
+    // A self-paid sub-item of a standard item is marked with what it adds to the item.
+    EXPECT_EQ(fjxm(4), "区间车(自费20元)");
+    EXPECT_EQ(calc::plain(control->dw_orv_bjd_data()->decimal(1, col::FTDYF)), "4970");
+    {
+        // The cost sheet's package row and the package dialog's sum read the same figure.
+        const calc::DocCtx ctx = control->context();
+        const int package = ctx.rowOfJdid(10);
+        EXPECT_EQ(calc::plain(calc::sheetAmount(ctx, package)), "293.33");
+        EXPECT_EQ(calc::plain(calc::costAmount(ctx, package)), "293.33");
+        EXPECT_EQ(calc::plain(calc::memberCost(ctx, 10)), "293.33");
+    }
+
+    // 27 persons typed on the title band: each share follows, the package's and the main item's too.
+    ASSERT_EQ(control->uf_setvalue(RefreshChain::Part::Title, 1, col::renshu, 27), 1);
+    EXPECT_EQ(xmje(10), "278.52"); // 118.52 + 120 + 40
+    EXPECT_EQ(xmje(4), "17.78");
+    EXPECT_EQ(fjxm(4), "区间车(自费17.78元)");
+    EXPECT_EQ(calc::plain(control->dw_orv_bjd_data()->decimal(1, col::FTDYF)), "4878.89");
 }
 
 TEST(CostingFigures, FilteredRowsAreNotCounted)

@@ -153,7 +153,7 @@ TEST(CostingItemColumns, EachRowGetsRangeCountAndKeyFromItsWayAndDays)
         Doc doc = tripWithIds(c.days);
         for (const Row &row : c.rows)
             doc.item(row);
-        EXPECT_EQ(costing::uf_flashxm(doc.items, doc.days), 0);
+        EXPECT_EQ(costing::uf_flashxm(doc.items, doc.days, doc.headCount), 0);
         expectDerived(doc.items, c.jdid, c.want);
     }
 }
@@ -162,7 +162,7 @@ TEST(CostingItemColumns, WaysOfTheFirstAndLastDayNeedADay)
 {
     Doc doc;
     doc.item(plainItem(1, {{col::jsfs, 2}, {col::jsff, "<3>"}}));
-    costing::uf_flashxm(doc.items, doc.days);
+    costing::uf_flashxm(doc.items, doc.days, doc.headCount);
     expectDerived(doc.items, 1, {"未指定", 0, 20000, "<3>"});
 }
 
@@ -187,7 +187,7 @@ TEST(CostingItemColumns, MainItemsAndPackagesListTheirSelectedSubItemsAndMembers
         .item(
             memberItem(14, 10, {{col::jsff, "<12>"}, {col::jdmc, "未选"}, {col::mpjg, 100}, {col::ifsx, 0}}))
         .item(packageRow(20, {{col::fjxm, "旧"}, {col::fjxmlb, "旧"}, {col::xmje, 9}}));
-    costing::uf_flashxm(doc.items, doc.days);
+    costing::uf_flashxm(doc.items, doc.days, doc.headCount);
 
     struct Case
     {
@@ -225,9 +225,9 @@ TEST(CostingItemColumns, ARefreshThatChangesNothingIsNoEdit)
         .item(subItem(3, 77, {{col::jsfs, 1}}))
         .item(packageRow(10))
         .item(memberItem(11, 10, {{col::jsfs, 1}}));
-    costing::uf_flashxm(doc.items, doc.days);
+    costing::uf_flashxm(doc.items, doc.days, doc.headCount);
     doc.items.resetUpdate();
-    costing::uf_flashxm(doc.items, doc.days);
+    costing::uf_flashxm(doc.items, doc.days, doc.headCount);
     EXPECT_EQ(doc.items.modifiedCount(), 0);
 }
 

@@ -171,7 +171,8 @@ TEST(CalcRegistry, ParametersOfPerDayListsAndDialogs)
 
     EvalArgs members;
     members.packageId = 9;
-    EXPECT_EQ(reg().evaluate(viewlayout::kPackageMembers, u"compute_tcjesum", ctx, 1, members), "50");
+    // The member is priced for the group: its share of the two persons is what it adds to the package.
+    EXPECT_EQ(reg().evaluate(viewlayout::kPackageMembers, u"compute_tcjesum", ctx, 1, members), "25");
     EXPECT_EQ(reg().evaluate(viewlayout::kPackageMembers, u"compute_xmsl", ctx, 1, members), "1");
     EXPECT_EQ(reg().evaluate(viewlayout::kPackageMembers, u"compute_tcxmall", ctx, 1, members), "象山");
 }

@@ -138,7 +138,11 @@ TEST(CalcTexts, Labels)
         .item(subItem(6, 5, {{col::jdmc, "贵宾座"}, {col::mpjg, "50"}, {col::sl, 1}, {col::ifzf, 1}}))
         .item(subItem(7, 99, {{col::jdmc, "孤儿"}, {col::mpjg, "10"}, {col::sl, 1}, {col::ifzf, 1}}))
         .item(plainItem(8, {{col::jdmc, "无标记"}, {col::dw, "元"}}))
-        .item(subItem(9, 8, {{col::jdmc, "未设"}, {col::mpjg, "10"}, {col::sl, 1}}));
+        .item(subItem(9, 8, {{col::jdmc, "未设"}, {col::mpjg, "10"}, {col::sl, 1}}))
+        .item(subItem(
+            10, 1,
+            {{col::jdmc, "包车"}, {col::mpjg, "600"}, {col::sl, 1}, {col::ifzf, 1}, {col::ysf, "÷人数"}}));
+    doc.headCount = 4;
     // The main item's flag must be set for the mark: clear row 8's.
     doc.items.setValue(8, col::ifzf, Value());
     doc.items.setValue(9, col::ifzf, Value(1));
@@ -149,6 +153,7 @@ TEST(CalcTexts, Labels)
     EXPECT_EQ(subItemLabel(ctx, 6), "贵宾座(50元)"); // under a self-paid main item: no mark
     EXPECT_EQ(subItemLabel(ctx, 7), "孤儿(10)"); // no main item: no unit, no mark
     EXPECT_EQ(subItemLabel(ctx, 9), "未设(10元)");
+    EXPECT_EQ(subItemLabel(ctx, 10), "包车(自费150元)"); // priced for the group: its share of the 4
     EXPECT_EQ(itemLabel(ctx, 1), "漓江");
     EXPECT_EQ(itemLabel(ctx, 5), "演出（自费）");
     EXPECT_EQ(itemLabel(ctx, 6), "贵宾座（自费）");

@@ -175,7 +175,7 @@ TEST_F(RangeTest, EachWayOfASubItemGivesTheRefreshsRange)
 
     ASSERT_GE(edit->uf_save(), 1);
     Table saved = items();
-    costing::uf_flashxm(saved, *tables.days);
+    costing::uf_flashxm(saved, *tables.days, 1);
     for (int i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases.at(i).what);
         const int row = saved.find([i](const Record &r) { return r.integer(col::jdid) == 11 + i; });

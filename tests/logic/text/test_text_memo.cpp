@@ -11,6 +11,8 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 #include <random>
@@ -563,6 +565,12 @@ TEST_F(TextMemoTest, EachKindOfEditLeavesWhatAWholeRefreshGives)
     } edits[] = {
         {"templates", setItem(f.main, col::jdsm, "<orv:附加算法>|<orv:子项目详情>|<orv:子项目费用>")},
         {"per-person rule", setItem(f.main, col::ysf, "每人")},
+        // A sub-item and a member priced for the group count their shares in their parents' totals, which
+        // a new head count then reaches.
+        {"sub-item priced for the group", setItem(f.sub, col::ysf, "每人")},
+        {"its price", setItem(f.sub, col::mpjg, Value(Decimal(500)))},
+        {"member priced for the group", setItem(f.member, col::ysf, "每人")},
+        {"its price", setItem(f.member, col::mpjg, Value(Decimal(700)))},
         {"package template", setItem(f.package, col::jdsm, "<orv:套餐项目详情>|<orv:套餐项目列表>")},
         {"day template", setDayOf(f.main, col::rcsmcode, dayList)},
         {"head count", setTitle(col::renshu, 9)},
@@ -595,8 +603,8 @@ TEST_F(TextMemoTest, EachKindOfEditLeavesWhatAWholeRefreshGives)
 }
 
 // After one price of a plain item, only that item, its day and the standard of its kind are expanded;
-// after the head count, no text that does not share costs per head; after the memo is forgotten and
-// after an undo step, all.
+// after the head count, only the texts of the items whose totals share costs per head; after the memo is
+// forgotten and after an undo step, all.
 TEST_F(TextMemoTest, OnlyTextsWhoseInputsChangedAreExpanded)
 {
     texttest::useSettings({});
@@ -617,12 +625,22 @@ TEST_F(TextMemoTest, OnlyTextsWhoseInputsChangedAreExpanded)
     EXPECT_EQ(memo.days.expanded(), 1);
     EXPECT_EQ(memo.standards.expanded(), 1);
 
-    // No text of the document shares a cost per head.
+    // No text of the document shares a cost per head, but every row is priced for the group: the head
+    // count changes each main item's total of its sub-items, and only the texts of those items are made
+    // again.
+    QHash<qint64, Value> totals;
+    for (int r = 1; r <= table.rowCount(); ++r)
+        totals.insert(table.integer(r, col::jdid), table.value(r, col::xmje));
     ASSERT_EQ(doc->uf_setvalue(Part::Title, doc->titleRow(), col::renshu, 7), 1);
     EXPECT_EQ(doc->headCount(), 7);
-    EXPECT_EQ(memo.items.expanded(), 0);
-    EXPECT_EQ(memo.days.expanded(), 0);
-    EXPECT_EQ(memo.standards.expanded(), 0);
+    int changedTotals = 0;
+    for (int r = 1; r <= table.rowCount(); ++r) {
+        if (table.integer(r, col::tc) != 2
+            && !(table.value(r, col::xmje) == totals.value(table.integer(r, col::jdid))))
+            ++changedTotals;
+    }
+    EXPECT_GT(changedTotals, 0);
+    EXPECT_EQ(memo.items.expanded(), changedTotals);
 
     doc->forgetTexts();
     doc->uf_flash();

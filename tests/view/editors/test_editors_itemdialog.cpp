@@ -12,6 +12,8 @@
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
 #include "support/newdocumenttest.h"
+#include "support/regionboxes.h"
+#include "support/screenuser.h"
 #include "view/editors/item/itemcostgrid.h"
 #include "view/editors/item/itemdaypicker.h"
 #include "view/editors/item/w_orv_jd_edit.h"
@@ -196,6 +198,74 @@ TEST_F(ItemDialogTest, TheDaysAddButtonOpensTheDialogOnTheDayAndOkWritesTheItem)
     ASSERT_EQ(doc->ue_undo(), 0);
     PostQueue::drain();
     EXPECT_EQ(savedRows(), before);
+}
+
+// 保险 12 on the whole of a 10-day trip: 数量 shows "10(自动)". What is typed over it with the keyboard is
+// the quantity, a number that begins the automatic entry too; the automatic entry comes back when chosen
+// from the list or when the field is left empty.
+TEST_F(ItemDialogTest, AQuantityTypedIsTheQuantityTaken)
+{
+    doc->uf_addrc(0, 7);
+    PostQueue::drain();
+    ASSERT_EQ(doc->dw_rc()->rowCount(), 10);
+    const int row = items().appendRow();
+    items().setValue(row, col::jdid, 1);
+    items().setValue(row, col::jdmc, QStringLiteral("保险"));
+    items().setValue(row, col::lx, kind::kInsurance);
+    items().setValue(row, col::ssjdid, 0);
+    items().setValue(row, col::ifsx, 1);
+    items().setValue(row, col::sl, 0);
+    items().setValue(row, col::mpjg, 12);
+    items().setValue(row, col::jsff, QStringLiteral("<100>"));
+    doc->uf_flash();
+    PostQueue::drain();
+
+    w_orv_jd_edit &d = openDialog(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto *quantity = qobject_cast<QComboBox *>(d.field(col::sl));
+    ASSERT_NE(quantity, nullptr);
+    ASSERT_EQ(quantity->currentText(), QStringLiteral("10(自动)"));
+    // A click on the field, Ctrl+A, the keys, Tab: each key to the widget that has the focus.
+    const auto typeOver = [&](const QList<Qt::Key> &keys) {
+        ASSERT_TRUE(testsupport::clickWhereItStands(quantity->lineEdit()));
+        testsupport::pressKey(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        for (const Qt::Key key : keys)
+            testsupport::pressKey(QApplication::focusWidget(), key);
+        testsupport::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    const auto stored = [&d] { return d.edit().formValue(col::sl).toString(); };
+    const struct
+    {
+        QList<Qt::Key> keys;
+        const char *shown;
+        const char *sl;
+    } cases[] = {
+        {{Qt::Key_1}, "1", "1"},
+        {{Qt::Key_1, Qt::Key_0}, "10", "10"},
+        {{Qt::Key_Delete}, "10(自动)", "0"},
+        {{Qt::Key_2}, "2", "2"},
+    };
+    for (const auto &c : cases) {
+        typeOver(c.keys);
+        EXPECT_EQ(quantity->currentText().toStdString(), c.shown);
+        EXPECT_EQ(stored().toStdString(), c.sl);
+    }
+
+    // Chosen from the list: the automatic entry.
+    testsupport::pickFromList(quantity, QStringLiteral("10(自动)"));
+    EXPECT_EQ(quantity->currentText(), QStringLiteral("10(自动)"));
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+
+    // One typed, then OK: the insurance counts once.
+    typeOver({Qt::Key_1});
+    QTest::mouseClick(d.cb_ok(), Qt::LeftButton);
+    PostQueue::drain();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(items().integer(itemRow(QStringLiteral("保险")), col::sl), 1);
+    doc->uf_flash();
+    PostQueue::drain();
+    EXPECT_EQ(items().integer(itemRow(QStringLiteral("保险")), col::zxsl), 1);
+    EXPECT_EQ(doc->dw_orv_bjd_data()->decimal(doc->titleRow(), col::FTDYF), Decimal(12));
 }
 
 TEST_F(ItemDialogTest, ThePerPersonRuleFieldSaysWhatItTakes)

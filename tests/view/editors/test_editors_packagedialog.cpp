@@ -6,6 +6,7 @@
 #include "common/windowunits.h"
 #include "logic/control/editdispatch.h"
 #include "logic/control/undohistory.h"
+#include "logic/document/calc_base.h"
 #include "logic/document/doctables.h"
 #include "logic/document/documentfile.h"
 #include "logic/text/paletteplace.h"
@@ -603,6 +604,50 @@ TEST_F(PackageDialogDocumentTest, TheTotalsLineAndTheDescriptionFollowTheMembers
               (QStringList {packageedit::msg::deleteQuestion(QStringLiteral("象山")),
                             packageedit::msg::kSaveChanges}));
     EXPECT_EQ(items().rowCount(), 3);
+}
+
+// 24 persons on a 10-day trip. 喀纳斯门票 160 × 20 priced for the group counts 133.33 per person, in its
+// package as outside it: the members' line, 取项目合计 and the package's cost read 133.33 + 120 + 40.
+TEST_F(PackageDialogDocumentTest, AMemberPricedForTheGroupCountsItsShareInTheMembersSum)
+{
+    MessageRecorder messages;
+    ASSERT_GT(doc->uf_addrc(0, 9), 0);
+    PostQueue::drain();
+    ASSERT_EQ(doc->dw_rc()->rowCount(), 10);
+    doc->dw_orv_bjd_data()->setValue(doc->titleRow(), col::renshu, 24);
+    addItem(1, QStringLiteral("喀纳斯门票"), "160");
+    items().setValue(1, col::sl, 20);
+    items().setValue(1, col::ysf, QStringLiteral("÷人数"));
+    addItem(2, QStringLiteral("保险"), "12");
+    items().setValue(2, col::sl, 0);
+    items().setValue(2, col::jsff, QStringLiteral("<100>"));
+    addItem(3, QStringLiteral("区间车"), "40");
+    install();
+    ASSERT_EQ(doc->headCount(), 24);
+    bool driven = false;
+    whenDialogOpens<>([&](w_orv_tc_edit &d) {
+        driven = true;
+        for (const QString &name :
+             {QStringLiteral("喀纳斯门票"), QStringLiteral("保险"), QStringLiteral("区间车")})
+            clickTick(d.dw_xmlb(), listRow(d, name));
+        EXPECT_EQ(d.totals()->text(), QStringLiteral("3项，合计293.33：喀纳斯门票、保险、区间车"));
+        EXPECT_EQ(d.xmje()->text(), QStringLiteral("取项目合计 293.33"));
+        QTest::mouseClick(d.xmje(), Qt::LeftButton);
+        PostQueue::drain();
+        EXPECT_EQ(d.mpjg()->text(), QStringLiteral("293.33"));
+        type(d.jdmc(), QStringLiteral("喀纳斯套餐"));
+        QTest::mouseClick(d.cb_ok(), Qt::LeftButton);
+    });
+    doc->ue_edittc(0);
+    PostQueue::drain();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    const int package = items().find([](const Record &r) { return r.integer(col::tc) == 2; });
+    ASSERT_GT(package, 0);
+    EXPECT_EQ(calc::plain(items().decimal(package, col::mpjg)), QStringLiteral("293.33"));
+    EXPECT_EQ(calc::plain(items().decimal(package, col::xmje)), QStringLiteral("293.33"));
+    EXPECT_EQ(calc::plain(doc->dw_orv_bjd_data()->decimal(doc->titleRow(), col::FTDYF)),
+              QStringLiteral("293.33"));
 }
 
 } // namespace

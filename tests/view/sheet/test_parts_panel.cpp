@@ -214,6 +214,61 @@ TEST_F(PanelTest, TheNotesStandBelowTheStandardsAndAreTypedInPlace)
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
+// Keys typed as the keyboard gives them (a capital and "!" with Shift held), each to the widget that has the
+// focus when it comes: the first one to the band, the others to the field it opened; then Ctrl+Enter, when
+// asked for.
+void typeKeys(const char *keys, bool ctrlEnter = true)
+{
+    for (const char *key = keys; *key; ++key) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const bool shifted = QChar::fromLatin1(*key).isUpper() || *key == '!';
+        QTest::keyClick(focus, *key, shifted ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    if (ctrlEnter)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    PostQueue::drain();
+}
+
+// A note chosen on the band with Up and Down, or left with Esc, opens with the key typed on it, and that
+// key is its first character: a capital and a punctuation mark too. Ctrl+Enter takes what was typed.
+TEST_F(PanelTest, TheKeyThatOpensANoteIsItsFirstCharacter)
+{
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(panel.get(), Qt::Key_Down);
+    ASSERT_EQ(panel->currentColumn(), col::wxts);
+    typeKeys("qrs");
+    EXPECT_FALSE(panel->isEditing());
+    EXPECT_EQ(header().text(1, col::wxts), QStringLiteral("qrs"));
+
+    QTest::keyClick(panel.get(), Qt::Key_Down);
+    ASSERT_EQ(panel->currentColumn(), col::zysx);
+    typeKeys("Qr");
+    EXPECT_EQ(header().text(1, col::zysx), QStringLiteral("Qr"));
+
+    // Esc in a note leaves it as it was; the next key opens it again with that key.
+    click(*panel, 1, col::bz);
+    ASSERT_TRUE(panel->isEditing());
+    typeKeys("a", false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isEditing());
+    EXPECT_EQ(panel->currentColumn(), col::bz);
+    typeKeys("!x");
+    EXPECT_EQ(header().text(1, col::bz), QStringLiteral("!x"));
+
+    // A key typed on a note that holds text goes after it; Ctrl with a key, Esc and Delete open nothing.
+    QTest::keyClick(panel.get(), Qt::Key_Up);
+    QTest::keyClick(panel.get(), Qt::Key_Up);
+    ASSERT_EQ(panel->currentColumn(), col::wxts);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Delete})
+        QTest::keyClick(panel.get(), key);
+    QTest::keyClick(panel.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(panel->isEditing());
+    typeKeys("t");
+    EXPECT_EQ(header().text(1, col::wxts), QStringLiteral("qrst"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
 TEST_F(PanelTest, TheDiscountFieldSaysWhatItTakesOnHover)
 {
     const QRect rect = panel->objectRect(1, col::zk);

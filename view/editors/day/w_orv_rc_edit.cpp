@@ -4,6 +4,7 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "view/editors/regioncombos.h"
+#include "view/widgets/editablecombo.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
@@ -108,8 +109,7 @@ QComboBox *w_orv_rc_edit::regionField(const QString &column)
 {
     auto *combo = new RegionCombo;
     combo->setObjectName(column);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    makeEditableCombo(combo);
     combo->installEventFilter(this);
     combo->lineEdit()->installEventFilter(this);
     m_fields.insert(column.toLower(), combo);

@@ -7,6 +7,7 @@
 #include "logic/editors/interface/interfacemanager.h"
 #include "runtime/tablemodel.h"
 #include "view/widgets/bandparts.h"
+#include "view/widgets/editablecombo.h"
 #include "view/widgets/uo_icobutton.h"
 #include "view/windowcolour.h"
 #include "w_orv_sq_edit.h"
@@ -87,8 +88,7 @@ w_dic_sq::w_dic_sq(uo_bjd &doc, QWidget *parent)
                     QStringLiteral("minopen.bmp"), QStringLiteral("编辑接口"));
     m_find = new QComboBox(this);
     m_find->setObjectName(QStringLiteral("dw_find2"));
-    m_find->setEditable(true);
-    m_find->setInsertPolicy(QComboBox::NoInsert);
+    makeEditableCombo(m_find);
     m_findButton = button("uo_find2", QStringLiteral("minnfind.bmp"), QStringLiteral("minnfind2.bmp"),
                           QStringLiteral("minnfind3.bmp"), QStringLiteral("搜索"));
 

@@ -9,6 +9,7 @@
 #include "runtime/messageservice.h"
 #include "runtime/postqueue.h"
 #include "view/editors/regioncombos.h"
+#include "view/widgets/editablecombo.h"
 #include "view/windowcolour.h"
 
 #include <QClipboard>
@@ -211,8 +212,7 @@ void w_orv_sq_edit::build()
             box = isRegion(column)
                 ? new RegionCombo(m_filter, [this, name = column] { return regionEntry(name); })
                 : new QComboBox(m_filter);
-            box->setEditable(true);
-            box->setInsertPolicy(QComboBox::NoInsert);
+            makeEditableCombo(box);
         }
         add(column, text, box);
         connect(box, &QComboBox::activated, this, [this, name = column] { takeFilter(name); });

@@ -247,9 +247,11 @@ bool w_orv_jd_edit::commit(const QString &column, const QString &text)
 {
     if (m_loading || !isOpened() || text == shownText(column))
         return true;
-    const QString stored = sameColumn(column, col::sl) && text == m_edit.quantityAutoText()
-        ? QStringLiteral("0")
-        : toStored(text);
+    // The quantity counts the days by itself when its automatic entry is chosen or the field is emptied;
+    // a number typed is the quantity.
+    const bool automatic
+        = sameColumn(column, col::sl) && (text == m_edit.quantityAutoText() || text.trimmed().isEmpty());
+    const QString stored = automatic ? QStringLiteral("0") : toStored(text);
     const std::optional<ItemEdit::FieldEffect> effect = m_edit.setFormValue(column, stored);
     refresh();
     if (effect && !effect->nextColumn.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "logic/document/doctables.h"
 #include "logic/text/itemtext.h"
 #include "view/editors/regioncombos.h"
+#include "view/widgets/editablecombo.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
@@ -79,8 +80,8 @@ QComboBox *w_orv_jd_edit::comboField(const QString &column, bool editable)
         ? new RegionCombo(nullptr, [this, column] { return m_edit.rememberedRegionRow(column); })
         : new QComboBox;
     combo->setObjectName(column);
-    combo->setEditable(editable);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    if (editable)
+        makeEditableCombo(combo);
     m_fields.insert(column.toLower(), combo);
     m_comboColumns.append(column);
     if (region && combo->lineEdit())

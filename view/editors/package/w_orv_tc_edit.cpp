@@ -10,6 +10,7 @@
 #include "view/editors/item/w_orv_jd_edit.h"
 #include "view/editors/regioncombos.h"
 #include "view/listlook.h"
+#include "view/widgets/editablecombo.h"
 #include "view/windowcolour.h"
 
 #include <QAbstractItemView>
@@ -297,8 +298,7 @@ QComboBox *w_orv_tc_edit::regionField(const QString &column)
 {
     auto *combo = new RegionCombo;
     combo->setObjectName(column);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    makeEditableCombo(combo);
     combo->installEventFilter(this);
     combo->lineEdit()->installEventFilter(this);
     m_fields.insert(column, combo);

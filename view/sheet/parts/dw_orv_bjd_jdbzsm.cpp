@@ -338,13 +338,22 @@ bool dw_orv_bjd_jdbzsm::keyDown(QKeyEvent *event)
         reload();
         return true;
     }
-    if ((!standard && !isNote(current)) || !typesIntoTemplate(key, event->modifiers()))
-        return false;
-    if (standard)
+    if (standard) {
+        // A standard's text is generated: a key on it opens its template with the palette instead.
+        if (!typesIntoTemplate(key, event->modifiers()))
+            return false;
         listStandard(standard->word);
-    else
-        editObject(1, current.toLower());
-    return true;
+        return true;
+    }
+    if (!isNote(current))
+        return false;
+    // A note is typed in place: the key that opens it is its first character, a capital or a punctuation
+    // mark as well; Enter opens it to be typed.
+    if (typesText(event))
+        return editObjectTyping(1, current.toLower(), event);
+    if (held == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter))
+        return editObject(1, current.toLower());
+    return false;
 }
 
 bool dw_orv_bjd_jdbzsm::layoutFollowsEditor() const

@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace orv {
 
 using namespace sheetview;
@@ -175,6 +177,27 @@ bool SheetView::event(QEvent *event)
 bool SheetView::keyDown(QKeyEvent *)
 {
     return false;
+}
+
+bool SheetView::typesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+bool SheetView::editObjectTyping(int row, const QString &name, const QKeyEvent *key)
+{
+    if (!editObject(row, name))
+        return false;
+    // The key opened the field; the same key, sent again, types into it.
+    if (m_editor && typesText(key)) {
+        QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        key->count());
+        QCoreApplication::sendEvent(m_editor, &typed);
+    }
+    return true;
 }
 
 void SheetView::clicked(int, const QString &) { }

@@ -207,6 +207,13 @@ protected:
     virtual void lostFocus();
     // A key typed while the view itself (not its editor) has the focus; true when used.
     virtual bool keyDown(QKeyEvent *event);
+    // Whether a key types text into a field: it carries printable text (a capital or a punctuation mark
+    // with Shift too) and neither Ctrl, Alt nor Meta is held.
+    static bool typesText(const QKeyEvent *event);
+    // Opens the editor on an editable object of a row for a key typed on the view, and hands the key on
+    // to it: the text it types is the field's first character typed (after what the field holds). False
+    // when the row draws no editable object of that name.
+    bool editObjectTyping(int row, const QString &name, const QKeyEvent *key);
     // A toolbox node dropped on a row (0: on no row).
     virtual void dropped(const st_tools_drop &record, int row);
     // Whether the view's focus mark (compute_focus) is shown.

@@ -6,6 +6,7 @@
 
 #include "logic/control/uo_bjd.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/editablecombo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,10 +53,9 @@ bool SheetView::editObject(int row, const QString &name)
         editor = edit;
     } else if (object->flags & SheetObject::Choice) {
         auto *combo = new QComboBox(this);
-        combo->setEditable(true);
+        makeEditableCombo(combo);
         combo->addItems(editChoices(row, object->column));
         combo->setCurrentText(text);
-        combo->setInsertPolicy(QComboBox::NoInsert);
         combo->lineEdit()->installEventFilter(this);
         editor = combo;
     } else {
