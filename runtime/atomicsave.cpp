@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace orv {
 
@@ -26,14 +25,9 @@ bool fail(WriteError *error, int code, const QString &reason)
     return false;
 }
 
-QString describe(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
 bool failWith(WriteError *error, int code)
 {
-    return fail(error, code, describe(code));
+    return fail(error, code, systemErrorText(code));
 }
 
 // The simulated disk of simulateWriteFailure(); the working copy saves from a thread of its own.
@@ -119,7 +113,7 @@ private:
     {
         if (m_code == 0)
             m_code = code;
-        setErrorString(describe(code));
+        setErrorString(systemErrorText(code));
     }
 
     int m_fd;
@@ -137,18 +131,19 @@ QString finalTarget(const QString &path)
 }
 
 // Creates a new file beside `target` under its name followed by "." and six random characters (the form
-// the archive library gives its own temporary files). -1 with errno set when it cannot.
-int createTemporary(const QString &target, mode_t mode, QString *name)
+// the archive library gives its own temporary files). -1, with the system's error number in *code, when
+// it cannot.
+int createTemporary(const QString &target, mode_t mode, QByteArray *name, int *code)
 {
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray base = QFile::encodeName(target) + '.';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix(6, u'0');
-        for (QChar &c : suffix)
-            c = QLatin1Char(kDigits[QRandomGenerator::global()->bounded(int(sizeof kDigits) - 1)]);
-        *name = target + u'.' + suffix;
-        const int fd
-            = ::open(QFile::encodeName(*name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
+        *name = base;
+        for (int i = 0; i < 6; ++i)
+            name->append(kDigits[QRandomGenerator::global()->bounded(int(sizeof kDigits) - 1)]);
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        *code = fd < 0 ? errno : 0;
+        if (fd >= 0 || *code != EEXIST)
             return fd;
     }
     return -1;
@@ -179,14 +174,15 @@ bool writeFileAtomically(const QString &path, const AtomicWriter &write, WriteEr
         return failWith(error, simulatedFailure);
     // A new file gets what the process's umask leaves of 0666; an existing one's permissions are given
     // once the temporary file is there, which until then only the owner can open.
-    QString temporary;
-    int fd = createTemporary(target, exists ? 0600 : 0666, &temporary);
+    QByteArray temporary;
+    int code = 0;
+    int fd = createTemporary(target, exists ? 0600 : 0666, &temporary, &code);
     if (fd < 0)
-        return failWith(error, errno);
+        return failWith(error, code);
     auto discard = qScopeGuard([&] {
         if (fd >= 0)
             ::close(fd);
-        ::unlink(QFile::encodeName(temporary).constData());
+        ::unlink(temporary.constData());
     });
     if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
         return failWith(error, errno);
@@ -208,7 +204,7 @@ bool writeFileAtomically(const QString &path, const AtomicWriter &write, WriteEr
     fd = -1;
     if (closed != 0)
         return failWith(error, errno);
-    if (::rename(QFile::encodeName(temporary).constData(), targetName.constData()) != 0)
+    if (::rename(temporary.constData(), targetName.constData()) != 0)
         return failWith(error, errno);
     discard.dismiss();
     return true;

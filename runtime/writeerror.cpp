@@ -5,17 +5,13 @@
 
 namespace orv {
 
-namespace {
-
-// The system's own description, for the errors no sentence of ours names.
-QString systemDescription(int code)
+QString systemErrorText(int code)
 {
     char buffer[256] = {};
-    // The GNU strerror_r, which g++ selects: it returns the text, in `buffer` or a static one.
+    // The GNU strerror_r, which g++ selects and which saves may call from several threads: it returns the
+    // text, in `buffer` or a static one.
     return QString::fromLocal8Bit(strerror_r(code, buffer, sizeof buffer));
 }
-
-} // namespace
 
 QString writeErrorCause(int code)
 {
@@ -50,7 +46,7 @@ QString writeErrorCause(int code)
     case ETXTBSY:
         return QStringLiteral("文件正被其他程序使用。请将它关闭后再试。");
     default:
-        return QStringLiteral("系统报告的错误：%1（错误码 %2）。").arg(systemDescription(code)).arg(code);
+        return QStringLiteral("系统报告的错误：%1（错误码 %2）。").arg(systemErrorText(code)).arg(code);
     }
 }
 

@@ -18,6 +18,9 @@ struct WriteError
 // name, any other system error with the system's own description. Empty for 0.
 QString writeErrorCause(int code);
 
+// The system's own description of an error number, as the log and WriteError::text give it.
+QString systemErrorText(int code);
+
 // A message about a failed write followed by its cause on a line of its own; the message alone when the
 // system gave no cause.
 QString withWriteCause(const QString &message, int code);

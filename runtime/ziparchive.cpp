@@ -165,8 +165,8 @@ bool writeEntries(QIODevice &out, zip_t *existing, const QStringList &files, con
     return true;
 }
 
-// libzip asks to remove an archive that ends up without entries, so an empty one is written directly:
-// just the end-of-central-directory record.
+// Writes the archive through the one atomic save. libzip asks to remove an archive that ends up without
+// entries, so an empty one is written directly: just the end-of-central-directory record.
 bool writeArchive(const QString &archivePath, zip_t *existing, const QStringList &files,
                   const QStringList &names, WriteError *error)
 {
