@@ -7,6 +7,7 @@
 #include "atomicsave.h"
 #include "xmlshape.h"
 #include "ziparchive.h"
+#include "zipdevice.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -347,69 +348,7 @@ const DocxDocument::LoadError &DocxDocument::loadError() const
     return d->loadError;
 }
 
-namespace {
-
-// libzip's view of the device a package is written into (the file being saved, or a buffer). The
-// archive starts empty; libzip writes each entry's header and data, and the header again at its place
-// once the checksum is known. Whoever owns the device commits it.
-struct DeviceSink
-{
-    QIODevice *device = nullptr;
-    zip_error_t error;
-};
-
-zip_int64_t writeToDevice(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    auto *sink = static_cast<DeviceSink *>(state);
-    QIODevice &device = *sink->device;
-    switch (command) {
-    case ZIP_SOURCE_SUPPORTS:
-        return ZIP_SOURCE_SUPPORTS_WRITABLE;
-    case ZIP_SOURCE_STAT: {
-        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &sink->error);
-        if (!st)
-            return -1;
-        zip_stat_init(st);
-        st->size = 0;
-        st->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_OPEN:
-    case ZIP_SOURCE_CLOSE:
-    case ZIP_SOURCE_BEGIN_WRITE:
-    case ZIP_SOURCE_COMMIT_WRITE:
-    case ZIP_SOURCE_ROLLBACK_WRITE:
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_WRITE:
-        if (device.write(static_cast<const char *>(data), qint64(length)) == qint64(length))
-            return zip_int64_t(length);
-        zip_error_set(&sink->error, ZIP_ER_WRITE, 0);
-        return -1;
-    case ZIP_SOURCE_SEEK_WRITE: {
-        const zip_int64_t at = zip_source_seek_compute_offset(
-            zip_uint64_t(device.pos()), zip_uint64_t(device.size()), data, length, &sink->error);
-        if (at < 0)
-            return -1;
-        if (device.seek(at))
-            return 0;
-        zip_error_set(&sink->error, ZIP_ER_SEEK, 0);
-        return -1;
-    }
-    case ZIP_SOURCE_TELL_WRITE:
-        return device.pos();
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&sink->error, data, length);
-    default:
-        // Nothing is read back from a package being written.
-        zip_error_set(&sink->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
-
-} // namespace
-
-bool DocxDocument::save(const QString &path, QString *error) const
+bool DocxDocument::save(const QString &path, WriteError *error) const
 {
     return writeFileAtomically(
         path, [this](QIODevice &out, QString *why) { return d->writePackage(out, why); }, error);
@@ -432,19 +371,10 @@ bool DocxDocument::Private::writePackage(QIODevice &device, QString *error) cons
             *error = why;
         return false;
     };
-    DeviceSink sink;
-    sink.device = &device;
-    zip_error_init(&sink.error);
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t *target = zip_source_function_create(&writeToDevice, &sink, &zerr);
-    if (!target)
-        return fail(QString::fromUtf8(zip_error_strerror(&zerr)));
-    zip_t *out = zip_open_from_source(target, ZIP_TRUNCATE, &zerr);
-    if (!out) {
-        zip_source_free(target);
-        return fail(QString::fromUtf8(zip_error_strerror(&zerr)));
-    }
+    QString why;
+    zip_t *out = createArchiveOn(device, &why);
+    if (!out)
+        return fail(why);
     // The bytes of the rewritten parts live until the archive is closed. A part of a kind that is
     // compressed already (the pictures) is stored as it is, as every archive of this program does.
     QList<QByteArray> written;

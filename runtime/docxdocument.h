@@ -1,5 +1,7 @@
 #pragma once
 
+#include "writeerror.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -163,7 +165,8 @@ public:
     // Why the last load failed; Failure::None after a load that succeeded.
     const LoadError &loadError() const;
     // Writes the package to `path` (whole or not at all: a temporary file, synced, renamed over it).
-    [[nodiscard]] bool save(const QString &path, QString *error = nullptr) const;
+    // False with *error set as writeFileAtomically() sets it.
+    [[nodiscard]] bool save(const QString &path, WriteError *error = nullptr) const;
     // The bytes save() writes; nothing, with the reason in *error, when the package cannot be built.
     [[nodiscard]] std::optional<QByteArray> toBytes(QString *error = nullptr) const;
 

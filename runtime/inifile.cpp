@@ -69,6 +69,7 @@ bool IniFile::load()
     m_lines.clear();
     m_bom = false;
     m_error.clear();
+    m_errorCode = 0;
 
     const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink())
@@ -93,6 +94,7 @@ void IniFile::load(QByteArray bytes)
     m_lines.clear();
     m_bom = false;
     m_error.clear();
+    m_errorCode = 0;
     if (bytes.startsWith(kBom)) {
         m_bom = true;
         bytes.remove(0, kBom.size());
@@ -125,9 +127,11 @@ QByteArray IniFile::toBytes() const
 bool IniFile::save()
 {
     m_error.clear();
-    QString reason;
+    m_errorCode = 0;
+    WriteError reason;
     if (!writeFileAtomically(m_path, toBytes(), &reason)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, reason);
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, reason.text);
+        m_errorCode = reason.code;
         return false;
     }
     return true;
@@ -178,6 +182,7 @@ bool IniFile::contains(const QString &section, const QString &key) const
 bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     m_error.clear();
+    m_errorCode = 0;
     const QString sec = section.trimmed();
     const QString k = key.trimmed();
     const auto hasBreak = [](const QString &s) { return s.contains(u'\r') || s.contains(u'\n'); };
@@ -229,12 +234,12 @@ QString IniFile::readString(const QString &file, const QString &section, const Q
 }
 
 bool IniFile::writeString(const QString &file, const QString &section, const QString &key,
-                          const QString &value, QString *error)
+                          const QString &value, WriteError *error)
 {
     IniFile ini(file);
     const bool ok = ini.load() && ini.setValue(section, key, value) && ini.save();
     if (!ok && error)
-        *error = ini.errorString();
+        *error = {ini.errorCode(), ini.errorString()};
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "writeerror.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +34,8 @@ public:
     // Takes the ini's text from bytes, as load() takes the file's.
     void load(QByteArray bytes);
 
-    // Writes the file. Returns false and sets errorString() on failure; the previous file then
-    // stays as it was.
+    // Writes the file. Returns false and sets errorString() and errorCode() on failure; the previous
+    // file then stays as it was.
     [[nodiscard]] bool save();
 
     // The value of key in section, or def when the section or the key is missing.
@@ -50,6 +52,8 @@ public:
     QByteArray toBytes() const;
 
     QString errorString() const { return m_error; }
+    // The system's error number when the last failure was a save's (WriteError::code), else 0.
+    int errorCode() const { return m_errorCode; }
 
     // The value of key in section of file; def when the file, the section or the key is missing or
     // the file cannot be read.
@@ -58,9 +62,9 @@ public:
 
     // Sets key in section of file and writes the file, creating it when missing. Returns false when
     // the file cannot be read or written or the value cannot be stored (see setValue); error, when
-    // given, then receives the reason.
+    // given, then receives the reason, with the system's error number when the write failed.
     [[nodiscard]] static bool writeString(const QString &file, const QString &section, const QString &key,
-                                          const QString &value, QString *error = nullptr);
+                                          const QString &value, WriteError *error = nullptr);
 
 private:
     int findSection(const QString &section) const;
@@ -70,6 +74,7 @@ private:
     QStringList m_lines;
     bool m_bom = false;
     QString m_error;
+    int m_errorCode = 0;
 };
 
 } // namespace orv

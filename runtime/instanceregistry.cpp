@@ -124,8 +124,12 @@ std::optional<QString> readTitleFile(const QFileInfo &file)
 
 bool writeTitleFile(const QString &path, const QString &title, QString *errorString)
 {
-    if (!writeFileAtomically(path, title.toUtf8(), errorString))
+    WriteError error;
+    if (!writeFileAtomically(path, title.toUtf8(), &error)) {
+        if (errorString)
+            *errorString = error.text;
         return false;
+    }
     QFile::setPermissions(path, kOwnerOnlyFile);
     return true;
 }

@@ -103,15 +103,19 @@ QByteArray XmlTableFile::toXml(const Table &table, QString *error)
     return out;
 }
 
-bool XmlTableFile::write(const Table &table, const QString &path, QString *error)
+bool XmlTableFile::write(const Table &table, const QString &path, WriteError *error)
 {
-    const QByteArray xml = toXml(table, error);
-    if (xml.isEmpty())
+    QString refused;
+    const QByteArray xml = toXml(table, &refused);
+    if (xml.isEmpty()) {
+        if (error)
+            *error = {0, refused};
         return false;
-    QString reason;
+    }
+    WriteError reason;
     if (!writeFileAtomically(path, xml, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(path, reason);
+            *error = {reason.code, QStringLiteral("Cannot write \"%1\": %2").arg(path, reason.text)};
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "writeerror.h"
 #include "xmltablestream.h"
 
 #include <QByteArray>
@@ -63,8 +64,9 @@ public:
     // name cannot be an XML element name.
     static QByteArray toXml(const Table &table, QString *error = nullptr);
     // Writes toXml() to the file through a temporary file renamed over it; a failed write leaves any
-    // previous file intact. False with *error set on failure.
-    static bool write(const Table &table, const QString &path, QString *error = nullptr);
+    // previous file intact. False with *error set on failure (the system's error number when the file
+    // could not be written, as writeFileAtomically() gives it).
+    static bool write(const Table &table, const QString &path, WriteError *error = nullptr);
 
     // Appends the rows of the document to the primary buffer of the table, each as an inserted row whose
     // values were then set (status NewModified). Returns the number of rows appended, or -1 with *error

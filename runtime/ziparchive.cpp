@@ -3,6 +3,7 @@
 #include "atomicsave.h"
 #include "parallel.h"
 #include "textcodec.h"
+#include "zipdevice.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,7 @@
 
 #include <zip.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,10 +57,10 @@ QString zipErrorText(zip_t *za)
     return QString::fromUtf8(zip_error_strerror(zip_get_error(za)));
 }
 
-bool fail(QString *error, const QString &text)
+bool fail(WriteError *error, const QString &text)
 {
     if (error)
-        *error = text;
+        *error = {0, text};
     return false;
 }
 
@@ -81,8 +80,23 @@ bool isBareName(const QString &name)
     return true;
 }
 
+// Entry names carry no reliable encoding mark: tools on Chinese Windows store GBK without the
+// UTF-8 flag. Valid UTF-8 is taken as such, else GBK, else the zip standard's CP437.
+QString entryName(zip_t *za, zip_uint64_t index)
+{
+    const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
+    if (!raw)
+        return {};
+    bool decoded = false;
+    const QString name = decodeUtf8OrGbk(QByteArray(raw), &decoded);
+    if (decoded)
+        return name;
+    const char *cp437 = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
+    return cp437 ? QString::fromUtf8(cp437) : QString();
+}
+
 // Checks the files to pack and gives their entry names.
-bool entryNamesFor(const QStringList &files, QStringList *names, QString *error)
+bool entryNamesFor(const QStringList &files, QStringList *names, WriteError *error)
 {
     for (const QString &path : files) {
         const QFileInfo info(path);
@@ -98,34 +112,33 @@ bool entryNamesFor(const QStringList &files, QStringList *names, QString *error)
     return true;
 }
 
-// Puts the file's content on the disk, so that a rename over a previous file cannot leave an empty or
-// partial one after a crash.
-bool syncToDisk(const QString &path, QString *error)
+// Builds the archive in `out`: the entries of `existing` (when given) that none of the files replaces,
+// copied as they are stored, then the files.
+bool writeEntries(QIODevice &out, zip_t *existing, const QStringList &files, const QStringList &names,
+                  QString *why)
 {
-    const auto failed = [&](int code) {
-        return fail(
-            error,
-            QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))));
+    zip_t *const za = createArchiveOn(out, why);
+    if (!za)
+        return false;
+    ZipPtr archive(za);
+    const auto failed = [&](const QString &text) {
+        *why = text;
+        return false;
     };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return failed(errno);
-    if (::fdatasync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return failed(code);
+    const zip_int64_t kept = existing ? zip_get_num_entries(existing, 0) : 0;
+    for (zip_int64_t i = 0; i < kept; ++i) {
+        const char *raw = zip_get_name(existing, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!raw)
+            return failed(zipErrorText(existing));
+        if (names.contains(entryName(existing, zip_uint64_t(i))))
+            continue;
+        zip_source_t *src = zip_source_zip(za, existing, zip_uint64_t(i), ZIP_FL_COMPRESSED, 0, -1);
+        if (!src || zip_file_add(za, raw, src, ZIP_FL_ENC_GUESS) < 0) {
+            if (src)
+                zip_source_free(src);
+            return failed(QStringLiteral("Cannot copy %1: %2").arg(QString::fromUtf8(raw), zipErrorText(za)));
+        }
     }
-    if (::close(fd) != 0)
-        return failed(errno);
-    return true;
-}
-
-// Adds the files and closes the archive; libzip writes the result to a temporary file beside the
-// archive and renames it over the archive only when everything was written. The archive is then synced.
-bool addAndClose(zip_t *raw, const QStringList &files, const QStringList &names, const QString &archivePath,
-                 QString *error)
-{
-    ZipPtr za(raw);
     for (qsizetype i = 0; i < files.size(); ++i) {
         zip_error_t zerr;
         zip_error_init(&zerr);
@@ -133,54 +146,44 @@ bool addAndClose(zip_t *raw, const QStringList &files, const QStringList &names,
         if (!src) {
             const QString text = QString::fromUtf8(zip_error_strerror(&zerr));
             zip_error_fini(&zerr);
-            return fail(error, QStringLiteral("Cannot read %1: %2").arg(files.at(i), text));
+            return failed(QStringLiteral("Cannot read %1: %2").arg(files.at(i), text));
         }
         zip_error_fini(&zerr);
-        const zip_int64_t index = zip_file_add(za.get(), names.at(i).toUtf8().constData(), src,
-                                               ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index
+            = zip_file_add(za, names.at(i).toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);
-            return fail(error,
-                        QStringLiteral("Cannot add %1 to %2: %3")
-                            .arg(files.at(i), archivePath, zipErrorText(za.get())));
+            return failed(QStringLiteral("Cannot add %1: %2").arg(files.at(i), zipErrorText(za)));
         }
         if (ZipArchive::isCompressedAlready(names.at(i))
-            && zip_set_file_compression(za.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
-            return fail(error,
-                        QStringLiteral("Cannot add %1 to %2: %3")
-                            .arg(files.at(i), archivePath, zipErrorText(za.get())));
+            && zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
+            return failed(QStringLiteral("Cannot add %1: %2").arg(files.at(i), zipErrorText(za)));
     }
-    if (zip_close(za.get()) != 0)
-        return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, zipErrorText(za.get())));
-    za.release();
-    return syncToDisk(archivePath, error);
-}
-
-// libzip removes an archive that ends up without entries, so an empty one is written directly:
-// just the end-of-central-directory record.
-bool writeEmptyArchive(const QString &archivePath, QString *error)
-{
-    QByteArray bytes(22, '\0');
-    std::memcpy(bytes.data(), "PK\x05\x06", 4);
-    QString reason;
-    if (!writeFileAtomically(archivePath, bytes, &reason))
-        return fail(error, QStringLiteral("Cannot write %1: %2").arg(archivePath, reason));
+    if (zip_close(za) != 0)
+        return failed(zipErrorText(za));
+    archive.release();
     return true;
 }
 
-// Entry names carry no reliable encoding mark: tools on Chinese Windows store GBK without the
-// UTF-8 flag. Valid UTF-8 is taken as such, else GBK, else the zip standard's CP437.
-QString entryName(zip_t *za, zip_uint64_t index)
+// Writes the archive through the one atomic save. libzip asks to remove an archive that ends up without
+// entries, so an empty one is written directly: just the end-of-central-directory record.
+bool writeArchive(const QString &archivePath, zip_t *existing, const QStringList &files,
+                  const QStringList &names, WriteError *error)
 {
-    const char *raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
-    if (!raw)
-        return {};
-    bool decoded = false;
-    const QString name = decodeUtf8OrGbk(QByteArray(raw), &decoded);
-    if (decoded)
-        return name;
-    const char *cp437 = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
-    return cp437 ? QString::fromUtf8(cp437) : QString();
+    bool written = false;
+    if (files.isEmpty() && (!existing || zip_get_num_entries(existing, 0) <= 0)) {
+        QByteArray bytes(22, '\0');
+        std::memcpy(bytes.data(), "PK\x05\x06", 4);
+        written = writeFileAtomically(archivePath, bytes, error);
+    } else {
+        written = writeFileAtomically(
+            archivePath,
+            [&](QIODevice &out, QString *why) { return writeEntries(out, existing, files, names, why); },
+            error);
+    }
+    if (!written && error)
+        error->text = QStringLiteral("Cannot write %1: %2").arg(archivePath, error->text);
+    return written;
 }
 
 // Directory, symlink and device entries are recognised by the attributes their system stored.
@@ -230,30 +233,27 @@ bool ZipArchive::isCompressedAlready(const QString &name)
     return false;
 }
 
-bool ZipArchive::create(const QString &archivePath, const QStringList &files, QString *error)
+bool ZipArchive::create(const QString &archivePath, const QStringList &files, WriteError *error)
 {
     QStringList names;
     if (!entryNamesFor(files, &names, error))
         return false;
-    if (files.isEmpty())
-        return writeEmptyArchive(archivePath, error);
-    int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za)
-        return fail(error, QStringLiteral("Cannot create %1: %2").arg(archivePath, zipErrorText(code)));
-    return addAndClose(za, files, names, archivePath, error);
+    return writeArchive(archivePath, nullptr, files, names, error);
 }
 
-bool ZipArchive::addFile(const QString &archivePath, const QString &file, QString *error)
+bool ZipArchive::addFile(const QString &archivePath, const QString &file, WriteError *error)
 {
     QStringList names;
     if (!entryNamesFor({file}, &names, error))
         return false;
-    int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE, &code);
-    if (!za)
-        return fail(error, QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(code)));
-    return addAndClose(za, {file}, names, archivePath, error);
+    ZipPtr existing;
+    if (QFileInfo::exists(archivePath)) {
+        int code = 0;
+        existing.reset(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+        if (!existing)
+            return fail(error, QStringLiteral("Cannot open %1: %2").arg(archivePath, zipErrorText(code)));
+    }
+    return writeArchive(archivePath, existing.get(), {file}, names, error);
 }
 
 ZipArchive::ExtractResult ZipArchive::extractAll(const QString &archivePath, const QString &folder,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "writeerror.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -84,18 +86,19 @@ public:
     };
 
     // Writes a new archive at archivePath holding each of files under its bare file name, replacing
-    // an archive that is there. The archive is built under a temporary name in the same folder and
-    // renamed over the target only when complete, so a failure leaves the previous file untouched.
-    // Every file must be a regular file (not a symlink) and no two may share a name. Returns false
-    // and, when error is given, sets it on failure.
+    // an archive that is there. The archive is written by writeFileAtomically(), so a failure leaves the
+    // previous file untouched. Every file must be a regular file (not a symlink) and no two may share a
+    // name. Returns false and, when error is given, sets it on failure: the system's error number when
+    // the archive could not be written (0 when a file could not be read or stored), and what failed.
     [[nodiscard]] static bool create(const QString &archivePath, const QStringList &files,
-                                     QString *error = nullptr);
+                                     WriteError *error = nullptr);
 
     // Adds file to the archive under its bare file name, replacing an entry of that name and
-    // creating the archive when it is missing. An existing file that is not a readable archive is
-    // left alone and reported as a failure. Written like create().
+    // creating the archive when it is missing; the other entries are copied as they are stored. An
+    // existing file that is not a readable archive is left alone and reported as a failure. Written
+    // like create().
     [[nodiscard]] static bool addFile(const QString &archivePath, const QString &file,
-                                      QString *error = nullptr);
+                                      WriteError *error = nullptr);
 
     // Extracts every entry into the existing folder, replacing files of the same name. Written are
     // only regular-file entries whose name is a bare file name: entries with "/" or "\" in their

@@ -35,22 +35,35 @@ QString fileInUse(const QString &path)
     return QStringLiteral("覆盖“") + path + QStringLiteral("”文件出错！如果文件已经打开，请将它关闭。");
 }
 
+// The save's failure with its cause, in the operator's words, on a line of its own.
+QString saveFailed(const QString &cause)
+{
+    return cause.isEmpty() ? kSaveFailed : kSaveFailed + u'\n' + cause;
+}
+
 // Packs the files into a temporary archive beside the target and renames it over the target, so
 // that a failure leaves a previous file at the target as it was. The temporary archive never stays.
-bool packInto(const QString &target, const QStringList &files)
+// False with the cause of the failure in *cause (empty when the system gave none).
+bool packInto(const QString &target, const QStringList &files, QString *cause)
 {
     // A rename would replace a write-protected file as readily as any other.
-    if (!unwritableTarget(target).isEmpty())
+    if (const QString refusal = unwritableTarget(target); !refusal.isEmpty()) {
+        *cause = refusal;
         return false;
+    }
     // What stopped saves left beside the document goes: this save writes the tables as they are now.
     (void)docfile::removeInterruptedSaves(docfile::interruptedSaves(target));
     const QString temporary = docfile::temporaryArchivePath(target);
-    bool ok = ZipArchive::create(temporary, files);
+    WriteError why;
+    bool ok = ZipArchive::create(temporary, files, &why);
     if (ok && QFileInfo::exists(target))
         QFile::setPermissions(temporary, QFile::permissions(target));
-    ok = ok && docfile::replaceFile(temporary, target);
-    if (!ok)
+    ok = ok && docfile::replaceFile(temporary, target, &why);
+    if (!ok) {
         QFile::remove(temporary);
+        *cause = writeErrorCause(why.code);
+        qWarning("Document not saved: %s", qUtf8Printable(why.text));
+    }
     return ok;
 }
 
@@ -167,8 +180,9 @@ int uo_bjd::ue_savefile(int savetype)
         *file.buffer = WorkingCopy::tableFileCopy(*file.live, i == 0);
         generation.append({file.fileName, *file.buffer});
     }
-    if (!WorkingCopy::commit(g.as_tempname, generation, true)) {
-        MessageService::error(kSaveFailed);
+    if (WriteError why; !WorkingCopy::commit(g.as_tempname, generation, true, &why)) {
+        qWarning("Table files not written: %s", qUtf8Printable(why.text));
+        MessageService::error(saveFailed(writeErrorCause(why.code)));
         return -1;
     }
 
@@ -200,8 +214,8 @@ int uo_bjd::ue_savefile(int savetype)
         if (QFileInfo::exists(path) && (!picturefiles::isPictureName(name) || named.contains(name.toLower())))
             present.append(path);
     }
-    if (!packInto(g.as_pathfile, present)) {
-        MessageService::error(kSaveFailed);
+    if (QString cause; !packInto(g.as_pathfile, present, &cause)) {
+        MessageService::error(saveFailed(cause));
         return -1;
     }
     ue_resetupdate();

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 namespace orv {
 
 Table WorkingCopy::tableFileCopy(const Table &live, bool header)
@@ -98,7 +101,7 @@ bool sameRows(const Table &a, const Table &b)
 
 } // namespace
 
-bool WorkingCopy::settle(const QString &folder)
+bool WorkingCopy::settle(const QString &folder, WriteError *error)
 {
     const QDir staging(QDir(folder).filePath(kStagingFolder));
     const QFileInfo stagingInfo(staging.path());
@@ -111,50 +114,73 @@ bool WorkingCopy::settle(const QString &folder)
     const QString marker = staging.filePath(kCompleteMarker);
     if (QFileInfo::exists(marker)) {
         QFile list(marker);
-        if (!list.open(QIODevice::ReadOnly))
+        if (!list.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = {0, list.errorString()};
             return false;
+        }
         const QStringList names = QString::fromUtf8(list.read(4096)).split(u'\n', Qt::SkipEmptyParts);
         list.close();
         for (const QString &name : names) {
             // Moved already by a settle that a crash cut short.
             if (!isGenerationFile(name) || !QFileInfo(staging.filePath(name)).isFile())
                 continue;
-            if (!docfile::replaceFile(staging.filePath(name), docfile::findFile(folder, name)))
+            if (!docfile::replaceFile(staging.filePath(name), docfile::findFile(folder, name), error))
                 return false;
         }
     }
     // The marker goes last but with the folder: until then a crash repeats the moves left.
-    return QDir(staging.path()).removeRecursively();
+    if (QDir(staging.path()).removeRecursively())
+        return true;
+    if (error)
+        *error = {0, QStringLiteral("Cannot remove %1").arg(staging.path())};
+    return false;
 }
 
-bool WorkingCopy::commit(const QString &folder, const QList<File> &files, bool stampVersion)
+bool WorkingCopy::commit(const QString &folder, const QList<File> &files, bool stampVersion,
+                         WriteError *error)
 {
-    if (!settle(folder))
+    WriteError why;
+    const auto failed = [&] {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (!settle(folder, &why))
+        return failed();
     const QDir staging(QDir(folder).filePath(kStagingFolder));
-    if (!QDir().mkpath(staging.path()))
-        return false;
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(staging.path()).toStdString(), made);
+    if (made) {
+        why = {made.value(), QStringLiteral("Cannot make %1").arg(staging.path())};
+        return failed();
+    }
     QStringList names;
     bool ok = true;
     for (const File &file : files) {
-        ok = ok && XmlTableFile::write(file.table, staging.filePath(file.name));
+        ok = ok && XmlTableFile::write(file.table, staging.filePath(file.name), &why);
         names.append(file.name);
     }
     if (ok && stampVersion) {
         // The files are in the current layouts now, which a reopen reads by the ini's data version.
         const QString ini = docfile::findFile(folder, docfile::kConfigFile);
         const QString staged = staging.filePath(docfile::kConfigFile);
-        ok = (!QFileInfo::exists(ini) || QFile::copy(ini, staged))
-            && IniFile::writeString(staged, docfile::kConfigSection, docfile::kVersionKey, kDataVersion);
+        QFile current(ini);
+        ok = (!current.exists()
+              || (current.open(QIODevice::ReadOnly) && writeFileAtomically(staged, current.readAll(), &why)))
+            && IniFile::writeString(staged, docfile::kConfigSection, docfile::kVersionKey, kDataVersion,
+                                    &why);
         names.append(docfile::kConfigFile);
     }
-    ok = ok && writeFileAtomically(staging.filePath(kCompleteMarker), names.join(u'\n').toUtf8());
+    ok = ok && writeFileAtomically(staging.filePath(kCompleteMarker), names.join(u'\n').toUtf8(), &why);
     if (!ok) {
         // Never marked complete: the files of the generation before stay.
         (void)QDir(staging.path()).removeRecursively();
-        return false;
+        return failed();
     }
-    return settle(folder);
+    if (!settle(folder, &why))
+        return failed();
+    return true;
 }
 
 void WorkingCopy::run()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/table.h"
+#include "runtime/writeerror.h"
 
 #include <QString>
 
@@ -53,13 +54,15 @@ public:
     };
     // Writes the files, and the current data version into the folder's ini when `stampVersion`, as one
     // generation: each into a staging folder inside the working folder, then a list of them marked complete,
-    // then each moved over its file. False when a file could not be written; the folder then holds the
-    // generation before.
-    static bool commit(const QString &folder, const QList<File> &files, bool stampVersion);
+    // then each moved over its file. False when a file could not be written, with the system's error
+    // number in *error; the folder then holds the generation before.
+    static bool commit(const QString &folder, const QList<File> &files, bool stampVersion,
+                       WriteError *error = nullptr);
     // Finishes a generation that a crash interrupted after it was complete and drops one that was not,
     // so that the table files of `folder` are one generation. Readers of a working folder call it first.
-    // False when a complete generation could not be moved into place.
-    static bool settle(const QString &folder);
+    // False when a complete generation could not be moved into place, with the system's error number in
+    // *error.
+    static bool settle(const QString &folder, WriteError *error = nullptr);
     // The staging folder's name: hidden and a sub-folder, so never packed into a document.
     static const QString kStagingFolder;
     // A copy of a live table for its table file: text line breaks marked in every row (a header: in its

@@ -304,8 +304,8 @@ int exportCostSheet(const CostSheetSource &source, const CostSheetUi &ui)
     }
     advance(ui, 10);
 
-    if (!writeFileAtomically(path, bytes)) {
-        MessageService::error(kWriteFailed, kWriteFailedTitle);
+    if (WriteError why; !writeFileAtomically(path, bytes, &why)) {
+        MessageService::error(withWriteCause(kWriteFailed, why.code), kWriteFailedTitle);
         return -1;
     }
 

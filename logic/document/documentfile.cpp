@@ -128,11 +128,15 @@ QStringList packableFiles(const QString &folder)
     return files;
 }
 
-bool replaceFile(const QString &from, const QString &to)
+bool replaceFile(const QString &from, const QString &to, WriteError *error)
 {
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
                             std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    if (ec && error)
+        *error = {
+            ec.value(),
+            QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(ec.message()))};
     return !ec;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/writeerror.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -56,7 +58,8 @@ QString findFile(const QString &folder, const QString &name);
 // no hidden files such as editors' lock files), as full paths.
 QStringList packableFiles(const QString &folder);
 
-// Moves `from` over `to` in one step, replacing a file there. False when it cannot.
-[[nodiscard]] bool replaceFile(const QString &from, const QString &to);
+// Moves `from` over `to` in one step, replacing a file there. False when it cannot, with the system's
+// error number in *error.
+[[nodiscard]] bool replaceFile(const QString &from, const QString &to, WriteError *error = nullptr);
 
 } // namespace orv::docfile

@@ -716,16 +716,19 @@ bool loadTemplate(const QString &path, const QString &shownName, const QString &
     return true;
 }
 
-// Writes the filled package as the target's extension asks. False after the message.
+// Writes the filled package as the target's extension asks. False after the message, which says why
+// when the system did.
 bool writeTarget(const DocxDocument &word, const QString &target, bool asDoc, const QString &scratch,
                  const PublishUi &ui)
 {
-    QString why;
+    WriteError why;
+    const auto writeFailed = [&target, &why] {
+        MessageService::error(withWriteCause(text::writeFailed(target), why.code));
+        return false;
+    };
     if (!asDoc) {
-        if (!word.save(target, &why)) {
-            MessageService::error(text::writeFailed(target));
-            return false;
-        }
+        if (!word.save(target, &why))
+            return writeFailed();
         return true;
     }
     if (OfficeConverter::program().isEmpty()) {
@@ -734,20 +737,17 @@ bool writeTarget(const DocxDocument &word, const QString &target, bool asDoc, co
     }
     const QString filled = QDir(scratch).filePath(QStringLiteral("published.docx"));
     const QString out = QDir(scratch).filePath(QStringLiteral("doc"));
-    if (!word.save(filled, &why) || !QDir().mkpath(out)) {
-        MessageService::error(text::writeFailed(target));
-        return false;
-    }
-    const QString converted = convertShowingWork(ui, filled, QStringLiteral("doc"), out, &why);
+    if (!word.save(filled, &why) || !QDir().mkpath(out))
+        return writeFailed();
+    QString notConverted;
+    const QString converted = convertShowingWork(ui, filled, QStringLiteral("doc"), out, &notConverted);
     if (converted.isEmpty()) {
         MessageService::error(text::conversionFailed(QStringLiteral("保存为.doc文件")));
         return false;
     }
     QFile file(converted);
-    if (!file.open(QIODevice::ReadOnly) || !writeFileAtomically(target, file.readAll(), &why)) {
-        MessageService::error(text::writeFailed(target));
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly) || !writeFileAtomically(target, file.readAll(), &why))
+        return writeFailed();
     return true;
 }
 

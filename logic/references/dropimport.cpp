@@ -426,8 +426,8 @@ int DropImport::uf_yymb(const QString &filename)
         MessageService::error(kSourceInUse);
         return -1;
     }
-    if (!templatefiles::copyOver(source, target)) {
-        MessageService::error(templateCopyFailed(name));
+    if (WriteError why; !templatefiles::copyOver(source, target, &why)) {
+        MessageService::error(withWriteCause(templateCopyFailed(name), why.code));
         return -1;
     }
     return 1;

@@ -467,8 +467,8 @@ int ConfigOptions::importTemplate(int row)
             return -1;
         }
     }
-    if (!QDir().mkpath(folder) || !copyOver(path, target)) {
-        MessageService::error(text::importFailed(target));
+    if (WriteError why; !QDir().mkpath(folder) || !copyOver(path, target, &why)) {
+        MessageService::error(withWriteCause(text::importFailed(target), why.code));
         return -1;
     }
     return takeValue();

@@ -65,11 +65,11 @@ QStringList listTemplates(const QString &folder)
     return names;
 }
 
-bool copyOver(const QString &source, const QString &target, QString *error)
+bool copyOver(const QString &source, const QString &target, WriteError *error)
 {
     auto fail = [error](const QString &why) {
         if (error)
-            *error = why;
+            *error = {0, why};
         return false;
     };
     const QString from = QFileInfo(source).canonicalFilePath();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/writeerror.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +25,10 @@ QString pathInFolder(const QString &folder, const QString &name);
 QStringList listTemplates(const QString &folder);
 
 // Copies `source` over `target` through a temporary file renamed over it. True when `target` then
-// holds the content of `source`; on failure `target` is left as it was and *error says why. When
-// both name the same file nothing is written and the copy counts as done.
-bool copyOver(const QString &source, const QString &target, QString *error = nullptr);
+// holds the content of `source`; on failure `target` is left as it was and *error says why (with the
+// system's error number when `target` could not be written). When both name the same file nothing is
+// written and the copy counts as done.
+bool copyOver(const QString &source, const QString &target, WriteError *error = nullptr);
 
 // The program's template folder: as_dcmcpath, or <program>/data/template while it is not set.
 QString programTemplateFolder();

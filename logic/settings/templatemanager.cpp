@@ -181,8 +181,8 @@ int TemplateManager::uo_add_clicked()
             return -1;
         }
     }
-    if (!copyOver(docpath, target)) {
-        MessageService::error(text::importFailed(target));
+    if (WriteError why; !copyOver(docpath, target, &why)) {
+        MessageService::error(withWriteCause(text::importFailed(target), why.code));
         return -1;
     }
     ue_flashlist();

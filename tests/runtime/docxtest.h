@@ -39,9 +39,10 @@ protected:
     // Saves and reads the result back into a fresh document.
     std::unique_ptr<DocxDocument> roundTrip()
     {
-        QString error;
-        EXPECT_TRUE(doc.save(path(QStringLiteral("out.docx")), &error)) << error.toStdString();
+        WriteError notSaved;
+        EXPECT_TRUE(doc.save(path(QStringLiteral("out.docx")), &notSaved)) << notSaved.text.toStdString();
         auto again = std::make_unique<DocxDocument>();
+        QString error;
         EXPECT_TRUE(again->load(path(QStringLiteral("out.docx")), &error)) << error.toStdString();
         return again;
     }

@@ -264,7 +264,8 @@ TEST_F(DocxBounds, TemplatesWithinTheBoundsLoadWhateverTheirEncoding)
         ASSERT_TRUE(word.setText(QStringLiteral("名称"), QStringLiteral("新")));
         EXPECT_EQ(word.text(), QStringLiteral("新\n深处"));
         const QString out = dir.filePath(QStringLiteral("out.docx"));
-        ASSERT_TRUE(word.save(out, &error)) << error.toStdString();
+        WriteError notSaved;
+        ASSERT_TRUE(word.save(out, &notSaved)) << notSaved.text.toStdString();
         const QByteArray written = testsupport::packagePart(out, QStringLiteral("word/document.xml"));
         EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""))
             << written.left(80).toStdString();

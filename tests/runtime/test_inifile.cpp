@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using orv::IniFile;
+using orv::WriteError;
 using testsupport::readAll;
 using testsupport::writeAll;
 
@@ -135,9 +138,10 @@ TEST_F(IniFileTest, ValueThatWouldBreakTheFileIsRefused)
     ASSERT_TRUE(writeAll(path(), "[update]\r\nversion=1\r\n"));
     const QByteArray before = readAll(path());
     // A value from outside (an update description) must not add lines or sections of its own.
-    QString error;
+    WriteError error;
     EXPECT_FALSE(IniFile::writeString(path(), "update", "version", "2\r\nfile=evil", &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.text.isEmpty());
+    EXPECT_EQ(error.code, 0) << "the system refused nothing";
     EXPECT_FALSE(IniFile::writeString(path(), "update", "a=b", "1"));
     EXPECT_FALSE(IniFile::writeString(path(), "update", ";k", "1"));
     EXPECT_FALSE(IniFile::writeString(path(), "", "k", "1"));
@@ -164,9 +168,10 @@ TEST_F(IniFileTest, ObjectRoundTrip)
 TEST_F(IniFileTest, FailuresAreReportedAndLeaveNoFile)
 {
     const QString inMissingFolder = QDir(dir.path()).filePath("no/such/folder/x.ini");
-    QString error;
+    WriteError error;
     EXPECT_FALSE(IniFile::writeString(inMissingFolder, "a", "b", "c", &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.text.isEmpty());
+    EXPECT_EQ(error.code, ENOENT);
     EXPECT_FALSE(QFile::exists(inMissingFolder));
 
     // A folder where the file should be cannot be read as an ini.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace orv;
 using namespace xmltabletest;
 
@@ -152,22 +154,26 @@ TEST(XmlTableFile, WritesAndReadsFiles)
 
     Table t = makeTable();
     t.setValue(t.appendRow(), u"mc", Value(QString::fromUtf8("第一天\r\n")));
-    QString error;
-    ASSERT_TRUE(XmlTableFile::write(t, path, &error)) << error.toStdString();
+    WriteError written;
+    ASSERT_TRUE(XmlTableFile::write(t, path, &written)) << written.text.toStdString();
     EXPECT_EQ(testsupport::readAll(path), XmlTableFile::toXml(t));
 
     Table back = t.emptyCopy();
+    QString error;
     ASSERT_EQ(XmlTableFile::read(back, path, &error), 1) << error.toStdString();
     EXPECT_EQ(back.text(1, u"mc"), QString::fromUtf8("第一天\r\n"));
 
     // A failed write reports it and leaves the previous file as it was.
     const Table unwritable(QStringLiteral("bad name"), {});
-    EXPECT_FALSE(XmlTableFile::write(unwritable, path, &error));
+    EXPECT_FALSE(XmlTableFile::write(unwritable, path, &written));
     EXPECT_EQ(testsupport::readAll(path), XmlTableFile::toXml(t));
+    EXPECT_EQ(written.code, 0);
 
-    error.clear();
-    EXPECT_FALSE(XmlTableFile::write(t, QDir(dir.path()).filePath(QStringLiteral("missing/x.xml")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    written = {};
+    EXPECT_FALSE(
+        XmlTableFile::write(t, QDir(dir.path()).filePath(QStringLiteral("missing/x.xml")), &written));
+    EXPECT_FALSE(written.text.isEmpty());
+    EXPECT_EQ(written.code, ENOENT);
 
     error.clear();
     EXPECT_EQ(XmlTableFile::read(back, QDir(dir.path()).filePath(QStringLiteral("absent.xml")), &error), -1);

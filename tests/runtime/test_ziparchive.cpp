@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
+using orv::WriteError;
 using orv::ZipArchive;
 using testsupport::readAll;
 using testsupport::writeAll;
@@ -108,8 +111,8 @@ TEST_F(ZipArchiveTest, RoundTripStoresBareNames)
         paths.append(at("src/" + name));
     }
     ASSERT_TRUE(QDir(root.path()).mkpath("src/sub"));
-    QString error;
-    ASSERT_TRUE(ZipArchive::create(zip(), paths, &error)) << error.toStdString();
+    WriteError error;
+    ASSERT_TRUE(ZipArchive::create(zip(), paths, &error)) << error.text.toStdString();
     EXPECT_EQ(entryNames(zip()),
               QStringList({"ORVConfig.ini", "ORV_BJD_DATA.xml", "empty.txt", "行程模板.docx"}));
 
@@ -294,15 +297,16 @@ TEST_F(ZipArchiveTest, FailedCreateLeavesTheTargetIntact)
         {at("src")},
     };
     for (const QStringList &files : refused) {
-        QString error;
+        WriteError error;
         EXPECT_FALSE(ZipArchive::create(zip(), files, &error)) << files.join(' ').toStdString();
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(error.text.isEmpty());
         EXPECT_EQ(readAll(zip()), "previous archive");
         EXPECT_EQ(listing(root.path()), before);
     }
-    QString error;
+    WriteError error;
     EXPECT_FALSE(ZipArchive::create(at("no-such-folder/x.zip"), {at("src/a.txt")}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.text.isEmpty());
+    EXPECT_EQ(error.code, ENOENT) << "the system's cause is kept";
 }
 
 TEST_F(ZipArchiveTest, CreateReplacesAnExistingArchive)
@@ -332,9 +336,9 @@ TEST_F(ZipArchiveTest, AddFileCreatesAddsAndReplaces)
     EXPECT_EQ(readAll(at("out/a.txt")), "a2");
 
     ASSERT_TRUE(writeAll(at("notzip.orv"), "not an archive"));
-    QString error;
+    WriteError error;
     EXPECT_FALSE(ZipArchive::addFile(at("notzip.orv"), at("src/a.txt"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.text.isEmpty());
     EXPECT_EQ(readAll(at("notzip.orv")), "not an archive");
 }
 

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include "runtime/atomicsave.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -49,6 +51,16 @@ ScratchAppRoot::~ScratchAppRoot()
         qunsetenv("ORVANTA_APP_ROOT");
     else
         qputenv("ORVANTA_APP_ROOT", m_previous);
+}
+
+SimulatedWriteFailure::SimulatedWriteFailure(const QString &folder, int code)
+{
+    orv::simulateWriteFailure(folder, code);
+}
+
+SimulatedWriteFailure::~SimulatedWriteFailure()
+{
+    orv::simulateWriteFailure({}, 0);
 }
 
 ScratchRuntimeDir::ScratchRuntimeDir() : m_previous(qgetenv("ORVANTA_RUNTIME_DIR"))

@@ -35,6 +35,18 @@ private:
     QByteArray m_previous;
 };
 
+// The saves of files in `folder` meet the system error `code` (orv::simulateWriteFailure: ENOSPC for a
+// full disk, EROFS for a read-only one, EACCES for a folder the user may not write, which a test run as
+// root could not make otherwise) for as long as the object lives.
+class SimulatedWriteFailure
+{
+public:
+    SimulatedWriteFailure(const QString &folder, int code);
+    ~SimulatedWriteFailure();
+    SimulatedWriteFailure(const SimulatedWriteFailure &) = delete;
+    SimulatedWriteFailure &operator=(const SimulatedWriteFailure &) = delete;
+};
+
 // Path of a file under tests/fixtures.
 QString fixturePath(const QString &name);
 

@@ -542,21 +542,21 @@ bool ItemEdit::takePicture(const QString &path)
         return false;
     }
     QString name;
-    if (!copyPicture(path, &name)) {
-        MessageService::error(msg::kPictureCopyFailed);
+    if (WriteError why; !copyPicture(path, &name, &why)) {
+        MessageService::error(withWriteCause(msg::kPictureCopyFailed, why.code));
         return false;
     }
     m_form->setValue(1, col::jdtp, Value(name));
     return true;
 }
 
-bool ItemEdit::copyPicture(const QString &path, QString *name)
+bool ItemEdit::copyPicture(const QString &path, QString *name, WriteError *error)
 {
     const QString folder = globals().as_tempname;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     *name = picturefiles::uniqueName(QDateTime::currentDateTime(), QFileInfo(path).fileName(), folder);
-    return templatefiles::copyOver(path, QDir(folder).filePath(*name));
+    return templatefiles::copyOver(path, QDir(folder).filePath(*name), error);
 }
 
 bool ItemEdit::removePicture()

@@ -6,6 +6,7 @@
 #include "logic/document/documentbundle.h"
 #include "logic/editing/editorparams.h"
 #include "runtime/table.h"
+#include "runtime/writeerror.h"
 
 #include <QList>
 #include <QString>
@@ -204,7 +205,7 @@ private:
     void tickDays(const QString &list);
     qint64 newSubItemNumber() const;
     int subItemRow(qint64 jdid) const;
-    bool copyPicture(const QString &path, QString *name);
+    bool copyPicture(const QString &path, QString *name, WriteError *error);
 
     st_editxm m_param;
     Opener m_opener = Opener::Document;

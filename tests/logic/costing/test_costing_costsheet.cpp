@@ -9,6 +9,7 @@
 #include "runtime/opener.h"
 #include "runtime/popupservice.h"
 #include "runtime/postqueue.h"
+#include "runtime/writeerror.h"
 #include "support/docxfiles.h"
 #include "support/testsupport.h"
 
@@ -26,6 +27,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 using namespace orv;
 using namespace calctest;
@@ -338,8 +341,11 @@ TEST_F(CostingExport, StopsBeforeWritingWhenCancelledRefusedOrBlocked)
         MessageAnswer replace;
         int want;
         QStringList texts;
+        // LibreOffice holds no lock on a sheet it has open: its lock file beside the sheet says so.
+        QByteArray officeLock = {};
     };
     const QString path = target;
+    const QString lock = QDir(dir.path()).filePath(".~lock.桂林三日游核算表.xls#");
     const QList<Case> cases = {
         {"cancelled", 0, false, false, MessageAnswer::Yes, 0, {}},
         {"blank name", -1, false, false, MessageAnswer::Yes, -1, {"文件名无效！"}},
@@ -351,6 +357,14 @@ TEST_F(CostingExport, StopsBeforeWritingWhenCancelledRefusedOrBlocked)
          MessageAnswer::Yes,
          -1,
          {path + "文件已经存在，是否覆盖？", "覆盖" + path + "文件出错！如果文件已经打开，请将它关闭。"}},
+        {"file LibreOffice has open",
+         1,
+         true,
+         false,
+         MessageAnswer::Yes,
+         -1,
+         {path + "文件已经存在，是否覆盖？", "覆盖" + path + "文件出错！如果文件已经打开，请将它关闭。"},
+         ",operator,desk,15.03.2024 09:30,file:///home/operator/.config/libreoffice/4;"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -359,6 +373,10 @@ TEST_F(CostingExport, StopsBeforeWritingWhenCancelledRefusedOrBlocked)
         boxes.clear();
         if (c.existing) {
             ASSERT_TRUE(testsupport::writeAll(target, "earlier"));
+        }
+        QFile::remove(lock);
+        if (!c.officeLock.isEmpty()) {
+            ASSERT_TRUE(testsupport::writeAll(lock, c.officeLock));
         }
         const int fd = c.locked ? ::open(QFile::encodeName(target).constData(), O_RDONLY) : -1;
         if (c.locked) {
@@ -377,6 +395,30 @@ TEST_F(CostingExport, StopsBeforeWritingWhenCancelledRefusedOrBlocked)
         EXPECT_TRUE(opener.urls().isEmpty());
         if (fd >= 0)
             ::close(fd);
+    }
+}
+
+// A sheet the system refuses to write names the cause the system gave: a full disk, a read-only disk, a
+// folder the user may not write. The earlier sheet stays whole and nothing is left beside it.
+TEST_F(CostingExport, AWriteTheSystemRefusesSaysWhy)
+{
+    for (const int code : {ENOSPC, EROFS, EACCES}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(testsupport::writeAll(target, "earlier"));
+        messages.clear();
+        dialogs.answer(target);
+        messages.answer(MessageAnswer::Yes);
+        {
+            const testsupport::SimulatedWriteFailure failing(dir.path(), code);
+            EXPECT_EQ(exportNow(), -1);
+        }
+        EXPECT_EQ(messages.texts(),
+                  QStringList({target + "文件已经存在，是否覆盖？",
+                               "导出核算表文件出错!\n" + writeErrorCause(code)}));
+        EXPECT_EQ(testsupport::readAll(target), "earlier");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList {"桂林三日游核算表.xls"});
+        EXPECT_TRUE(opener.urls().isEmpty());
     }
 }
 
@@ -410,7 +452,7 @@ TEST_F(CostingExport, AFailureAfterThePopUpOpenedIsReportedNeverAsSuccess)
               -1);
     EXPECT_TRUE(PostQueue::drain());
     EXPECT_EQ(popups.calls().value(0), "progress: 正在导出，可能需要几分钟时间，请稍候……");
-    EXPECT_EQ(messages.texts(), QStringList {"导出核算表文件出错!"});
+    EXPECT_EQ(messages.texts(), QStringList {"导出核算表文件出错!\n" + writeErrorCause(ENOENT)});
     EXPECT_EQ(messages.messages().at(0).title, "错误信息");
     EXPECT_TRUE(opener.urls().isEmpty());
 

@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 using namespace orv;
 using storetest::StoreTest;
 
@@ -54,7 +56,8 @@ TEST_F(StoreSaveTest, ArchiveHoldsTheTopLevelFilesUnderBareNames)
     testsupport::writeAll(inWorking("行程模板.docx"), "docx");
     QDir().mkpath(inWorking("ref"));
     testsupport::writeAll(inWorking("ref/inner.txt"), "inner");
-    testsupport::writeAll(inWorking(".~lock.行程模板.docx#"), "lock");
+    // An editor's lock file (of a template since taken out) is hidden, and never packed.
+    testsupport::writeAll(inWorking(".~lock.旧模板.docx#"), "lock");
     QFile::link(docPath("outside.txt"), inWorking("link.txt"));
     testsupport::writeAll(docPath("outside.txt"), "outside");
 
@@ -332,6 +335,16 @@ TEST_F(StoreSaveTest, TemplateHeldOpenStopsTheSave)
     ASSERT_EQ(XmlTableFile::read(days, inWorking("ORV_BJD_RC_DATA.xml")), 1);
     EXPECT_EQ(days.text(1, col::rcmc), "改过");
 
+    // LibreOffice holds no lock on a document it has open: its lock file beside it says so.
+    messages.clear();
+    const QString officeLock = inWorking(".~lock.行程模板.docx#");
+    ASSERT_TRUE(testsupport::writeAll(
+        officeLock, ",operator,desk,15.03.2024 09:30,file:///home/operator/.config/libreoffice/4;"));
+    EXPECT_EQ(doc->ue_savefile(0), -1);
+    EXPECT_EQ(messages.texts(), QStringList({"行程模板.docx模板文件已经打开，请将它关闭。"}));
+    EXPECT_EQ(testsupport::readAll(target), saved);
+    ASSERT_TRUE(QFile::remove(officeLock));
+
     // Only the lower-case extensions count as Word templates.
     messages.clear();
     {
@@ -348,6 +361,7 @@ TEST_F(StoreSaveTest, FailuresLeaveThePreviousFileAndTheModifiedState)
         const char *name;
         std::function<void(StoreSaveTest &)> breakIt;
         std::function<void(StoreSaveTest &)> repair;
+        QString message;
     };
     const Case cases[] = {
         {"table file cannot be written",
@@ -355,10 +369,12 @@ TEST_F(StoreSaveTest, FailuresLeaveThePreviousFileAndTheModifiedState)
              QFile::remove(t.inWorking("ORV_BJD_RC_JINDIAN_DATA.xml"));
              QDir().mkpath(t.inWorking("ORV_BJD_RC_JINDIAN_DATA.xml/x"));
          },
-         [](StoreSaveTest &t) { QDir(t.inWorking("ORV_BJD_RC_JINDIAN_DATA.xml")).removeRecursively(); }},
+         [](StoreSaveTest &t) { QDir(t.inWorking("ORV_BJD_RC_JINDIAN_DATA.xml")).removeRecursively(); },
+         "保存文件出错！\n" + writeErrorCause(EISDIR)},
+        // Not the system's failure: nothing to add.
         {"file that no archive can hold",
          [](StoreSaveTest &t) { testsupport::writeAll(t.inWorking("a\\b.txt"), "x"); },
-         [](StoreSaveTest &t) { QFile::remove(t.inWorking("a\\b.txt")); }},
+         [](StoreSaveTest &t) { QFile::remove(t.inWorking("a\\b.txt")); }, "保存文件出错！"},
     };
     const QString target = newSavedDocument("Trip.orv");
     for (const Case &c : cases) {
@@ -368,7 +384,7 @@ TEST_F(StoreSaveTest, FailuresLeaveThePreviousFileAndTheModifiedState)
         doc->dw_rc()->setValue(1, col::rcmc, "改过");
         c.breakIt(*this);
         EXPECT_EQ(doc->ue_savefile(0), -1);
-        EXPECT_EQ(messages.texts(), QStringList({"保存文件出错！"}));
+        EXPECT_EQ(messages.texts(), QStringList {c.message});
         EXPECT_EQ(messages.messages().first().title, kTitleError);
         EXPECT_EQ(testsupport::readAll(target), saved);
         EXPECT_TRUE(doc->uf_checkmodified());
@@ -392,17 +408,63 @@ TEST_F(StoreSaveTest, TargetThatCannotBeReplaced)
     ASSERT_TRUE(QDir(docPath("gone")).removeRecursively());
     doc->dw_rc()->setValue(1, col::rcmc, "改过");
     EXPECT_EQ(doc->ue_savefile(0), -1);
-    EXPECT_EQ(messages.texts(), QStringList({"保存文件出错！"}));
+    EXPECT_EQ(messages.texts(),
+              QStringList({"保存文件出错！\n不能在“" + docPath("gone") + "”中保存文件，请另选位置。"}));
     EXPECT_TRUE(doc->uf_checkmodified());
 
     // A folder in the target's place: the archive built beside it is removed again. The next plain
     // save goes to the chosen file without a dialog.
     QDir().mkpath(docPath("Busy.orv/inside"));
     chooseFile(docPath("Busy.orv"));
+    messages.clear();
     EXPECT_EQ(doc->ue_savefile(1), -1);
+    EXPECT_EQ(messages.texts(), QStringList {"保存文件出错！\n" + writeErrorCause(EISDIR)});
     EXPECT_EQ(globals().as_pathfile, docPath("Busy.orv"));
     EXPECT_EQ(filesIn(docs.path()), QStringList({"Busy.orv", "Orvanta"}));
     EXPECT_EQ(filesIn(docPath("Busy.orv")), QStringList({"inside"}));
+}
+
+// A save the system refuses says why, as the system said it, after its own words: a full disk where the
+// document goes or where its working folder is, a read-only disk, a folder the user may not write. The
+// document keeps its earlier file and its unsaved state, and nothing is left beside it.
+TEST_F(StoreSaveTest, AFailedSaveSaysWhy)
+{
+    doc->ue_newfile();
+    PostQueue::drain();
+    ASSERT_TRUE(QDir().mkpath(docPath("客户")));
+    const QString target = docPath("客户/Trip.orv");
+    chooseFile(target);
+    ASSERT_EQ(doc->ue_savefile(0), 1);
+    const QByteArray saved = testsupport::readAll(target);
+
+    struct Case
+    {
+        const char *what;
+        QString folder;
+        int code;
+    };
+    const Case cases[] = {
+        {"the document's disk is full", docPath("客户"), ENOSPC},
+        {"the document's disk is read-only", docPath("客户"), EROFS},
+        {"the document's folder may not be written", docPath("客户"), EACCES},
+        {"the working folder's disk is full", working(), ENOSPC},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        doc->dw_rc()->setValue(1, col::rcmc, c.what);
+        {
+            const testsupport::SimulatedWriteFailure failing(c.folder, c.code);
+            EXPECT_EQ(doc->ue_savefile(0), -1);
+        }
+        EXPECT_EQ(messages.texts(), QStringList {"保存文件出错！\n" + writeErrorCause(c.code)});
+        EXPECT_EQ(messages.messages().value(0).title, kTitleError);
+        EXPECT_EQ(testsupport::readAll(target), saved);
+        EXPECT_TRUE(doc->uf_checkmodified());
+        EXPECT_EQ(filesIn(docPath("客户")), QStringList {"Trip.orv"});
+    }
+    EXPECT_EQ(doc->ue_savefile(0), 1);
+    EXPECT_FALSE(doc->uf_checkmodified());
 }
 
 // A write-protected document is never replaced, by a plain save or by saving over it under its name.
@@ -424,7 +486,7 @@ TEST_F(StoreSaveTest, WriteProtectedTargetIsNotReplaced)
         EXPECT_EQ(doc->ue_savefile(savetype), savetype == 1 ? 0 : -1);
         const QStringList expected = savetype == 1
             ? QStringList {"“" + target + "”是只读文件，请另选文件名。"}
-            : QStringList {"保存文件出错！"};
+            : QStringList {"保存文件出错！\n“" + target + "”是只读文件，请另选文件名。"};
         EXPECT_EQ(messages.texts(), expected);
         EXPECT_EQ(testsupport::readAll(target), saved);
         EXPECT_TRUE(doc->uf_checkmodified());

@@ -29,6 +29,8 @@
 
 #include <sys/file.h>
 
+#include <cerrno>
+
 #include <functional>
 #include <tuple>
 
@@ -1287,6 +1289,63 @@ TEST_F(Publish, CancelAndDeclineWriteNothingAndSayNothing)
     EXPECT_EQ(messages.texts(), QStringList {target + QStringLiteral("文件已经存在，是否覆盖？")});
     EXPECT_EQ(testsupport::readAll(target), QByteArray("earlier"));
     EXPECT_TRUE(opener.urls().isEmpty());
+}
+
+// A file the system refuses to write names the cause the system gave after the run's own words, so that
+// the operator knows what to change: a full disk, a read-only disk, a folder the user may not write. The
+// earlier file stays whole, nothing is left beside it, and nothing is opened.
+TEST_F(Publish, AWriteTheSystemRefusesSaysWhy)
+{
+    writeTemplate(para(marked(1, "报价单名称")));
+    const int value = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
+    for (const int code : {ENOSPC, EROFS, EACCES}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(testsupport::writeAll(target, "earlier"));
+        messages.clear();
+        messages.answer(MessageAnswer::Yes);
+        {
+            const testsupport::SimulatedWriteFailure failing(out.path(), code);
+            EXPECT_EQ(publishNow(), -1);
+        }
+        EXPECT_EQ(messages.texts().last(),
+                  publish::text::writeFailed(target) + u'\n' + writeErrorCause(code));
+        EXPECT_FALSE(messages.texts().contains(kOk));
+        EXPECT_EQ(testsupport::readAll(target), QByteArray("earlier"));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"报价.docx"});
+        EXPECT_TRUE(interfaces().value(value, col::mbchk).isNull());
+        EXPECT_TRUE(opener.urls().isEmpty());
+    }
+}
+
+// LibreOffice holds no lock on a document it has open but marks it with a lock file beside it: the
+// customer's copy open there is refused as one another program holds open, and stays as it is. What the
+// lock file says (who, where, since when) does not matter: a lock left by a crash is LibreOffice's to
+// clear.
+TEST_F(Publish, AFileLibreOfficeHasOpenIsNotReplaced)
+{
+    writeTemplate(para(run("x")));
+    const QString lock = out.filePath(QStringLiteral(".~lock.报价.docx#"));
+    for (const QByteArray &holds :
+         {QByteArray(",operator,desk,15.03.2024 09:30,file:///home/operator/.config/libreoffice/4;"),
+          QByteArray()}) {
+        SCOPED_TRACE(holds.toStdString());
+        ASSERT_TRUE(testsupport::writeAll(target, "earlier"));
+        ASSERT_TRUE(testsupport::writeAll(lock, holds));
+        messages.clear();
+        messages.answer(MessageAnswer::Yes);
+        EXPECT_EQ(publishNow(), -1);
+        EXPECT_EQ(messages.texts(),
+                  QStringList({target + publish::text::kExists, publish::text::overwriteFailed(target)}));
+        EXPECT_EQ(testsupport::readAll(target), QByteArray("earlier"));
+        EXPECT_EQ(testsupport::readAll(lock), holds);
+        EXPECT_TRUE(opener.urls().isEmpty());
+    }
+    // Once LibreOffice has closed it (and removed its lock file), the file is replaced.
+    ASSERT_TRUE(QFile::remove(lock));
+    messages.clear();
+    messages.answer(MessageAnswer::Yes);
+    EXPECT_EQ(publishNow(), 1);
+    EXPECT_EQ(messages.texts().last(), done(target));
 }
 
 TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)

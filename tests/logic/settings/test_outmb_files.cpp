@@ -49,11 +49,11 @@ TEST_F(TemplateFilesTest, NamesFromDocumentsStayInsideTheFolder)
 
 TEST_F(TemplateFilesTest, CopyReplacesTheTargetOnlyWhenComplete)
 {
-    QString error;
+    WriteError error;
     EXPECT_TRUE(templatefiles::copyOver(dir.filePath("secret.doc"), inFolder("a.doc"), &error));
     EXPECT_EQ(testsupport::readAll(inFolder("a.doc")), "s");
     EXPECT_FALSE(templatefiles::copyOver(dir.filePath("missing.doc"), inFolder("a.doc"), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.text.isEmpty());
     EXPECT_EQ(testsupport::readAll(inFolder("a.doc")), "s");
     EXPECT_TRUE(templatefiles::copyOver(inFolder("a.doc"), inFolder("a.doc")));
     EXPECT_EQ(testsupport::readAll(inFolder("a.doc")), "s");

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
 using namespace orv;
 using configtest::column;
 
@@ -144,6 +146,8 @@ TEST_F(TemplateManagerTest, ImportCopiesIntoTheWorkingFolder)
         bool holdTarget;
         QStringList texts;
         int result;
+        bool officeLock = false; // LibreOffice's lock file beside the template
+        int diskFault = 0; // the system error the working folder's disk gives
     };
     const QString target = inWorking("行程.docx");
     const QString ask = "文件已包含有名称为行程.docx的模板，是否覆盖？";
@@ -171,6 +175,23 @@ TEST_F(TemplateManagerTest, ImportCopiesIntoTheWorkingFolder)
          true,
          {ask, "覆盖“" + target + "”模板出错！如果模板已经打开，请将它关闭。"},
          -1},
+        {"same name, template LibreOffice has open",
+         appFile("in/行程.docx"),
+         MessageAnswer::Yes,
+         false,
+         false,
+         {ask, "覆盖“" + target + "”模板出错！如果模板已经打开，请将它关闭。"},
+         -1,
+         true},
+        {"same name, the working folder's disk full",
+         appFile("in/行程.docx"),
+         MessageAnswer::Yes,
+         false,
+         false,
+         {ask, "导入" + target + "”文件出错！\n" + writeErrorCause(ENOSPC)},
+         -1,
+         false,
+         ENOSPC},
         {"not a Word file",
          appFile("in/notes.txt"),
          std::nullopt,
@@ -193,7 +214,17 @@ TEST_F(TemplateManagerTest, ImportCopiesIntoTheWorkingFolder)
             held.emplace(appFile("in/行程.docx"));
         if (c.holdTarget)
             held.emplace(target);
+        const QString lock = inWorking(".~lock.行程.docx#");
+        if (c.officeLock) {
+            ASSERT_TRUE(
+                testsupport::writeAll(lock, ",operator,desk,15.03.2024 09:30,file:///home/operator/;"));
+        }
+        std::optional<testsupport::SimulatedWriteFailure> full;
+        if (c.diskFault != 0)
+            full.emplace(working(), c.diskFault);
         EXPECT_EQ(manager->uo_add_clicked(), c.result);
+        full.reset();
+        QFile::remove(lock);
         EXPECT_EQ(messages.texts(), c.texts);
         EXPECT_EQ(testsupport::readAll(target), "new");
         EXPECT_EQ(testsupport::readAll(inWorking("notes.txt")), "notes.txt");

@@ -299,11 +299,13 @@ bool dw_orv_jdtp::openPictureFile(int dayRow)
     if (QFileInfo(chosen).isFile()) {
         const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
         const QString name = picturefiles::uniqueName(now, QFileInfo(chosen).fileName(), folder);
+        WriteError why;
         if (!folder.isEmpty() && QFileInfo(folder).isDir()
-            && templatefiles::copyOver(chosen, QDir(folder).filePath(name))) {
+            && templatefiles::copyOver(chosen, QDir(folder).filePath(name), &why)) {
             copied = name;
         } else {
-            MessageService::show({kTitleError, text::kCopyPictureFailed, MessageIcon::Information});
+            MessageService::show(
+                {kTitleError, withWriteCause(text::kCopyPictureFailed, why.code), MessageIcon::Information});
         }
     }
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
