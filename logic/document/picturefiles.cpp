@@ -57,11 +57,6 @@ QString uniqueName(const QDateTime &now, const QString &chosenName, const QStrin
     return name;
 }
 
-bool isReadablePicture(const QString &path)
-{
-    return !PictureReader(path).read().isNull();
-}
-
 namespace {
 
 struct Kind

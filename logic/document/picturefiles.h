@@ -25,9 +25,6 @@ QString uniqueName(const QDateTime &now, const QString &chosenName, const QStrin
 // tool may leave.
 bool isPictureName(const QString &name);
 
-// True when the file is a picture in a format the program reads, and reading it succeeds.
-bool isReadablePicture(const QString &path);
-
 // The kinds of picture a day or an item may have: those this program draws and a published file holds,
 // as the user knows them ("JPG", "PNG"…).
 QStringList usableKinds();

@@ -393,8 +393,9 @@ TEST_F(DocxPictures, APhotoIsStoredUprightWithoutAnOrientation)
         const QImage pixels = raw.read();
         EXPECT_EQ(pixels.size(), o.quarter ? QSize(40, 80) : QSize(80, 40));
         EXPECT_EQ(testsupport::cornerColours(pixels), QString::fromLatin1(o.corners));
-        if (o.tag == 1)
+        if (o.tag == 1) {
             EXPECT_EQ(stored.first().second, photo);
+        }
     }
 }
 
@@ -451,10 +452,11 @@ TEST_F(DocxPictures, APictureLargerThanItPrintsIsStoredAtThePrintsResolution)
         EXPECT_LE(image.width(), printPixels(e.box.width) + 1);
         EXPECT_GE(image.height(), printPixels(e.box.height));
         EXPECT_LE(image.height(), printPixels(e.box.height) + 1);
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(testsupport::cornerColours(image), QStringLiteral("RGBY"));
-        else
+        } else {
             EXPECT_EQ(qAlpha(image.pixel(10, 10)), 128);
+        }
     }
     EXPECT_LT(stored.at(0).second.size(), photoBytes.size() / 5);
     EXPECT_EQ(stored.at(2).second, testsupport::readAll(path("drawing.png")));

@@ -13,6 +13,7 @@
 #include "runtime/ziparchive.h"
 #include "support/docxfiles.h"
 #include "support/newdocumenttest.h"
+#include "support/testsupport.h"
 #include "view/editors/item/itemcostgrid.h"
 #include "view/editors/item/itemdaypicker.h"
 #include "view/editors/item/w_orv_jd_edit.h"
