@@ -3,7 +3,8 @@
 // the same for the published file (a package of the size publishing writes). The goal: publishing
 // under a second, and within three times the yardstick of the package it writes. The same document
 // with a photo of its own on each of its 31 days, as a camera makes them (1-2 MB), publishes under a
-// second as well. Through the heaviest template the bounds admit (the default template with as many
+// second as well, into a file of a few MB (each photo stored at the size it prints); its sheet, shown
+// and scrolled through, keeps each photo decoded at the size of its box only. Through the heaviest template the bounds admit (the default template with as many
 // sections as a template may hold nested around its story, and the rest of the bookmarks it may hold
 // at one place in the day heading, copied for every day) the document publishes within a second of
 // CPU beyond the plain publish.
@@ -12,6 +13,7 @@
 
 #include "benchprocess.h"
 #include "largedocument.h"
+#include "screendone.h"
 
 #include "app/orvanta.h"
 #include "logic/control/controlruns.h"
@@ -27,6 +29,8 @@
 #include "runtime/postqueue.h"
 #include "runtime/table.h"
 #include "runtime/xmltablefile.h"
+#include "view/sheet/parts/sheetview.h"
+#include "view/sheet/quotationsheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -173,9 +177,11 @@ struct Scene
 
     // A photo of 2400 x 1600 pixels for each day: noise over colour gradients, which JPEG packs about as
     // it packs a photo of a landscape; each day's its own file and colours.
+    static constexpr int kPhotoWidth = 2400;
+    static constexpr int kPhotoHeight = 1600;
     bool writePhotos(QString *error)
     {
-        QImage base(2400, 1600, QImage::Format_RGB32);
+        QImage base(kPhotoWidth, kPhotoHeight, QImage::Format_RGB32);
         quint32 seed = 12345;
         for (int y = 0; y < base.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(base.scanLine(y));
@@ -266,6 +272,40 @@ void BM_PublishHeaviestTemplate(benchmark::State &state)
     QFile::remove(scene->target);
 }
 
+// The same document on the screen: its sheet shown at a desktop's size and scrolled through from the
+// first day to the last, as the operator looks at every day's photo. Counters: the pixels the sheet
+// keeps decoded for drawing (kept_mpixels) against those the photos hold (photo_mpixels).
+void BM_SheetOfDayPhotos(benchmark::State &state)
+{
+    Table &days = *scene->doc->dw_orv_bjd_rc_data();
+    QStringList pictures;
+    for (int day = 1; day <= days.rowCount(); ++day) {
+        pictures << days.text(day, col::rctp);
+        days.setValue(day, col::rctp, Scene::photoName(day));
+    }
+    double kept = 0;
+    for (auto _ : state) {
+        QuotationSheet sheet(*scene->doc);
+        sheet.resize(1600, 1000);
+        sheet.show();
+        (void)untilScreenDone();
+        for (int day = 1; day <= days.rowCount(); ++day) {
+            sheet.uf_scrolltorow(day);
+            (void)untilScreenDone();
+        }
+        state.PauseTiming();
+        kept = 0;
+        const auto *dayList = qobject_cast<SheetView *>(sheet.part(QuotationSheet::PartKind::dw_rc));
+        for (const QSize &size : dayList->keptPictureSizes())
+            kept += double(size.width()) * size.height();
+        state.ResumeTiming();
+    }
+    for (int day = 1; day <= days.rowCount(); ++day)
+        days.setValue(day, col::rctp, pictures.at(day - 1));
+    state.counters["kept_mpixels"] = kept / 1e6;
+    state.counters["photo_mpixels"] = double(Scene::kPhotoWidth) * Scene::kPhotoHeight * kDays / 1e6;
+}
+
 // Unpacks every part, parses the main story, writes it again and packs everything into a new archive.
 bool repack(const QString &path, const QString &to)
 {
@@ -342,6 +382,7 @@ int main(int argc, char **argv)
         {"BM_Publish", BM_Publish},
         {"BM_PublishDayPhotos", BM_PublishDayPhotos},
         {"BM_PublishHeaviestTemplate", BM_PublishHeaviestTemplate},
+        {"BM_SheetOfDayPhotos", BM_SheetOfDayPhotos},
         {"BM_YardstickTemplate", BM_YardstickTemplate},
         {"BM_YardstickPublished", BM_YardstickPublished},
     });

@@ -350,12 +350,16 @@ const DocxDocument::LoadError &DocxDocument::loadError() const
 
 bool DocxDocument::save(const QString &path, WriteError *error) const
 {
+    // What the package stores of a picture follows the size it prints at, known only now; settling
+    // it changes nothing the document shows.
+    d->settleMedia();
     return writeFileAtomically(
         path, [this](QIODevice &out, QString *why) { return d->writePackage(out, why); }, error);
 }
 
 std::optional<QByteArray> DocxDocument::toBytes(QString *error) const
 {
+    d->settleMedia();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !d->writePackage(buffer, error))
@@ -426,7 +430,7 @@ bool DocxDocument::Private::writePackage(QIODevice &device, QString *error) cons
     for (const Private::Media &m : media) {
         if (!ok)
             break;
-        ok = addBytes(m.entry.toUtf8().constData(), m.bytes);
+        ok = addBytes(m.entry.toUtf8().constData(), m.stored.isNull() ? m.original : m.stored);
     }
     if (!ok) {
         const QString why = QString::fromUtf8(zip_error_strerror(zip_get_error(out)));

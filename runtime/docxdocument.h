@@ -165,6 +165,10 @@ public:
     // Why the last load failed; Failure::None after a load that succeeded.
     const LoadError &loadError() const;
     // Writes the package to `path` (whole or not at all: a temporary file, synced, renamed over it).
+    // Each picture setPicture() embedded is stored upright (its pixels turned as its orientation says,
+    // none stated), with 300 pixels an inch of the largest box it is drawn in at its proportions
+    // (a JPEG at a quality no print shows, a PNG where it lets anything show through); as it came
+    // where it is that small already, or would not get smaller. The files themselves stay as they are.
     // False with *error set as writeFileAtomically() sets it.
     [[nodiscard]] bool save(const QString &path, WriteError *error = nullptr) const;
     // The bytes save() writes; nothing, with the reason in *error, when the package cannot be built.
@@ -203,12 +207,15 @@ public:
     // when the bookmark is missing or invalid.
     bool setText(const QString &bookmark, const QString &text);
     // Replaces the bookmark's content by an inline picture with `altText`, embedded from the image
-    // file `imagePath` (PNG, JPEG, GIF or BMP; one media part per file however often it is used), and
-    // puts the bookmark around it. The picture keeps its image's proportions (its pixels at its own
-    // resolution) at the largest size that fits the box `size`. False with *error for a missing
-    // bookmark or a file that is no image of these kinds.
+    // file `imagePath` (one of pictureFormats(); one media part per file however often it is used), and
+    // puts the bookmark around it. The picture keeps its proportions as it shows upright (its pixels,
+    // turned as its orientation says) at the largest size that fits the box `size`. False with *error
+    // for a missing bookmark or a file that is no image of these kinds.
     bool setPicture(const QString &bookmark, const QString &imagePath, const QString &altText,
                     const DocxSize &size, QString *error = nullptr);
+    // The kinds of picture setPicture() embeds, as PictureReader names them: what every word
+    // processor draws.
+    static QList<QByteArray> pictureFormats();
 
     // The whole paragraphs, tables or table rows the bookmark covers, copied with their bookmarks
     // taken out and their pictures given new ids, and inserted in front of the paragraph (or table

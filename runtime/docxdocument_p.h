@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 
 #include <pugixml.hpp>
@@ -221,10 +222,29 @@ struct DocxDocument::Private
     // The bookmarks that lost a marker, by lower-case name: they stay lost when the index is read again.
     QSet<QString> lost;
 
+    // A box a picture is drawn in, in EMU; none when nothing draws it.
+    struct EmuBox
+    {
+        long long cx = 0;
+        long long cy = 0;
+        friend bool operator==(const EmuBox &, const EmuBox &) = default;
+    };
+    // A picture this document embedded. The package stores it upright, with pixels enough for the
+    // largest box it prints in and no more, or as it came where that is no smaller.
     struct Media
     {
-        QString entry;
-        QByteArray bytes;
+        QString id; // its relationship
+        QString entry; // its part, named for the kind of picture the package stores
+        QByteArray original; // the file as it was given
+        QString extension; // the original's kind
+        QSize pixels; // the original's, upright
+        bool turned = false; // the original stores its pixels other than upright
+        // What the package stores, settled for the box `storedFor` when the document is saved.
+        QByteArray stored;
+        QString storedExtension;
+        EmuBox storedFor;
+
+        void settle();
     };
     QList<Media> media;
     QHash<QString, QString> mediaIds; // relationship id by canonical image path
@@ -303,6 +323,12 @@ struct DocxDocument::Private
 
     // Pictures (docxdocument_pictures.cpp).
     QString addMedia(const QString &path, QString *error);
+    // Settles what the package stores of each embedded picture for the boxes it is drawn in now, and
+    // names its part and content type after the kind stored. Saving calls it first.
+    void settleMedia();
+    void ensureContentType(const QString &extension);
+    // An entry `base` + "." + `extension` that the package does not hold yet.
+    QString freeMediaEntry(const QString &base, const QString &extension) const;
     void ensureNamespaces();
     QList<pugi::xml_node> inlinePictures(const QString &altText) const;
     // The proportions of the picture a drawing shows, from its embedded image.

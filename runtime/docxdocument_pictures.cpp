@@ -4,13 +4,15 @@
 #include "docxdocument.h"
 #include "docxdocument_p.h"
 
+#include "runtime/parallel.h"
+#include "runtime/picturereader.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
-#include <QtEndian>
+#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,13 @@ const QList<QPair<const char *, const char *>> kPictureNamespaces = {
 
 constexpr qint64 kMaxImageSize = 64LL * 1024 * 1024;
 constexpr double kEmuPerPoint = 12700;
+constexpr double kEmuPerInch = 914400;
+constexpr double kEmuPerMetre = 36000000;
+// A picture is stored with this many pixels an inch of the box it prints in: what print shows.
+constexpr double kPrintPpi = 300;
+// The JPEG quality a picture is stored at when it is made smaller or turned upright: no loss shows in
+// print.
+constexpr int kJpegQuality = 92;
 
 std::optional<DocxWrap> wrapOfAnchor(const pugi::xml_node &anchor)
 {
@@ -71,67 +80,34 @@ void setSize(pugi::xml_node drawing, const DocxSize &size)
     }
 }
 
+// The kinds of picture a package holds, each with the extension of its part.
+const QList<QPair<QByteArray, QString>> kPictureKinds = {
+    {"jpeg", QStringLiteral("jpeg")},
+    {"png", QStringLiteral("png")},
+    {"gif", QStringLiteral("gif")},
+    {"bmp", QStringLiteral("bmp")},
+};
+
 QString imageExtension(const QByteArray &format)
 {
-    if (format == "png")
-        return QStringLiteral("png");
-    if (format == "jpeg" || format == "jpg")
-        return QStringLiteral("jpeg");
-    if (format == "gif")
-        return QStringLiteral("gif");
-    if (format == "bmp")
-        return QStringLiteral("bmp");
+    for (const auto &[kind, extension] : kPictureKinds) {
+        if (kind == format)
+            return extension;
+    }
     return {};
 }
 
-// Dots per metre across and down that a PNG states in its pHYs chunk, in front of its pixels; 0 where
-// it states none in metres (the unit Qt's reader takes as well).
-QPair<double, double> pngResolution(const QByteArray &bytes)
+// The proportions a picture shows in: its natural size in points, upright as this program draws and
+// stores it. `asStored`: as its pixels stand in the file, which is how Word and LibreOffice draw a
+// picture another program embedded. Nothing for a picture no reader measures.
+std::optional<DocxSize> imageShape(const PictureReader &reader, bool asStored = false)
 {
-    constexpr qsizetype kSignature = 8;
-    constexpr qsizetype kChunkFrame = 12; // length, type, checksum
-    for (qsizetype at = kSignature; at + kChunkFrame <= bytes.size();) {
-        const auto length = qsizetype(qFromBigEndian<quint32>(bytes.constData() + at));
-        const QByteArrayView type(bytes.constData() + at + 4, 4);
-        if (type == "IDAT" || type == "IEND")
-            break;
-        const char *data = bytes.constData() + at + 8;
-        if (type == "pHYs" && length == 9 && at + kChunkFrame + length <= bytes.size() && data[8] == 1)
-            return {double(qFromBigEndian<quint32>(data)), double(qFromBigEndian<quint32>(data + 4))};
-        at += kChunkFrame + length;
-    }
-    return {0, 0};
-}
-
-// The proportions a picture shows in: its pixels across and down, each at the image's own resolution
-// where it states one in both directions. Nothing for bytes that no reader takes as a picture.
-//
-// The pixels count as they are stored. A JPEG's EXIF orientation turns nothing: Qt reads without
-// applying it (the sheet shows the picture so), and Word and LibreOffice draw an embedded picture's
-// pixels as stored, so a photo tagged as turned a quarter keeps its stored proportions everywhere.
-std::optional<DocxSize> imageShape(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    QSizeF natural = reader.naturalSize();
+    if (natural.isEmpty())
         return {};
-    QImageReader reader(&buffer);
-    const QSize pixels = reader.size();
-    if (pixels.isEmpty())
-        return {};
-    QPair<double, double> resolution;
-    if (reader.format() == "png") {
-        // Qt's PNG reader hands the resolution over only with every pixel decoded.
-        resolution = pngResolution(bytes);
-    } else {
-        // Other readers hand it over with the pixels; the first one alone costs a JPEG reader nothing.
-        reader.setClipRect(QRect(0, 0, 1, 1));
-        const QImage first = reader.read();
-        resolution = {first.dotsPerMeterX(), first.dotsPerMeterY()};
-    }
-    if (resolution.first <= 0 || resolution.second <= 0)
-        resolution = {1, 1};
-    return DocxSize {pixels.width() / resolution.first, pixels.height() / resolution.second};
+    if (asStored && reader.storedSize() != reader.size())
+        natural.transpose();
+    return DocxSize {natural.width(), natural.height()};
 }
 
 // The largest size of the shape's proportions that fits the box; the box itself for a shape of no size.
@@ -141,6 +117,22 @@ DocxSize fitted(const DocxSize &shape, const DocxSize &box)
         return box;
     const double scale = std::min(box.width / shape.width, box.height / shape.height);
     return {shape.width * scale, shape.height * scale};
+}
+
+// True when some pixel of the picture lets what is behind it show.
+bool hasTransparency(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) < 255)
+                return true;
+        }
+    }
+    return false;
 }
 
 QString contentTypeOf(const QString &extension)
@@ -161,6 +153,27 @@ void DocxDocument::Private::ensureNamespaces()
     }
 }
 
+void DocxDocument::Private::ensureContentType(const QString &extension)
+{
+    pugi::xml_node typesRoot = types.document_element();
+    for (pugi::xml_node def : typesRoot.children("Default")) {
+        if (QString::fromUtf8(def.attribute("Extension").value()).compare(extension, Qt::CaseInsensitive)
+            == 0)
+            return;
+    }
+    pugi::xml_node def = typesRoot.prepend_child("Default");
+    def.append_attribute("Extension") = extension.toUtf8().constData();
+    def.append_attribute("ContentType") = contentTypeOf(extension).toUtf8().constData();
+}
+
+QString DocxDocument::Private::freeMediaEntry(const QString &base, const QString &extension) const
+{
+    QString entry = base + u'.' + extension;
+    for (int n = 2; entries.contains(entry.toLower()); ++n)
+        entry = base + u'_' + QString::number(n) + u'.' + extension;
+    return entry;
+}
+
 QString DocxDocument::Private::addMedia(const QString &path, QString *error)
 {
     const QString key = QFileInfo(path).canonicalFilePath();
@@ -174,49 +187,128 @@ QString DocxDocument::Private::addMedia(const QString &path, QString *error)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const PictureReader reader(bytes);
     const QString extension = imageExtension(reader.format());
-    const std::optional<DocxSize> shape = imageShape(bytes);
-    if (extension.isEmpty() || !reader.canRead() || !shape) {
+    const std::optional<DocxSize> shape = imageShape(reader);
+    if (extension.isEmpty() || !shape) {
         if (error)
             *error = QStringLiteral("not a picture");
         return {};
     }
-    QString entry;
-    do {
-        entry = QStringLiteral("word/media/orv_image%1.%2").arg(nextMedia++).arg(extension);
-    } while (entries.contains(entry.toLower()));
-    entries.insert(entry.toLower());
-    media.append({entry, bytes});
-
     QString id;
     do {
         id = QStringLiteral("rIdOrv%1").arg(nextRel++);
     } while (relIds.contains(id));
     relIds.insert(id);
+    const QString entry
+        = freeMediaEntry(QStringLiteral("word/media/orv_image%1").arg(nextMedia++), extension);
+    entries.insert(entry.toLower());
+    Media added;
+    added.id = id;
+    added.entry = entry;
+    added.original = bytes;
+    added.extension = extension;
+    added.pixels = reader.size();
+    added.turned = reader.isTurned();
+    media.append(added);
+
     pugi::xml_node rel = rels.document_element().append_child("Relationship");
     rel.append_attribute("Id") = id.toUtf8().constData();
     rel.append_attribute("Type") = kImageRelType;
     rel.append_attribute("Target") = entry.mid(5).toUtf8().constData(); // relative to word/
-
-    pugi::xml_node typesRoot = types.document_element();
-    bool known = false;
-    for (pugi::xml_node def : typesRoot.children("Default")) {
-        if (QString::fromUtf8(def.attribute("Extension").value()).compare(extension, Qt::CaseInsensitive)
-            == 0)
-            known = true;
-    }
-    if (!known) {
-        pugi::xml_node def = typesRoot.prepend_child("Default");
-        def.append_attribute("Extension") = extension.toUtf8().constData();
-        def.append_attribute("ContentType") = contentTypeOf(extension).toUtf8().constData();
-    }
+    ensureContentType(extension);
     mediaIds.insert(key, id);
     imageShapes.insert(id, shape);
     return id;
+}
+
+void DocxDocument::Private::settleMedia()
+{
+    if (media.isEmpty())
+        return;
+    // The largest box each picture is drawn in.
+    QHash<QString, EmuBox> boxes;
+    for (const pugi::xpath_node &found : document.select_nodes("//a:blip[@r:embed]")) {
+        pugi::xml_node frame = found.node();
+        while (frame && !is(frame, "wp:inline") && !is(frame, "wp:anchor"))
+            frame = frame.parent();
+        if (!frame)
+            continue;
+        const pugi::xml_node extent = frame.child("wp:extent");
+        EmuBox &box = boxes[QString::fromUtf8(found.node().attribute("r:embed").value())];
+        box.cx = std::max(box.cx, extent.attribute("cx").as_llong());
+        box.cy = std::max(box.cy, extent.attribute("cy").as_llong());
+    }
+    QList<qsizetype> pending;
+    for (qsizetype i = 0; i < media.size(); ++i) {
+        const Media &m = media.at(i);
+        if (m.stored.isNull() || m.storedFor != boxes.value(m.id))
+            pending.append(i);
+    }
+    // Each picture is decoded and written on its own: they go side by side.
+    Media *const all = media.data();
+    parallelFor(pending.size(), [&](qsizetype k) {
+        Media &m = all[pending.at(k)];
+        m.storedFor = boxes.value(m.id);
+        m.settle();
+    });
+    for (const qsizetype i : std::as_const(pending)) {
+        Media &m = media[i];
+        const QString base = m.entry.left(m.entry.lastIndexOf(u'.'));
+        if (m.entry.endsWith(u'.' + m.storedExtension))
+            continue;
+        entries.remove(m.entry.toLower());
+        m.entry = freeMediaEntry(base, m.storedExtension);
+        entries.insert(m.entry.toLower());
+        for (pugi::xml_node rel : rels.document_element().children("Relationship")) {
+            if (QString::fromUtf8(rel.attribute("Id").value()) == m.id)
+                rel.attribute("Target") = m.entry.mid(5).toUtf8().constData();
+        }
+        ensureContentType(m.storedExtension);
+    }
+}
+
+void DocxDocument::Private::Media::settle()
+{
+    stored = original;
+    storedExtension = extension;
+    // Pixels enough for 300 an inch of the box, at the picture's proportions (the box has them).
+    QSize wanted = pixels;
+    if (storedFor.cx > 0 && storedFor.cy > 0) {
+        const double across = std::ceil(double(storedFor.cx) * kPrintPpi / kEmuPerInch);
+        const double down = std::ceil(double(storedFor.cy) * kPrintPpi / kEmuPerInch);
+        const double scale = std::max(across / pixels.width(), down / pixels.height());
+        if (scale < 1)
+            wanted = QSize(std::max(1, int(std::ceil(pixels.width() * scale))),
+                           std::max(1, int(std::ceil(pixels.height() * scale))));
+    }
+    if (!turned && wanted == pixels)
+        return;
+    PictureReader reader(original);
+    QImage image = reader.read(wanted);
+    if (image.isNull())
+        return;
+    const bool transparent = hasTransparency(image);
+    if (storedFor.cx > 0 && storedFor.cy > 0) {
+        // Its own size is the box's: a word processor that puts it back to its size keeps the box.
+        image.setDotsPerMeterX(int(std::lround(image.width() * kEmuPerMetre / double(storedFor.cx))));
+        image.setDotsPerMeterY(int(std::lround(image.height() * kEmuPerMetre / double(storedFor.cy))));
+    }
+    QByteArray written;
+    QBuffer buffer(&written);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, transparent ? "png" : "jpeg");
+    if (!transparent) {
+        writer.setQuality(kJpegQuality);
+        writer.setOptimizedWrite(true);
+    }
+    if (!writer.write(image))
+        return;
+    // Pixels stored upright carry no orientation; one stored so already is kept if it is no larger.
+    if (!turned && written.size() >= original.size())
+        return;
+    stored = written;
+    storedExtension = transparent ? QStringLiteral("png") : QStringLiteral("jpeg");
 }
 
 std::optional<DocxSize> DocxDocument::Private::shapeOf(const pugi::xml_node &drawing)
@@ -245,7 +337,7 @@ std::optional<DocxSize> DocxDocument::Private::shapeOf(const pugi::xml_node &dra
         QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
         zip_file_t *file = zip_fopen_index(zip.get(), zip_uint64_t(index), 0);
         if (file && zip_fread(file, bytes.data(), st.size) == zip_int64_t(st.size))
-            shape = imageShape(bytes);
+            shape = imageShape(PictureReader(bytes), true);
         if (file)
             zip_fclose(file);
         break;
@@ -306,6 +398,14 @@ bool DocxDocument::setPicture(const QString &bookmark, const QString &imagePath,
         return run;
     });
     return true;
+}
+
+QList<QByteArray> DocxDocument::pictureFormats()
+{
+    QList<QByteArray> formats;
+    for (const auto &[kind, extension] : kPictureKinds)
+        formats.append(kind);
+    return formats;
 }
 
 DocxPlaceholder DocxDocument::placeholder(const QString &bookmark) const

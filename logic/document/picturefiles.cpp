@@ -1,10 +1,15 @@
 #include "picturefiles.h"
 
 #include "common/stringhelpers.h"
+#include "logic/document/documentlimits.h"
+#include "runtime/docxdocument.h"
+#include "runtime/picturereader.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <algorithm>
 
 namespace orv::picturefiles {
 
@@ -52,10 +57,70 @@ QString uniqueName(const QDateTime &now, const QString &chosenName, const QStrin
     return name;
 }
 
-bool isReadablePicture(const QString &path)
+namespace {
+
+struct Kind
 {
-    QImageReader reader(path);
-    return reader.canRead() && !reader.read().isNull();
+    QByteArray format; // as the picture reader names it
+    const char *name; // as the user knows it
+    QStringList extensions;
+};
+
+QList<Kind> usable()
+{
+    static const QList<Kind> known = {
+        {"jpeg", "JPG", {QStringLiteral("jpg"), QStringLiteral("jpeg")}},
+        {"png", "PNG", {QStringLiteral("png")}},
+        {"gif", "GIF", {QStringLiteral("gif")}},
+        {"bmp", "BMP", {QStringLiteral("bmp")}},
+    };
+    const QList<QByteArray> published = DocxDocument::pictureFormats();
+    const QList<QByteArray> drawn = QImageReader::supportedImageFormats();
+    QList<Kind> kinds;
+    for (const Kind &kind : known) {
+        if (published.contains(kind.format) && drawn.contains(kind.format))
+            kinds.append(kind);
+    }
+    return kinds;
+}
+
+} // namespace
+
+QStringList usableKinds()
+{
+    QStringList names;
+    for (const Kind &kind : usable())
+        names.append(QString::fromLatin1(kind.name));
+    return names;
+}
+
+QStringList chooserFilters()
+{
+    QStringList patterns;
+    for (const Kind &kind : usable()) {
+        for (const QString &extension : kind.extensions)
+            patterns.append(QStringLiteral("*.") + extension);
+    }
+    return {QStringLiteral("JPG 图片 (*.jpg)"), QStringLiteral("图片 (") + patterns.join(u' ') + u')'};
+}
+
+QString choiceRefusal(const QString &path, const QString &unchanged)
+{
+    if (const QString tooLarge = doclimits::pictureRefusal(path); !tooLarge.isEmpty())
+        return tooLarge;
+    const QString name = QFileInfo(path).fileName();
+    const QString kinds
+        = QStringLiteral("（可以使用的图片：") + usableKinds().join(u'、') + QStringLiteral("）");
+    PictureReader reader(path);
+    const QByteArray format = reader.format();
+    if (format.isEmpty() || reader.read(QSize(1, 1)).isNull())
+        return QStringLiteral("所选文件“%1”不是本程序能读取的图片%2，%3").arg(name, kinds, unchanged);
+    const QList<Kind> kindsUsable = usable();
+    if (std::none_of(kindsUsable.cbegin(), kindsUsable.cend(),
+                     [&format](const Kind &kind) { return kind.format == format; }))
+        return QStringLiteral("所选文件“%1”是%2图片，发布的报价单中不能使用%3，%4")
+            .arg(name, QString::fromLatin1(format).toUpper(), kinds, unchanged);
+    return {};
 }
 
 bool isPictureName(const QString &name)

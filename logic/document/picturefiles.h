@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,7 +25,15 @@ QString uniqueName(const QDateTime &now, const QString &chosenName, const QStrin
 // tool may leave.
 bool isPictureName(const QString &name);
 
-// True when the file is a picture in a format the program reads, and reading it succeeds.
-bool isReadablePicture(const QString &path);
+// The kinds of picture a day or an item may have: those this program draws and a published file holds,
+// as the user knows them ("JPG", "PNG"…).
+QStringList usableKinds();
+// The filters of a dialog that chooses a day's or an item's picture: JPG first, then every usable kind.
+QStringList chooserFilters();
+// Why the chosen file cannot be a day's or an item's picture, or an empty text when it can: it is
+// larger than a document takes, no picture this program reads (an SVG drawing, a damaged file), or
+// a kind a published file cannot hold. The reason names the file and the usable kinds and ends with
+// `unchanged`, what stays as it was ("项目图片未更改！").
+QString choiceRefusal(const QString &path, const QString &unchanged);
 
 } // namespace orv::picturefiles

@@ -115,6 +115,8 @@ public:
     const QStringList &withoutData() const { return m_withoutData; }
     // The sections whose bookmarks the template holds incomplete or damaged, kept as drawn, in order.
     const QStringList &sectionsKept() const { return m_sectionsKept; }
+    // The day and item pictures left out because they could not be read, each with its owner, in order.
+    const QStringList &picturesLeftOut() const { return m_picturesLeftOut; }
     // The interfaces looked for when the template holds none of them, in order, but for those named
     // as not filled; empty when it holds one at least.
     QStringList noneFound() const;
@@ -152,6 +154,7 @@ private:
     // Fills the fields for one row; the picture fields that have no picture in it go to `noPicture`.
     bool fillRow(const Table &data, const QString &layout, int dataRow, int listRow,
                  const QList<Field> &fields, QStringList *noPicture);
+    void pictureLeftOut(const Table &data, const QString &layout, int dataRow, const QString &value);
     void formatPass();
     // The sections of the template with what each reaches, read before anything is filled.
     void findSections();
@@ -170,6 +173,7 @@ private:
     QStringList m_withoutData;
     const QStringList m_damaged;
     QStringList m_sectionsKept;
+    QStringList m_picturesLeftOut;
     // Interface bookmarks (lower case) the template holds, and those that received something to show.
     QSet<QString> m_found;
     QSet<QString> m_shown;
@@ -568,21 +572,35 @@ bool Filler::fillRow(const Table &data, const QString &layout, int dataRow, int 
             m_word.setText(field.bookmark, value);
             continue;
         }
-        // A picture is a bare file name inside the working folder; anything else counts as missing.
-        const QString path
-            = isBlank(value) ? QString() : templatefiles::pathInFolder(globals().as_tempname, value);
-        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (isBlank(value)) {
             m_word.setText(field.bookmark, QStringLiteral(" "));
             noPicture->append(field.bookmark);
             continue;
         }
+        // A picture is a bare file name inside the working folder; anything else counts as missing.
+        // One that is missing or no longer reads as a picture is left out, and the operator hears
+        // whose it was.
+        const QString path = templatefiles::pathInFolder(globals().as_tempname, value);
         QString why;
-        if (!m_word.setPicture(field.bookmark, path, field.marker, kDefaultPictureSize, &why)) {
-            MessageService::error(text::badPicture(value));
-            return false;
+        if (path.isEmpty() || !QFileInfo(path).isFile()
+            || !m_word.setPicture(field.bookmark, path, field.marker, kDefaultPictureSize, &why)) {
+            m_word.setText(field.bookmark, QStringLiteral(" "));
+            noPicture->append(field.bookmark);
+            pictureLeftOut(data, layout, dataRow, value);
         }
     }
     return true;
+}
+
+void Filler::pictureLeftOut(const Table &data, const QString &layout, int dataRow, const QString &value)
+{
+    // The days stand in the trip's order.
+    const QString owner = layout == calc::viewlayout::kDayList
+        ? QStringLiteral("第%1天").arg(dataRow)
+        : QStringLiteral("项目“") + data.text(dataRow, col::jdmc) + QStringLiteral("”");
+    const QString named = owner + QStringLiteral("的图片“") + value.trimmed() + QStringLiteral("”");
+    if (!m_picturesLeftOut.contains(named))
+        m_picturesLeftOut.append(named);
 }
 
 void Filler::formatPass()
@@ -865,6 +883,8 @@ PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
         problems << text::withoutData(filler.withoutData());
     if (!filler.sectionsKept().isEmpty())
         problems << text::sectionsKept(filler.sectionsKept());
+    if (!filler.picturesLeftOut().isEmpty())
+        problems << text::picturesLeftOut(filler.picturesLeftOut());
     // The desktop may say only later that nothing opened the file; the operator hears it then.
     const QString shownTarget = QDir::toNativeSeparators(target);
     const auto notOpenedLater = [shownTarget](const OpenResult &late) {

@@ -41,10 +41,6 @@ inline QString badBookmark(const QString &name)
 {
     return QStringLiteral("模板中的书签“") + name + QStringLiteral("”首尾位置无效，无法发布报价单！");
 }
-inline QString badPicture(const QString &name)
-{
-    return QStringLiteral("图片文件“") + name + QStringLiteral("”不是有效的图片，无法发布报价单！");
-}
 inline QString writeFailed(const QString &path)
 {
     return QStringLiteral("写入") + path + QStringLiteral("文件出错！");
@@ -75,6 +71,11 @@ inline QString sectionsKept(const QStringList &sections)
 {
     return QStringLiteral("模板中以下可省略部分的书签不完整（可能是另存模板时被改动），已按原样保留：")
         + sections.join(QStringLiteral("、"));
+}
+inline QString picturesLeftOut(const QStringList &pictures)
+{
+    return QStringLiteral("以下图片无法读取（文件不在、已损坏或不是本程序能用的图片），没有放进报价单：")
+        + pictures.join(QStringLiteral("、"));
 }
 inline QString withoutData(const QStringList &interfaces)
 {
@@ -113,8 +114,9 @@ bool isPictureColumn(const QString &layout, const QString &column);
 // scmb (in the working folder) or the setting "DMoBan" (in the program's template folder) is filled
 // with the document's interfaces, written under the name the user chooses in the save dialog (a .docx
 // file, or a .doc file through LibreOffice) and opened with the desktop's word processor.
-// 1 published (also when the file could not be opened here, some interfaces could not be filled, or
-// the template holds none of them:
+// 1 published (also when the file could not be opened here, some interfaces could not be filled, a
+// day's or an item's picture could not be read (left out like a missing one, named with its day or
+// item), or the template holds none of them:
 // the final message always says where the file is, and what went wrong; the placeholder and sample of
 // an interface that could not be filled do not stay, and its `mbchk` is -1; when the desktop reports
 // only after the run that nothing opened the file, an error box says so then); 0 cancelled (dialog, or No to

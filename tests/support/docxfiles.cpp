@@ -2,6 +2,7 @@
 
 #include "runtime/wordbinaryfile.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -315,6 +316,59 @@ bool writePng(const QString &path, int width, int height)
     return image.save(path, "PNG");
 }
 
+QImage quadrantPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    const int midX = width / 2;
+    for (int y = 0; y < height; ++y) {
+        const bool top = y < height / 2;
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(line, line + midX, top ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        std::fill(line + midX, line + width, top ? qRgb(0, 255, 0) : qRgb(255, 255, 0));
+    }
+    return image;
+}
+
+QString cornerColours(const QImage &image)
+{
+    if (image.width() < 8 || image.height() < 8)
+        return {};
+    const auto letter = [&image](int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        const bool r = qRed(c) > 180, g = qGreen(c) > 180, b = qBlue(c) > 180;
+        if (r && g && !b)
+            return QChar(u'Y');
+        if (r && !g && !b)
+            return QChar(u'R');
+        if (!r && g && !b)
+            return QChar(u'G');
+        if (!r && !g && b)
+            return QChar(u'B');
+        return QChar(u'?');
+    };
+    // A few pixels in from each corner: JPEG blurs edges.
+    const int right = image.width() - 4;
+    const int bottom = image.height() - 4;
+    return QString(letter(3, 3)) + letter(right, 3) + letter(3, bottom) + letter(right, bottom);
+}
+
+QByteArray orientedJpeg(const QImage &image, int orientation, int quality)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", quality))
+        return {};
+    // "Exif", two zero bytes, a big-endian TIFF header and one IFD entry: Orientation (0x0112), a
+    // SHORT, one value.
+    QByteArray exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
+    exif.append(char(0)).append(char(orientation)).append(QByteArray(6, '\0'));
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF)).append(exif);
+    // Behind the JFIF segment that follows the start of the image.
+    const int app0 = 4 + ((quint8(jpeg.at(4)) << 8) | quint8(jpeg.at(5)));
+    return jpeg.insert(app0, segment);
+}
+
 QString sofficePath()
 {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -578,16 +632,21 @@ sys.stdout.write(json.dumps(lines, ensure_ascii=False))
 QList<DocxPicture> docxInlinePictures(const QString &python, const QString &file)
 {
     static const char script[] = R"(
-import docx, json, sys
+import base64, docx, json, sys
+document = docx.Document(sys.argv[1])
 pictures = []
-for shape in docx.Document(sys.argv[1]).inline_shapes:
-    pictures.append([shape._inline.docPr.get('descr') or '', shape.width.pt, shape.height.pt])
+for shape in document.inline_shapes:
+    blip = shape._inline.graphic.graphicData.pic.blipFill.blip
+    image = document.part.related_parts[blip.embed].blob if blip.embed else b''
+    pictures.append([shape._inline.docPr.get('descr') or '', shape.width.pt, shape.height.pt,
+                     base64.b64encode(image).decode('ascii')])
 sys.stdout.write(json.dumps(pictures, ensure_ascii=False))
 )";
     QList<DocxPicture> pictures;
     for (const QJsonValue &picture : pythonJson(python, script, file)) {
         const QJsonArray fields = picture.toArray();
-        pictures.append({fields.at(0).toString(), fields.at(1).toDouble(), fields.at(2).toDouble()});
+        pictures.append({fields.at(0).toString(), fields.at(1).toDouble(), fields.at(2).toDouble(),
+                         QByteArray::fromBase64(fields.at(3).toString().toLatin1())});
     }
     return pictures;
 }

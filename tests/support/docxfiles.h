@@ -3,6 +3,7 @@
 // Small Word packages made by the tests, and the office suite that reads them back.
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -109,6 +110,34 @@ int packagePartMethod(const QString &path, const QString &name);
 // Writes a PNG picture of the size in pixels, one colour.
 bool writePng(const QString &path, int width, int height);
 
+// Photos as cameras store them. A picture of four quadrants, red, green, blue and yellow from the top
+// left row by row, `width` x `height` pixels.
+QImage quadrantPicture(int width, int height);
+// The colours at a picture's corners, top left, top right, bottom left, bottom right, as letters (R, G,
+// B, Y; "?" for none of them): "RGBY" for a quadrant picture as it is.
+QString cornerColours(const QImage &image);
+// `image` as JPEG bytes carrying the EXIF orientation `orientation` (1 to 8) in an APP1 segment behind
+// the JFIF one, as a camera writes it.
+QByteArray orientedJpeg(const QImage &image, int orientation, int quality = 95);
+// What an EXIF orientation means: the corners (as cornerColours() gives them) that a quadrant picture
+// stored with it shows once turned upright, and whether it turns a quarter (across and down swap).
+struct Orientation
+{
+    int tag;
+    const char *corners;
+    bool quarter;
+};
+inline constexpr Orientation kOrientations[] = {
+    {1, "RGBY", false}, // as stored
+    {2, "GRYB", false}, // mirrored across
+    {3, "YBGR", false}, // turned half a turn
+    {4, "BYRG", false}, // mirrored top to bottom
+    {5, "RBGY", true}, // mirrored along the diagonal from the top left
+    {6, "BRYG", true}, // stored a quarter turn to the left: turned a quarter clockwise
+    {7, "YGBR", true}, // mirrored along the other diagonal
+    {8, "GYRB", true}, // stored a quarter turn to the right: turned a quarter anticlockwise
+};
+
 // LibreOffice's soffice, or empty when it is not installed.
 QString sofficePath();
 
@@ -147,12 +176,14 @@ QStringList docxParagraphs(const QString &python, const QString &file);
 // Empty when the file cannot be read.
 QStringList docxStory(const QString &python, const QString &file);
 
-// An inline picture as python-docx reads it: its alternative text and its size in points.
+// An inline picture as python-docx reads it: its alternative text, its size in points and the bytes of
+// the image it embeds.
 struct DocxPicture
 {
     QString alt;
     double width = 0;
     double height = 0;
+    QByteArray image;
 };
 // The inline pictures of a Word file's main story as python-docx reads them (InlineShapes), in
 // document order, those in table cells included. Empty when the file cannot be read.

@@ -6,6 +6,7 @@
 #include "common/windowunits.h"
 #include "helppanel.h"
 #include "runtime/postqueue.h"
+#include "view/widgets/picturepixmap.h"
 #include "view/widgets/uo_picbutton2.h"
 #include "view/windowcolour.h"
 #include "w_message.h"
@@ -58,7 +59,8 @@ w_about::w_about(QWidget *parent)
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("p_1"));
     m_logo->setFrameStyle(QFrame::Box | QFrame::Plain);
-    const QPixmap logo(uo_picbutton2::pictureFile(globals().as_apppath + QLatin1Char('\\') + kLogo));
+    const QPixmap logo
+        = picturePixmap(uo_picbutton2::pictureFile(globals().as_apppath + QLatin1Char('\\') + kLogo));
     const QRect logoRect = unitsRect(37, 40, 677, 1464);
     if (logo.isNull()) {
         m_logo->setGeometry(logoRect);

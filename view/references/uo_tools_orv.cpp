@@ -10,6 +10,7 @@
 #include "view/widgets/bandparts.h"
 #include "view/widgets/editablecombo.h"
 #include "view/widgets/findboxwatch.h"
+#include "view/widgets/picturepixmap.h"
 #include "view/widgets/treeitemsearch.h"
 #include "view/widgets/uo_icobutton.h"
 #include "view/widgets/uo_picbutton2.h"
@@ -66,7 +67,8 @@ uo_tools_orv::uo_tools_orv(QWidget *toolbox, const QString &appPath, QWidget *pa
     m_findButton->move(xPixels(1097), yPixels(136));
 
     // The band marks at the left of the button row (at the picture's own size) and of the find row.
-    const QPixmap bandMark(uo_picbutton2::pictureFile(appPath + QStringLiteral("\\Resource\\bandtitle.jpg")));
+    const QPixmap bandMark
+        = picturePixmap(uo_picbutton2::pictureFile(appPath + QStringLiteral("\\Resource\\bandtitle.jpg")));
     m_bandMarks[0] = new QLabel(this);
     m_bandMarks[0]->setPixmap(bandMark);
     m_bandMarks[0]->setGeometry(QRect(QPoint(xPixels(5), yPixels(12)), bandMark.size()));

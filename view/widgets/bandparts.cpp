@@ -2,6 +2,7 @@
 
 #include "app/orvanta.h"
 #include "common/windowunits.h"
+#include "picturepixmap.h"
 #include "uo_picbutton2.h"
 
 #include <QFrame>
@@ -13,7 +14,7 @@ QLabel *bandPicture(QWidget *parent, const QRect &units)
 {
     auto *band = new QLabel(parent);
     band->setGeometry(unitsRect(units.x(), units.y(), units.width(), units.height()));
-    band->setPixmap(QPixmap(
+    band->setPixmap(picturePixmap(
         uo_picbutton2::pictureFile(globals().as_apppath + QStringLiteral("\\Resource\\bandtitle.jpg"))));
     band->setScaledContents(true);
     return band;

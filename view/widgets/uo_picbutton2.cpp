@@ -1,6 +1,7 @@
 #include "uo_picbutton2.h"
 
 #include "common/windowunits.h"
+#include "picturepixmap.h"
 #include "runtime/postqueue.h"
 
 #include <QEnterEvent>
@@ -69,7 +70,7 @@ QString uo_picbutton2::pictureFile(const QString &picturename)
 void uo_picbutton2::loadPicture()
 {
     const QString file = pictureFile(m_state.picturename);
-    m_pixmap = file.isEmpty() ? QPixmap() : QPixmap(file);
+    m_pixmap = file.isEmpty() ? QPixmap() : picturePixmap(file);
     // The control takes the size of its picture.
     if (!m_pixmap.isNull() && size() != m_pixmap.deviceIndependentSize().toSize())
         resize(m_pixmap.deviceIndependentSize().toSize());

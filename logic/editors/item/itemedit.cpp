@@ -9,7 +9,6 @@
 #include "logic/document/calc_days.h"
 #include "logic/document/calc_money.h"
 #include "logic/document/doctables.h"
-#include "logic/document/documentlimits.h"
 #include "logic/document/picturefiles.h"
 #include "logic/editors/sharedtables.h"
 #include "logic/settings/refdata.h"
@@ -519,10 +518,8 @@ bool ItemEdit::choosePicture()
     GlobalState &g = globals();
     if (!QFileInfo(g.as_lastpath).isDir())
         g.as_lastpath = g.as_tempname;
-    const QString path = FileDialogService::chooseOpen(
-        QStringLiteral("选择项目图片"), g.as_lastpath,
-        {QStringLiteral("JPG 图片 (*.jpg)"), QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)")},
-        QStringLiteral("jpg"));
+    const QString path = FileDialogService::chooseOpen(QStringLiteral("选择项目图片"), g.as_lastpath,
+                                                       picturefiles::chooserFilters(), QStringLiteral("jpg"));
     return !path.isEmpty() && takePicture(path);
 }
 
@@ -533,12 +530,9 @@ bool ItemEdit::takePicture(const QString &path)
     g.as_lastpath = chosen.absolutePath();
     if (!chosen.isFile())
         return false;
-    if (const QString refusal = doclimits::pictureRefusal(path); !refusal.isEmpty()) {
+    if (const QString refusal = picturefiles::choiceRefusal(path, msg::kPictureUnchanged);
+        !refusal.isEmpty()) {
         MessageService::error(refusal);
-        return false;
-    }
-    if (!picturefiles::isReadablePicture(path)) {
-        MessageService::error(msg::kNoPicture);
         return false;
     }
     QString name;

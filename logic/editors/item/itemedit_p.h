@@ -34,7 +34,7 @@ inline const QString kClearSubItemPrices = QStringLiteral("您确定要清除所
 inline const QString kDeleteRow = QStringLiteral("您确定要删除该项数据吗？");
 inline const QString kDeletePicture = QStringLiteral("您确定要删除项目图片吗？");
 inline const QString kAddFailed = QStringLiteral("增加数据出错！");
-inline const QString kNoPicture = QStringLiteral("所选文件不是可以读取的图片，项目图片未更改！");
+inline const QString kPictureUnchanged = QStringLiteral("项目图片未更改！");
 inline const QString kPictureCopyFailed = QStringLiteral("复制项目图片到文件目录出错，项目图片未更改！");
 // "名称为“" + name + "”" + kind + "类别的项目已经存在，是否继续？"
 QString duplicateQuestion(const QString &name, const QString &kind);

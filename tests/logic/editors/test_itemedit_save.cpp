@@ -322,7 +322,9 @@ TEST_F(PictureTest, AFileThatIsNoPictureOrCannotBeCopiedChangesNothing)
         {"not a picture",
          writeFile(QStringLiteral("a.jpg"), "no picture"),
          work.path(),
-         {QStringLiteral("所选文件不是可以读取的图片，项目图片未更改！")}},
+         {QStringLiteral(
+             "所选文件“a."
+             "jpg”不是本程序能读取的图片（可以使用的图片：JPG、PNG、GIF、BMP），项目图片未更改！")}},
         {"no file", QDir(outside.path()).filePath(QStringLiteral("none.png")), work.path(), {}},
         {"working folder gone",
          picture,

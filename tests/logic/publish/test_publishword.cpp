@@ -22,8 +22,10 @@
 #include "support/newdocumenttest.h"
 #include "support/testsupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -1351,7 +1353,6 @@ TEST_F(Publish, AFileLibreOfficeHasOpenIsNotReplaced)
 TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
 {
     ASSERT_TRUE(testsupport::writeAll(work.filePath("notword.docx"), "plain text"));
-    ASSERT_TRUE(testsupport::writeAll(work.filePath("notpicture.png"), "plain text"));
     ASSERT_TRUE(testsupport::writeAll(out.filePath("outside.docx"), "x"));
     struct Case
     {
@@ -1361,8 +1362,6 @@ TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
         QString message;
         bool writesDefault = false; // no "DMoBan" either
     };
-    const QString pictureBody
-        = para(marked(1, "行程安排")) + para(marked(2, "行程模板", marked(3, "行程图片")));
     const QList<Case> cases = {
         {"no template named", QStringLiteral(" "), {}, QStringLiteral("获取模板文件出错！"), true},
         {"a template outside the working folder",
@@ -1382,13 +1381,9 @@ TEST_F(Publish, BadInputShowsItsMessageAndLeavesFileAndDocumentAlone)
         {"a bookmark Word could not hold", QStringLiteral("t.docx"),
          para(end(1) + run("x") + start(1, "报价单名称")),
          publish::text::badBookmark(QStringLiteral("报价单名称"))},
-        {"a picture that is no picture", QStringLiteral("t.docx"), pictureBody,
-         publish::text::badPicture(QStringLiteral("notpicture.png"))},
     };
-    addDay(QStringLiteral("一"), QStringLiteral("notpicture.png"));
+    addDay(QStringLiteral("一"));
     const int value = addInterface(3, QStringLiteral("报价单名称"), QStringLiteral("报价单名称"), col::bjdmc);
-    addInterface(1, QStringLiteral("行程安排"), QStringLiteral("行程列表"), {}, QStringLiteral("行程模板"));
-    addInterface(36, QStringLiteral("行程图片"), QStringLiteral("行程图片"), col::rctp, {}, 1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(testsupport::writeAll(target, "earlier"));
@@ -2616,6 +2611,101 @@ TEST_F(Publish, SectionsAndBookmarksAreBoundedAndEachSectionDoesWhatItMarks)
     EXPECT_EQ(messages.texts(),
               QStringList {QStringLiteral("模板文件“many.doc”超出程序能处理的上限，无法发布报价单！\n")
                            + beyond[0].reason});
+}
+
+// What a phone and a camera give reaches the customer as taken, at the size it prints: a portrait
+// photo stored as landscape pixels with an EXIF orientation goes in upright, with no orientation but
+// that one, in a portrait box; a large photo goes in at 300 pixels an inch of its box; a small picture as
+// it is. The working folder keeps every original. Read by python-docx.
+TEST_F(Publish, PhotosReachTheCustomerUprightAtTheSizeTheyPrint)
+{
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    useDefaultTemplate();
+    picturedTrip(work.path());
+    const QByteArray phone = testsupport::orientedJpeg(testsupport::quadrantPicture(1600, 1200), 6);
+    const QByteArray camera = testsupport::orientedJpeg(testsupport::quadrantPicture(4000, 3000), 1);
+    ASSERT_TRUE(testsupport::writeAll(work.filePath("phone.jpg"), phone));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath("camera.jpg"), camera));
+    days().setValue(1, col::rctp, QStringLiteral("phone.jpg"));
+    items().setValue(1, col::jdtp, QStringLiteral("camera.jpg"));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(), QStringList {done(target)});
+
+    struct Expected
+    {
+        const char *what;
+        QString alt;
+        double width; // points
+        double height;
+        const char *corners;
+    };
+    const Expected expected[] = {
+        {"the phone's portrait photo of the first day", QStringLiteral("行程图片"), 82.5, 110, "BRYG"},
+        {"the camera's photo of 拙政园", QStringLiteral("项目图片"), 80, 60, "RGBY"},
+        {"the small picture of 夜游", QStringLiteral("项目图片"), 40, 60, nullptr},
+    };
+    const QList<testsupport::DocxPicture> pictures = testsupport::docxInlinePictures(python, target);
+    ASSERT_EQ(pictures.size(), 3);
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const Expected &e = expected[i];
+        SCOPED_TRACE(e.what);
+        const testsupport::DocxPicture &picture = pictures.at(i);
+        EXPECT_EQ(picture.alt, e.alt);
+        EXPECT_NEAR(picture.width, e.width, 0.01);
+        EXPECT_NEAR(picture.height, e.height, 0.01);
+        if (!e.corners) {
+            EXPECT_EQ(picture.image, testsupport::readAll(work.filePath("item.png")));
+            continue;
+        }
+        // Its pixels as the file stores them, without any orientation applied.
+        QBuffer buffer;
+        buffer.setData(picture.image);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader stored(&buffer);
+        stored.setAutoTransform(false);
+        EXPECT_EQ(stored.transformation(), QImageIOHandler::TransformationNone);
+        const QImage pixels = stored.read();
+        EXPECT_EQ(testsupport::cornerColours(pixels), QString::fromLatin1(e.corners));
+        // 300 pixels an inch of the box, by a pixel.
+        EXPECT_NEAR(pixels.width(), e.width / 72 * 300, 1.5);
+        EXPECT_NEAR(pixels.height(), e.height / 72 * 300, 1.5);
+    }
+    EXPECT_LT(QFileInfo(target).size(), camera.size() / 5);
+    EXPECT_EQ(testsupport::readAll(work.filePath("phone.jpg")), phone);
+    EXPECT_EQ(testsupport::readAll(work.filePath("camera.jpg")), camera);
+}
+
+// A day's or an item's picture that no longer reads as a picture (an SVG drawing, a damaged file, a
+// file gone from the document) is left out like a missing one, and the final message names it with its
+// day or item. Read by python-docx.
+TEST_F(Publish, APictureThatCannotBeReadIsLeftOutAndNamed)
+{
+    useDefaultTemplate();
+    picturedTrip(work.path());
+    ASSERT_TRUE(testsupport::writeAll(
+        work.filePath("plan.svg"),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><rect width=\"40\" "
+        "height=\"30\"/></svg>"));
+    ASSERT_TRUE(testsupport::writeAll(work.filePath("broken.jpg"), "no longer a picture"));
+    days().setValue(1, col::rctp, QStringLiteral("plan.svg"));
+    items().setValue(1, col::jdtp, QStringLiteral("broken.jpg"));
+    items().setValue(3, col::jdtp, QStringLiteral("gone.png"));
+    ASSERT_EQ(publishNow(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(messages.texts(),
+              QStringList {publish::text::publishedTo(QDir::toNativeSeparators(target)) + u'\n'
+                           + publish::text::picturesLeftOut({QStringLiteral("第1天的图片“plan.svg”"),
+                                                             QStringLiteral("项目“拙政园”的图片“broken.jpg”"),
+                                                             QStringLiteral("项目“夜游”的图片“gone.png”")})});
+    EXPECT_TRUE(QFileInfo::exists(target));
+    const QString python = testsupport::pythonWithDocx();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python-docx is not installed; the published file is not read back";
+    const QStringList story = testsupport::docxStory(python, target);
+    EXPECT_FALSE(story.contains(QStringLiteral("[行程图片]"))) << story.join(u'|').toStdString();
+    EXPECT_FALSE(story.contains(QStringLiteral("|[项目图片]"))) << story.join(u'|').toStdString();
+    EXPECT_TRUE(story.contains(QStringLiteral("游览外滩")));
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "runtime/messageservice.h"
 #include "runtime/xmltablefile.h"
 #include "runtime/ziparchive.h"
+#include "support/docxfiles.h"
 #include "support/newdocumenttest.h"
 #include "support/regionboxes.h"
 #include "support/screenuser.h"
+#include "support/testsupport.h"
 #include "view/editors/item/itemcostgrid.h"
 #include "view/editors/item/itemdaypicker.h"
 #include "view/editors/item/w_orv_jd_edit.h"
@@ -410,6 +412,27 @@ TEST_F(ItemDialogTest, AChosenPictureIsShownAndNamedInTheItem)
     EXPECT_FALSE(d.findChild<QLabel *>(col::jdtp)->pixmap().isNull());
     EXPECT_EQ(globals().as_lastpath, outside.path());
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// A phone's portrait photo, stored as landscape pixels with an EXIF orientation, shows upright in the
+// dialog, decoded at the size of its box.
+TEST_F(ItemDialogTest, APhonesPhotoShowsUprightAtTheSizeOfItsBox)
+{
+    addStoredItem();
+    ASSERT_TRUE(
+        testsupport::writeAll(QDir(work.path()).filePath(QStringLiteral("phone.jpg")),
+                              testsupport::orientedJpeg(testsupport::quadrantPicture(1600, 1200), 6)));
+    items().setValue(1, col::jdtp, QStringLiteral("phone.jpg"));
+    w_orv_jd_edit &d = openDialog(1);
+    const QLabel *box = d.findChild<QLabel *>(col::jdtp);
+    ASSERT_NE(box, nullptr);
+    const QPixmap shown = box->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    const QSize room = box->contentsRect().size() * box->devicePixelRatioF();
+    EXPECT_LE(shown.width(), room.width());
+    EXPECT_LE(shown.height(), room.height());
+    EXPECT_GT(shown.height(), shown.width());
+    EXPECT_EQ(testsupport::cornerColours(shown.toImage().scaled(shown.size() * 2)), QStringLiteral("BRYG"));
 }
 
 TEST_F(ItemDialogTest, PickingAReferencedItemInTheNameListTakesItOverWithItsSubItems)

@@ -2,10 +2,12 @@
 
 #include "logic/document/documentlimits.h"
 #include "runtime/filedialogservice.h"
+#include "support/docxfiles.h"
 #include "support/testsupport.h"
 #include "view/sheet/parts/dw_orv_jdtp.h"
 #include "view/sheet/parts/dw_rc.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +37,8 @@ protected:
         PostQueue::drain();
         ASSERT_TRUE(source.isValid());
         sourceFile = QDir(source.path()).filePath(QStringLiteral("tower.jpg"));
-        ASSERT_TRUE(testsupport::writeAll(sourceFile, QByteArray("jpeg bytes")));
+        ASSERT_TRUE(testsupport::writeAll(
+            sourceFile, testsupport::orientedJpeg(testsupport::quadrantPicture(40, 30), 1)));
 
         list = std::make_unique<dw_rc>(*doc, state);
         show(*list);
@@ -161,7 +164,7 @@ TEST_F(PicturesTest, APictureAddedTwiceInOneSecondKeepsBothFiles)
     EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("201005140309.jpg"));
     EXPECT_EQ(days().text(3, col::rctp), QStringLiteral("201005140309_1.jpg"));
     EXPECT_EQ(testsupport::readAll(folder.filePath(QStringLiteral("201005140309.jpg"))),
-              QByteArray("jpeg bytes"));
+              testsupport::readAll(sourceFile));
 
     // The first dialog starts in the last folder; once a picture went into the working folder, in the
     // documents folder.
@@ -195,6 +198,110 @@ TEST_F(PicturesTest, APictureBeyondTheBoundIsRefusedWithItsReason)
     EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("tower.jpg")));
     EXPECT_TRUE(days().text(2, col::rctp).isEmpty());
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.jpg")}), QStringList());
+}
+
+// The chooser offers the kinds the program draws and publishes, and refuses any other file with its
+// reason: nothing is copied and the day keeps its picture.
+TEST_F(PicturesTest, APictureTheProgramCannotDrawOrPublishIsRefusedWithItsReason)
+{
+    const QString kinds = QStringLiteral("（可以使用的图片：JPG、PNG、GIF、BMP）");
+    QImage small(4, 3, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    struct Case
+    {
+        QString name;
+        QByteArray bytes;
+        QString message;
+    };
+    QByteArray ppm;
+    QBuffer buffer(&ppm);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "PPM"));
+    const QList<Case> cases = {
+        {QStringLiteral("plan.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"3\"/>",
+         QStringLiteral("所选文件“plan.svg”不是本程序能读取的图片") + kinds
+             + QStringLiteral("，本日图片未更改！")},
+        {QStringLiteral("broken.jpg"), "no longer a picture",
+         QStringLiteral("所选文件“broken.jpg”不是本程序能读取的图片") + kinds
+             + QStringLiteral("，本日图片未更改！")},
+        {QStringLiteral("scan.ppm"), ppm,
+         QStringLiteral("所选文件“scan.ppm”是PPM图片，发布的报价单中不能使用") + kinds
+             + QStringLiteral("，本日图片未更改！")},
+    };
+    days().setValue(2, col::rctp, QStringLiteral("old.jpg"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        messages.clear();
+        const QString chosen = QDir(source.path()).filePath(c.name);
+        ASSERT_TRUE(testsupport::writeAll(chosen, c.bytes));
+        openDay(2);
+        dialogs.answer(chosen);
+        click(*popup->list(), 0, QStringLiteral("p_open"));
+        // An SVG drawing reads where Qt has its plug-in: then it is a kind a published file cannot hold.
+        QString expected = c.message;
+        if (c.name.endsWith(QStringLiteral(".svg"))
+            && messages.texts().value(0).contains(QStringLiteral("SVG")))
+            expected = QStringLiteral("所选文件“plan.svg”是SVG图片，发布的报价单中不能使用") + kinds
+                + QStringLiteral("，本日图片未更改！");
+        EXPECT_EQ(messages.texts(), QStringList {expected});
+        EXPECT_EQ(days().text(2, col::rctp), QStringLiteral("old.jpg"));
+    }
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList());
+    ASSERT_FALSE(dialogs.requests().isEmpty());
+    EXPECT_EQ(dialogs.requests().first().filters,
+              QStringList({QStringLiteral("JPG 图片 (*.jpg)"),
+                           QStringLiteral("图片 (*.jpg *.jpeg *.png *.gif *.bmp)")}));
+}
+
+// A phone's portrait photo, stored as landscape pixels with an EXIF orientation, shows upright in the
+// day list and in the day's picture list; each is decoded at the size of its box, never whole.
+TEST_F(PicturesTest, APhotoShowsUprightAndIsReadAtTheSizeItIsDrawn)
+{
+    ASSERT_TRUE(
+        testsupport::writeAll(QDir(work.path()).filePath(QStringLiteral("phone.jpg")),
+                              testsupport::orientedJpeg(testsupport::quadrantPicture(1600, 1200), 6)));
+    days().setValue(2, col::rctp, QStringLiteral("phone.jpg"));
+    items().setValue(1, col::jdtp, QStringLiteral("phone.jpg"));
+    list->reload();
+    // The picture as drawn in its box: the bounds of the photo's colours, and the colours at its corners.
+    const auto drawn = [](SheetView &view, const QRect &box) {
+        const QImage shot = view.grab(box).toImage();
+        QRect bounds;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.saturation() > 200 && c.value() > 200)
+                    bounds |= QRect(x, y, 1, 1);
+            }
+        }
+        return std::pair {bounds.size(),
+                          testsupport::cornerColours(shot.copy(bounds).scaled(bounds.size() * 2))};
+    };
+    const QRect box = list->objectRect(2, col::rctp);
+    ASSERT_FALSE(box.isEmpty());
+    const auto [size, corners] = drawn(*list, box);
+    EXPECT_GT(size.height(), size.width());
+    EXPECT_NEAR(double(size.width()) / size.height(), 0.75, 0.05);
+    EXPECT_EQ(corners, QStringLiteral("BRYG"));
+    const qreal ratio = list->devicePixelRatioF();
+    for (const QSize &kept : list->keptPictureSizes()) {
+        EXPECT_LE(kept.width(), box.width() * ratio);
+        EXPECT_LE(kept.height(), box.height() * ratio);
+    }
+
+    openDay(2);
+    SheetView &pictures = *popup->list();
+    ASSERT_EQ(pictures.objectText(2, col::jdmc), QStringLiteral("漓江"));
+    const QRect thumb = pictures.objectRect(2, col::jdtp);
+    QApplication::processEvents();
+    const auto [thumbSize, thumbCorners] = drawn(pictures, thumb);
+    EXPECT_GT(thumbSize.height(), thumbSize.width());
+    EXPECT_EQ(thumbCorners, QStringLiteral("BRYG"));
+    ASSERT_FALSE(pictures.keptPictureSizes().isEmpty());
+    for (const QSize &kept : pictures.keptPictureSizes()) {
+        EXPECT_LE(kept.width(), thumb.width() * ratio);
+        EXPECT_LE(kept.height(), thumb.height() * ratio);
+    }
 }
 
 TEST_F(PicturesTest, ACancelledDialogChangesNoDayButRecordsAStep)

@@ -16,6 +16,7 @@
 #include "logic/settings/refdata.h"
 #include "logic/settings/templatefiles.h"
 #include "view/editors/regioncombos.h"
+#include "view/widgets/picturepixmap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -200,12 +201,14 @@ void w_orv_jd_edit::loadForm()
     const QString path = picture.trimmed().isEmpty() || globals().as_tempname.isEmpty()
         ? QString()
         : templatefiles::pathInFolder(globals().as_tempname, picture);
-    const QPixmap pixmap = path.isEmpty() ? QPixmap() : QPixmap(path);
+    const QPixmap pixmap = path.isEmpty()
+        ? QPixmap()
+        : picturePixmap(path, m_picture->contentsRect().size(), m_picture->devicePixelRatioF());
     if (pixmap.isNull()) {
         m_picture->setPixmap(QPixmap());
         m_picture->setText(QStringLiteral("无图片"));
     } else {
-        m_picture->setPixmap(pixmap.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_picture->setPixmap(pixmap);
     }
 
     const QString generated = fromStored(m_edit.formValue(col::xmsm).toString());

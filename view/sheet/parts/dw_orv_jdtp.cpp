@@ -8,7 +8,6 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/calc.h"
 #include "logic/document/doctables.h"
-#include "logic/document/documentlimits.h"
 #include "logic/document/picturefiles.h"
 #include "logic/settings/templatefiles.h"
 #include "runtime/filedialogservice.h"
@@ -284,15 +283,19 @@ bool dw_orv_jdtp::openPictureFile(int dayRow)
         start = g.as_lastpath;
     else if (QFileInfo(g.as_mydocuments).isDir())
         start = g.as_mydocuments;
-    const QString chosen = FileDialogService::chooseOpen(text::kChoosePicture, start, {text::kPictureFilter},
-                                                         text::kPictureExtension);
+    const QString chosen = FileDialogService::chooseOpen(
+        text::kChoosePicture, start, picturefiles::chooserFilters(), text::kPictureExtension);
     if (chosen.isEmpty())
         return false;
 
-    // A picture beyond the bound would make a document that no open accepts.
-    if (const QString refusal = doclimits::pictureRefusal(chosen); !refusal.isEmpty()) {
-        MessageService::error(refusal);
-        return false;
+    // A picture beyond the bound would make a document that no open accepts; one the program cannot
+    // draw or publish would be left out of the customer's file.
+    if (QFileInfo(chosen).isFile()) {
+        if (const QString refusal = picturefiles::choiceRefusal(chosen, text::kPictureUnchanged);
+            !refusal.isEmpty()) {
+            MessageService::error(refusal);
+            return false;
+        }
     }
     const QString folder = g.as_tempname;
     QString copied;

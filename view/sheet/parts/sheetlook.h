@@ -78,7 +78,7 @@ inline const QString kClearStandardPrices = QStringLiteral("您确定要清除�
 inline const QString kClearSelfPaidPrices = QStringLiteral("您确定要清除所有自费项目的价格吗？");
 inline const QString kClearAllPrices = QStringLiteral("您确定要清除所有项目的价格吗？");
 inline const QString kChoosePicture = QStringLiteral("选择日程图片");
-inline const QString kPictureFilter = QStringLiteral("JPG 图片 (*.jpg)");
+inline const QString kPictureUnchanged = QStringLiteral("本日图片未更改！");
 inline const QString kPictureExtension = QStringLiteral("jpg");
 inline const QString kCopyPictureFailed = QStringLiteral("复制图片文件出错！");
 } // namespace text

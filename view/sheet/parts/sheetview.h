@@ -128,6 +128,9 @@ public:
     QString objectText(int row, const QString &name) const;
     // The area of a row; empty for a row not shown.
     QRect rowRect(int row) const override;
+    // The pixel sizes of the pictures the view keeps decoded for drawing: each read at the size of the
+    // box it is drawn in, never whole.
+    QList<QSize> keptPictureSizes() const;
 
     // --- in-place editing
     // Opens the editor on an editable object of a row; false when the row draws no editable object of
@@ -289,7 +292,8 @@ private:
     const SheetObject *findObject(int row, const QString &name) const;
     void paintObject(QPainter &painter, const SheetObject &object);
     void paintFoundText(QPainter &painter, const SheetObject &object);
-    QPixmap pixmapFor(const QString &path);
+    // The picture file drawn in a box of that size: read at the box's size, kept until reload().
+    QPixmap pixmapFor(const QString &path, const QSize &box);
     void closeEditor();
     // AcceptText that also closes an untouched field, for the operator's own ways of leaving it (Enter,
     // Tab, opening another field).
@@ -330,7 +334,7 @@ private:
     FoundMark m_found;
     bool m_accepting = false;
     bool m_hadFocus = false;
-    QHash<QString, QPixmap> m_pixmaps;
+    QHash<QString, QPixmap> m_pixmaps; // by path and size in pixels
 };
 
 } // namespace orv

@@ -5,6 +5,8 @@
 
 #include "sheetlook.h"
 
+#include "view/widgets/picturepixmap.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -200,11 +202,12 @@ void SheetView::paintObject(QPainter &painter, const SheetObject &object)
         break;
     }
     case SheetObject::Kind::Picture: {
-        const QPixmap pixmap = object.picturePath.isEmpty() ? QPixmap() : pixmapFor(object.picturePath);
+        const QPixmap pixmap
+            = object.picturePath.isEmpty() ? QPixmap() : pixmapFor(object.picturePath, r.size());
         if (!pixmap.isNull()) {
-            const QPixmap scaled = pixmap.scaled(r.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            painter.drawPixmap(r.x() + (r.width() - scaled.width()) / 2,
-                               r.y() + (r.height() - scaled.height()) / 2, scaled);
+            const QSize shown = pixmap.deviceIndependentSize().toSize();
+            painter.drawPixmap(r.x() + (r.width() - shown.width()) / 2,
+                               r.y() + (r.height() - shown.height()) / 2, pixmap);
         } else {
             painter.setPen(QPen(sheetlook::buttonBorderColor(), 1, Qt::DashLine));
             painter.setBrush(Qt::NoBrush);
@@ -218,12 +221,24 @@ void SheetView::paintObject(QPainter &painter, const SheetObject &object)
     painter.setBrush(Qt::NoBrush);
 }
 
-QPixmap SheetView::pixmapFor(const QString &path)
+QPixmap SheetView::pixmapFor(const QString &path, const QSize &box)
 {
-    auto it = m_pixmaps.constFind(path);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(box) * ratio).toSize();
+    const QString key
+        = path + u'\n' + QString::number(pixels.width()) + u'x' + QString::number(pixels.height());
+    auto it = m_pixmaps.constFind(key);
     if (it == m_pixmaps.constEnd())
-        it = m_pixmaps.insert(path, QPixmap(path));
+        it = m_pixmaps.insert(key, picturePixmap(path, box, ratio));
     return *it;
+}
+
+QList<QSize> SheetView::keptPictureSizes() const
+{
+    QList<QSize> sizes;
+    for (const QPixmap &pixmap : m_pixmaps)
+        sizes.append(pixmap.size());
+    return sizes;
 }
 
 void SheetView::resizeEvent(QResizeEvent *)
