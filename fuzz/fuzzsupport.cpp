@@ -172,6 +172,43 @@ QByteArray storedArchive(const QList<QPair<QByteArray, QByteArray>> &files)
     return packedBytes;
 }
 
+QList<QPair<QByteArray, QByteArray>> archiveFiles(const QByteArray &archive)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *memory
+        = zip_source_buffer_create(archive.constData(), zip_uint64_t(archive.size()), 0, &error);
+    zip_t *zip = memory ? zip_open_from_source(memory, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        zip_source_free(memory);
+        return {};
+    }
+    QList<QPair<QByteArray, QByteArray>> files;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_file_t *file = zip_stat_index(zip, zip_uint64_t(i), 0, &st) == 0
+            ? zip_fopen_index(zip, zip_uint64_t(i), 0)
+            : nullptr;
+        if (!file) {
+            files.clear();
+            break;
+        }
+        QByteArray content(qsizetype(st.size), Qt::Uninitialized);
+        const bool read = zip_fread(file, content.data(), st.size) == zip_int64_t(st.size);
+        zip_fclose(file);
+        if (!read) {
+            files.clear();
+            break;
+        }
+        files.append({QByteArray(st.name), content});
+    }
+    // The archive frees its source.
+    zip_discard(zip);
+    return files;
+}
+
 QByteArray wordPackage(const QByteArray &story)
 {
     return storedArchive({{"[Content_Types].xml", QByteArray(kContentTypes)},

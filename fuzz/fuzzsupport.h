@@ -32,6 +32,9 @@ QString scratchFile(const QString &name);
 // themselves. Empty when it cannot be made.
 QByteArray storedArchive(const QList<QPair<QByteArray, QByteArray>> &files);
 
+// The files (name, content) of a zip archive in memory, in its order; empty when it cannot be read.
+QList<QPair<QByteArray, QByteArray>> archiveFiles(const QByteArray &archive);
+
 // A minimal Word package (content types, relationships, `story` as its main part), a stored archive.
 QByteArray wordPackage(const QByteArray &story);
 

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace orv {
@@ -57,12 +59,82 @@ bool holdsBoxes(const QWidget *window)
     }
 }
 
+// A box never grows beyond the screen, whatever its text: one whose text would make it taller than
+// the screen has room for shows the text's beginning, as much as fits, ending in "……", so that its
+// buttons stay where the operator can reach them. The messages that list what went wrong count what
+// they leave out themselves; this holds for every other text too.
+class ScreenBoundBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+    void setWholeText(const QString &text)
+    {
+        m_text = text;
+        setText(text);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // Sizes the box for its text, then places it.
+        QMessageBox::showEvent(event);
+        fitScreen();
+    }
+
+private:
+    // While the box is shown, each new text sizes it at once.
+    void fitScreen()
+    {
+        const QScreen *shownOn = screen();
+        if (!shownOn)
+            return;
+        const QRect area = shownOn->availableGeometry();
+        // The window's frame and title are not known before it is on the screen: a fifth of the screen
+        // is left for them and around.
+        const int room = area.height() * 4 / 5;
+        if (height() <= room)
+            return;
+        // The longest beginning of the text that fits (the box grows with the text it holds).
+        qsizetype fits = 0;
+        qsizetype over = m_text.size();
+        while (over - fits > 1) {
+            const qsizetype middle = fits + (over - fits) / 2;
+            setText(beginning(middle));
+            if (height() <= room)
+                fits = middle;
+            else
+                over = middle;
+        }
+        setText(beginning(fits));
+        // Placed again where it was meant to stand, over the centre of its window, wholly on the screen.
+        QRect placed = geometry();
+        placed.moveCenter(parentWidget() ? parentWidget()->window()->geometry().center() : area.center());
+        placed.moveTop(
+            std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - placed.height())));
+        placed.moveLeft(
+            std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - placed.width())));
+        move(placed.topLeft());
+    }
+
+    QString beginning(qsizetype length) const
+    {
+        if (length > 0 && length < m_text.size() && m_text.at(length - 1).isHighSurrogate())
+            --length;
+        while (length > 0 && m_text.at(length - 1).isSpace())
+            --length;
+        return m_text.left(length) + QStringLiteral("……");
+    }
+
+    QString m_text;
+};
+
 MessageAnswer showGui(const MessageRequest &r)
 {
-    QMessageBox box(MessageService::ownerWindow());
+    ScreenBoundBox box(MessageService::ownerWindow());
     box.setWindowTitle(r.title);
     box.setTextFormat(Qt::PlainText);
-    box.setText(r.text);
+    box.setWholeText(r.text);
     switch (r.icon) {
     case MessageIcon::None:
         break;

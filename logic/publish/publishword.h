@@ -51,6 +51,26 @@ inline QString needsOffice(const QString &what)
         + QStringLiteral("需要LibreOffice进行格式转换，但系统中没有安装LibreOffice（soffice）。请安装它，"
                          "或者使用.docx格式的模板和文件名。");
 }
+// The names a list of the final message shows: as many as stand within this many characters (the first
+// always), so that a message naming hundreds fits a box on the screen; the rest are counted.
+constexpr qsizetype kListedNameCharacters = 100;
+// The names joined "、" as far as they fit, then, when some are left out, how many there are in all and
+// how many are not listed.
+inline QString listed(const QStringList &names)
+{
+    qsizetype shown = 0;
+    qsizetype length = 0;
+    for (; shown < names.size(); ++shown) {
+        const qsizetype next = length + (shown > 0 ? 1 : 0) + names.at(shown).size();
+        if (shown > 0 && next > kListedNameCharacters)
+            break;
+        length = next;
+    }
+    const QString list = names.first(shown).join(QStringLiteral("、"));
+    if (shown == names.size())
+        return list;
+    return list + QStringLiteral("等 %1 个（其余 %2 个未列出）").arg(names.size()).arg(names.size() - shown);
+}
 // The final message when the file is written but not everything went through.
 inline QString publishedTo(const QString &path)
 {
@@ -59,18 +79,18 @@ inline QString publishedTo(const QString &path)
 inline QString notFilled(const QStringList &interfaces)
 {
     return QStringLiteral("模板中以下接口的书签不完整（可能是另存模板时被改动），没有填写：")
-        + interfaces.join(QStringLiteral("、"));
+        + listed(interfaces);
 }
 inline QString noneFound(const QStringList &interfaces)
 {
     return QStringLiteral("模板中找不到本报价单任何接口的书签（模板可能已损坏，或不是为本报价单制作的），以下"
                           "接口没有填写：")
-        + interfaces.join(QStringLiteral("、"));
+        + listed(interfaces);
 }
 inline QString sectionsKept(const QStringList &sections)
 {
     return QStringLiteral("模板中以下可省略部分的书签不完整（可能是另存模板时被改动），已按原样保留：")
-        + sections.join(QStringLiteral("、"));
+        + listed(sections);
 }
 inline QString picturesLeftOut(const QStringList &pictures)
 {
@@ -80,7 +100,7 @@ inline QString picturesLeftOut(const QStringList &pictures)
 inline QString withoutData(const QStringList &interfaces)
 {
     return QStringLiteral("以下接口没有设定要发布的数据（可能由旧版本的接口窗口保存），没有填写：")
-        + interfaces.join(QStringLiteral("、")) + QStringLiteral("。请在接口窗口中重新选择它的数据源。");
+        + listed(interfaces) + QStringLiteral("。请在接口窗口中重新选择它的数据源。");
 }
 inline QString notOpened(const QString &why)
 {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace orv;
 
@@ -104,6 +106,63 @@ TEST(MessageService, RealBoxShowsChineseButtonsAndAnswersTheOneClicked)
         expected.sort();
         EXPECT_EQ(shown, expected);
         EXPECT_EQ(answer, c.answer);
+    }
+}
+
+// However long its text (a final message naming hundreds of interfaces, a list of many lines), a real
+// box fits the screen with its button, which a click reaches: it shows its text from the beginning as
+// far as it fits. A text that fits is shown whole.
+TEST(MessageService, ARealBoxWithAVeryLongTextFitsTheScreen)
+{
+    QStringList names;
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i) {
+        names << QStringLiteral("行程说明%1_行程安排").arg(i);
+        lines << QStringLiteral("第%1天：早餐后游览老街。").arg(i);
+    }
+    const std::pair<QString, bool> texts[] = {
+        {QStringLiteral(
+             "报价单已发布到“/home/计调/报价.docx”。\n模板中以下接口的书签不完整（可能是另存模板时被"
+             "改动），没有填写：")
+             + names.join(QStringLiteral("、")),
+         true},
+        {lines.join(u'\n'), true},
+        {QStringLiteral("已成功发布报价单！\n文件位置：/home/计调/报价.docx"), false},
+    };
+    for (const auto &[text, cut] : texts) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        QRect area;
+        QRect frame;
+        QRect button;
+        QString shown;
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+            area = box->screen()->availableGeometry();
+            frame = box->frameGeometry();
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+            shown = box->text();
+            QTest::mouseClick(ok, Qt::LeftButton);
+            clicked = box->clickedButton() == ok;
+            if (!clicked)
+                box->done(QMessageBox::Ok);
+        });
+        MessageService::notice(text);
+        ASSERT_FALSE(area.isEmpty());
+        EXPECT_TRUE(area.contains(frame)) << frame.height() << " px high on a screen of " << area.height();
+        EXPECT_TRUE(area.contains(button));
+        EXPECT_TRUE(clicked);
+        if (!cut) {
+            EXPECT_EQ(shown, text);
+            continue;
+        }
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("……"))) << shown.right(20).toStdString();
+        EXPECT_TRUE(text.startsWith(shown.chopped(2))) << shown.left(60).toStdString();
+        EXPECT_GT(shown.size(), 100);
     }
 }
 
