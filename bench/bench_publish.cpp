@@ -4,10 +4,10 @@
 // under a second, and within three times the yardstick of the package it writes. The same document
 // with a photo of its own on each of its 31 days, as a camera makes them (1-2 MB), publishes under a
 // second as well, into a file of a few MB (each photo stored at the size it prints); its sheet, shown
-// and scrolled through, keeps each photo decoded at the size of its box only. Through the heaviest template the bounds admit (the default template with as many
-// sections as a template may hold nested around its story, and the rest of the bookmarks it may hold
-// at one place in the day heading, copied for every day) the document publishes within a second of
-// CPU beyond the plain publish.
+// and scrolled through, keeps each photo decoded at the size of its box only. Through the heaviest template
+// the bounds admit (the default template with as many sections as a template may hold nested around its
+// story, and the rest of the bookmarks it may hold at one place in the day heading, copied for every day) the
+// document publishes within a second of CPU beyond the plain publish.
 //
 // Run: <build>/bench/bin/bench_publish [--benchmark_repetitions=5 ...]
 

@@ -2,12 +2,10 @@
 // the program's default template. A small quotation (two days, three items, the interfaces a new
 // document has, every field chosen) is published through it: the run loads the template, leaves out
 // its sections, fills its values and lists, formats the marked texts and places the pictures, whatever
-// the story holds.
+// the story holds, and the filled package is built in memory as publishing would write it.
 //
-// Everything stays in memory: the template lies in the scratch folder, and the run is asked for a .doc
-// file while no LibreOffice is to be found, so it stops at the conversion, after the filling, with
-// nothing written. Whatever the story holds, the run ends with one error box and no file: that refusal,
-// or one that names what of the template it cannot take.
+// Whatever the story holds, the run either fills the template, and the package it makes reads again,
+// or ends with one error box that names what of the template it cannot take.
 
 #include "fuzzsupport.h"
 
@@ -16,9 +14,8 @@
 #include "logic/control/uo_bjd.h"
 #include "logic/document/doctables.h"
 #include "logic/publish/publishword.h"
-#include "runtime/filedialogservice.h"
+#include "runtime/docxdocument.h"
 #include "runtime/messageservice.h"
-#include "runtime/officeconverter.h"
 #include "runtime/postqueue.h"
 #include "runtime/xmltablefile.h"
 
@@ -48,7 +45,6 @@ struct Scene
     QList<QPair<QByteArray, QByteArray>> templateFiles;
     std::unique_ptr<uo_bjd> doc;
     QString workingFolder;
-    QString target;
 };
 
 void addDay(Table &days, int day, const QString &name, const QString &picture)
@@ -136,9 +132,6 @@ Scene &scene()
     // The first day's description with marked texts, which take their samples' formats.
     days.setValue(1, col::rcsmflag, QStringLiteral("游览<orv项目名称>外滩</orv>和<orv项目名称>老街</orv>"));
 
-    s.target = fuzzing::scratchFile(QStringLiteral("报价.doc"));
-    // A program that is not there: LibreOffice is missing.
-    OfficeConverter::setProgram(QDir(fuzzing::programFolder()).filePath(QStringLiteral("no-soffice")));
     return s;
 }
 
@@ -150,7 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Scene &s = scene();
     fuzzing::beginInput();
     MessageRecorder messages;
-    FileDialogRecorder dialogs;
 
     QList<QPair<QByteArray, QByteArray>> files = s.templateFiles;
     for (auto &[name, content] : files) {
@@ -161,13 +153,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (package.isEmpty() || !writeFile(QDir(s.workingFolder).filePath(kTemplateName), package))
         std::abort();
 
-    dialogs.answer(s.target);
     const uo_bjd &doc = *s.doc;
-    const int result = publish::outputWord({doc.bundle(), doc.titleRow(), doc.headCount()}, {}).result;
-    // One error box, nothing written.
-    if (result != -1 || messages.messages().size() != 1 || messages.messages().first().title != kTitleError
-        || QFile::exists(s.target))
+    DocxDocument word;
+    publish::FilledTemplate filled;
+    const QString templatePath = QDir(s.workingFolder).filePath(kTemplateName);
+    if (publish::fillTemplate({doc.bundle(), doc.titleRow(), doc.headCount()}, templatePath, kTemplateName,
+                              fuzzing::scratchFile(QStringLiteral("conversion")), {}, word, &filled)) {
+        // Filled: no box, and the package it makes is one a reader takes.
+        if (!messages.messages().isEmpty())
+            std::abort();
+        const std::optional<QByteArray> published = word.toBytes();
+        DocxDocument again;
+        if (!published || !again.load(*published))
+            std::abort();
+    } else if (messages.messages().size() != 1 || messages.messages().first().title != kTitleError) {
         std::abort();
+    }
     // The error log keeps what the run could not load; it would grow with every such input.
     QFile::remove(appErrorFilePath());
     return 0;

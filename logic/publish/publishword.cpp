@@ -790,6 +790,36 @@ bool isPictureColumn(const QString &layout, const QString &column)
     return false;
 }
 
+bool fillTemplate(const PublishSource &source, const QString &templatePath, const QString &scmb,
+                  const QString &scratch, const PublishUi &ui, DocxDocument &word, FilledTemplate *filled)
+{
+    QStringList damaged;
+    if (!loadTemplate(templatePath, scmb, scratch, word, ui, &damaged))
+        return false;
+    if (const QString refusal
+        = templateSectionsRefusal(scmb, word.bookmarksNamed(text::kSectionPrefix).size());
+        !refusal.isEmpty()) {
+        MessageService::error(refusal);
+        return false;
+    }
+    Filler filler(source, word, ui, damaged);
+    if (!filler.run())
+        return false;
+    filled->checks = filler.checks();
+    filled->problems.clear();
+    if (const QStringList missing = filler.noneFound(); !missing.isEmpty())
+        filled->problems << text::noneFound(missing);
+    if (!filler.unfilled().isEmpty())
+        filled->problems << text::notFilled(filler.unfilled());
+    if (!filler.withoutData().isEmpty())
+        filled->problems << text::withoutData(filler.withoutData());
+    if (!filler.sectionsKept().isEmpty())
+        filled->problems << text::sectionsKept(filler.sectionsKept());
+    if (!filler.picturesLeftOut().isEmpty())
+        filled->problems << text::picturesLeftOut(filler.picturesLeftOut());
+    return true;
+}
+
 PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
 {
     const GlobalState &g = globals();
@@ -853,17 +883,8 @@ PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
         return {-1, {}};
     }
     DocxDocument word;
-    QStringList damaged;
-    if (!loadTemplate(templatePath, scmb, scratch.path(), word, ui, &damaged))
-        return {-1, {}};
-    if (const QString refusal
-        = templateSectionsRefusal(scmb, word.bookmarksNamed(text::kSectionPrefix).size());
-        !refusal.isEmpty()) {
-        MessageService::error(refusal);
-        return {-1, {}};
-    }
-    Filler filler(source, word, ui, damaged);
-    if (!filler.run())
+    FilledTemplate filled;
+    if (!fillTemplate(source, templatePath, scmb, scratch.path(), ui, word, &filled))
         return {-1, {}};
     if (!writeTarget(word, target, asDoc, scratch.path(), ui))
         return {-1, {}};
@@ -871,20 +892,10 @@ PublishResult outputWord(const PublishSource &source, const PublishUi &ui)
         ui.advanceProgress(10);
 
     // The interfaces learn which bookmarks the template holds only from a publication that went through.
-    const PublishResult published {1, filler.checks()};
+    const PublishResult published {1, filled.checks};
 
     // The file is written: whatever follows, the run has published it.
-    QStringList problems;
-    if (const QStringList missing = filler.noneFound(); !missing.isEmpty())
-        problems << text::noneFound(missing);
-    if (!filler.unfilled().isEmpty())
-        problems << text::notFilled(filler.unfilled());
-    if (!filler.withoutData().isEmpty())
-        problems << text::withoutData(filler.withoutData());
-    if (!filler.sectionsKept().isEmpty())
-        problems << text::sectionsKept(filler.sectionsKept());
-    if (!filler.picturesLeftOut().isEmpty())
-        problems << text::picturesLeftOut(filler.picturesLeftOut());
+    QStringList problems = filled.problems;
     // The desktop may say only later that nothing opened the file; the operator hears it then.
     const QString shownTarget = QDir::toNativeSeparators(target);
     const auto notOpenedLater = [shownTarget](const OpenResult &late) {

@@ -11,6 +11,8 @@
 
 namespace orv {
 
+class DocxDocument;
+
 namespace publish {
 
 // Message texts of the publishing run.
@@ -95,7 +97,7 @@ inline QString sectionsKept(const QStringList &sections)
 inline QString picturesLeftOut(const QStringList &pictures)
 {
     return QStringLiteral("以下图片无法读取（文件不在、已损坏或不是本程序能用的图片），没有放进报价单：")
-        + pictures.join(QStringLiteral("、"));
+        + listed(pictures);
 }
 inline QString withoutData(const QStringList &interfaces)
 {
@@ -160,6 +162,19 @@ struct PublishResult
     QList<QPair<int, int>> checks;
 };
 PublishResult outputWord(const PublishSource &source, const PublishUi &ui = publishUi());
+
+// A template filled with the quotation, before it is written anywhere.
+struct FilledTemplate
+{
+    QList<QPair<int, int>> checks; // as PublishResult::checks
+    QStringList problems; // the final message's lines after where the file is, empty when all went in
+};
+// What outputWord does between the save dialog and the file: loads the template at templatePath (scmb:
+// its name as the document gives it), refuses it where outputWord does and fills `word`, in memory
+// (`scratch` is a folder for a .doc template's conversion). False after the message that says why.
+[[nodiscard]] bool fillTemplate(const PublishSource &source, const QString &templatePath, const QString &scmb,
+                                const QString &scratch, const PublishUi &ui, DocxDocument &word,
+                                FilledTemplate *filled);
 
 } // namespace publish
 
