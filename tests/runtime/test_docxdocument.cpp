@@ -53,7 +53,15 @@ TEST_F(DocxPackage, APackageLoadsAndSavesInMemoryAsItDoesFromAFile)
     const std::optional<QByteArray> bytes = inMemory.toBytes(&error);
     ASSERT_TRUE(bytes) << error.toStdString();
     ASSERT_TRUE(inMemory.save(path("out.docx")));
-    EXPECT_EQ(testsupport::readAll(path("out.docx")), *bytes);
+    // The same parts with the same content; the archive's entry times may differ by the moment each was made.
+    ASSERT_TRUE(testsupport::writeAll(path("bytes.docx"), *bytes));
+    const QList<QString> parts = testsupport::packageParts(path("bytes.docx"));
+    EXPECT_EQ(testsupport::packageParts(path("out.docx")), parts);
+    for (const QString &part : parts) {
+        EXPECT_EQ(testsupport::packagePart(path("out.docx"), part),
+                  testsupport::packagePart(path("bytes.docx"), part))
+            << part.toStdString();
+    }
     DocxDocument again;
     ASSERT_TRUE(again.load(*bytes, &error)) << error.toStdString();
     EXPECT_EQ(again.documentXml(), doc.documentXml());
