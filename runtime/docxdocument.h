@@ -225,6 +225,11 @@ public:
     // needs it as its last paragraph. False when either bookmark is missing or invalid.
     bool insertBlockCopy(const QString &block, const QString &anchor,
                          const QStringList &leftOutWhenBlank = {});
+    // The elements one insertBlockCopy() of the bookmark `block` adds at most (0 when it is missing or
+    // invalid), and the elements the main story holds now: what a series of copies will cost is known
+    // before it is made.
+    qint64 blockElements(const QString &block) const;
+    qint64 storyElements() const;
     // True when the bookmark `inner` lies inside the whole paragraphs, tables or rows that the bookmark
     // `block` covers (DocxBookmarkSurvey::inBlock), so that a copy of the block carries it; false when
     // either is missing.

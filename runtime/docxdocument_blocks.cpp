@@ -125,6 +125,36 @@ bool DocxDocument::Private::leaveOutBlank(pugi::xml_node copy, const QSet<QStrin
     return true;
 }
 
+namespace {
+
+qint64 elementsIn(const pugi::xml_node &node)
+{
+    qint64 count = 0;
+    for (pugi::xml_node n = node; n; n = nextWithin(n, node)) {
+        if (n.type() == pugi::node_element)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+qint64 DocxDocument::blockElements(const QString &block) const
+{
+    const std::optional<DocxRange> source = d->range(block);
+    if (!source)
+        return 0;
+    qint64 count = 0;
+    for (const pugi::xml_node &node : d->blocksOf(*source).nodes)
+        count += elementsIn(node);
+    return count;
+}
+
+qint64 DocxDocument::storyElements() const
+{
+    return elementsIn(d->document.document_element());
+}
+
 bool DocxDocument::insertBlockCopy(const QString &block, const QString &anchor,
                                    const QStringList &leftOutWhenBlank)
 {

@@ -99,10 +99,12 @@ class Filler
 public:
     // `damaged`: bookmarks the template file holds at places it gives wrongly, which count as held
     // but cannot be filled.
-    Filler(const PublishSource &source, DocxDocument &word, const PublishUi &ui, const QStringList &damaged)
+    // `templateName`: the template's name as the refusals give it.
+    Filler(const PublishSource &source, DocxDocument &word, const PublishUi &ui, const QStringList &damaged,
+           const QString &templateName)
         : m_doc(source.document), m_word(word), m_ui(ui), m_interfaces(*source.document.interfaces),
           m_ctx(*source.document.items, *source.document.days, *source.document.header, source.headCount),
-          m_damaged(damaged)
+          m_damaged(damaged), m_templateName(templateName)
     { }
 
     bool run();
@@ -172,6 +174,9 @@ private:
     QStringList m_unfilled;
     QStringList m_withoutData;
     const QStringList m_damaged;
+    const QString m_templateName;
+    // The elements of the story as the copies of the lists filled so far leave it, at most.
+    qint64 m_storyElements = 0;
     QStringList m_sectionsKept;
     QStringList m_picturesLeftOut;
     // Interface bookmarks (lower case) the template holds, and those that received something to show.
@@ -383,6 +388,7 @@ bool Filler::run()
             blocks.append(field.sample);
     }
     m_survey = m_word.surveyBookmarks(blocks);
+    m_storyElements = m_word.storyElements();
     findSections();
     // A bookmark that the template holds and an earlier interface's block or sample took away is an
     // interface not filled, not one the template lacks; so is one the file gives at wrong places.
@@ -523,10 +529,18 @@ bool Filler::list(int row, const Field &field)
         dropList(field, block, {}, !anchorTakes);
         return true;
     }
-    m_shown.insert(field.bookmark.toLower());
     // A package's members and an item's sub-items are read under it.
     if (!days)
         rows = calc::includedUnderParent(m_ctx, rows);
+    const qint64 blockElements = m_word.blockElements(block);
+    if (const QString refusal
+        = templateCopiesRefusal(m_templateName, field.bookmark, blockElements, rows.size(), m_storyElements);
+        !refusal.isEmpty()) {
+        MessageService::error(refusal);
+        return false;
+    }
+    m_storyElements += blockElements * rows.size();
+    m_shown.insert(field.bookmark.toLower());
     for (const int r : std::as_const(rows)) {
         QStringList noPicture;
         if (!fillRow(data, layout, r, row, filled, &noPicture))
@@ -802,7 +816,7 @@ bool fillTemplate(const PublishSource &source, const QString &templatePath, cons
         MessageService::error(refusal);
         return false;
     }
-    Filler filler(source, word, ui, damaged);
+    Filler filler(source, word, ui, damaged, scmb);
     if (!filler.run())
         return false;
     filled->checks = filler.checks();

@@ -134,4 +134,17 @@ QString templateSectionsRefusal(const QString &name, qsizetype sections)
               .arg(kMaxSections);
 }
 
+QString templateCopiesRefusal(const QString &name, const QString &list, qint64 blockElements, qint64 copies,
+                              qint64 storyElements)
+{
+    if (blockElements <= 0 || copies <= (kMaxPublishedElements - storyElements) / blockElements)
+        return {};
+    return text::templateBeyondBounds(name) + u'\n'
+        + QStringLiteral("列表“%1”的模板部分有 %2 个元素，要为 %3 行各复制一次，发布的文件将超过 %4 个元素。")
+              .arg(list)
+              .arg(blockElements)
+              .arg(copies)
+              .arg(kMaxPublishedElements);
+}
+
 } // namespace orv::publish

@@ -30,6 +30,16 @@ constexpr qsizetype kMaxSections = 1000;
 // text within the bound.
 QString templateSectionsRefusal(const QString &name, qsizetype sections);
 
+// The elements a published main story may come to: a list copies its block for every day or item, so a
+// template within its own bounds could otherwise make a file of any size.
+constexpr qint64 kMaxPublishedElements = 2 * DocxLimits::kMaxElements;
+
+// Why the template `name` cannot take the list `list`, whose block of `blockElements` elements would be
+// copied `copies` times into a story of `storyElements`; an empty text when the copies stay within
+// kMaxPublishedElements.
+QString templateCopiesRefusal(const QString &name, const QString &list, qint64 blockElements, qint64 copies,
+                              qint64 storyElements);
+
 namespace text {
 inline QString templateNotOpened(const QString &name)
 {

@@ -2613,6 +2613,40 @@ TEST_F(Publish, SectionsAndBookmarksAreBoundedAndEachSectionDoesWhatItMarks)
                            + beyond[0].reason});
 }
 
+// A list copies its block once for every day or item: a template within its own bounds whose day block
+// is large enough to make the published story go beyond what a publication may write is refused before
+// the copies are made, with the list, its block's size and the rows it would take named; nothing is
+// written, and an older file of the name stays.
+TEST_F(Publish, AListWhoseCopiesWouldGoBeyondTheBoundIsRefusedBeforeTheyAreMade)
+{
+    useDefaultTemplate();
+    testsupport::fillGuilinQuotation(*doc);
+    doc->uf_flash();
+    PostQueue::drain();
+    const qint64 perDay = publish::kMaxPublishedElements / days().rowCount() + 1;
+    useEditedDefaultTemplate(QStringLiteral("large.docx"), [perDay](QString &xml) {
+        const qsizetype block = xml.indexOf(QStringLiteral("w:name=\"行程模板\""));
+        ASSERT_GE(block, 0);
+        const qsizetype paragraphEnd = xml.indexOf(QStringLiteral("</w:p>"), block);
+        ASSERT_GE(paragraphEnd, 0);
+        xml.insert(paragraphEnd + 6, QStringLiteral("<w:p/>").repeated(perDay));
+    });
+    ASSERT_TRUE(testsupport::writeAll(target, "an older file"));
+    messages.answer(MessageAnswer::Yes);
+    messages.clear();
+    EXPECT_EQ(publishNow(), -1);
+    ASSERT_EQ(messages.messages().size(), 2) << messages.texts().join(u'|').toStdString();
+    const QString refusal = messages.texts().last();
+    EXPECT_TRUE(
+        refusal.startsWith(QStringLiteral("模板文件“large.docx”超出程序能处理的上限，无法发布报价单！\n"
+                                          "列表“行程安排”的模板部分有 ")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("要为 5 行各复制一次，发布的文件将超过 2000000 个元素。")))
+        << refusal.toStdString();
+    EXPECT_EQ(testsupport::readAll(target), "an older file");
+    header().setValue(doc->titleRow(), col::scmb, QString());
+}
+
 // What a phone and a camera give reaches the customer as taken, at the size it prints: a portrait
 // photo stored as landscape pixels with an EXIF orientation goes in upright, with no orientation but
 // that one, in a portrait box; a large photo goes in at 300 pixels an inch of its box; a small picture as
