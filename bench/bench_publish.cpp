@@ -6,8 +6,9 @@
 // second as well, into a file of a few MB (each photo stored at the size it prints); its sheet, shown
 // and scrolled through, keeps each photo decoded at the size of its box only. Through the heaviest template
 // the bounds admit (the default template with as many sections as a template may hold nested around its
-// story, and the rest of the bookmarks it may hold at one place in the day heading, copied for every day) the
-// document publishes within a second of CPU beyond the plain publish.
+// story, the rest of the bookmarks it may hold at one place in the day heading, and a day block as large
+// as the published story allows, copied for every day) the document publishes within a second of CPU
+// beyond the plain publish.
 //
 // Run: <build>/bench/bin/bench_publish [--benchmark_repetitions=5 ...]
 
@@ -109,7 +110,10 @@ struct Scene
     }
 
     // The default template with every section and bookmark the bounds admit: sections nested around
-    // the whole story up to the bound, and the bookmarks left at one place in the day heading.
+    // the whole story up to the bound, and the bookmarks left at one place in the day heading; its day
+    // block padded with paragraphs of three elements each, so that the published story of the 31 days
+    // comes to about nine tenths of what a publication may write.
+    static constexpr qsizetype kDayPadding = 14000;
     bool writeHeaviestTemplate(QString *error)
     {
         int code = 0;
@@ -154,7 +158,17 @@ struct Scene
                 *error = QStringLiteral("the default template is not as expected");
                 return false;
             }
+            // The day block made as large as the published story allows: each day's copy adds its
+            // paragraphs, so that the 31 days with the bookmarks above come near the bound.
+            const qsizetype dayBlock = bytes.indexOf("w:name=\"行程模板\"");
+            const qsizetype dayParagraphEnd = dayBlock < 0 ? -1 : bytes.indexOf("</w:p>", dayBlock);
+            if (dayParagraphEnd < 0) {
+                *error = QStringLiteral("the default template is not as expected");
+                return false;
+            }
             bytes.insert(sectPr, closing);
+            bytes.insert(dayParagraphEnd + 6,
+                         QByteArray("<w:p><w:r><w:t>行</w:t></w:r></w:p>").repeated(kDayPadding));
             bytes.insert(heading + qsizetype(sizeof "<w:pStyle w:val=\"Heading2\"/></w:pPr>") - 1, points);
             bytes.insert(body, opening);
         }
@@ -256,6 +270,43 @@ void BM_PublishDayPhotos(benchmark::State &state)
     QFile::remove(scene->target);
 }
 
+// The elements of a published file's main story.
+qint64 publishedElements(const QString &path)
+{
+    int code = 0;
+    zip_t *in = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!in)
+        return -1;
+    QByteArray story;
+    zip_stat_t st;
+    if (zip_stat(in, "word/document.xml", 0, &st) == 0) {
+        story.resize(qsizetype(st.size));
+        zip_file_t *f = zip_fopen(in, "word/document.xml", 0);
+        if (!f || zip_fread(f, story.data(), st.size) != zip_int64_t(st.size))
+            story.clear();
+        if (f)
+            zip_fclose(f);
+    }
+    zip_discard(in);
+    pugi::xml_document document;
+    if (story.isEmpty() || !document.load_buffer(story.constData(), size_t(story.size())))
+        return -1;
+    qint64 count = 0;
+    struct Counter : pugi::xml_tree_walker
+    {
+        qint64 *count;
+        bool for_each(pugi::xml_node &node) override
+        {
+            if (node.type() == pugi::node_element)
+                ++*count;
+            return true;
+        }
+    } counter;
+    counter.count = &count;
+    document.traverse(counter);
+    return count + 1; // the root
+}
+
 // The document through the heaviest template the bounds admit, from its working folder.
 void BM_PublishHeaviestTemplate(benchmark::State &state)
 {
@@ -269,6 +320,7 @@ void BM_PublishHeaviestTemplate(benchmark::State &state)
     }
     header.setValue(scene->doc->titleRow(), col::scmb, QString());
     state.counters["bytes"] = double(QFileInfo(scene->target).size());
+    state.counters["elements"] = double(publishedElements(scene->target));
     QFile::remove(scene->target);
 }
 
